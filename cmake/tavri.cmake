@@ -1,10 +1,14 @@
-# tavri_library(NAME DIR PUBLIC deps...): every .cpp of DIR (and its subfolders) in one
-# static library. A folder with no sources yet becomes an interface library, so the
+# tavri_library(NAME DIRS... PUBLIC deps...): every .cpp of the DIRS (and their subfolders)
+# in one static library. A folder with no sources yet becomes an interface library, so the
 # dependency chain stays the same while the tree grows.
 set(TAVRI_LIBS "" CACHE INTERNAL "")
-function(tavri_library name dir)
+function(tavri_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  set(srcs "")
+  foreach(dir ${ARG_UNPARSED_ARGUMENTS})
+    file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -1,0 +1,192 @@
+#pragma once
+// The one network service: modes of play, the transport, the login exchange,
+// the LAN greeting and the remote procedures of the game.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/signal.hpp"
+#include "net/server_handler.hpp"
+#include "net/tile.hpp"
+
+namespace tavri {
+
+class NetSession;
+
+// Net holds the transport (one ENet host), the mode of play and the roster of
+// players, and on the dedicated server it owns the server core (through the
+// ServerHandler seam). Everything else asks Net which mode is active and sends
+// and receives through it. Nothing blocks: call poll() once per frame and the
+// results arrive as signals. A packet from outside can never crash the
+// process: bad messages are dropped and counted in stats().
+class Net {
+public:
+    using Json = nlohmann::ordered_json;
+
+    static constexpr int DEFAULT_PORT = 7777;
+    static constexpr int MAX_PLAYERS = 8;
+    static constexpr int SERVER_EXTRA_PEERS = 16;
+    static constexpr int DEFAULT_SERVER_MAX_PLAYERS = 250;
+    static constexpr uint32_t PEER_TIMEOUT_LIMIT = 64;
+    static constexpr uint32_t PEER_TIMEOUT_MIN_MS = 20000;
+    static constexpr uint32_t PEER_TIMEOUT_MAX_MS = 60000;
+    static constexpr uint32_t CLIENT_IN_BW = 262144;
+    static constexpr double AUTH_TIMEOUT = 15.0;
+    static constexpr double JOIN_TIMEOUT = 6.0;
+    static constexpr double ONLINE_TIMEOUT = 16.0;
+    static constexpr double REFUSED_DROP_DELAY = 0.5;
+    static constexpr double KICK_DROP_DELAY = 0.3;
+    static constexpr double SERVER_TICK = 0.1;
+    static constexpr int PROTO = 1;
+    static constexpr size_t LOGIN_MAX_BYTES = 1024;
+    static constexpr const char* SERVER_DIR = "server";
+    static constexpr const char* CERT_PATH = "data/server_cert.crt";
+    static constexpr const char* TLS_SERVER_NAME = "tavri-server";
+
+    enum class Error { ok = 0, cant_create, already_in_use, cant_open };
+
+    // Messages from outside that were refused, by reason.
+    struct Stats {
+        uint64_t too_large = 0;      // over the frame limit
+        uint64_t malformed = 0;      // bad framing, MessagePack, nesting, UTF-8, non-finite numbers
+        uint64_t unknown = 0;        // no such procedure
+        uint64_t bad_args = 0;       // wrong argument count or types
+        uint64_t wrong_side = 0;     // _cl_ from a non-authority, _srv_ to a client
+        uint64_t unadmitted = 0;     // procedure before the login exchange finished
+        uint64_t unencrypted = 0;    // plain message on an encrypted connection, or a seal that did not open
+        uint64_t handler_threw = 0;  // a handler threw; that call was ignored
+        uint64_t total() const {
+            return too_large + malformed + unknown + bad_args + wrong_side + unadmitted + unencrypted +
+                   handler_threw;
+        }
+    };
+
+    Net();
+    ~Net();
+    Net(const Net&) = delete;
+    Net& operator=(const Net&) = delete;
+
+    // --- modes -------------------------------------------------------------
+    std::string_view mode() const;                  // "off", "host", "client", "server"
+    bool is_offline() const;                        // mode "off"
+    bool is_online() const { return !is_offline(); }  // mode not "off"
+    bool is_host() const;                           // "host" or "server": the authority
+    bool is_server() const;                         // "server"
+    bool is_client_online() const;                  // "client" and logged in to the dedicated server
+    int my_id() const;                              // 1 on host/server, own id on a client, 0 when off
+
+    // --- opening and closing -----------------------------------------------
+    // LAN game for up to MAX_PLAYERS peers, no login, no encryption.
+    Error host(const Json& info, int port = DEFAULT_PORT);
+    // Outcome arrives as join_result.
+    void join(const Json& info, std::string_view ip, int port = DEFAULT_PORT);
+    // Encrypted connection to the dedicated server plus login; outcome as online_result.
+    void connect_online(std::string_view ip, int port, std::string_view user, std::string_view password,
+                        bool register_account = false);
+    // Dedicated server with cfg "port" and "max_players"; creates the server core
+    // through the installed factory.
+    Error start_server(const Json& cfg);
+    void stop();
+
+    // --- server operations -------------------------------------------------
+    void kick(int id, std::string_view msg);
+    void replace_session(int old_id, std::string_view msg);
+    std::string peer_ip(int id) const;  // "?" when unknown
+    void set_server_factory(ServerFactory factory);
+    ServerHandler* srv() const { return srv_.get(); }
+
+    // --- the main loop -------------------------------------------------------
+    // Services the transport, runs due timers and, on the server, the 0.1 s tick.
+    void poll(double dt);
+
+    // --- procedures ----------------------------------------------------------
+    // Authority to one client (a "_cl_" procedure). Returns false when the peer is
+    // not connected (or not admitted on the server) or the call does not match
+    // the catalogue.
+    bool send_rpc(int peer, std::string_view name, const Json& args);
+    // Authority to every connected (admitted) peer except `except` (0: nobody excepted).
+    void send_rpc_all(std::string_view name, const Json& args, int except = 0);
+    // Client to the authority (a "_srv_" procedure).
+    bool send_to_authority(std::string_view name, const Json& args);
+    // Installs the receiver of one procedure, replacing Net's own; fn gets the
+    // caller's peer id and the checked argument array.
+    void set_rpc_handler(std::string_view name, std::function<void(int caller, const Json& args)> fn);
+    bool is_connected(int peer) const;  // connected and, on the server, admitted
+    const Stats& stats() const { return stats_; }
+
+    // --- state ---------------------------------------------------------------
+    bool joining() const { return joining_; }
+    bool welcomed() const { return welcomed_; }
+    int attempt() const { return attempt_; }
+    bool kicked = false;
+    std::map<int, Json> players;  // roster: peer id -> PeerInfo
+    Json local_info = Json::object();
+    Json account = Json::object();
+    Json server_chars = Json::array();
+    std::string server_name;
+    std::string motd;
+    std::string resume_tok;
+    int hosted_port = 0;  // port given to host()
+    // The pending LoginRequest (null when none); the password is blanked once sent.
+    const Json& auth_request() const { return auth_req_; }
+
+    // --- signals ---------------------------------------------------------------
+    engine::Signal<bool, std::string> join_result;
+    engine::Signal<bool, std::string> online_result;
+    engine::Signal<std::string> closed;
+    engine::Signal<Json> roster;
+    engine::Signal<int, Json> peer_upsert;
+    engine::Signal<int> peer_left;
+    engine::Signal<int, Tile, std::string, bool> peer_pos;
+    engine::Signal<int> peer_attack;
+    engine::Signal<int> peer_far;
+    engine::Signal<int, double, double, double, double> peer_stat;
+    engine::Signal<int, std::string, std::string> chat_received;
+    engine::Signal<std::string, std::string, std::string, std::string> chat_channel;
+    engine::Signal<std::string, Json> node_event;
+    engine::Signal<Tile, Json> loot_changed;
+    engine::Signal<Json, Json> snapshot;
+    engine::Signal<int, std::string, Json> pvp_event;
+    engine::Signal<Json> chars_changed;
+    engine::Signal<Json> account_changed;
+    engine::Signal<bool, std::string> play_result;
+    engine::Signal<std::string> notice_received;
+    engine::Signal<Tile> corrected;
+    engine::Signal<std::string, Json> save_rejected;
+    engine::Signal<bool, int64_t> pvp_state;
+    engine::Signal<Json> mons_snapshot;
+    engine::Signal<Json> mon_spawn;
+    engine::Signal<Json> mon_near;
+    engine::Signal<int64_t, Tile, std::string> mon_move;
+    engine::Signal<int64_t, Tile> mon_attack;
+    engine::Signal<int64_t, double, int, double> mon_hp;
+    engine::Signal<int64_t, int> mon_die;
+    engine::Signal<double, std::string, int64_t, std::string, double, double, bool, std::string> hurt;
+    engine::Signal<double, double, double, double> stat;
+    engine::Signal<std::string, int64_t, int64_t, Json, Tile, bool> reward;
+    engine::Signal<Json> guild_view;
+    engine::Signal<std::string, std::string> guild_invited;
+    engine::Signal<Json> trade_event;
+
+private:
+    friend class NetSession;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<ServerHandler> srv_;
+    ServerFactory factory_;
+    Stats stats_;
+    bool joining_ = false;
+    bool welcomed_ = false;
+    int attempt_ = 0;
+    Json auth_req_;
+};
+
+// The program's one Net, alive from first use to the end of the run.
+Net& net();
+
+}  // namespace tavri

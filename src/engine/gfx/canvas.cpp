@@ -1,0 +1,370 @@
+#include "engine/gfx/canvas.hpp"
+
+#include <atomic>
+#include <cmath>
+
+#include "engine/gfx/canvas_impl.hpp"
+#include "engine/gfx/nine_slice.hpp"
+#include "engine/gfx/texture_source.hpp"
+
+namespace engine {
+
+namespace {
+std::atomic<uint64_t> next_serial{1};
+
+SDL_Color sdl_color(const Color& c) {
+    return {Color::to_byte(c.r), Color::to_byte(c.g), Color::to_byte(c.b), Color::to_byte(c.a)};
+}
+
+constexpr float kPi = 3.14159265358979f;
+
+int arc_segments(float radius) { return std::clamp(int(radius * 0.9f), 4, 48); }
+}  // namespace
+
+Canvas::Canvas(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+    impl_->serial = next_serial++;
+    TextureSource::canvas_alive(impl_->serial, true);
+    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+}
+
+Canvas::~Canvas() {
+    TextureSource::canvas_alive(impl_->serial, false);
+    impl_->target.reset();
+    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->surface) SDL_FreeSurface(impl_->surface);
+}
+
+std::unique_ptr<Canvas> Canvas::offscreen(int width, int height) {
+    auto impl = std::make_unique<Impl>();
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                   SDL_PIXELFORMAT_RGBA32);
+    if (!impl->surface) return nullptr;
+    impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+    if (!impl->renderer) {
+        SDL_FreeSurface(impl->surface);
+        return nullptr;
+    }
+    return std::make_unique<Canvas>(std::move(impl));
+}
+
+int Canvas::width() const {
+    if (impl_->target) return impl_->target->width();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return w;
+}
+
+int Canvas::height() const {
+    if (impl_->target) return impl_->target->height();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return h;
+}
+
+SDL_Texture* Canvas::Impl::gpu(const Texture& t) {
+    if (!t.source()) return nullptr;
+    return t.source()->gpu(renderer, serial);
+}
+
+void Canvas::Impl::apply_clip() {
+    const auto& c = state().clips.back();
+    if (!c) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    SDL_Rect r{int(std::lround(c->x)), int(std::lround(c->y)), int(std::lround(c->w)), int(std::lround(c->h))};
+    SDL_RenderSetClipRect(renderer, &r);
+}
+
+void Canvas::clear(Color c) {
+    SDL_RenderSetClipRect(impl_->renderer, nullptr);
+    SDL_Color s = sdl_color(c);
+    SDL_SetRenderDrawColor(impl_->renderer, s.r, s.g, s.b, s.a);
+    SDL_RenderClear(impl_->renderer);
+    impl_->apply_clip();
+}
+
+namespace {
+bool clipped_away(const Canvas& c) {
+    auto clip = c.clip();
+    return clip && clip->empty();
+}
+}  // namespace
+
+void Canvas::draw(const TextureRef& tex, Vec2 pos, const DrawOptions& o) {
+    if (!tex) return;
+    draw_sub(tex, {0, 0, float(tex->width()), float(tex->height())},
+             {pos.x, pos.y, tex->width() * o.scale.x, tex->height() * o.scale.y}, o);
+}
+
+void Canvas::draw_rect(const TextureRef& tex, const Rect& dest, const DrawOptions& o) {
+    if (!tex) return;
+    draw_sub(tex, {0, 0, float(tex->width()), float(tex->height())}, dest, o);
+}
+
+void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, const DrawOptions& o) {
+    if (!tex || clipped_away(*this) || src.empty() || dest.empty()) return;
+    SDL_Texture* t = impl_->gpu(*tex);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, Color::to_byte(o.modulate.r), Color::to_byte(o.modulate.g), Color::to_byte(o.modulate.b));
+    SDL_SetTextureAlphaMod(t, Color::to_byte(o.modulate.a));
+    Filter f = o.filter.value_or(tex->filter());
+    SDL_SetTextureScaleMode(t, f == Filter::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_Rect s{int(tex->src_x() + src.x), int(tex->src_y() + src.y), int(src.w), int(src.h)};
+    Rect d = transform().apply(dest);
+    SDL_FRect df{d.x, d.y, d.w, d.h};
+    int flip = (o.flip_h ? SDL_FLIP_HORIZONTAL : 0) | (o.flip_v ? SDL_FLIP_VERTICAL : 0);
+    if (flip) SDL_RenderCopyExF(impl_->renderer, t, &s, &df, 0.0, nullptr, SDL_RendererFlip(flip));
+    else SDL_RenderCopyF(impl_->renderer, t, &s, &df);
+}
+
+void Canvas::draw_nine_slice(const TextureRef& tex, const Rect& dest, const Margins& slice, Color modulate,
+                             bool draw_center) {
+    if (!tex) return;
+    const Transform2D& tr = transform();
+    auto pieces = NineSlice::cut(tex->size(), tr.apply(dest), slice, tr.scale);
+    push_transform(Transform2D{-tr.offset / tr.scale, 1.f / tr.scale});  // pieces are in device pixels
+    DrawOptions o;
+    o.modulate = modulate;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i == 4 && !draw_center) continue;
+        draw_sub(tex, pieces[i].src, pieces[i].dst, o);
+    }
+    pop_transform();
+}
+
+void Canvas::triangles(const std::vector<Vertex>& verts, const TextureRef& tex, const std::vector<Vec2>& uv) {
+    if (verts.size() < 3 || clipped_away(*this)) return;
+    SDL_Texture* t = tex ? impl_->gpu(*tex) : nullptr;
+    std::vector<SDL_Vertex> out(verts.size());
+    const Transform2D& tr = transform();
+    for (size_t i = 0; i < verts.size(); ++i) {
+        Vec2 p = tr.apply(verts[i].pos);
+        out[i].position = {p.x, p.y};
+        out[i].color = sdl_color(verts[i].color);
+        Vec2 u = i < uv.size() ? uv[i] : Vec2{0, 0};
+        if (t) {
+            // uv is relative to the region; the SDL texture is the whole source.
+            float sw = float(tex->source()->width()), sh = float(tex->source()->height());
+            u = {(tex->src_x() + u.x * tex->width()) / sw, (tex->src_y() + u.y * tex->height()) / sh};
+            SDL_SetTextureColorMod(t, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t, 255);
+        }
+        out[i].tex_coord = {u.x, u.y};
+    }
+    SDL_RenderGeometry(impl_->renderer, t, out.data(), int(out.size() / 3 * 3), nullptr, 0);
+}
+
+void Canvas::fill_rect(const Rect& r, Color c) {
+    if (r.empty() || clipped_away(*this)) return;
+    SDL_Color s = sdl_color(c);
+    SDL_SetRenderDrawColor(impl_->renderer, s.r, s.g, s.b, s.a);
+    Rect d = transform().apply(r);
+    SDL_FRect f{d.x, d.y, d.w, d.h};
+    SDL_RenderFillRectF(impl_->renderer, &f);
+}
+
+void Canvas::outline_rect(const Rect& r, Color c, float w) {
+    if (r.empty()) return;
+    w = std::min({w, r.w / 2, r.h / 2});
+    fill_rect({r.x, r.y, r.w, w}, c);
+    fill_rect({r.x, r.y + r.h - w, r.w, w}, c);
+    fill_rect({r.x, r.y + w, w, r.h - 2 * w}, c);
+    fill_rect({r.x + r.w - w, r.y + w, w, r.h - 2 * w}, c);
+}
+
+namespace {
+// Outline of a rounded rectangle, clockwise from the top-left arc.
+std::vector<Vec2> rounded_outline(const Rect& r, float rad, int seg) {
+    rad = std::clamp(rad, 0.f, std::min(r.w, r.h) / 2);
+    std::vector<Vec2> pts;
+    Vec2 centers[4] = {{r.x + rad, r.y + rad}, {r.x + r.w - rad, r.y + rad}, {r.x + r.w - rad, r.y + r.h - rad},
+                       {r.x + rad, r.y + r.h - rad}};
+    for (int c = 0; c < 4; ++c) {
+        float a0 = kPi + c * kPi / 2;
+        for (int i = 0; i <= seg; ++i) {
+            float a = a0 + (kPi / 2) * float(i) / float(seg);
+            pts.push_back({centers[c].x + std::cos(a) * rad, centers[c].y + std::sin(a) * rad});
+        }
+    }
+    return pts;
+}
+
+void fan(std::vector<Vertex>& out, Vec2 center, const std::vector<Vec2>& pts, Color c) {
+    for (size_t i = 0; i < pts.size(); ++i) {
+        out.push_back({center, c});
+        out.push_back({pts[i], c});
+        out.push_back({pts[(i + 1) % pts.size()], c});
+    }
+}
+
+void strip(std::vector<Vertex>& out, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color c) {
+    size_t n = std::min(outer.size(), inner.size());
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = (i + 1) % n;
+        out.push_back({outer[i], c}), out.push_back({outer[j], c}), out.push_back({inner[i], c});
+        out.push_back({inner[i], c}), out.push_back({outer[j], c}), out.push_back({inner[j], c});
+    }
+}
+}  // namespace
+
+void Canvas::rounded_box(const Rect& r, float radius, Color fill, Color border, float bw) {
+    if (r.empty()) return;
+    std::vector<Vertex> v;
+    bw = std::clamp(bw, 0.f, std::min(r.w, r.h) / 2);
+    Rect inner = bw > 0 ? r.grow(-bw) : r;
+    if (radius <= 0.5f) {
+        // Square corners: plain rectangles are crisper than triangles.
+        if (fill.a > 0) fill_rect(inner, fill);
+        if (bw > 0 && border.a > 0) outline_rect(r, border, bw);
+        return;
+    }
+    // Same point count on both outlines so the border strip pairs them up.
+    int seg = arc_segments(radius) / 2 + 2;
+    auto outer_pts = rounded_outline(r, radius, seg);
+    auto inner_pts = rounded_outline(inner, std::max(0.f, radius - bw), seg);
+    if (fill.a > 0) fan(v, inner.center(), bw > 0 ? inner_pts : outer_pts, fill);
+    if (bw > 0 && border.a > 0) strip(v, outer_pts, inner_pts, border);
+    triangles(v);
+}
+
+void Canvas::fill_circle(Vec2 c, float radius, Color col) {
+    if (radius <= 0) return;
+    int n = arc_segments(radius) * 2;
+    std::vector<Vec2> pts;
+    for (int i = 0; i < n; ++i) pts.push_back({c.x + std::cos(2 * kPi * i / n) * radius, c.y + std::sin(2 * kPi * i / n) * radius});
+    std::vector<Vertex> v;
+    fan(v, c, pts, col);
+    triangles(v);
+}
+
+void Canvas::ring(Vec2 c, float inner, float outer, Color col) {
+    if (outer <= 0 || inner >= outer) return;
+    inner = std::max(0.f, inner);
+    int n = arc_segments(outer) * 2;
+    std::vector<Vec2> o, in;
+    for (int i = 0; i < n; ++i) {
+        float a = 2 * kPi * i / n;
+        o.push_back({c.x + std::cos(a) * outer, c.y + std::sin(a) * outer});
+        in.push_back({c.x + std::cos(a) * inner, c.y + std::sin(a) * inner});
+    }
+    std::vector<Vertex> v;
+    strip(v, o, in, col);
+    triangles(v);
+}
+
+void Canvas::line(Vec2 a, Vec2 b, Color c, float width) {
+    Vec2 d = b - a;
+    float len = d.length();
+    if (len <= 0) return;
+    Vec2 n = Vec2{-d.y, d.x} * (width / 2 / len);
+    std::vector<Vertex> v{{a + n, c}, {b + n, c}, {b - n, c}, {a + n, c}, {b - n, c}, {a - n, c}};
+    triangles(v);
+}
+
+void Canvas::fill_polygon(const std::vector<Vec2>& pts, Color c) {
+    size_t n = pts.size();
+    if (n < 3) return;
+    // Ear clipping; works for any simple polygon of either winding.
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) area += pts[i].x * pts[(i + 1) % n].y - pts[(i + 1) % n].x * pts[i].y;
+    std::vector<size_t> idx(n);
+    for (size_t i = 0; i < n; ++i) idx[i] = area > 0 ? i : n - 1 - i;
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vertex> v;
+    size_t guard = 0;
+    while (idx.size() > 3 && guard++ < n * n) {
+        bool cut = false;
+        for (size_t i = 0; i < idx.size(); ++i) {
+            Vec2 p0 = pts[idx[(i + idx.size() - 1) % idx.size()]], p1 = pts[idx[i]], p2 = pts[idx[(i + 1) % idx.size()]];
+            if (cross(p0, p1, p2) <= 0) continue;
+            bool inside = false;
+            for (size_t j = 0; j < idx.size() && !inside; ++j) {
+                Vec2 q = pts[idx[j]];
+                if (q == p0 || q == p1 || q == p2) continue;
+                inside = cross(p0, p1, q) >= 0 && cross(p1, p2, q) >= 0 && cross(p2, p0, q) >= 0;
+            }
+            if (inside) continue;
+            v.push_back({p0, c}), v.push_back({p1, c}), v.push_back({p2, c});
+            idx.erase(idx.begin() + long(i));
+            cut = true;
+            break;
+        }
+        if (!cut) break;  // degenerate input: draw what was found
+    }
+    if (idx.size() == 3) v.push_back({pts[idx[0]], c}), v.push_back({pts[idx[1]], c}), v.push_back({pts[idx[2]], c});
+    triangles(v);
+}
+
+void Canvas::gradient_v(const Rect& r, Color top, Color bottom) {
+    Vec2 a = r.pos(), b{r.x + r.w, r.y}, cc = r.end(), d{r.x, r.y + r.h};
+    triangles({{a, top}, {b, top}, {cc, bottom}, {a, top}, {cc, bottom}, {d, bottom}});
+}
+
+void Canvas::gradient_h(const Rect& r, Color left, Color right) {
+    Vec2 a = r.pos(), b{r.x + r.w, r.y}, cc = r.end(), d{r.x, r.y + r.h};
+    triangles({{a, left}, {b, right}, {cc, right}, {a, left}, {cc, right}, {d, left}});
+}
+
+void Canvas::push_clip(const Rect& r) {
+    Rect d = transform().apply(r);
+    auto& clips = impl_->state().clips;
+    if (clips.back()) d = d.intersect(*clips.back());
+    clips.push_back(d);
+    impl_->apply_clip();
+}
+
+void Canvas::pop_clip() {
+    auto& clips = impl_->state().clips;
+    if (clips.size() > 1) clips.pop_back();
+    impl_->apply_clip();
+}
+
+std::optional<Rect> Canvas::clip() const { return impl_->state().clips.back(); }
+
+void Canvas::push_transform(const Transform2D& t) {
+    auto& ts = impl_->state().transforms;
+    ts.push_back(ts.back().then(t));
+}
+
+void Canvas::pop_transform() {
+    auto& ts = impl_->state().transforms;
+    if (ts.size() > 1) ts.pop_back();
+}
+
+const Transform2D& Canvas::transform() const { return impl_->state().transforms.back(); }
+
+TextureRef Canvas::make_target(int width, int height) {
+    width = std::max(1, width), height = std::max(1, height);
+    SDL_Texture* t = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    auto src = std::make_shared<TextureSource>(t, impl_->serial, width, height);
+    return std::make_shared<const Texture>(src, 0, 0, width, height, Filter::nearest);
+}
+
+void Canvas::set_target(const TextureRef& target) {
+    SDL_Texture* t = nullptr;
+    if (target) {
+        t = impl_->gpu(*target);
+        if (!t || !target->source()->is_target()) return;
+    }
+    SDL_SetRenderTarget(impl_->renderer, t);
+    impl_->target = target;
+    impl_->target_state = {};
+    impl_->apply_clip();
+}
+
+Image Canvas::read_pixels() {
+    int w = width(), h = height();
+    Image img(w, h);
+    SDL_Rect r{0, 0, w, h};
+    if (SDL_RenderReadPixels(impl_->renderer, &r, SDL_PIXELFORMAT_RGBA32, img.data(), w * 4) != 0) return {};
+    return img;
+}
+
+void Canvas::present() {
+    if (impl_->window) SDL_RenderPresent(impl_->renderer);
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/gfx/color.hpp"
+#include "engine/gfx/geometry.hpp"
+#include "engine/gfx/image.hpp"
+#include "engine/gfx/texture.hpp"
+
+namespace engine {
+
+// How one texture is drawn.
+struct DrawOptions {
+    Color modulate{1, 1, 1, 1};
+    Vec2 scale{1, 1};
+    bool flip_h = false;
+    bool flip_v = false;
+    std::optional<Filter> filter;  // the texture's own filter when unset
+};
+
+// Offset and uniform scale applied to everything drawn (camera, head-up scale).
+struct Transform2D {
+    Vec2 offset{0, 0};
+    float scale = 1.f;
+    Vec2 apply(Vec2 p) const { return p * scale + offset; }
+    Rect apply(const Rect& r) const { return {r.x * scale + offset.x, r.y * scale + offset.y, r.w * scale, r.h * scale}; }
+    Vec2 inverse(Vec2 p) const { return scale != 0 ? (p - offset) / scale : p; }
+    Transform2D then(const Transform2D& inner) const {
+        return {offset + inner.offset * scale, scale * inner.scale};
+    }
+};
+
+// One vertex of coloured geometry.
+struct Vertex {
+    Vec2 pos;
+    Color color;
+};
+
+// Where everything is drawn: a window's renderer or an offscreen software renderer that
+// draws into memory (no display needed). Coordinates pass through the current transform;
+// clip rectangles nest (each push intersects with the one before).
+class Canvas {
+public:
+    // A software canvas over a memory surface; works with no video driver at all.
+    static std::unique_ptr<Canvas> offscreen(int width, int height);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    int width() const;
+    int height() const;
+    Vec2 size() const { return {float(width()), float(height())}; }
+
+    void clear(Color c);
+
+    // Textures.
+    void draw(const TextureRef& tex, Vec2 pos, const DrawOptions& o = {});
+    void draw_rect(const TextureRef& tex, const Rect& dest, const DrawOptions& o = {});
+    // src is in the texture's own pixels.
+    void draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, const DrawOptions& o = {});
+    void draw_nine_slice(const TextureRef& tex, const Rect& dest, const Margins& slice, Color modulate = {},
+                         bool draw_center = true);
+
+    // Primitives.
+    void fill_rect(const Rect& r, Color c);
+    void outline_rect(const Rect& r, Color c, float width = 1.f);
+    // Rounded box with an optional border drawn inside the rectangle.
+    void rounded_box(const Rect& r, float radius, Color fill, Color border = {0, 0, 0, 0}, float border_w = 0.f);
+    void fill_circle(Vec2 center, float radius, Color c);
+    void ring(Vec2 center, float inner, float outer, Color c);
+    void line(Vec2 a, Vec2 b, Color c, float width = 1.f);
+    // Any simple polygon (convex or not), filled.
+    void fill_polygon(const std::vector<Vec2>& points, Color c);
+    void gradient_v(const Rect& r, Color top, Color bottom);
+    void gradient_h(const Rect& r, Color left, Color right);
+    // Raw triangles (3 vertices each), optionally textured with uv in 0..1.
+    void triangles(const std::vector<Vertex>& verts, const TextureRef& tex = nullptr,
+                   const std::vector<Vec2>& uv = {});
+
+    // Clipping, in current coordinates.
+    void push_clip(const Rect& r);
+    void pop_clip();
+    // The current clip in device pixels, or nullopt for none.
+    std::optional<Rect> clip() const;
+
+    // Transforms nest: push composes with the current one.
+    void push_transform(const Transform2D& t);
+    void pop_transform();
+    const Transform2D& transform() const;
+
+    // Render targets: textures to draw into (cached tile chunks, minimap).
+    TextureRef make_target(int width, int height);
+    // nullptr returns to the canvas itself. Clip and transform stacks are per target.
+    void set_target(const TextureRef& target);
+
+    // What is on the canvas now (or on the current target).
+    Image read_pixels();
+    bool save_png(const std::string& path) { return read_pixels().save_png(path); }
+    void present();
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+    explicit Canvas(std::unique_ptr<Impl> impl);
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Internal to the gfx folder: the SDL side of a canvas.
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/gfx/canvas.hpp"
+
+namespace engine {
+
+struct Canvas::Impl {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // offscreen canvases only
+    SDL_Window* window = nullptr;    // not owned
+    uint64_t serial = 0;
+    struct State {
+        std::vector<Transform2D> transforms{Transform2D{}};
+        std::vector<std::optional<Rect>> clips{std::nullopt};
+    };
+    State base, target_state;
+    TextureRef target;
+    State& state() { return target ? target_state : base; }
+    const State& state() const { return target ? target_state : base; }
+    void apply_clip();
+    SDL_Texture* gpu(const Texture& t);
+};
+
+}  // namespace engine

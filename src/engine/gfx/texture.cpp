@@ -1,0 +1,36 @@
+#include "engine/gfx/texture.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/gfx/texture_source.hpp"
+
+namespace engine {
+
+namespace {
+std::atomic<uint64_t> next_texture_id{1};
+}
+
+Texture::Texture(std::shared_ptr<TextureSource> source, int x, int y, int w, int h, Filter filter)
+    : source_(std::move(source)), id_(next_texture_id++), x_(x), y_(y), w_(w), h_(h), filter_(filter) {}
+
+TextureRef Texture::from_image(Image image, Filter filter) {
+    int w = image.width(), h = image.height();
+    return std::make_shared<const Texture>(std::make_shared<TextureSource>(std::move(image)), 0, 0, w, h, filter);
+}
+
+TextureRef Texture::region(const TextureRef& atlas, int x, int y, int w, int h) {
+    if (!atlas) return nullptr;
+    // Clip to the atlas so a bad index never reads outside it.
+    int x0 = std::clamp(x, 0, atlas->w_), y0 = std::clamp(y, 0, atlas->h_);
+    int x1 = std::clamp(x + std::max(0, w), 0, atlas->w_), y1 = std::clamp(y + std::max(0, h), 0, atlas->h_);
+    return std::make_shared<const Texture>(atlas->source_, atlas->x_ + x0, atlas->y_ + y0, x1 - x0, y1 - y0,
+                                           atlas->filter_);
+}
+
+Image Texture::to_image() const {
+    if (!source_ || source_->is_target()) return {};
+    return source_->image.crop(x_, y_, w_, h_);
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/gfx/texture_source.hpp"
+
+#include <unordered_set>
+
+namespace engine {
+
+namespace {
+std::unordered_set<uint64_t>& live_canvases() {
+    static std::unordered_set<uint64_t> set;
+    return set;
+}
+}  // namespace
+
+void TextureSource::canvas_alive(uint64_t serial, bool alive) {
+    if (alive) live_canvases().insert(serial);
+    else live_canvases().erase(serial);
+}
+
+bool TextureSource::is_canvas_alive(uint64_t serial) { return live_canvases().count(serial) != 0; }
+
+TextureSource::TextureSource(SDL_Texture* target, uint64_t canvas_serial, int w, int h)
+    : tex_(target), serial_(canvas_serial), target_(true), tw_(w), th_(h) {}
+
+TextureSource::~TextureSource() {
+    if (tex_ && is_canvas_alive(serial_)) SDL_DestroyTexture(tex_);
+}
+
+SDL_Texture* TextureSource::gpu(SDL_Renderer* renderer, uint64_t canvas_serial) {
+    if (tex_ && serial_ == canvas_serial) return tex_;
+    if (target_) return nullptr;  // a target belongs to the canvas that made it
+    if (tex_ && is_canvas_alive(serial_)) SDL_DestroyTexture(tex_);
+    tex_ = nullptr;
+    if (image.empty()) return nullptr;
+    tex_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width(),
+                             image.height());
+    if (!tex_) return nullptr;
+    SDL_UpdateTexture(tex_, nullptr, image.data(), image.width() * 4);
+    SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
+    serial_ = canvas_serial;
+    return tex_;
+}
+
+}  // namespace engine

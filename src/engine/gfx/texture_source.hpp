@@ -1,0 +1,41 @@
+#pragma once
+// Internal to the gfx folder: the pixels behind textures and their per-canvas GPU copy.
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "engine/gfx/image.hpp"
+
+namespace engine {
+
+// The shared pixels of one or more textures (a whole picture, or an atlas cut into
+// regions), and the SDL texture made from them on the canvas that last drew them.
+// Render targets have no CPU pixels: their SDL texture is the picture.
+class TextureSource {
+public:
+    explicit TextureSource(Image image) : image(std::move(image)) {}
+    TextureSource(SDL_Texture* target, uint64_t canvas_serial, int w, int h);
+    ~TextureSource();
+    TextureSource(const TextureSource&) = delete;
+    TextureSource& operator=(const TextureSource&) = delete;
+
+    // The SDL texture for this renderer, made on first use; nullptr on failure.
+    SDL_Texture* gpu(SDL_Renderer* renderer, uint64_t canvas_serial);
+    bool is_target() const { return target_; }
+
+    Image image;
+    int width() const { return target_ ? tw_ : image.width(); }
+    int height() const { return target_ ? th_ : image.height(); }
+
+    // Canvases register themselves so that textures never free into a dead renderer.
+    static void canvas_alive(uint64_t serial, bool alive);
+    static bool is_canvas_alive(uint64_t serial);
+
+private:
+    SDL_Texture* tex_ = nullptr;
+    uint64_t serial_ = 0;
+    bool target_ = false;
+    int tw_ = 0, th_ = 0;
+};
+
+}  // namespace engine

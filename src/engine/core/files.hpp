@@ -1,0 +1,28 @@
+#pragma once
+// Small file helpers over std::filesystem that report failure by return value and
+// never throw; every save of the game goes through write_atomic.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// nullopt when the file is missing or unreadable.
+std::optional<std::string> read_text(const std::string& path);
+bool write_text(const std::string& path, std::string_view text);
+// Writes path.tmp, flushes and fsyncs it, then renames it over path. On failure a warning
+// is logged, false returned and the old file left as it was.
+bool write_atomic(const std::string& path, std::string_view text);
+bool append_text(const std::string& path, std::string_view text);
+// mkdir -p; true when the folder exists afterwards.
+bool make_dirs(const std::string& path);
+bool file_exists(const std::string& path);
+bool copy_file(const std::string& from, const std::string& to);
+bool rename_file(const std::string& from, const std::string& to);
+bool remove_file(const std::string& path);
+// Entry names (not paths) of a folder, sorted; empty when it cannot be read.
+std::vector<std::string> list_dir(const std::string& path);
+std::string absolute_path(const std::string& path);
+
+}  // namespace engine

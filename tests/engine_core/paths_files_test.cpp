@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/files.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/paths.hpp"
+
+namespace {
+
+// Restores one environment variable when the test ends.
+class EnvGuard {
+public:
+    explicit EnvGuard(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) {
+            had_ = true;
+            old_ = v;
+        }
+    }
+    ~EnvGuard() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(Paths, FoldersFollowTheirOverridesAndFallBacks) {
+    EnvGuard d("TAVRI_DATA_DIR"), u("TAVRI_USER_DIR"), x("XDG_DATA_HOME"), h("HOME");
+    setenv("TAVRI_DATA_DIR", "/pkg", 1);
+    setenv("TAVRI_USER_DIR", "/usr_here", 1);
+    EXPECT_EQ(engine::data_path("data/items.json"), "/pkg/data/items.json");
+    EXPECT_EQ(engine::user_path("settings.cfg"), "/usr_here/settings.cfg");
+
+    unsetenv("TAVRI_USER_DIR");
+    setenv("XDG_DATA_HOME", "/xdg", 1);
+    EXPECT_EQ(engine::user_dir(), "/xdg/tavri");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(engine::user_dir(), "/home/p/.local/share/tavri");
+
+    unsetenv("TAVRI_DATA_DIR");
+    std::string exe_dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    EXPECT_EQ(engine::data_dir(), exe_dir + "/package");
+}
+
+TEST(Files, TextRoundTripAppendAndListing) {
+    std::string dir = engine::user_path("files/a/b");
+    ASSERT_TRUE(engine::make_dirs(dir));
+    ASSERT_TRUE(engine::make_dirs(dir));  // already there is fine
+    std::string f = dir + "/x.txt";
+    EXPECT_FALSE(engine::read_text(f).has_value());
+    ASSERT_TRUE(engine::write_text(f, std::string("one\0two", 7)));
+    EXPECT_EQ(*engine::read_text(f), std::string("one\0two", 7));
+    ASSERT_TRUE(engine::append_text(f, "!"));
+    EXPECT_EQ(engine::read_text(f)->size(), 8u);
+
+    ASSERT_TRUE(engine::copy_file(f, dir + "/y.txt"));
+    ASSERT_TRUE(engine::copy_file(f, dir + "/y.txt"));  // overwrites
+    ASSERT_TRUE(engine::rename_file(dir + "/y.txt", dir + "/z.txt"));
+    EXPECT_EQ(engine::list_dir(dir), (std::vector<std::string>{"x.txt", "z.txt"}));
+    EXPECT_TRUE(engine::remove_file(dir + "/z.txt"));
+    EXPECT_FALSE(engine::remove_file(dir + "/z.txt"));
+    EXPECT_FALSE(engine::file_exists(dir + "/z.txt"));
+    EXPECT_TRUE(engine::list_dir(dir + "/missing").empty());
+    EXPECT_FALSE(engine::read_text(dir).has_value());  // a folder is not a text
+}
+
+TEST(Files, AbsolutePathIsNormalised) {
+    EXPECT_EQ(engine::absolute_path("/a/./b/../c"), "/a/c");
+    EXPECT_EQ(engine::absolute_path("rel"), (std::filesystem::current_path() / "rel").string());
+}
+
+TEST(Files, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
+    std::string f = engine::user_path("save.json");
+    ASSERT_TRUE(engine::write_atomic(f, "old"));
+    ASSERT_TRUE(engine::write_atomic(f, "new"));
+    EXPECT_EQ(*engine::read_text(f), "new");
+    EXPECT_FALSE(engine::file_exists(f + ".tmp"));
+}
+
+TEST(Files, FailedAtomicWriteWarnsAndKeepsTheOldFile) {
+    std::string f = engine::user_path("keep.json");
+    ASSERT_TRUE(engine::write_text(f, "precious"));
+    // A folder where the temporary must go makes the write fail even for root.
+    ASSERT_TRUE(engine::make_dirs(f + ".tmp"));
+    engine::LogCapture cap;
+    EXPECT_FALSE(engine::write_atomic(f, "replacement"));
+    EXPECT_EQ(*engine::read_text(f), "precious");
+    EXPECT_TRUE(cap.contains("keep.json", engine::LogLevel::Warning));
+
+    // A failed rename (target is a folder) must not leave the temporary behind.
+    std::string d = engine::user_path("is_a_dir");
+    ASSERT_TRUE(engine::make_dirs(d + "/inside"));
+    EXPECT_FALSE(engine::write_atomic(d, "x"));
+    EXPECT_FALSE(engine::file_exists(d + ".tmp"));
+    EXPECT_TRUE(engine::file_exists(d + "/inside"));
+}
+
+TEST(Log, CaptureCollectsLevelsAndNests) {
+    engine::LogCapture outer;
+    engine::log_print("[server] up");
+    {
+        engine::LogCapture inner;
+        engine::log_error("boom");
+        ASSERT_EQ(inner.lines().size(), 1u);
+        EXPECT_EQ(inner.lines()[0].level, engine::LogLevel::Error);
+    }
+    engine::log_warning("careful");
+    ASSERT_EQ(outer.lines().size(), 2u);
+    EXPECT_EQ(outer.lines()[0].text, "[server] up");
+    EXPECT_TRUE(outer.contains("careful", engine::LogLevel::Warning));
+    EXPECT_FALSE(outer.contains("careful", engine::LogLevel::Error));
+    EXPECT_FALSE(outer.contains("boom"));
+}
+
+}  // namespace

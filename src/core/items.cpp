@@ -133,12 +133,13 @@ int64_t Items::roll_quality(int64_t id, double r) const {
     auto it = d.find("base_id");
     if (it == d.end() || !it->is_number()) return id;
     int64_t b = engine::to_int(*it, id);
+    // Running sums of the grade chances from 4 down, written out so no rounding drift
+    // moves a boundary.
+    static constexpr std::array<double, 4> UPTO = {0.001, 0.011, 0.061, 0.311};
     int grade = 0;
-    double sum = 0.0;
-    for (int g = 4; g >= 1; --g) {
-        sum += QUALITY_CHANCE[g];
-        if (r < sum) {
-            grade = g;
+    for (int i = 0; i < 4; ++i) {
+        if (r < UPTO[i]) {
+            grade = 4 - i;
             break;
         }
     }

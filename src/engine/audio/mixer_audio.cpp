@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/core/log.hpp"
+
 
 
 namespace engine {
@@ -43,12 +45,12 @@ MixerAudio::~MixerAudio() { close(); }
 bool MixerAudio::open(int channels) {
     if (open_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "%s", (std::string("audio: no device: ") + SDL_GetError()).c_str());
+        log_warning(std::string("audio: no device: ") + SDL_GetError());
         return false;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "%s", (std::string("audio: cannot open output: ") + Mix_GetError()).c_str());
+        log_warning(std::string("audio: cannot open output: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -1,0 +1,81 @@
+#include "net/rpc_codec.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "net/msgpack_check.hpp"
+
+namespace tavri {
+
+namespace {
+
+bool is_int32(const nlohmann::ordered_json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+    if (v.is_number_integer()) {
+        const int64_t x = v.get<int64_t>();
+        return x >= std::numeric_limits<int32_t>::min() && x <= std::numeric_limits<int32_t>::max();
+    }
+    return false;
+}
+
+}  // namespace
+
+bool RpcCodec::matches(RpcArg type, const Json& v) {
+    switch (type) {
+    case RpcArg::integer:
+        if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+        return v.is_number_integer();
+    case RpcArg::number:
+        return v.is_number() && (!v.is_number_float() || std::isfinite(v.get<double>()));
+    case RpcArg::text: return v.is_string();
+    case RpcArg::flag: return v.is_boolean();
+    case RpcArg::tile: return v.is_array() && v.size() == 2 && is_int32(v[0]) && is_int32(v[1]);
+    case RpcArg::record: return v.is_object();
+    case RpcArg::list: return v.is_array();
+    case RpcArg::int32_list:
+        if (!v.is_array()) return false;
+        for (const auto& e : v)
+            if (!is_int32(e)) return false;
+        return true;
+    }
+    return false;
+}
+
+bool RpcCodec::args_match(const RpcProcedure& proc, const Json& args) {
+    if (!args.is_array() || args.size() != proc.args.size()) return false;
+    for (size_t i = 0; i < proc.args.size(); ++i)
+        if (!matches(proc.args[i], args[i])) return false;
+    return true;
+}
+
+std::string RpcCodec::encode(const RpcProcedure& proc, const Json& args) {
+    if (!args_match(proc, args)) return {};
+    std::vector<uint8_t> packed = Json::to_msgpack(args);
+    const std::string_view body(reinterpret_cast<const char*>(packed.data()), packed.size());
+    // Nested records may still hold NaN, bad UTF-8 or too much depth: refuse to
+    // send what the other end would refuse to read.
+    if (MsgpackCheck::check(body, MAX_DEPTH) != MsgpackCheck::Result::ok) return {};
+    std::string out;
+    out.reserve(2 + body.size());
+    out.push_back(static_cast<char>(WIRE_RPC));
+    out.push_back(static_cast<char>(proc.index));
+    out.append(body);
+    return out;
+}
+
+RpcCodec::Decoded RpcCodec::decode(std::string_view message, size_t max_size) {
+    Decoded d;
+    if (message.size() > max_size) { d.status = Status::too_large; return d; }
+    if (message.size() < 3 || static_cast<uint8_t>(message[0]) != WIRE_RPC) return d;
+    d.proc = RpcCatalogue::at(static_cast<uint8_t>(message[1]));
+    if (!d.proc) { d.status = Status::unknown; return d; }
+    const std::string_view body = message.substr(2);
+    if (MsgpackCheck::check(body, MAX_DEPTH) != MsgpackCheck::Result::ok) return d;
+    d.args = Json::from_msgpack(body.begin(), body.end(), true, false);
+    if (d.args.is_discarded()) { d.args = Json(); return d; }
+    if (!args_match(*d.proc, d.args)) { d.status = Status::bad_args; return d; }
+    d.status = Status::ok;
+    return d;
+}
+
+}  // namespace tavri

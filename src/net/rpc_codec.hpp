@@ -1,0 +1,41 @@
+#pragma once
+// Remote procedure calls to and from bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "net/rpc_catalogue.hpp"
+
+namespace tavri {
+
+// Turns one procedure call into a message and back. A message is the kind
+// byte WIRE_RPC, the procedure's one-byte id and its arguments as one
+// MessagePack array. Decoding checks size, structure, nesting, UTF-8, finite
+// numbers, the procedure id and every argument's type against the catalogue;
+// it never throws and never trusts a length it has not seen bytes for.
+class RpcCodec {
+public:
+    using Json = nlohmann::ordered_json;
+
+    static constexpr uint8_t WIRE_RPC = 0x01;
+    static constexpr size_t MAX_DEPTH = 32;
+
+    enum class Status { ok, too_large, malformed, unknown, bad_args };
+
+    struct Decoded {
+        Status status = Status::malformed;
+        const RpcProcedure* proc = nullptr;
+        Json args;
+    };
+
+    // Empty when args do not match the procedure (a bug on our own side).
+    static std::string encode(const RpcProcedure& proc, const Json& args);
+    static Decoded decode(std::string_view message, size_t max_size);
+    static bool matches(RpcArg type, const Json& value);
+    static bool args_match(const RpcProcedure& proc, const Json& args);
+};
+
+}  // namespace tavri

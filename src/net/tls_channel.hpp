@@ -1,0 +1,48 @@
+#pragma once
+// One end of a TLS 1.3 session carried over reliable transport packets.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/datagram_seal.hpp"
+#include "net/openssl_ptr.hpp"
+
+namespace tavri {
+
+// Runs OpenSSL on memory buffers: bytes from the peer go in with feed(),
+// bytes for the peer come out of take_outgoing(), decrypted application bytes
+// out of take_plain(). Once the handshake is done it also holds the datagram
+// seal derived from the session for unreliable messages.
+class TlsChannel {
+public:
+    // server_name is checked against the certificate on the client end.
+    TlsChannel(SSL_CTX* ctx, bool is_server, const char* server_name);
+
+    bool ok() const { return ssl_ != nullptr && !failed_; }
+    bool failed() const { return failed_; }
+    bool handshake_done() const { return done_; }
+
+    // Client: produce the first handshake flight.
+    void start();
+    // False once the session has failed (bad record, failed verification).
+    bool feed(std::string_view bytes);
+    bool write(std::string_view plain);
+    std::string take_outgoing();
+    std::string take_plain();
+
+    DatagramSeal* seal() { return seal_.get(); }
+
+private:
+    void advance();
+    SslPtr ssl_;
+    BIO* in_ = nullptr;
+    BIO* out_ = nullptr;
+    bool is_server_;
+    bool done_ = false;
+    bool failed_ = false;
+    std::string plain_;
+    std::unique_ptr<DatagramSeal> seal_;
+};
+
+}  // namespace tavri

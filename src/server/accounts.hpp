@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/json.hpp"
+
+namespace tavri {
+
+class ServerConfig;
+
+// Player accounts of the dedicated server: one JSON file per account under
+// server/accounts/, salted PBKDF2 password hashes, registration and login
+// with the per-address block and the per-account lock, the public view sent
+// to clients and the platinum history. No record stays in memory between
+// calls; only the address counters do.
+class Accounts {
+public:
+    struct Result {
+        bool ok = false;
+        std::string msg;
+        engine::Json acc;  // the account record when ok
+    };
+
+    static constexpr int64_t kDefaultIterations = 20000;
+    static constexpr size_t kHistoryMax = 100;
+    static constexpr size_t kHistoryShown = 20;
+
+    explicit Accounts(const ServerConfig& cfg);
+
+    static bool valid_user(std::string_view name);
+    // Empty when the name breaks the account name rule.
+    std::string path_of(std::string_view name) const;
+    bool exists(std::string_view name) const;
+    // An empty object when the name is invalid, the file missing or not an object.
+    engine::Json load_acc(std::string_view name) const;
+    // Atomic; false (and a console line) when it could not be written.
+    bool save_acc(const engine::Json& acc) const;
+
+    Result register_account(std::string_view name, std::string_view password, std::string_view address);
+    Result login(std::string_view name, std::string_view password, std::string_view address);
+
+    static engine::Json public_view(const engine::Json& acc);
+    static void log_history(engine::Json& acc, engine::Json entry);
+    // Warehouse tabs open for the account, given the free tab count.
+    static int64_t wh_open(const engine::Json& acc, int64_t free_tabs);
+
+    // 32-byte PBKDF2-HMAC-SHA256; nullopt when the library call fails.
+    static std::optional<std::string> pbkdf2(std::string_view password, std::string_view salt, int64_t iterations);
+    // Constant-time comparison.
+    static bool same(std::string_view a, std::string_view b);
+
+    bool ip_blocked(const std::string& address);
+
+    static std::string base64_encode(std::string_view bytes);
+    static std::optional<std::string> base64_decode(std::string_view text);
+
+private:
+    struct IpFails {
+        int64_t count = 0;
+        int64_t first = 0;
+    };
+
+    void ip_failed(const std::string& address);
+    int64_t now() const;
+
+    const ServerConfig& cfg_;
+    std::string dir_;
+    std::map<std::string, IpFails> ip_fails_;
+    std::map<std::string, std::vector<int64_t>> ip_regs_;
+};
+
+}  // namespace tavri

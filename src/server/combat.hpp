@@ -1,0 +1,29 @@
+#pragma once
+
+namespace tavri {
+
+class Inventory;
+class Net;
+class ServerCore;
+struct PlayerSession;
+
+// Server-side fighting of online players. The server has no stat formulas of
+// its own: every value comes from loading the player's last accepted save into
+// the shared Inventory. This holds the stat refresh the character choice
+// needs; hits, damage and rewards are added by the combat rules.
+class Combat {
+public:
+    Combat(ServerCore& core, Net& net) : core_(core), net_(net) {}
+
+    // Rebuilds the session's CombatState from its save; keep_hp false takes the
+    // save's own hit points and mana.
+    void refresh_stats(PlayerSession& s, bool keep_hp = true);
+    // Sum of the upper damage bounds of the worn weapon's elements; 0 without one.
+    static double weapon_max(const Inventory& inv);
+
+private:
+    [[maybe_unused]] ServerCore& core_;
+    [[maybe_unused]] Net& net_;
+};
+
+}  // namespace tavri

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/json.hpp"
+#include "net/tile.hpp"
+#include "server/combat_state.hpp"
+
+namespace tavri {
+
+// Everything the server keeps about one logged-in peer: its account, the
+// chosen character's last accepted save, the rate buckets of the checks and
+// the PvP and combat state. Born at login, gone at session end.
+struct PlayerSession {
+    std::string user;
+    std::string ip = "?";
+    std::string char_name;  // empty until a character is chosen
+    std::string vocation;
+    engine::Json save = engine::Json::object();
+    double save_t = 0;
+    double final_t = 0;
+    bool disk_dirty = false;
+    double disk_t = 0;
+    engine::Json look = engine::Json::object();
+    std::vector<std::string> friends;
+    bool in_world = false;
+    Tile tile = NO_TILE;
+    std::optional<double> corr_t;
+    double move_tok = 0, move_t = 0;
+    std::vector<double> speed_hits;
+    double tp_t = 0;
+    double chat_tok = 0, chat_t = 0;
+    double node_t = 0;
+    double loot_tok = 0, loot_t = 0;
+    double loot_v = 0, loot_v_t = 0;
+    double hit_t = 0;
+    bool pvp = false;
+    int64_t pvp_since = 0;
+    bool pvp_arena = false;
+    int64_t last_combat = 0;
+    double raw_cap = 50.0;
+    int64_t range = 1;
+    std::map<int64_t, int64_t> pick;
+    int64_t earn_gold = 0;
+    int64_t premium_until = 0;
+    int64_t wh_open = 1;
+    std::set<std::string> q_claimed;
+    std::vector<double> strike_t;
+    std::optional<CombatState> cs;
+};
+
+}  // namespace tavri

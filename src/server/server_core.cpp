@@ -1,0 +1,644 @@
+#include "server/server_core.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <malloc.h>
+
+#include "core/inventory.hpp"
+#include "server/creation_look.hpp"
+#include "core/premium.hpp"
+#include "core/vocation_data.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/format.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/paths.hpp"
+#include "net/net.hpp"
+#include "server/log_text.hpp"
+#include "server/name_rules.hpp"
+#include "server/server_world.hpp"
+
+namespace tavri {
+
+using engine::Json;
+using engine::FmtArg;
+
+namespace {
+
+constexpr const char* kSaveFailed = "Gagal menyimpan data. Coba lagi nanti.";
+
+std::string fmt(std::string_view f, const std::vector<FmtArg>& args) { return engine::format(f, args); }
+
+// The shared Inventory must never keep a character name on the server, or it
+// would write a local save; this clears it on every way out of a scope.
+struct InventoryLease {
+    Inventory& inv = Inventory::instance();
+    ~InventoryLease() { inv.char_name.clear(); }
+};
+
+bool contains_exact(const Json& list, std::string_view name) {
+    if (!list.is_array()) return false;
+    for (const auto& v : list)
+        if (v.is_string() && v.get<std::string>() == name) return true;
+    return false;
+}
+
+bool is_hex6(std::string_view s) {
+    if (s.size() < 6) return false;
+    for (size_t i = 0; i < 6; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+std::string utf8_prefix(std::string_view s, size_t chars) {
+    size_t i = 0, n = 0;
+    while (i < s.size()) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (n == chars) break;
+            ++n;
+        }
+        ++i;
+    }
+    return std::string(s.substr(0, i));
+}
+
+}  // namespace
+
+ServerCore::ServerCore(Net& n, const Json& c)
+    : net(n),
+      cfg(c),
+      char_dir_(make_char_dir()),
+      acc(cfg),
+      val(*this, cfg),
+      combat(*this, n),
+      guilds(*this),
+      trades(*this, n),
+      market(*this, n),
+      rankings(*this),
+      cheat_path_(engine::user_path("server/cheat_log.txt")) {}
+
+ServerCore::~ServerCore() = default;
+
+std::string ServerCore::make_char_dir() {
+    std::string dir = engine::user_path("server/chars");
+    engine::make_dirs(dir);
+    return dir;
+}
+
+void ServerCore::install(Net& n) {
+    n.set_server_factory([](Net& net, const Json& cfg) -> std::unique_ptr<ServerHandler> {
+        return std::make_unique<ServerCore>(net, cfg);
+    });
+}
+
+// --- clocks -----------------------------------------------------------------------
+
+int64_t ServerCore::now() const { return static_cast<int64_t>(std::floor(engine::clock().unix_seconds())); }
+
+double ServerCore::nowf() const { return std::floor(engine::clock().engine_seconds() * 1000.0) / 1000.0; }
+
+int64_t ServerCore::player_cap() const {
+    int64_t cap = cfg.whole("max_players");
+    int64_t alpha = cfg.whole("alpha_limit");
+    return alpha > 0 ? std::min(cap, alpha) : cap;
+}
+
+// --- sessions ---------------------------------------------------------------------
+
+PlayerSession& ServerCore::session(int peer) {
+    if (auto* s = find_session(peer)) return *s;
+    scratch_ = PlayerSession();
+    return scratch_;
+}
+
+PlayerSession* ServerCore::find_session(int peer) {
+    auto it = sessions.find(peer);
+    return it == sessions.end() ? nullptr : &it->second;
+}
+
+// --- the wire ------------------------------------------------------------------------
+
+bool ServerCore::send(int peer, std::string_view proc, const Json& args) { return net.send_rpc(peer, proc, args); }
+
+void ServerCore::kick_peer(int peer, std::string_view msg) { net.kick(peer, msg); }
+
+void ServerCore::replace_peer(int old_peer, std::string_view msg) { net.replace_session(old_peer, msg); }
+
+std::string ServerCore::peer_address(int peer) const { return net.peer_ip(peer); }
+
+// --- character files ------------------------------------------------------------------
+
+std::string ServerCore::char_path(std::string_view name) const {
+    std::string stem = NameRules::char_file_stem(name);
+    if (stem.empty()) return {};
+    return char_dir_ + "/" + stem + ".json";
+}
+
+Json ServerCore::load_char(std::string_view name) const {
+    std::string p = char_path(name);
+    if (p.empty()) return Json::object();
+    auto j = engine::load_json_file(p);
+    if (!j || !j->is_object()) return Json::object();
+    return *j;
+}
+
+bool ServerCore::save_char(const Json& rec) {
+    std::string p = char_path(engine::json_str(rec, "name", ""));
+    if (p.empty()) return false;
+    if (!engine::write_atomic(p, engine::dump_compact(rec))) {
+        engine::log_error("Gagal menulis " + p);
+        return false;
+    }
+    return true;
+}
+
+bool ServerCore::flush_save(PlayerSession& s) {
+    if (!s.disk_dirty || s.char_name.empty()) return true;
+    bool ok = true;
+    Json rec = load_char(s.char_name);
+    if (!rec.empty()) {
+        rec["save"] = s.save;
+        rec["updated"] = now();
+        ok = save_char(rec);
+    }
+    // A failed write stays dirty so the next pass tries again instead of losing it.
+    s.disk_dirty = !ok;
+    s.disk_t = nowf();
+    return ok;
+}
+
+bool ServerCore::shutdown_flush() {
+    bool ok = true;
+    for (auto& [peer, s] : sessions) ok = flush_save(s) && ok;
+    return ok;
+}
+
+// --- cheat log --------------------------------------------------------------------------
+
+void ServerCore::log_cheat(int peer, std::string_view what) {
+    std::string user = "?", ch = "-", ip = "?";
+    if (auto* s = find_session(peer)) {
+        user = s->user;
+        ch = s->char_name;
+        ip = s->ip;
+    }
+    std::time_t t = static_cast<std::time_t>(now() + engine::clock().utc_offset_seconds());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::string line = fmt("%s  akun=%s  karakter=%s  ip=%s  %s",
+                           {std::string(stamp), LogText::clean(user), LogText::clean(ch), LogText::clean(ip),
+                            LogText::clean(what)});
+    engine::make_dirs(engine::user_path("server"));
+    engine::append_text(cheat_path_, line + "\n");
+    engine::log_print("[ANTI-CURANG] " + line);
+}
+
+void ServerCore::strike(int peer, std::string_view what, bool kick) {
+    log_cheat(peer, what);
+    PlayerSession* s = find_session(peer);
+    if (!s || !kick) return;
+    const double t = nowf();
+    const double window = n("strike_window", 600);
+    std::erase_if(s->strike_t, [&](double st) { return t - st >= window; });
+    s->strike_t.push_back(t);
+    if (static_cast<double>(s->strike_t.size()) >= n("max_strikes", 5)) {
+        log_cheat(peer, "DIKELUARKAN (pelanggaran berulang)");
+        kick_peer(peer, "Kamu dikeluarkan dari server karena data/aksi tidak sah berulang kali.");
+    }
+}
+
+// --- session end and presence -----------------------------------------------------------
+
+void ServerCore::on_left(int peer) {
+    PlayerSession* s = find_session(peer);
+    if (!s) return;
+    flush_save(*s);
+    trades.cancel_for(peer, fmt("Trade dibatalkan: %s keluar dari game.", {s->char_name}));
+    if (!s->char_name.empty()) {
+        std::string key = NameRules::lower(s->char_name);
+        auto it = online_chars.find(key);
+        if (it != online_chars.end() && it->second == peer) online_chars.erase(it);
+        if (s->in_world) friend_notify(s->char_name, false);
+    }
+    auto u = online_users.find(s->user);
+    if (u != online_users.end() && u->second == peer) online_users.erase(u);
+    std::string user = s->user;
+    sessions.erase(peer);
+    engine::log_print(fmt("[keluar] %s (peer %d)", {user, static_cast<int64_t>(peer)}));
+}
+
+void ServerCore::friend_notify(std::string_view name, bool online) {
+    const std::string key = NameRules::lower(name);
+    int player = 0;
+    if (auto it = online_chars.find(key); it != online_chars.end()) player = it->second;
+    const std::string text =
+        fmt("Temanmu %s %s.", {std::string(name), std::string(online ? "sekarang online" : "keluar dari game")});
+    for (auto& [peer, s] : sessions) {
+        if (!s.in_world || peer == player) continue;
+        bool listed = std::any_of(s.friends.begin(), s.friends.end(),
+                                  [&](const std::string& f) { return NameRules::lower(f) == key; });
+        if (listed) send(peer, "_cl_chat_ch", Json::array({"sys", "", text, ""}));
+    }
+}
+
+// --- tick ---------------------------------------------------------------------------------
+
+void ServerCore::tick(double) {
+    const double t = nowf();
+
+    if (t - status_t_ >= kStatusEvery) {
+        status_t_ = t;
+        const std::string path = cfg.text("status_file");
+        if (!path.empty()) {
+            std::error_code ec;
+            auto parent = std::filesystem::path(path).parent_path();
+            if (parent.empty() || std::filesystem::is_directory(parent, ec)) {
+                Json st{{"online", static_cast<int64_t>(sessions.size())},
+                        {"max", player_cap()},
+                        {"alpha", cfg.whole("alpha_limit") > 0},
+                        {"name", cfg.text("server_name", "Tavri")},
+                        {"t", now()}};
+                engine::write_atomic(path, engine::dump_compact(st));
+            }
+        }
+    }
+
+    market.tick();
+
+    if (t - flush_t_ >= kFlushEvery) {
+        flush_t_ = t;
+        const double interval = n("save_disk_interval", 10);
+        for (auto& [peer, s] : sessions)
+            if (s.disk_dirty && t - s.disk_t >= interval) flush_save(s);
+    }
+
+    if (!perf_started_) {
+        perf_started_ = true;
+        perf_t_ = t;
+    } else if (t - perf_t_ >= n("perf_log_interval", 30)) {
+        print_load_line();
+    }
+}
+
+void ServerCore::print_load_line() {
+    const double t = nowf();
+    const double period = std::max(t - perf_t_, 0.001);
+    perf_t_ = t;
+    LoadCounters c = load_sources.take_net ? load_sources.take_net() : LoadCounters{};
+    const double fps = load_sources.fps ? load_sources.fps() : 0.0;
+    const double proc = load_sources.process_ms ? load_sources.process_ms() : 0.0;
+    struct mallinfo2 mi = mallinfo2();
+    const double mem = static_cast<double>(mi.uordblks + mi.hblkhd) / 1048576.0;
+    engine::log_print(fmt(
+        "[beban] pemain %d/%d | FPS server %d | tick kirim rata2 %.2f ms maks %.2f ms | paket/dtk %.0f | "
+        "cek gerak %.0f ms/dtk | proses %.1f ms/frame | memori %.0f MB",
+        {static_cast<int64_t>(sessions.size()), player_cap(), static_cast<int64_t>(fps),
+         c.sum_ms / static_cast<double>(std::max<int64_t>(c.ticks, 1)), c.max_ms,
+         static_cast<double>(c.batches) / period, c.move_check_ms / period, proc, mem}));
+}
+
+// --- login ------------------------------------------------------------------------------------
+
+Json ServerCore::refuse_login(const std::string& user, const std::string& ip, const std::string& msg) {
+    engine::log_print(fmt("[login] gagal %s dari %s: %s", {LogText::clean(user), LogText::clean(ip), msg}));
+    return Json{{"ok", false}, {"msg", msg}};
+}
+
+Json ServerCore::handle_auth(int peer, const Json& request) {
+    if (!request.is_object()) return Json{{"ok", false}, {"msg", "Data login tidak sah."}};
+    if (engine::json_int(request, "v", 0) != PROTO) {
+        return Json{{"ok", false}, {"msg", "Versi game berbeda dengan server. Perbarui game."}};
+    }
+    std::string ip = peer_address(peer);
+    if (ip.empty()) ip = "?";
+    const std::string user = NameRules::lower(NameRules::trim(engine::json_str(request, "user", "")));
+    const std::string pass = engine::json_str(request, "pass", "");
+    const std::string op = engine::json_str(request, "op", "");
+    const bool resume = op == "resume";
+
+    Accounts::Result r;
+    if (op == "register") {
+        r = acc.register_account(user, pass, ip);
+    } else if (resume) {
+        if (!resume_tokens.consume(engine::json_str(request, "token", ""), user, now())) {
+            r = {false, "Sesi sudah berakhir. Silakan login lagi.", Json()};
+        } else {
+            Json a = acc.load_acc(user);
+            if (a.empty() || engine::json_bool(a, "banned", false)) r = {false, "Akun tidak bisa dipakai.", Json()};
+            else r = {true, "", a};
+        }
+    } else {
+        r = acc.login(user, pass, ip);
+    }
+    if (!r.ok) return refuse_login(user, ip, r.msg);
+
+    auto online = online_users.find(user);
+    const bool already_online = online != online_users.end();
+    const int64_t cap = player_cap();
+    if (!already_online && static_cast<int64_t>(sessions.size()) >= cap) {
+        const auto count = static_cast<int64_t>(sessions.size());
+        engine::log_print(fmt("[login] %s ditolak: world penuh (%d/%d)", {user, count, cap}));
+        return Json{{"ok", false},
+                    {"msg", fmt("World penuh (%d/%d pemain).\nCoba lagi beberapa saat lagi.", {count, cap})}};
+    }
+
+    // Drawn before anything changes, so a failing random source leaves no half session.
+    auto token = ResumeTokens::draw();
+    if (!token) {
+        engine::log_error("[login] sumber acak gagal, login ditolak");
+        return refuse_login(user, ip, "Server sedang bermasalah. Coba lagi nanti.");
+    }
+
+    if (already_online && online->second != peer) {
+        const int old = online->second;
+        replace_peer(old, "Akunmu masuk dari perangkat lain.");
+        on_left(old);  // Net runs it at once too; a second call finds nothing
+    }
+
+    const double t = nowf();
+    PlayerSession s;
+    s.user = user;
+    s.ip = ip;
+    s.move_tok = n("move_burst_tiles", 8);
+    s.chat_tok = n("chat_burst", 5);
+    s.loot_tok = n("loot_ops_per_sec", 5);
+    s.move_t = s.chat_t = s.loot_t = s.loot_v_t = t;
+    s.premium_until = engine::json_int(r.acc, "premium_until", 0);
+    s.wh_open = Accounts::wh_open(r.acc, Premium::wh_free_tabs());
+    sessions[peer] = std::move(s);
+    online_users[user] = peer;
+
+    engine::log_print(fmt("[login] %s masuk dari %s (peer %d)%s",
+                          {user, LogText::clean(ip), static_cast<int64_t>(peer),
+                           std::string(resume ? " [sambung ulang]" : "")}));
+
+    resume_tokens.issue(*token, user, now());
+    return Json{{"ok", true},
+                {"msg", cfg.text("motd", "")},
+                {"account", Accounts::public_view(r.acc)},
+                {"chars", char_list(user)},
+                {"server", cfg.text("server_name", "Server Tavri")},
+                {"resume", *token}};
+}
+
+// --- procedures -------------------------------------------------------------------------------
+
+void ServerCore::on_procedure(int peer, std::string_view name, const Json& args) {
+    auto arg_text = [&](size_t i) {
+        return args.is_array() && i < args.size() && args[i].is_string() ? args[i].get<std::string>()
+                                                                          : std::string();
+    };
+    if (name == "_srv_char_create" || name == "_srv_char_delete") {
+        std::string msg;
+        if (name == "_srv_char_create") {
+            const Json look = args.is_array() && args.size() > 1 ? args[1] : Json::object();
+            msg = char_create(peer, arg_text(0), look);
+        } else {
+            msg = char_delete(peer, arg_text(0));
+        }
+        if (!msg.empty()) send(peer, "_cl_notice", Json::array({msg}));
+        send(peer, "_cl_chars", Json::array({char_list(session(peer).user)}));
+    } else if (name == "_srv_play") {
+        PlayerSession* s = find_session(peer);
+        if (s && s->in_world) return;
+        Json r = play(peer, arg_text(0));
+        if (r.contains("err")) {
+            send(peer, "_cl_play", Json::array({false, r["err"], Json::object(), Json::object()}));
+        } else {
+            send(peer, "_cl_play", Json::array({true, "", r["char"], r["save"]}));
+        }
+    }
+}
+
+// --- characters ----------------------------------------------------------------------------------
+
+bool ServerCore::valid_char_name(std::string_view name) { return NameRules::valid_char_name(name); }
+
+Json ServerCore::clean_look(const Json& look) {
+    static const char* ints[] = {"body", "face", "hair", "body_pack", "face_pack", "hair_pack"};
+    static const char* colours[] = {"skin", "hair_color", "body_color", "body_color2", "helm_color", "eye_color"};
+    Json out = Json::object();
+    if (!look.is_object()) return out;
+    for (const char* k : ints) {
+        auto it = look.find(k);
+        if (it == look.end() || !it->is_number()) continue;
+        out[k] = std::clamp<int64_t>(engine::to_int(*it, 0), 0, 9999);
+    }
+    for (const char* k : colours) {
+        auto it = look.find(k);
+        if (it == look.end() || !it->is_string()) continue;
+        const std::string& v = it->get_ref<const std::string&>();
+        if (is_hex6(v)) out[k] = NameRules::lower(v.substr(0, 6));
+    }
+    if (auto it = look.find("gender"); it != look.end()) {
+        out["gender"] = (it->is_string() && it->get<std::string>() == "female") ? "female" : "male";
+    }
+    if (auto it = look.find("vocation"); it != look.end() && it->is_string()) {
+        const auto ids = VocationData::vocation_ids();
+        if (std::find(ids.begin(), ids.end(), it->get<std::string>()) != ids.end()) out["vocation"] = *it;
+    }
+    if (auto it = look.find("skin_id"); it != look.end() && it->is_string()) {
+        out["skin_id"] = utf8_prefix(it->get_ref<const std::string&>(), 40);
+    }
+    return out;
+}
+
+Json ServerCore::summary(const Json& rec) {
+    Json s = Json::object();
+    s["name"] = engine::json_str(rec, "name", "");
+    s["level"] = engine::json_int(engine::json_object(rec, "save"), "level", 1);
+    s["vocation"] = engine::json_str(rec, "vocation", "warrior");
+    s["gender"] = engine::json_str(rec, "gender", "male");
+    const Json& look = engine::json_object(rec, "look");
+    for (auto it = look.begin(); it != look.end(); ++it)
+        if (!s.contains(it.key())) s[it.key()] = it.value();
+    return s;
+}
+
+Json ServerCore::char_list(std::string_view user) {
+    Json out = Json::array();
+    Json a = acc.load_acc(user);
+    for (const auto& name : engine::json_array(a, "chars")) {
+        if (!name.is_string()) continue;
+        Json rec = load_char(name.get<std::string>());
+        if (!rec.empty()) out.push_back(summary(rec));
+    }
+    return out;
+}
+
+std::string ServerCore::char_create(int peer, std::string_view raw_name, const Json& look) {
+    PlayerSession* s = find_session(peer);
+    if (!s) return "Belum masuk.";
+    const std::string name = NameRules::trim(raw_name);
+    if (!valid_char_name(name)) return "Nama karakter 3-16 huruf/angka (boleh spasi tunggal).";
+    Json a = acc.load_acc(s->user);
+    if (a.empty()) return "Belum masuk.";
+    const int64_t limit = static_cast<int64_t>(n("max_chars_per_account", 5));
+    if (static_cast<int64_t>(engine::json_array(a, "chars").size()) >= limit) {
+        return fmt("Maksimal %d karakter per akun.", {limit});
+    }
+    const std::string path = char_path(name);
+    if (engine::file_exists(path)) return fmt("Nama karakter \"%s\" sudah dipakai pemain lain.", {name});
+
+    const Json clean = clean_look(look);
+    const std::string vocation = engine::json_str(clean, "vocation", "warrior");
+    const std::string gender = engine::json_str(clean, "gender", "male");
+    Json extra = Json::object();
+    for (const char* k : {"eye_color", "body_color", "helm_color"}) extra[k] = engine::json_str(clean, k, "");
+    Json stored = CreationLook::default_data(gender, vocation, engine::json_str(clean, "skin", ""),
+                                       engine::json_str(clean, "hair_color", ""), extra);
+
+    Json save;
+    {
+        InventoryLease lease;
+        lease.inv.load_from_dict(Json{{"name", name}, {"vocation", vocation}, {"gender", gender}, {"level", 1}});
+        save = lease.inv.to_dict();
+    }
+
+    Json rec{{"name", name}, {"owner", s->user}, {"created", now()}, {"vocation", vocation},
+             {"gender", gender}, {"look", stored}, {"save", save}};
+    if (!save_char(rec)) return kSaveFailed;
+    if (!a["chars"].is_array()) a["chars"] = Json::array();
+    a["chars"].push_back(name);
+    if (!acc.save_acc(a)) {
+        // Without the account entry the file would hold the name hostage forever.
+        engine::remove_file(path);
+        return kSaveFailed;
+    }
+    engine::log_print(fmt("[karakter] %s membuat %s", {s->user, name}));
+    return "";
+}
+
+std::string ServerCore::char_delete(int peer, std::string_view name) {
+    PlayerSession* s = find_session(peer);
+    Json a = s ? acc.load_acc(s->user) : Json::object();
+    if (a.empty() || !contains_exact(engine::json_array(a, "chars"), name)) return "Karakter tidak ditemukan.";
+    if (online_chars.count(NameRules::lower(name))) return "Karakter sedang dimainkan.";
+
+    Json& chars = a["chars"];
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (chars[i].is_string() && chars[i].get<std::string>() == name) {
+            chars.erase(i);
+            break;
+        }
+    }
+    if (!acc.save_acc(a)) return kSaveFailed;
+    guilds.remove_char(name);
+    const std::string path = char_path(name);
+    if (!path.empty() && engine::file_exists(path)) {
+        // Never overwrite an earlier copy deleted in the same second.
+        std::string aside = path + ".deleted_" + std::to_string(now());
+        for (int k = 2; engine::file_exists(aside) && k < 1000; ++k)
+            aside = path + ".deleted_" + std::to_string(now()) + "_" + std::to_string(k);
+        if (engine::file_exists(aside) || !engine::rename_file(path, aside)) {
+            engine::log_error("Gagal menulis " + aside);
+        }
+    }
+    engine::log_print(fmt("[karakter] %s menghapus %s", {s->user, std::string(name)}));
+    return "";
+}
+
+Json ServerCore::play(int peer, std::string_view name) {
+    PlayerSession* s = find_session(peer);
+    Json a = s ? acc.load_acc(s->user) : Json::object();
+    if (a.empty() || !contains_exact(engine::json_array(a, "chars"), name)) {
+        return Json{{"err", "Karakter tidak ditemukan di akunmu."}};
+    }
+    const std::string key = NameRules::lower(name);
+    if (auto it = online_chars.find(key); it != online_chars.end() && it->second != peer) {
+        return Json{{"err", "Karakter sedang online."}};
+    }
+    // An accepted save not yet on disk goes out before any record is read back.
+    flush_save(*s);
+    Json rec = load_char(name);
+    if (rec.empty()) return Json{{"err", "Data karakter rusak. Hubungi admin."}};
+
+    // Switching characters frees the old name.
+    if (!s->char_name.empty() && NameRules::lower(s->char_name) != key) {
+        auto old = online_chars.find(NameRules::lower(s->char_name));
+        if (old != online_chars.end() && old->second == peer) online_chars.erase(old);
+    }
+
+    s->char_name = engine::json_str(rec, "name", std::string(name));
+    s->friends.clear();
+    for (const auto& f : engine::json_array(rec, "friends"))
+        if (f.is_string()) s->friends.push_back(f.get<std::string>());
+    s->save = engine::json_object(rec, "save");
+    s->save_t = nowf();
+    s->disk_dirty = false;
+    s->look = engine::json_object(rec, "look");
+    s->vocation = engine::json_str(rec, "vocation", "warrior");
+    s->pvp = engine::json_bool(s->save, "pvp", false);
+    s->pvp_since = engine::json_int(s->save, "pvp_since", 0);
+    s->pick.clear();
+    s->in_world = false;
+    s->earn_gold = 0;
+    s->cs.reset();
+
+    update_cap(*s);
+    combat.refresh_stats(*s, false);
+    online_chars[key] = peer;
+    return Json{{"char", summary(rec)}, {"save", s->save}};
+}
+
+void ServerCore::update_cap(PlayerSession& s) {
+    InventoryLease lease;
+    lease.inv.load_from_dict(Json{{"name", s.char_name}, {"vocation", s.vocation}}, s.save);
+    const double wmax = Combat::weapon_max(lease.inv);
+    const double mult = world ? world->pvp_num("pvp_damage_mult", 0.7) : 0.7;
+    s.raw_cap = (static_cast<double>(lease.inv.attack_power()) * 1.15 * 2.0 + wmax) * mult * 1.5 + 60.0;
+    s.range = lease.inv.attack_range();
+}
+
+Json ServerCore::public_info(int peer) {
+    PlayerSession& s = session(peer);
+    Json info = s.look.is_object() ? s.look : Json::object();
+    info["name"] = s.char_name.empty() ? std::string("?") : s.char_name;
+    info["level"] = engine::json_int(s.save, "level", 1);
+    info["vocation"] = s.vocation.empty() ? std::string("warrior") : s.vocation;
+    info["pvp"] = s.pvp;
+    info["guild"] = s.char_name.empty() ? std::string() : guilds.guild_name_of(s.char_name);
+    return info;
+}
+
+Json ServerCore::apply_info(int peer, const Json& info) {
+    PlayerSession* s = find_session(peer);
+    if (!s) return public_info(peer);
+    Json clean = clean_look(info);
+    clean.erase("vocation");
+    if (!s->look.is_object()) s->look = Json::object();
+    for (auto it = clean.begin(); it != clean.end(); ++it) s->look[it.key()] = it.value();
+
+    const bool wanted = engine::json_bool(info, "pvp", s->pvp);
+    if (wanted && !s->pvp) {
+        s->pvp = true;
+        s->pvp_since = now();
+        s->pvp_arena = world && engine::json_bool(info, "arena", false) && world->in_arena(s->tile);
+    } else if (!wanted && s->pvp) {
+        const double min_on = s->pvp_arena ? 0.0 : (world ? world->pvp_num("min_on_time", 900) : 900.0);
+        const double timeout = world ? world->pvp_num("combat_timeout", 15) : 15.0;
+        const int64_t t = now();
+        if (static_cast<double>(t - s->pvp_since) < min_on || static_cast<double>(t - s->last_combat) < timeout) {
+            send(peer, "_cl_pvp_state", Json::array({true, s->pvp_since}));
+        } else {
+            s->pvp = false;
+            s->pvp_arena = false;
+        }
+    }
+
+    if (!s->char_name.empty()) {
+        Json rec = load_char(s->char_name);
+        if (!rec.empty()) {
+            rec["look"] = s->look;
+            save_char(rec);
+        }
+    }
+    return public_info(peer);
+}
+
+}  // namespace tavri

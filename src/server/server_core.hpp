@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/json.hpp"
+#include "net/server_handler.hpp"
+#include "server/accounts.hpp"
+#include "server/combat.hpp"
+#include "server/guilds.hpp"
+#include "server/market.hpp"
+#include "server/player_session.hpp"
+#include "server/rankings.hpp"
+#include "server/resume_tokens.hpp"
+#include "server/server_config.hpp"
+#include "server/trades.hpp"
+#include "server/validator.hpp"
+
+namespace tavri {
+
+class Net;
+class ServerWorld;
+
+// The rule keeper of the dedicated server. It owns the player sessions and
+// the maps of who is online, reads and writes the character files, answers
+// logins and the character procedures, keeps the cheat log and strike count
+// and runs the periodic server tick. Net hands it every rule decision; the
+// other server parts reach sessions, clocks, configuration and files
+// through it. Everything runs on the main loop.
+class ServerCore : public ServerHandler {
+public:
+    using Json = engine::Json;
+
+    static constexpr int PROTO = 1;
+    static constexpr double kStatusEvery = 30.0;
+    static constexpr double kFlushEvery = 5.0;
+
+    // Load figures Net collects between two load lines.
+    struct LoadCounters {
+        int64_t ticks = 0;
+        int64_t batches = 0;
+        double max_ms = 0;
+        double sum_ms = 0;
+        double move_check_ms = 0;
+    };
+    // Where the load line gets figures the core does not own; unset ones read as 0.
+    struct LoadSources {
+        std::function<LoadCounters()> take_net;  // reads and resets Net's counters
+        std::function<double()> fps;
+        std::function<double()> process_ms;
+    };
+
+    ServerCore(Net& net, const Json& cfg);
+    ~ServerCore() override;
+
+    // Makes Net's start_server build this core.
+    static void install(Net& net);
+
+    // --- Net's calls ----------------------------------------------------------
+    Json handle_auth(int peer, const Json& request) override;
+    void on_left(int peer) override;
+    void on_procedure(int peer, std::string_view name, const Json& args) override;
+    void tick(double dt) override;
+
+    // --- clocks and settings ----------------------------------------------------
+    double n(std::string_view key, double def) const { return cfg.n(key, def); }
+    int64_t now() const;   // unix seconds
+    double nowf() const;   // engine seconds, millisecond steps
+    int64_t player_cap() const;
+
+    // --- sessions ---------------------------------------------------------------
+    // The peer's session, or a blank scratch record when it has none.
+    PlayerSession& session(int peer);
+    PlayerSession* find_session(int peer);
+
+    // --- character files ----------------------------------------------------------
+    // Empty when the name breaks the character name rule.
+    std::string char_path(std::string_view name) const;
+    Json load_char(std::string_view name) const;
+    bool save_char(const Json& rec);
+    const std::string& char_dir() const { return char_dir_; }
+    // Writes a dirty session save to its character file; false when the write failed.
+    bool flush_save(PlayerSession& s);
+    // Flushes every dirty session, for a stopping process; false when a write failed.
+    bool shutdown_flush();
+
+    // --- cheat log -----------------------------------------------------------------
+    void log_cheat(int peer, std::string_view what);
+    void strike(int peer, std::string_view what, bool kick = true);
+    const std::string& cheat_log_path() const { return cheat_path_; }
+
+    // --- presence --------------------------------------------------------------------
+    void friend_notify(std::string_view name, bool online);
+
+    // --- characters --------------------------------------------------------------------
+    Json char_list(std::string_view user);
+    static Json summary(const Json& rec);
+    std::string char_create(int peer, std::string_view name, const Json& look);
+    std::string char_delete(int peer, std::string_view name);
+    Json play(int peer, std::string_view name);
+    Json public_info(int peer);
+    Json apply_info(int peer, const Json& info);
+    void update_cap(PlayerSession& s);
+    static bool valid_char_name(std::string_view name);
+    static Json clean_look(const Json& look);
+
+    // --- what the core sends; a test replaces these to watch the wire -----------------
+    virtual bool send(int peer, std::string_view proc, const Json& args);
+    virtual void kick_peer(int peer, std::string_view msg);
+    virtual void replace_peer(int old_peer, std::string_view msg);
+    virtual std::string peer_address(int peer) const;
+
+    // --- parts and maps ----------------------------------------------------------------
+    Net& net;
+    ServerConfig cfg;
+    ServerWorld* world = nullptr;
+    LoadSources load_sources;
+    std::map<int, PlayerSession> sessions;
+    std::map<std::string, int> online_users;  // account -> peer
+    std::map<std::string, int> online_chars;  // lower-case character -> peer
+    ResumeTokens resume_tokens;
+
+private:
+    std::string make_char_dir();
+    Json refuse_login(const std::string& user, const std::string& ip, const std::string& msg);
+    void print_load_line();
+
+    std::string char_dir_;  // made before any part is built
+
+public:
+    Accounts acc;
+    Validator val;
+    Combat combat;
+    Guilds guilds;
+    Trades trades;
+    Market market;
+    Rankings rankings;
+
+private:
+    std::string cheat_path_;
+    PlayerSession scratch_;
+    double status_t_ = 0;
+    double flush_t_ = 0;
+    double perf_t_ = 0;
+    bool perf_started_ = false;
+};
+
+}  // namespace tavri

@@ -1,0 +1,51 @@
+#pragma once
+// Collects the pictures and sprite entries of one numbered pack, packs the
+// pictures into sheet images and writes the pack's record of data/packs.json.
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "image.hpp"
+
+namespace content {
+
+using Json = nlohmann::ordered_json;
+
+struct Frame {
+  int id = 0;
+  bool flip = false;
+  int mo = 0;   // colour slot 1-4, 0 = none
+  int ms = 0;   // duration, 0 = reader default
+};
+
+class SpritePack {
+ public:
+  explicit SpritePack(int number, std::string sheet_prefix = "sheet");
+  int number() const { return number_; }
+
+  // Adds a picture drawn with its top-left at (ox, oy) from the cell's top-left;
+  // transparent margins are trimmed and identical pictures share one texture.
+  int add(const Image& pic, int ox, int oy);
+  // Sprite entry helpers; animations keep the order they are first added in.
+  void anim(const std::string& group, int si, const std::string& anim, const std::vector<Frame>& frames);
+  void part(const std::string& group, int si, const std::string& anim, int part, int pn, const std::vector<Frame>& frames);
+  // One still picture as animation "1".
+  int still(const std::string& group, int si, const Image& pic, int ox, int oy);
+  bool has(const std::string& group, int si) const;
+
+  // Packs sheets into dir (assets/packs/N) and returns the index record.
+  Json write(const std::string& dir, std::vector<std::string>* files_out = nullptr) const;
+  size_t texture_count() const { return pics_.size(); }
+
+ private:
+  struct Pic { Image img; int ox, oy; };
+  int number_;
+  std::string prefix_;
+  std::vector<Pic> pics_;
+  std::unordered_map<uint64_t, std::vector<int>> dedup_;
+  Json groups_ = Json::object();
+};
+
+}  // namespace content

@@ -1,0 +1,47 @@
+#include "core/command_line.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+namespace tavri {
+
+namespace {
+
+// A whole number that is a usable UDP port; anything else leaves the configured port,
+// since a larger value would silently wrap to another port in the transport.
+std::optional<int> parse_port(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    if (value < 1 || value > 65535) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+CommandLine CommandLine::parse(const std::vector<std::string>& args) {
+    CommandLine cl;
+    cl.server = std::find(args.begin(), args.end(), "--server") != args.end();
+    auto sep = std::find(args.begin(), args.end(), "--");
+    if (sep == args.end()) {
+        cl.own = args;
+    } else {
+        cl.own.assign(sep + 1, args.end());
+    }
+    for (size_t i = 0; i + 1 < cl.own.size(); ++i) {
+        if (cl.own[i] == "--port") {
+            cl.port = parse_port(cl.own[i + 1]);
+            break;
+        }
+    }
+    return cl;
+}
+
+CommandLine CommandLine::parse(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parse(args);
+}
+
+}  // namespace tavri

@@ -13,7 +13,7 @@ namespace {
 std::atomic<uint64_t> next_serial{1};
 
 SDL_Color sdl_color(const Color& c) {
-    return {Color::to_byte(c.r), Color::to_byte(c.g), Color::to_byte(c.b), Color::to_byte(c.a)};
+    return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)};
 }
 
 constexpr float kPi = 3.14159265358979f;
@@ -106,8 +106,8 @@ void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, 
     if (!tex || clipped_away(*this) || src.empty() || dest.empty()) return;
     SDL_Texture* t = impl_->gpu(*tex);
     if (!t) return;
-    SDL_SetTextureColorMod(t, Color::to_byte(o.modulate.r), Color::to_byte(o.modulate.g), Color::to_byte(o.modulate.b));
-    SDL_SetTextureAlphaMod(t, Color::to_byte(o.modulate.a));
+    SDL_SetTextureColorMod(t, to_byte(o.modulate.r), to_byte(o.modulate.g), to_byte(o.modulate.b));
+    SDL_SetTextureAlphaMod(t, to_byte(o.modulate.a));
     Filter f = o.filter.value_or(tex->filter());
     SDL_SetTextureScaleMode(t, f == Filter::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_Rect s{int(tex->src_x() + src.x), int(tex->src_y() + src.y), int(src.w), int(src.h)};

@@ -196,8 +196,8 @@ TextureRef FontLibrary::render(const Font& font, std::string_view text, Color co
     outline = std::clamp(outline, 0, 16);
     char buf[96];
     std::snprintf(buf, sizeof buf, "|%d|%d|%d|%08x|%08x|", font.size, int(font.bold), outline,
-                  unsigned(Color::to_byte(color.r) << 24 | Color::to_byte(color.g) << 16 | Color::to_byte(color.b) << 8 | Color::to_byte(color.a)),
-                  unsigned(Color::to_byte(oc.r) << 24 | Color::to_byte(oc.g) << 16 | Color::to_byte(oc.b) << 8 | Color::to_byte(oc.a)));
+                  unsigned(to_byte(color.r) << 24 | to_byte(color.g) << 16 | to_byte(color.b) << 8 | to_byte(color.a)),
+                  unsigned(to_byte(oc.r) << 24 | to_byte(oc.g) << 16 | to_byte(oc.b) << 8 | to_byte(oc.a)));
     std::string key = font.path + buf;
     key.append(text);
     if (auto it = cache_.find(key); it != cache_.end()) {
@@ -209,8 +209,8 @@ TextureRef FontLibrary::render(const Font& font, std::string_view text, Color co
     std::vector<Run> outline_runs;
     if (outline > 0) outline_runs = runs(font, text, outline);
 
-    SDL_Color fc{Color::to_byte(color.r), Color::to_byte(color.g), Color::to_byte(color.b), 255};
-    SDL_Color ocol{Color::to_byte(oc.r), Color::to_byte(oc.g), Color::to_byte(oc.b), 255};
+    SDL_Color fc{to_byte(color.r), to_byte(color.g), to_byte(color.b), 255};
+    SDL_Color ocol{to_byte(oc.r), to_byte(oc.g), to_byte(oc.b), 255};
     int max_ascent = 0;
     for (const Run& r : fill_runs) max_ascent = std::max(max_ascent, TTF_FontAscent(r.face->font));
     struct Piece {

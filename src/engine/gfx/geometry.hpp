@@ -2,23 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+#include "engine/core/vec2.hpp"
 
-// Plain 2D point / size in pixels.
-struct Vec2 {
-    float x = 0, y = 0;
-    constexpr Vec2() = default;
-    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
-    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-    constexpr Vec2 operator*(float k) const { return {x * k, y * k}; }
-    constexpr Vec2 operator/(float k) const { return {x / k, y / k}; }
-    constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr bool operator==(const Vec2&) const = default;
-    float length() const { return std::sqrt(x * x + y * y); }
-};
+namespace engine {
 
 // Axis-aligned rectangle: top-left corner and size.
 struct Rect {

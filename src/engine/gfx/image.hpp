@@ -12,9 +12,9 @@ namespace engine {
 struct Pixel {
     uint8_t r = 0, g = 0, b = 0, a = 0;
     constexpr bool operator==(const Pixel&) const = default;
-    Color color() const { return Color::rgba8(r, g, b, a); }
+    Color color() const { return rgba8(r, g, b, a); }
     static Pixel from(const Color& c) {
-        return {Color::to_byte(c.r), Color::to_byte(c.g), Color::to_byte(c.b), Color::to_byte(c.a)};
+        return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)};
     }
 };
 

@@ -44,7 +44,7 @@ Pixel RecolorParams::apply(Pixel p) const {
     }
     float r, g, b;
     hsv_to_rgb(c, r, g, b);
-    return {Color::to_byte(r), Color::to_byte(g), Color::to_byte(b), p.a};
+    return {to_byte(r), to_byte(g), to_byte(b), p.a};
 }
 
 void RecolorParams::apply(Image& img) const {
@@ -57,8 +57,8 @@ void Recolor::multiply(Image& img, const Color& t) {
         for (int x = 0; x < img.width(); ++x) {
             Pixel& p = img.row(y)[x];
             if (p.a == 0) continue;
-            p = {Color::to_byte(std::min(p.r / 255.f * t.r, 1.f)), Color::to_byte(std::min(p.g / 255.f * t.g, 1.f)),
-                 Color::to_byte(std::min(p.b / 255.f * t.b, 1.f)), p.a};
+            p = {to_byte(std::min(p.r / 255.f * t.r, 1.f)), to_byte(std::min(p.g / 255.f * t.g, 1.f)),
+                 to_byte(std::min(p.b / 255.f * t.b, 1.f)), p.a};
         }
 }
 
@@ -68,7 +68,7 @@ void Recolor::colorize(Image& img, const Color& c) {
             Pixel& p = img.row(y)[x];
             if (p.a == 0) continue;
             float l = std::min((0.3f * p.r + 0.59f * p.g + 0.11f * p.b) / 255.f * 1.7f, 1.f);
-            p = {Color::to_byte(l * c.r), Color::to_byte(l * c.g), Color::to_byte(l * c.b), p.a};
+            p = {to_byte(l * c.r), to_byte(l * c.g), to_byte(l * c.b), p.a};
         }
 }
 
@@ -77,8 +77,8 @@ Pixel Recolor::eye_pixel(Pixel p, const Color& eye) {
     bool lip = (c.h < 0.05f || c.h > 0.93f) && c.v > 0.5f;
     if (!(c.s > 0.22f && c.v > 0.10f && c.v < 0.92f) || lip) return p;
     float k = std::clamp(c.v / 0.38f, 0.6f, 1.5f);
-    return {Color::to_byte(std::clamp(eye.r * k, 0.f, 1.f)), Color::to_byte(std::clamp(eye.g * k, 0.f, 1.f)),
-            Color::to_byte(std::clamp(eye.b * k, 0.f, 1.f)), p.a};
+    return {to_byte(std::clamp(eye.r * k, 0.f, 1.f)), to_byte(std::clamp(eye.g * k, 0.f, 1.f)),
+            to_byte(std::clamp(eye.b * k, 0.f, 1.f)), p.a};
 }
 
 void Recolor::eyes(Image& img, const Color& eye) {

@@ -28,7 +28,7 @@ struct Tables {
 };
 
 void build_terrain(SpritePack& p30, SpritePack& p26, SpritePack& p25, SpritePack& p10);
-void build_objects(SpritePack& p25, SpritePack& p27, SpritePack& p30);
+void build_objects(SpritePack& p25, SpritePack& p27, SpritePack& p24);
 void build_outfits(SpritePack& p11, SpritePack& p10, SpritePack& p33);
 void build_creatures(SpritePack& p33, const Json& monsters);
 void build_items(SpritePack& p5, const Json& items);

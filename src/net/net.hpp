@@ -11,12 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/signal.hpp"
+#include "net/rpc_catalogue.hpp"
 #include "net/server_handler.hpp"
 #include "net/tile.hpp"
 
 namespace tavri {
 
-class NetSession;
+struct PeerLink;
 
 // Net holds the transport (one ENet host), the mode of play and the roster of
 // players, and on the dedicated server it owns the server core (through the
@@ -47,6 +48,9 @@ public:
     static constexpr const char* SERVER_DIR = "server";
     static constexpr const char* CERT_PATH = "data/server_cert.crt";
     static constexpr const char* TLS_SERVER_NAME = "tavri-server";
+    // Largest message each side reads; bigger ones are dropped unread.
+    static constexpr size_t MAX_MESSAGE_TO_AUTHORITY = 256 * 1024;
+    static constexpr size_t MAX_MESSAGE_TO_CLIENT = 4 * 1024 * 1024;
 
     enum class Error { ok = 0, cant_create, already_in_use, cant_open };
 
@@ -131,9 +135,14 @@ public:
     std::string server_name;
     std::string motd;
     std::string resume_tok;
-    int hosted_port = 0;  // port given to host()
+    int hosted_port = 0;  // the port host() or start_server() listens on
     // The pending LoginRequest (null when none); the password is blanked once sent.
     const Json& auth_request() const { return auth_req_; }
+    // Where the last online attempt went, for an automatic resume.
+    std::string resume_ip;
+    int resume_port = 0;
+    std::string resume_user;
+    std::string online_char;  // the chosen online character; cleared by stop()
 
     // --- signals ---------------------------------------------------------------
     engine::Signal<bool, std::string> join_result;
@@ -173,9 +182,42 @@ public:
     engine::Signal<std::string, std::string> guild_invited;
     engine::Signal<Json> trade_event;
 
+    // The certificate the client trusts: CERT_PATH in the packaged data folder.
+    static std::string pinned_cert_path();
+
 private:
-    friend class NetSession;
     struct Impl;
+    // net.cpp: transport
+    void service_event(void* event);
+    void on_peer_connected(void* enet_peer);
+    void on_peer_disconnected(int id);
+    void on_packet(PeerLink& link, std::string_view bytes, bool reliable);
+    void on_tls_bytes(PeerLink& link, std::string_view bytes);
+    void on_secure_message(PeerLink& link, std::string_view msg);
+    void send_raw(PeerLink& link, std::string_view bytes, bool reliable);
+    void send_secure(PeerLink& link, std::string_view msg);
+    void flush_tls(PeerLink& link);
+    bool send_message(PeerLink& link, const std::string& msg, bool reliable);
+    void drop_later(int id, double delay);
+    void run_leaving(int id);
+    void fail(const std::string& msg);
+    void fail_at_end_of_poll(const std::string& msg);
+    void apply_peer_timeout(PeerLink& link);
+    PeerLink* link(int id) const;
+    // net_login.cpp: the login exchange and the LAN greeting
+    void client_send_login(PeerLink& link);
+    void client_on_login_reply(std::string_view text);
+    void client_on_admitted(PeerLink& link, std::string_view body);
+    void server_on_login_request(PeerLink& link, std::string_view text);
+    void server_on_login_done(PeerLink& link);
+    Json check_login_format(std::string_view text, Json& request) const;
+    void lan_on_hello(int caller, const Json& args);
+    void lan_on_welcome(const Json& args);
+    // net_receivers.cpp: procedures
+    void on_rpc(PeerLink& link, std::string_view msg);
+    void dispatch(int caller, const RpcProcedure& proc, const Json& args);
+    void client_receive(const RpcProcedure& proc, const Json& args);
+
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<ServerHandler> srv_;
     ServerFactory factory_;

@@ -1,0 +1,656 @@
+#include "net/net.hpp"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <openssl/crypto.h>
+
+#include "engine/core/files.hpp"
+#include "engine/core/format.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/paths.hpp"
+#include "net/net_impl.hpp"
+#include "net/net_text.hpp"
+#include "net/server_cert.hpp"
+#include "net/tls_context.hpp"
+#include "net/wire_kind.hpp"
+
+namespace tavri {
+
+namespace {
+
+// Process-wide, never reset: a delayed server action that looks a peer up by
+// id must never find a player who joined later.
+std::atomic<int> g_next_peer_id{2};
+
+// TLS bytes travel in packets no larger than this, so the dedicated server
+// never has to take a huge packet from a peer before reading it.
+constexpr size_t TLS_CHUNK = 64 * 1024;
+constexpr size_t PACKET_SLACK = 64;
+
+bool enet_ready() {
+    struct Init {
+        bool ok = enet_initialize() == 0;
+        ~Init() {
+            if (ok) enet_deinitialize();
+        }
+    };
+    static Init init;
+    return init.ok;
+}
+
+int bound_port(ENetHost* h) {
+    ENetAddress a{};
+    if (enet_socket_get_address(h->socket, &a) != 0) return 0;
+    return a.port;
+}
+
+Net::Error host_error() { return errno == EADDRINUSE ? Net::Error::already_in_use : Net::Error::cant_create; }
+
+// An IPv4 address for a name or dotted address; empty when there is none.
+std::string resolve_ipv4(const std::string& name) {
+    in_addr v4{};
+    if (inet_pton(AF_INET, name.c_str(), &v4) == 1) return name;
+    if (name.empty()) return {};
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* res = nullptr;
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &res) != 0 || !res) return {};
+    char buf[INET_ADDRSTRLEN] = {};
+    const auto* sin = reinterpret_cast<const sockaddr_in*>(res->ai_addr);
+    const bool ok = inet_ntop(AF_INET, &sin->sin_addr, buf, sizeof buf) != nullptr;
+    freeaddrinfo(res);
+    return ok ? std::string(buf) : std::string();
+}
+
+}  // namespace
+
+Net::Net() : impl_(std::make_unique<Impl>()) {}
+
+Net::~Net() {
+    stop();
+    srv_.reset();
+}
+
+Net& net() {
+    static Net instance;
+    return instance;
+}
+
+std::string Net::pinned_cert_path() { return engine::data_path(CERT_PATH); }
+
+// --- modes -------------------------------------------------------------------
+
+std::string_view Net::mode() const {
+    switch (impl_->mode) {
+    case Impl::Mode::host: return "host";
+    case Impl::Mode::client: return "client";
+    case Impl::Mode::server: return "server";
+    case Impl::Mode::off: break;
+    }
+    return "off";
+}
+
+bool Net::is_offline() const { return impl_->mode == Impl::Mode::off; }
+bool Net::is_host() const { return impl_->mode == Impl::Mode::host || impl_->mode == Impl::Mode::server; }
+bool Net::is_server() const { return impl_->mode == Impl::Mode::server; }
+bool Net::is_client_online() const { return impl_->mode == Impl::Mode::client && impl_->online; }
+int Net::my_id() const { return impl_->my_id; }
+
+// --- opening and closing -----------------------------------------------------------
+
+Net::Error Net::host(const Json& info, int port) {
+    stop();
+    if (!enet_ready() || port < 0 || port > 65535) return Error::cant_create;
+    ENetAddress a{};
+    a.host = ENET_HOST_ANY;
+    a.port = static_cast<uint16_t>(port);
+    errno = 0;
+    ENetHost* h = enet_host_create(&a, MAX_PLAYERS, 1, 0, 0);
+    if (!h) return host_error();
+    h->maximumPacketSize = MAX_MESSAGE_TO_CLIENT + PACKET_SLACK;
+    Impl& m = *impl_;
+    m.host = h;
+    ++m.generation;
+    m.mode = Impl::Mode::host;
+    m.my_id = 1;
+    hosted_port = bound_port(h);
+    local_info = info;
+    local_info["tile"] = net_text::tile_json(NO_TILE);
+    players[1] = local_info;
+    return Error::ok;
+}
+
+void Net::join(const Json& info, std::string_view ip, int port) {
+    stop();
+    const std::string addr = net_text::trim(ip);
+    ENetAddress a{};
+    ENetHost* h = nullptr;
+    ENetPeer* peer = nullptr;
+    if (enet_ready() && !addr.empty() && port > 0 && port <= 65535 && enet_address_set_host(&a, addr.c_str()) == 0) {
+        a.port = static_cast<uint16_t>(port);
+        h = enet_host_create(nullptr, 1, 1, 0, 0);
+        if (h) peer = enet_host_connect(h, &a, 1, 0);
+    }
+    if (!peer) {
+        if (h) enet_host_destroy(h);
+        join_result.emit(false, "Alamat server tidak valid.");
+        return;
+    }
+    h->maximumPacketSize = MAX_MESSAGE_TO_CLIENT + PACKET_SLACK;
+    Impl& m = *impl_;
+    m.host = h;
+    ++m.generation;
+    auto l = std::make_unique<PeerLink>(1, peer, MAX_MESSAGE_TO_CLIENT);
+    peer->data = reinterpret_cast<void*>(intptr_t{1});
+    m.links[1] = std::move(l);
+    m.mode = Impl::Mode::client;
+    m.online = false;
+    joining_ = true;
+    welcomed_ = false;
+    local_info = info;
+    const int attempt = ++attempt_;
+    m.timers.after(JOIN_TIMEOUT, [this, attempt] {
+        if (attempt_ == attempt && joining_) fail("Waktu habis: server tidak menjawab.");
+    });
+}
+
+void Net::connect_online(std::string_view ip, int port, std::string_view user, std::string_view password,
+                         bool register_account) {
+    stop();
+    const std::string addr = net_text::trim(ip);
+    const std::string resolved = resolve_ipv4(addr);
+    if (resolved.empty()) {
+        online_result.emit(false, engine::format("Server %s tidak ditemukan. Periksa koneksi internet.", {addr}));
+        return;
+    }
+    ENetAddress a{};
+    ENetHost* h = nullptr;
+    ENetPeer* peer = nullptr;
+    if (enet_ready() && port > 0 && port <= 65535 && enet_address_set_host_ip(&a, resolved.c_str()) == 0) {
+        a.port = static_cast<uint16_t>(port);
+        h = enet_host_create(nullptr, 1, 1, CLIENT_IN_BW, 0);
+        if (h) peer = enet_host_connect(h, &a, 1, 0);
+    }
+    if (!peer) {
+        if (h) enet_host_destroy(h);
+        online_result.emit(false, "Alamat server tidak valid.");
+        return;
+    }
+    h->maximumPacketSize = TLS_CHUNK + PACKET_SLACK;
+    const std::string account_name = net_text::lower(net_text::trim(user));
+    resume_ip = resolved;
+    resume_port = port;
+    resume_user = account_name;
+    kicked = false;
+
+    SslCtxPtr ctx = TlsContext::make_client(pinned_cert_path());
+    if (!ctx) {
+        enet_peer_reset(peer);
+        enet_host_destroy(h);
+        online_result.emit(false, "Enkripsi koneksi gagal disiapkan.");
+        return;
+    }
+    Impl& m = *impl_;
+    m.host = h;
+    ++m.generation;
+    m.tls = std::move(ctx);
+    peer->data = reinterpret_cast<void*>(intptr_t{1});
+    m.links[1] = std::make_unique<PeerLink>(1, peer, MAX_MESSAGE_TO_CLIENT);
+    apply_peer_timeout(*m.links[1]);
+    auth_req_ = Json{{"v", PROTO},
+                     {"op", register_account ? "register" : "login"},
+                     {"user", account_name},
+                     {"pass", std::string(password)}};
+    m.mode = Impl::Mode::client;
+    m.online = false;
+    joining_ = true;
+    welcomed_ = false;
+    const int attempt = ++attempt_;
+    m.timers.after(ONLINE_TIMEOUT, [this, attempt] {
+        if (attempt_ == attempt && joining_)
+            fail("Waktu habis: server tidak menjawab (cek IP/port, firewall, atau server mati).");
+    });
+}
+
+Net::Error Net::start_server(const Json& cfg) {
+    stop();
+    srv_.reset();
+    if (!factory_) {
+        engine::log_error("[server] inti server tidak terpasang");
+        return Error::cant_create;
+    }
+    const std::string dir = engine::user_path(SERVER_DIR);
+    if (!engine::make_dirs(dir)) return Error::cant_create;
+    ServerCert cert;
+    if (!cert.obtain(dir)) return Error::cant_create;
+    const int64_t port = engine::json_int(cfg, "port", DEFAULT_PORT);
+    const int64_t max_players = engine::json_int(cfg, "max_players", DEFAULT_SERVER_MAX_PLAYERS);
+    // The transport numbers peers in 12 bits.
+    const int64_t peers = std::clamp<int64_t>(max_players, 1, 4000) + SERVER_EXTRA_PEERS;
+    if (!enet_ready() || port < 0 || port > 65535) return Error::cant_create;
+    ENetAddress a{};
+    a.host = ENET_HOST_ANY;
+    a.port = static_cast<uint16_t>(port);
+    errno = 0;
+    ENetHost* h = enet_host_create(&a, static_cast<size_t>(peers), 1, 0, 0);
+    if (!h) return host_error();
+    SslCtxPtr ctx = TlsContext::make_server(cert.key.get(), cert.cert.get());
+    if (!ctx) {
+        enet_host_destroy(h);
+        return Error::cant_create;
+    }
+    h->maximumPacketSize = TLS_CHUNK + PACKET_SLACK;
+    Impl& m = *impl_;
+    m.host = h;
+    ++m.generation;
+    m.tls = std::move(ctx);
+    m.mode = Impl::Mode::server;
+    m.my_id = 1;
+    hosted_port = bound_port(h);
+    players.clear();
+    srv_ = factory_(*this, cfg);
+    return Error::ok;
+}
+
+void Net::stop() {
+    Impl& m = *impl_;
+    const bool was_server = m.mode == Impl::Mode::server;
+    if (m.host) {
+        for (auto& [id, l] : m.links)
+            if (l->peer) enet_peer_disconnect_now(l->peer, 0);
+        enet_host_flush(m.host);
+        enet_host_destroy(m.host);
+        m.host = nullptr;
+    }
+    ++m.generation;
+    m.links.clear();
+    m.tls.reset();
+    m.timers.clear();
+    m.at_end_of_poll.clear();
+    m.tick_acc = 0;
+    m.mode = Impl::Mode::off;
+    m.online = false;
+    m.my_id = 0;
+    players.clear();
+    joining_ = false;
+    welcomed_ = false;
+    online_char.clear();
+    auth_req_ = Json();
+    if (was_server) srv_.reset();
+}
+
+void Net::fail(const std::string& msg) {
+    if (!joining_) return;
+    const bool online_attempt = !auth_req_.is_null();
+    stop();
+    if (online_attempt) online_result.emit(false, msg);
+    else join_result.emit(false, msg);
+}
+
+void Net::fail_at_end_of_poll(const std::string& msg) {
+    const int attempt = attempt_;
+    impl_->at_end_of_poll.push_back([this, attempt, msg] {
+        if (attempt_ == attempt) fail(msg);
+    });
+}
+
+// --- server operations ---------------------------------------------------------------
+
+PeerLink* Net::link(int id) const {
+    auto it = impl_->links.find(id);
+    return it == impl_->links.end() ? nullptr : it->second.get();
+}
+
+void Net::apply_peer_timeout(PeerLink& l) {
+    if (l.peer) enet_peer_timeout(l.peer, PEER_TIMEOUT_LIMIT, PEER_TIMEOUT_MIN_MS, PEER_TIMEOUT_MAX_MS);
+}
+
+void Net::drop_later(int id, double delay) {
+    impl_->timers.after(delay, [this, id] {
+        if (PeerLink* l = link(id); l && l->peer) enet_peer_disconnect(l->peer, 0);
+    });
+}
+
+void Net::kick(int id, std::string_view msg) {
+    if (!is_host() || !link(id)) return;
+    if (is_connected(id)) send_rpc(id, "_cl_kicked", Json::array({std::string(msg)}));
+    drop_later(id, KICK_DROP_DELAY);
+}
+
+void Net::replace_session(int old_id, std::string_view msg) {
+    if (!is_host()) return;
+    if (is_connected(old_id)) send_rpc(old_id, "_cl_kicked", Json::array({std::string(msg)}));
+    run_leaving(old_id);
+    if (link(old_id)) drop_later(old_id, KICK_DROP_DELAY);
+}
+
+std::string Net::peer_ip(int id) const {
+    const PeerLink* l = link(id);
+    if (!l || !l->peer) return "?";
+    char buf[64] = {};
+    if (enet_address_get_host_ip(&l->peer->address, buf, sizeof buf) != 0) return "?";
+    return buf;
+}
+
+void Net::set_server_factory(ServerFactory factory) { factory_ = std::move(factory); }
+
+void Net::run_leaving(int id) {
+    PeerLink* l = link(id);
+    if (l) {
+        if (l->left_done) return;
+        l->left_done = true;
+    }
+    if (impl_->mode == Impl::Mode::server && srv_ && l && l->auth_seen) {
+        try {
+            srv_->on_left(id);
+        } catch (const std::exception& e) {
+            ++stats_.handler_threw;
+            engine::log_error(std::string("[server] on_left: ") + e.what());
+        }
+    }
+    auto it = players.find(id);
+    if (it == players.end()) return;
+    players.erase(it);
+    peer_left.emit(id);
+    send_rpc_all("_cl_left", Json::array({id}), id);
+}
+
+// --- the main loop -------------------------------------------------------------------
+
+void Net::poll(double dt) {
+    Impl& m = *impl_;
+    m.in_poll = true;
+    if (m.host) {
+        const uint64_t gen = m.generation;
+        ENetEvent ev;
+        while (m.host && gen == m.generation && enet_host_service(m.host, &ev, 0) > 0) service_event(&ev);
+        if (m.host && gen == m.generation) enet_host_flush(m.host);
+    }
+    m.timers.advance(dt);
+    if (m.mode == Impl::Mode::server && srv_) {
+        m.tick_acc += dt;
+        if (m.tick_acc >= SERVER_TICK) {
+            m.tick_acc -= SERVER_TICK;
+            if (m.tick_acc > SERVER_TICK) m.tick_acc = 0;  // after a stall, one tick, not a burst
+            try {
+                srv_->tick(SERVER_TICK);
+            } catch (const std::exception& e) {
+                engine::log_error(std::string("[server] tick: ") + e.what());
+            }
+        }
+    }
+    auto later = std::move(m.at_end_of_poll);
+    m.at_end_of_poll.clear();
+    for (auto& fn : later) fn();
+    if (m.host) enet_host_flush(m.host);
+    m.in_poll = false;
+}
+
+void Net::service_event(void* event) {
+    ENetEvent& ev = *static_cast<ENetEvent*>(event);
+    switch (ev.type) {
+    case ENET_EVENT_TYPE_CONNECT: on_peer_connected(ev.peer); break;
+    case ENET_EVENT_TYPE_DISCONNECT: {
+        const int id = static_cast<int>(reinterpret_cast<intptr_t>(ev.peer->data));
+        ev.peer->data = nullptr;
+        if (PeerLink* l = link(id)) l->peer = nullptr;
+        if (id != 0) on_peer_disconnected(id);
+        break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+        const std::string bytes(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength);
+        const bool reliable = (ev.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
+        enet_packet_destroy(ev.packet);
+        const int id = static_cast<int>(reinterpret_cast<intptr_t>(ev.peer->data));
+        if (PeerLink* l = link(id)) on_packet(*l, bytes, reliable);
+        break;
+    }
+    case ENET_EVENT_TYPE_NONE: break;
+    }
+}
+
+void Net::on_peer_connected(void* enet_peer) {
+    auto* peer = static_cast<ENetPeer*>(enet_peer);
+    Impl& m = *impl_;
+    if (m.mode == Impl::Mode::client) {
+        PeerLink* l = link(1);
+        if (!l || l->peer != peer || l->state != PeerLink::State::connecting) return;
+        if (!m.encrypted()) {
+            l->state = PeerLink::State::authenticating;  // until the host tells us our id
+            return;
+        }
+        l->state = PeerLink::State::handshaking;
+        l->tls = std::make_unique<TlsChannel>(m.tls.get(), false, TLS_SERVER_NAME);
+        if (!l->tls->ok()) {
+            fail("Enkripsi koneksi gagal disiapkan.");
+            return;
+        }
+        const int attempt = attempt_;
+        m.timers.after(AUTH_TIMEOUT, [this, attempt] {
+            if (attempt_ == attempt && joining_) fail("Login gagal (waktu habis).");
+        });
+        l->tls->start();
+        flush_tls(*l);
+        return;
+    }
+    if (m.mode != Impl::Mode::host && m.mode != Impl::Mode::server) {
+        enet_peer_reset(peer);
+        return;
+    }
+    const int id = g_next_peer_id.fetch_add(1);
+    peer->data = reinterpret_cast<void*>(static_cast<intptr_t>(id));
+    auto owned = std::make_unique<PeerLink>(id, peer, MAX_MESSAGE_TO_AUTHORITY);
+    PeerLink& l = *owned;
+    m.links[id] = std::move(owned);
+    if (m.mode == Impl::Mode::host) {
+        // A LAN game has no login: the peer is in at once and learns its id.
+        l.state = PeerLink::State::admitted;
+        std::string msg(1, static_cast<char>(wire::LAN_ID));
+        net_text::put_u32(msg, static_cast<uint32_t>(id));
+        send_raw(l, msg, true);
+        return;
+    }
+    l.state = PeerLink::State::handshaking;
+    l.tls = std::make_unique<TlsChannel>(m.tls.get(), true, nullptr);
+    if (!l.tls->ok()) {
+        enet_peer_disconnect(peer, 0);
+        return;
+    }
+    m.timers.after(AUTH_TIMEOUT, [this, id] {
+        PeerLink* k = link(id);
+        if (k && k->peer && k->state != PeerLink::State::admitted) enet_peer_disconnect(k->peer, 0);
+    });
+}
+
+void Net::on_peer_disconnected(int id) {
+    Impl& m = *impl_;
+    if (m.mode == Impl::Mode::client) {
+        PeerLink* l = link(id);
+        if (id != 1 || !l) return;
+        if (joining_) {
+            fail(l->state == PeerLink::State::connecting ? "Tidak bisa terhubung ke server." : "Server terputus.");
+            return;
+        }
+        const bool was_in = welcomed_ || m.online;
+        stop();
+        if (was_in) closed.emit("Koneksi ke server terputus.");
+        return;
+    }
+    if (m.mode != Impl::Mode::host && m.mode != Impl::Mode::server) return;
+    const uint64_t gen = m.generation;
+    run_leaving(id);
+    if (gen == m.generation) m.links.erase(id);
+}
+
+// --- packets ------------------------------------------------------------------------
+
+void Net::on_packet(PeerLink& l, std::string_view bytes, bool reliable) {
+    Impl& m = *impl_;
+    if (bytes.empty()) {
+        ++stats_.malformed;
+        return;
+    }
+    const auto kind = static_cast<uint8_t>(bytes[0]);
+    if (m.encrypted()) {
+        if (kind == wire::TLS && reliable && l.tls) {
+            on_tls_bytes(l, bytes.substr(1));
+            return;
+        }
+        if (kind == wire::SEALED && l.tls && l.tls->seal()) {
+            if (l.state != PeerLink::State::admitted) {
+                ++stats_.unadmitted;
+                return;
+            }
+            std::optional<std::string> plain = l.tls->seal()->open(bytes);
+            if (!plain) {
+                ++stats_.unencrypted;
+                return;
+            }
+            on_rpc(l, *plain);
+            return;
+        }
+        ++stats_.unencrypted;  // nothing plain is read on an encrypted connection
+        return;
+    }
+    if (kind == wire::RPC) {
+        on_rpc(l, bytes);
+        return;
+    }
+    if (kind == wire::LAN_ID && m.mode == Impl::Mode::client && l.id == 1 && bytes.size() == 5 &&
+        l.state == PeerLink::State::authenticating) {
+        const auto id = static_cast<int>(net_text::get_u32(bytes.data() + 1));
+        if (id < 2) {
+            ++stats_.malformed;
+            return;
+        }
+        m.my_id = id;
+        l.state = PeerLink::State::admitted;
+        if (joining_) send_to_authority("_srv_hello", Json::array({local_info}));
+        return;
+    }
+    ++stats_.malformed;
+}
+
+void Net::on_tls_bytes(PeerLink& l, std::string_view bytes) {
+    Impl& m = *impl_;
+    const int id = l.id;
+    const uint64_t gen = m.generation;
+    TlsChannel& t = *l.tls;
+    const bool was_done = t.handshake_done();
+    const bool ok = t.feed(bytes);
+    flush_tls(l);  // the handshake's answer, or the alert of a failure
+    if (!ok) {
+        if (m.mode == Impl::Mode::client) {
+            if (joining_) {
+                fail("Tidak bisa terhubung ke server.");
+            } else {
+                const bool was_in = m.online;
+                stop();
+                if (was_in) closed.emit("Koneksi ke server terputus.");
+            }
+        } else {
+            ++stats_.malformed;
+            if (l.peer) enet_peer_disconnect(l.peer, 0);
+        }
+        return;
+    }
+    if (!was_done && t.handshake_done()) {
+        l.state = PeerLink::State::authenticating;
+        if (m.mode == Impl::Mode::client) client_send_login(l);
+    }
+    const std::string plain = t.take_plain();
+    if (plain.empty()) return;
+    l.framer.feed(plain);
+    std::string msg;
+    for (;;) {
+        if (gen != m.generation || link(id) != &l) return;  // a handler closed this link
+        const StreamFramer::Next n = l.framer.next(msg);
+        if (n == StreamFramer::Next::none) return;
+        if (n == StreamFramer::Next::too_large) {
+            ++stats_.too_large;
+            continue;
+        }
+        on_secure_message(l, msg);
+    }
+}
+
+void Net::on_secure_message(PeerLink& l, std::string_view msg) {
+    Impl& m = *impl_;
+    if (msg.empty()) {
+        ++stats_.malformed;
+        return;
+    }
+    const auto kind = static_cast<uint8_t>(msg[0]);
+    const std::string_view body = msg.substr(1);
+    const bool server = m.mode == Impl::Mode::server;
+    const bool client = m.mode == Impl::Mode::client;
+    if (kind == wire::RPC) {
+        if (l.state != PeerLink::State::admitted) {
+            ++stats_.unadmitted;
+            return;
+        }
+        on_rpc(l, msg);
+    } else if (kind == wire::LOGIN_REQUEST && server) {
+        server_on_login_request(l, body);
+    } else if (kind == wire::LOGIN_DONE && server) {
+        server_on_login_done(l);
+    } else if (kind == wire::LOGIN_REPLY && client) {
+        client_on_login_reply(body);
+    } else if (kind == wire::ADMITTED && client) {
+        client_on_admitted(l, body);
+    } else {
+        ++stats_.malformed;
+    }
+}
+
+void Net::send_raw(PeerLink& l, std::string_view bytes, bool reliable) {
+    if (!l.peer) return;
+    ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (p && enet_peer_send(l.peer, 0, p) < 0) enet_packet_destroy(p);
+}
+
+void Net::flush_tls(PeerLink& l) {
+    if (!l.tls) return;
+    const std::string out = l.tls->take_outgoing();
+    for (size_t at = 0; at < out.size(); at += TLS_CHUNK) {
+        std::string packet(1, static_cast<char>(wire::TLS));
+        packet.append(out, at, TLS_CHUNK);
+        send_raw(l, packet, true);
+    }
+}
+
+void Net::send_secure(PeerLink& l, std::string_view msg) {
+    if (!l.tls) return;
+    std::string framed = StreamFramer::wrap(msg);
+    l.tls->write(framed);
+    // The framed copy may hold a password: wipe it before it is freed.
+    OPENSSL_cleanse(framed.data(), framed.size());
+    flush_tls(l);
+}
+
+bool Net::send_message(PeerLink& l, const std::string& msg, bool reliable) {
+    if (!l.peer) return false;
+    if (!l.tls) {
+        send_raw(l, msg, reliable);
+        return true;
+    }
+    if (!l.tls->handshake_done()) return false;
+    if (!reliable && l.tls->seal() && msg.size() + DatagramSeal::HEADER + DatagramSeal::TAG <= TLS_CHUNK) {
+        const std::string sealed = l.tls->seal()->seal(msg);
+        if (sealed.empty()) return false;
+        send_raw(l, sealed, false);
+        return true;
+    }
+    send_secure(l, msg);
+    return l.tls->ok();
+}
+
+}  // namespace tavri

@@ -1,0 +1,42 @@
+#pragma once
+// Net's private state, shared by the files that implement Net.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <enet/enet.h>
+
+#include "net/net.hpp"
+#include "net/net_timers.hpp"
+#include "net/openssl_ptr.hpp"
+#include "net/peer_link.hpp"
+
+namespace tavri {
+
+struct Net::Impl {
+    enum class Mode { off, host, client, server };
+
+    Mode mode = Mode::off;
+    bool online = false;
+    int my_id = 0;
+    ENetHost* host = nullptr;
+    // Bumped whenever the host is replaced or dropped, so a loop over its
+    // events stops when a handler closed the connection under it.
+    uint64_t generation = 0;
+    std::map<int, std::unique_ptr<PeerLink>> links;  // by our peer id
+    SslCtxPtr tls;                                    // server or client end, online only
+    NetTimers timers;
+    double tick_acc = 0;
+    std::map<std::string, std::function<void(int, const Json&)>, std::less<>> handlers;
+    std::vector<std::function<void()>> at_end_of_poll;
+    bool in_poll = false;
+
+    bool encrypted() const { return tls != nullptr; }
+    size_t max_incoming() const {
+        return mode == Mode::client ? MAX_MESSAGE_TO_CLIENT : MAX_MESSAGE_TO_AUTHORITY;
+    }
+};
+
+}  // namespace tavri

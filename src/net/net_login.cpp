@@ -1,0 +1,200 @@
+// Net: the login exchange of the dedicated server and the LAN greeting.
+#include <openssl/crypto.h>
+
+#include "core/premium.hpp"
+#include "engine/core/format.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/log.hpp"
+#include "net/net.hpp"
+#include "net/net_impl.hpp"
+#include "net/net_text.hpp"
+#include "net/wire_kind.hpp"
+
+namespace tavri {
+
+namespace {
+
+std::string dump(const nlohmann::ordered_json& j) {
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+nlohmann::ordered_json refusal(std::string_view msg) {
+    return nlohmann::ordered_json{{"ok", false}, {"msg", std::string(msg)}};
+}
+
+// "ok" must be the flag true; anything else is a refusal.
+bool accepted(const nlohmann::ordered_json& reply) {
+    const auto it = reply.find("ok");
+    return it != reply.end() && it->is_boolean() && it->get<bool>();
+}
+
+void wipe(std::string& s) {
+    OPENSSL_cleanse(s.data(), s.size());
+    s.clear();
+}
+
+}  // namespace
+
+// --- client ----------------------------------------------------------------------
+
+void Net::client_send_login(PeerLink& l) {
+    if (impl_->mode != Impl::Mode::client || auth_req_.is_null() || l.auth_sent) return;
+    std::string msg(1, static_cast<char>(wire::LOGIN_REQUEST));
+    msg += dump(auth_req_);
+    send_secure(l, msg);
+    wipe(msg);
+    l.auth_sent = true;
+    // The kept copy must not hold the password once it has gone.
+    auto it = auth_req_.find("pass");
+    if (it != auth_req_.end() && it->is_string()) wipe(it->get_ref<std::string&>());
+}
+
+void Net::client_on_login_reply(std::string_view text) {
+    if (!joining_ || auth_req_.is_null() || impl_->online) {
+        ++stats_.malformed;
+        return;
+    }
+    const std::optional<Json> reply = engine::parse_json(text);
+    const bool is_obj = reply && reply->is_object();
+    if (!is_obj || !accepted(*reply)) {
+        std::string reason = "Login ditolak.";
+        if (is_obj) {
+            auto m = reply->find("msg");
+            if (m != reply->end() && m->is_string()) reason = m->get<std::string>();
+        }
+        // After the transport's callback has returned, at the end of this frame.
+        fail_at_end_of_poll(reason);
+        return;
+    }
+    const Json& r = *reply;
+    account = engine::json_object(r, "account").is_object() ? engine::json_object(r, "account") : Json::object();
+    server_chars = engine::json_array(r, "chars").is_array() ? engine::json_array(r, "chars") : Json::array();
+    server_name = engine::json_str(r, "server", "");
+    motd = engine::json_str(r, "msg", "");
+    resume_tok = engine::json_str(r, "resume", "");
+    impl_->online = true;
+    if (PeerLink* l = link(1)) send_secure(*l, std::string(1, static_cast<char>(wire::LOGIN_DONE)));
+}
+
+void Net::client_on_admitted(PeerLink& l, std::string_view body) {
+    if (!joining_ || !impl_->online || l.state == PeerLink::State::admitted || body.size() != 4) {
+        ++stats_.malformed;
+        return;
+    }
+    const auto id = static_cast<int>(net_text::get_u32(body.data()));
+    if (id < 2) {
+        ++stats_.malformed;
+        return;
+    }
+    impl_->my_id = id;
+    l.state = PeerLink::State::admitted;
+    joining_ = false;
+    auth_req_ = Json();
+    Premium::set_online_account(account);
+    online_result.emit(true, motd);
+}
+
+// --- server ----------------------------------------------------------------------
+
+Net::Json Net::check_login_format(std::string_view text, Json& request) const {
+    if (text.size() > LOGIN_MAX_BYTES) return refusal("Data login tidak sah.");
+    std::optional<Json> parsed = engine::parse_json(text);
+    if (!parsed || !parsed->is_object()) return refusal("Data login tidak sah.");
+    const auto v = parsed->find("v");
+    if (v == parsed->end() || !v->is_number_integer() || v->get<int64_t>() != PROTO)
+        return refusal("Versi game berbeda dengan server. Perbarui game.");
+    request = std::move(*parsed);
+    return Json();
+}
+
+void Net::server_on_login_request(PeerLink& l, std::string_view text) {
+    if (l.auth_seen || l.state != PeerLink::State::authenticating) {
+        ++stats_.malformed;  // one login message per connection
+        return;
+    }
+    l.auth_seen = true;
+    apply_peer_timeout(l);
+    const int id = l.id;
+    Json request;
+    Json reply = check_login_format(text, request);
+    if (reply.is_null()) {
+        try {
+            reply = srv_ ? srv_->handle_auth(id, request) : refusal("Login ditolak.");
+        } catch (const std::exception& e) {
+            ++stats_.handler_threw;
+            engine::log_error(std::string("[server] handle_auth: ") + e.what());
+            reply = refusal("Login ditolak.");
+        }
+        if (!reply.is_object()) reply = refusal("Login ditolak.");
+    }
+    PeerLink* k = link(id);
+    if (!k) return;
+    const bool ok = accepted(reply);
+    std::string msg(1, static_cast<char>(wire::LOGIN_REPLY));
+    msg += dump(reply);
+    send_secure(*k, msg);
+    wipe(msg);  // holds the resume token
+    if (ok) k->server_ok = true;
+    else drop_later(id, REFUSED_DROP_DELAY);
+}
+
+void Net::server_on_login_done(PeerLink& l) {
+    if (!l.server_ok || l.client_done) {
+        ++stats_.malformed;
+        return;
+    }
+    l.client_done = true;
+    l.state = PeerLink::State::admitted;
+    apply_peer_timeout(l);
+    engine::log_print(engine::format("[server] peer %d terautentikasi", {int64_t{l.id}}));
+    std::string msg(1, static_cast<char>(wire::ADMITTED));
+    net_text::put_u32(msg, static_cast<uint32_t>(l.id));
+    send_secure(l, msg);
+    if (!srv_) return;
+    try {
+        srv_->on_admitted(l.id);
+    } catch (const std::exception& e) {
+        ++stats_.handler_threw;
+        engine::log_error(std::string("[server] on_admitted: ") + e.what());
+    }
+}
+
+// --- LAN greeting ------------------------------------------------------------------
+
+void Net::lan_on_hello(int caller, const Json& args) {
+    if (impl_->mode != Impl::Mode::host) return;
+    const Json& info = args[0];
+    const std::string name = net_text::trim(engine::json_str(info, "name", ""));
+    if (name.empty()) {
+        send_rpc(caller, "_cl_welcome", Json::array({false, "Nama karakter kosong."}));
+        return;
+    }
+    const std::string key = net_text::lower(name);
+    for (const auto& [id, p] : players) {
+        if (id == caller || net_text::lower(net_text::trim(engine::json_str(p, "name", ""))) != key) continue;
+        send_rpc(caller, "_cl_welcome",
+                 Json::array({false, engine::format("Karakter \"%s\" sudah online di server ini. Pakai karakter lain.",
+                                                    {name})}));
+        return;
+    }
+    Json entry = info;
+    entry["tile"] = net_text::tile_json(NO_TILE);
+    entry["dir"] = "down";
+    players[caller] = std::move(entry);
+    send_rpc(caller, "_cl_welcome", Json::array({true, ""}));
+}
+
+void Net::lan_on_welcome(const Json& args) {
+    if (impl_->mode != Impl::Mode::client || impl_->online || !joining_ || !auth_req_.is_null()) return;
+    joining_ = false;
+    if (args[0].get<bool>()) {
+        welcomed_ = true;
+        join_result.emit(true, "");
+        return;
+    }
+    const std::string msg = args[1].get<std::string>();
+    stop();
+    join_result.emit(false, msg);
+}
+
+}  // namespace tavri

@@ -1,0 +1,24 @@
+#pragma once
+// Small conversions the network service shares between its files.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "net/tile.hpp"
+
+namespace tavri::net_text {
+
+std::string trim(std::string_view s);
+// ASCII letters only: account and character names are compared this way.
+std::string lower(std::string_view s);
+nlohmann::ordered_json tile_json(Tile t);
+// A checked [x, y] argument as a tile.
+Tile tile_from(const nlohmann::ordered_json& v);
+// A checked whole-number argument as a peer id (0 when out of range).
+int peer_from(const nlohmann::ordered_json& v);
+void put_u32(std::string& out, uint32_t v);
+uint32_t get_u32(const char* p);
+
+}  // namespace tavri::net_text

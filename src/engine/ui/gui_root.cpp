@@ -1,0 +1,320 @@
+#include "engine/ui/gui_root.hpp"
+
+#include <algorithm>
+
+#include "engine/gfx/font_library.hpp"
+
+namespace engine {
+
+namespace {
+// The invisible layer that holds popups above the tree; only its children take the pointer.
+class PopupLayer : public Control {
+public:
+    PopupLayer() { mouse_filter = MouseFilter::ignore; }
+};
+
+InputEvent localized(const InputEvent& e, const Control* c) {
+    InputEvent l = e;
+    if (e.is_pointer()) l.pos = e.pos - c->global_position();
+    return l;
+}
+}  // namespace
+
+GuiRoot::GuiRoot(Vec2 screen) : screen_(screen) {
+    top_ = std::make_unique<Control>();
+    top_->root_ = this;
+    top_->name = "root";
+    top_->mouse_filter = Control::MouseFilter::ignore;
+    popups_ = top_->add<PopupLayer>();
+    popups_->name = "popups";
+}
+
+GuiRoot::~GuiRoot() = default;
+
+void GuiRoot::set_focus(Control* c) {
+    Control* old = focus_.get();
+    if (old == c) return;
+    focus_.set(c);
+    if (old) {
+        old->focus_changed(false);
+        old->focus_exited.emit();
+    }
+    if (c) {
+        c->focus_changed(true);
+        c->focus_entered.emit();
+    }
+}
+
+Control* GuiRoot::captured(int pointer) const {
+    auto it = captures_.find(pointer);
+    return it == captures_.end() ? nullptr : it->second.h.get();
+}
+
+void GuiRoot::release_capture(int pointer) { captures_.erase(pointer); }
+
+Control* GuiRoot::modal_control() const {
+    // The last visible modal control in drawing order is on top.
+    Control* found = nullptr;
+    std::vector<Control*> stack{top_.get()};
+    while (!stack.empty()) {
+        Control* c = stack.back();
+        stack.pop_back();
+        if (!c->visible) continue;
+        if (c->modal) found = c;
+        for (auto it = c->children_.rbegin(); it != c->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return found;
+}
+
+Control* GuiRoot::pick_in(Control* c, Vec2 p) const {
+    if (!c->visible || c->queued_free_) return nullptr;
+    bool inside = c->global_rect().contains(p);
+    if (c->clip_contents && !inside) return nullptr;
+    for (auto it = c->children_.rbegin(); it != c->children_.rend(); ++it)
+        if (Control* hit = pick_in(it->get(), p)) return hit;
+    return inside && c->mouse_filter != Control::MouseFilter::ignore ? c : nullptr;
+}
+
+Control* GuiRoot::pick(Vec2 screen_pos) const {
+    Vec2 p = screen_pos / scale_;
+    if (Control* hit = pick_in(popups_, p)) return hit;
+    Control* modal = modal_control();
+    return pick_in(modal ? modal : top_.get(), p);
+}
+
+Control* GuiRoot::open_popup(std::unique_ptr<Control> popup) { return popups_->add_child(std::move(popup)); }
+
+void GuiRoot::close_popup(Control* popup) {
+    if (popup && popup->parent() == popups_) popup->queue_free();
+}
+
+bool GuiRoot::deliver(Control* c, const InputEvent& e) { return c->gui_input(localized(e, c)); }
+
+bool GuiRoot::bubble(Control* c, const InputEvent& e) {
+    for (; c; c = c->parent_) {
+        if (c->mouse_filter == Control::MouseFilter::ignore) continue;
+        if (deliver(c, e)) return true;
+        if (c->mouse_filter == Control::MouseFilter::stop) return true;  // swallowed even if unused
+    }
+    return false;
+}
+
+void GuiRoot::update_hover(Vec2 p) {
+    Control* now = pick(p * scale_);
+    Control* old = hover_.get();
+    if (now == old) return;
+    hover_.set(now);
+    hover_since_ = time_;
+    if (old) old->mouse_exited.emit();
+    if (now) now->mouse_entered.emit();
+}
+
+bool GuiRoot::input(InputEvent e) {
+    gestures_.feed(e, time_);
+    map_.feed(e);
+    if (pre_filter && pre_filter(e)) return true;
+    bool used = route(e);
+    free_queued(top_.get());
+    return used;
+}
+
+bool GuiRoot::route(InputEvent& e) {
+    using T = InputEvent::Type;
+    if (e.is_pointer()) return route_pointer(e);
+    if (e.type == T::text || e.type == T::composition) {
+        Control* f = focus_.get();
+        return f && f->is_visible_in_tree() && deliver(f, e);
+    }
+    // Keys: the focused control and its parents, then focus moves.
+    Control* f = focus_.get();
+    if (f && !f->is_visible_in_tree()) set_focus(nullptr), f = nullptr;
+    for (Control* c = f; c; c = c->parent_)
+        if (deliver(c, e)) return true;
+    if (e.is_key_press(Key::tab)) {
+        focus_next((e.mods & mod_shift) != 0);
+        return true;
+    }
+    if (e.is_key_press(Key::escape) && popup_open()) {
+        for (auto& p : popups_->children_) p->queue_free();
+        return true;
+    }
+    return false;
+}
+
+bool GuiRoot::route_pointer(InputEvent& e) {
+    using T = InputEvent::Type;
+    e.pos = e.pos / scale_;
+    e.delta = e.delta / scale_;
+    if (e.pointer == 0) mouse_ = e.pos;
+    if (e.type == T::pointer_move && !e.touch) update_hover(e.pos);
+
+    auto cap = captures_.find(e.pointer);
+    if (cap != captures_.end() && !cap->second.h.get()) {
+        captures_.erase(cap);
+        cap = captures_.end();
+    }
+    if (cap != captures_.end() && e.type != T::wheel) {
+        Control* holder = cap->second.h.get();
+        if (e.type == T::pointer_move) {
+            // A scroll container above the holder may take the drag over.
+            Vec2 moved = e.pos - cap->second.start;
+            for (Control* s = holder->nearest_scroll_ancestor(); s; s = s->nearest_scroll_ancestor()) {
+                if (!s->takes_drag(localized(e, s), moved)) continue;
+                InputEvent cancel = e;
+                cancel.type = T::pointer_cancel;
+                deliver(holder, cancel);
+                cap->second.h.set(s);
+                InputEvent start = e;
+                start.type = T::pointer_down;
+                start.pos = cap->second.start;
+                deliver(s, start);
+                holder = s;
+                break;
+            }
+        }
+        deliver(holder, e);
+        if (e.type == T::pointer_up || e.type == T::pointer_cancel) captures_.erase(e.pointer);
+        return true;
+    }
+
+    if (e.type == T::pointer_down && popup_open() && !pick_in(popups_, e.pos)) {
+        // A press outside the menus closes them and goes no further.
+        for (auto& p : popups_->children_) p->queue_free();
+        return true;
+    }
+    Control* hit = pick(e.pos * scale_);
+    Control* modal = modal_control();
+    if (!hit) return modal != nullptr;  // a modal swallows what falls outside it
+    if (e.type == T::pointer_down) {
+        for (Control* c = hit; c; c = c->parent_) {
+            if (c->mouse_filter == Control::MouseFilter::ignore) continue;
+            if (deliver(c, e)) {
+                captures_[e.pointer] = Capture{{}, e.pos};
+                captures_[e.pointer].h.set(c);
+                if (c->focus_mode != Control::FocusMode::none) set_focus(c);
+                return true;
+            }
+            if (c->mouse_filter == Control::MouseFilter::stop) break;
+        }
+        // Pressing on nothing focusable takes the focus away (closes the keyboard).
+        if (Control* f = focus_.get(); f && f != hit && !f->is_ancestor_of(hit)) set_focus(nullptr);
+        return true;
+    }
+    return bubble(hit, e) || modal != nullptr;
+}
+
+void GuiRoot::focus_next(bool backwards) {
+    std::vector<Control*> order;
+    Control* scope = modal_control();
+    if (!scope) scope = top_.get();
+    std::vector<Control*> stack{scope};
+    while (!stack.empty()) {
+        Control* c = stack.back();
+        stack.pop_back();
+        if (!c->visible) continue;
+        if (c->focus_mode == Control::FocusMode::all) order.push_back(c);
+        for (auto it = c->children_.rbegin(); it != c->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    if (order.empty()) return;
+    auto it = std::find(order.begin(), order.end(), focus_.get());
+    size_t i;
+    if (it == order.end()) i = backwards ? order.size() - 1 : 0;
+    else i = (size_t(it - order.begin()) + (backwards ? order.size() - 1 : 1)) % order.size();
+    set_focus(order[i]);
+}
+
+void GuiRoot::update(double dt) {
+    time_ += dt;
+    for (InputEvent& lp : gestures_.poll(time_)) {
+        if (pre_filter && pre_filter(lp)) continue;
+        route(lp);
+    }
+    std::vector<Control*> stack{top_.get()};
+    while (!stack.empty()) {
+        Control* c = stack.back();
+        stack.pop_back();
+        if (c->queued_free_) continue;
+        c->process(dt);
+        for (auto& ch : c->children_) stack.push_back(ch.get());
+    }
+    free_queued(top_.get());
+    layout();
+}
+
+void GuiRoot::free_queued(Control* c) {
+    auto& ch = c->children_;
+    for (size_t i = 0; i < ch.size();) {
+        if (ch[i]->queued_free_) {
+            ch.erase(ch.begin() + long(i));
+        } else {
+            free_queued(ch[i].get());
+            ++i;
+        }
+    }
+}
+
+void GuiRoot::layout() {
+    top_->rect_ = {{0, 0}, size()};
+    layout_tree(top_.get());
+}
+
+void GuiRoot::layout_tree(Control* c) {
+    Vec2 ps = c->size();
+    for (auto& ch : c->children_) {
+        Control& k = *ch;
+        Vec2 mn = k.minimum_size();
+        if (k.anchored_) {
+            float l = k.anchors_.left * ps.x + k.offsets_.left, t = k.anchors_.top * ps.y + k.offsets_.top;
+            float r = k.anchors_.right * ps.x + k.offsets_.right, b = k.anchors_.bottom * ps.y + k.offsets_.bottom;
+            float w = std::max(r - l, mn.x), h = std::max(b - t, mn.y);
+            // A control that grows past its anchors grows evenly from a centre anchor.
+            if (k.anchors_.left == 0.5f && k.anchors_.right == 0.5f) l = (l + r) / 2 - w / 2;
+            if (k.anchors_.top == 0.5f && k.anchors_.bottom == 0.5f) t = (t + b) / 2 - h / 2;
+            k.rect_ = {l, t, w, h};
+        } else {
+            k.rect_.w = std::max(k.rect_.w, mn.x);
+            k.rect_.h = std::max(k.rect_.h, mn.y);
+        }
+    }
+    c->arrange();
+    for (auto& ch : c->children_) layout_tree(ch.get());
+}
+
+void GuiRoot::draw(Canvas& canvas) {
+    canvas.push_transform({{0, 0}, scale_});
+    draw_tree(top_.get(), canvas);
+    // Tooltip of what the mouse has rested on.
+    Control* h = hover_.get();
+    if (h && !h->tooltip.empty() && time_ - hover_since_ >= tooltip_delay && h->is_visible_in_tree()) {
+        FontLibrary& fl = h->fonts();
+        Font f = h->font();
+        StyleRef st = h->style("tooltip");
+        Vec2 ts = fl.measure(f, h->tooltip, 1);
+        Vec2 box = ts + (st ? st->minimum_size() : Vec2{});
+        Vec2 at = mouse_ + Vec2{12, 18};
+        at.x = std::min(at.x, size().x - box.x);
+        at.y = std::min(at.y, size().y - box.y);
+        Rect r{at, box};
+        if (st) st->draw(canvas, r);
+        Rect inner = st ? st->content_rect(r) : r;
+        canvas.draw(fl.render(f, h->tooltip, h->theme().font_color, 1, h->theme().outline_color), inner.pos());
+    }
+    canvas.pop_transform();
+}
+
+void GuiRoot::draw_tree(Control* c, Canvas& canvas) {
+    if (!c->visible || c->queued_free_) return;
+    Rect g = c->global_rect();
+    // Culling: what lies wholly outside the current clip is not drawn.
+    if (auto clip = canvas.clip()) {
+        Rect dev = canvas.transform().apply(g);
+        if (!dev.intersects(*clip) && (c->children_.empty() || c->clip_contents)) return;
+    }
+    c->draw(canvas);
+    if (c->clip_contents) canvas.push_clip(g);
+    for (auto& ch : c->children_) draw_tree(ch.get(), canvas);
+    if (c->clip_contents) canvas.pop_clip();
+    c->draw_over(canvas);
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/ui/control.hpp"
+#include "engine/ui/text_painter.hpp"
+
+namespace engine {
+
+// Text in the theme's font, with outline, alignment, optional word wrap (then the width
+// is the control's and the height grows), clipping, and a visible-character count for
+// typing effects. Ignores the pointer unless it has a tooltip.
+class Label : public Control {
+public:
+    explicit Label(std::string text = {});
+    void set_text(std::string t) { text_ = std::move(t); }
+    const std::string& text() const { return text_; }
+    HAlign h_align = HAlign::left;
+    VAlign v_align = VAlign::center;
+    bool autowrap = false;
+    bool clip_text = false;
+    long visible_characters = -1;  // -1 shows all
+    int outline_override = -1;     // -1 takes the theme's outline
+    size_t total_characters() const;
+
+    TextStyle text_style() const;
+    std::vector<std::string> lines() const;
+    Vec2 content_minimum_size() const override;
+    void draw(Canvas& canvas) override;
+
+private:
+    std::string text_;
+};
+
+}  // namespace engine

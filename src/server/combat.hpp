@@ -3,7 +3,7 @@
 namespace tavri {
 
 class Inventory;
-class Net;
+class ServerLink;
 class ServerCore;
 struct PlayerSession;
 
@@ -13,7 +13,7 @@ struct PlayerSession;
 // needs; hits, damage and rewards are added by the combat rules.
 class Combat {
 public:
-    Combat(ServerCore& core, Net& net) : core_(core), net_(net) {}
+    Combat(ServerCore& core, ServerLink& link) : core_(core), link_(link) {}
 
     // Rebuilds the session's CombatState from its save; keep_hp false takes the
     // save's own hit points and mana.
@@ -23,7 +23,7 @@ public:
 
 private:
     [[maybe_unused]] ServerCore& core_;
-    [[maybe_unused]] Net& net_;
+    [[maybe_unused]] ServerLink& link_;
 };
 
 }  // namespace tavri

@@ -2,7 +2,7 @@
 
 namespace tavri {
 
-class Net;
+class ServerLink;
 class ServerCore;
 
 // The player market's order book. The server tick drives its expiry pass,
@@ -12,14 +12,14 @@ class Market {
 public:
     static constexpr double kExpiryEvery = 60.0;
 
-    Market(ServerCore& core, Net& net) : core_(core), net_(net) {}
+    Market(ServerCore& core, ServerLink& link) : core_(core), link_(link) {}
 
     // Expiry pass; true when it ran this call.
     bool tick();
 
 private:
     ServerCore& core_;
-    [[maybe_unused]] Net& net_;
+    [[maybe_unused]] ServerLink& link_;
     double last_pass_ = 0;
 };
 

@@ -15,7 +15,6 @@
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
-#include "net/net.hpp"
 #include "server/log_text.hpp"
 #include "server/name_rules.hpp"
 #include "server/server_world.hpp"
@@ -66,31 +65,26 @@ std::string utf8_prefix(std::string_view s, size_t chars) {
 
 }  // namespace
 
-ServerCore::ServerCore(Net& n, const Json& c)
-    : net(n),
-      cfg(c),
+ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
+    : cfg(c),
+      link_(std::move(link)),
       char_dir_(make_char_dir()),
       acc(cfg),
       val(*this, cfg),
-      combat(*this, n),
+      combat(*this, *link_),
       guilds(*this),
-      trades(*this, n),
-      market(*this, n),
+      trades(*this, *link_),
+      market(*this, *link_),
       rankings(*this),
       cheat_path_(engine::user_path("server/cheat_log.txt")) {}
 
-ServerCore::~ServerCore() = default;
+// The core goes when the process stops (or Net stops serving): nothing accepted may be lost.
+ServerCore::~ServerCore() { shutdown_flush(); }
 
 std::string ServerCore::make_char_dir() {
     std::string dir = engine::user_path("server/chars");
     engine::make_dirs(dir);
     return dir;
-}
-
-void ServerCore::install(Net& n) {
-    n.set_server_factory([](Net& net, const Json& cfg) -> std::unique_ptr<ServerHandler> {
-        return std::make_unique<ServerCore>(net, cfg);
-    });
 }
 
 // --- clocks -----------------------------------------------------------------------
@@ -117,16 +111,6 @@ PlayerSession* ServerCore::find_session(int peer) {
     auto it = sessions.find(peer);
     return it == sessions.end() ? nullptr : &it->second;
 }
-
-// --- the wire ------------------------------------------------------------------------
-
-bool ServerCore::send(int peer, std::string_view proc, const Json& args) { return net.send_rpc(peer, proc, args); }
-
-void ServerCore::kick_peer(int peer, std::string_view msg) { net.kick(peer, msg); }
-
-void ServerCore::replace_peer(int old_peer, std::string_view msg) { net.replace_session(old_peer, msg); }
-
-std::string ServerCore::peer_address(int peer) const { return net.peer_ip(peer); }
 
 // --- character files ------------------------------------------------------------------
 
@@ -208,7 +192,7 @@ void ServerCore::strike(int peer, std::string_view what, bool kick) {
     s->strike_t.push_back(t);
     if (static_cast<double>(s->strike_t.size()) >= n("max_strikes", 5)) {
         log_cheat(peer, "DIKELUARKAN (pelanggaran berulang)");
-        kick_peer(peer, "Kamu dikeluarkan dari server karena data/aksi tidak sah berulang kali.");
+        link_->kick(peer, "Kamu dikeluarkan dari server karena data/aksi tidak sah berulang kali.");
     }
 }
 
@@ -314,7 +298,7 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
     if (engine::json_int(request, "v", 0) != PROTO) {
         return Json{{"ok", false}, {"msg", "Versi game berbeda dengan server. Perbarui game."}};
     }
-    std::string ip = peer_address(peer);
+    std::string ip = link_->peer_ip(peer);
     if (ip.empty()) ip = "?";
     const std::string user = NameRules::lower(NameRules::trim(engine::json_str(request, "user", "")));
     const std::string pass = engine::json_str(request, "pass", "");
@@ -356,7 +340,7 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
 
     if (already_online && online->second != peer) {
         const int old = online->second;
-        replace_peer(old, "Akunmu masuk dari perangkat lain.");
+        link_->replace_session(old, "Akunmu masuk dari perangkat lain.");
         on_left(old);  // Net runs it at once too; a second call finds nothing
     }
 

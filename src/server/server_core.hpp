@@ -17,12 +17,12 @@
 #include "server/rankings.hpp"
 #include "server/resume_tokens.hpp"
 #include "server/server_config.hpp"
+#include "server/server_link.hpp"
 #include "server/trades.hpp"
 #include "server/validator.hpp"
 
 namespace tavri {
 
-class Net;
 class ServerWorld;
 
 // The rule keeper of the dedicated server. It owns the player sessions and
@@ -54,11 +54,9 @@ public:
         std::function<double()> process_ms;
     };
 
-    ServerCore(Net& net, const Json& cfg);
+    ServerCore(std::unique_ptr<ServerLink> link, const Json& cfg);
+    // Writes every dirty session save first.
     ~ServerCore() override;
-
-    // Makes Net's start_server build this core.
-    static void install(Net& net);
 
     // --- Net's calls ----------------------------------------------------------
     Json handle_auth(int peer, const Json& request) override;
@@ -108,14 +106,11 @@ public:
     static bool valid_char_name(std::string_view name);
     static Json clean_look(const Json& look);
 
-    // --- what the core sends; a test replaces these to watch the wire -----------------
-    virtual bool send(int peer, std::string_view proc, const Json& args);
-    virtual void kick_peer(int peer, std::string_view msg);
-    virtual void replace_peer(int old_peer, std::string_view msg);
-    virtual std::string peer_address(int peer) const;
+    // --- the transport ------------------------------------------------------------------
+    bool send(int peer, std::string_view proc, const Json& args) { return link_->send(peer, proc, args); }
+    ServerLink& link() { return *link_; }
 
     // --- parts and maps ----------------------------------------------------------------
-    Net& net;
     ServerConfig cfg;
     ServerWorld* world = nullptr;
     LoadSources load_sources;
@@ -125,6 +120,8 @@ public:
     ResumeTokens resume_tokens;
 
 private:
+    std::unique_ptr<ServerLink> link_;
+
     std::string make_char_dir();
     Json refuse_login(const std::string& user, const std::string& ip, const std::string& msg);
     void print_load_line();

@@ -5,7 +5,7 @@
 
 namespace tavri {
 
-class Net;
+class ServerLink;
 class ServerCore;
 
 // Face-to-face trades between two online players: pending requests and open
@@ -13,7 +13,7 @@ class ServerCore;
 // offers and the exchange are added by the trade rules.
 class Trades {
 public:
-    Trades(ServerCore& core, Net& net) : core_(core), net_(net) {}
+    Trades(ServerCore& core, ServerLink& link) : core_(core), link_(link) {}
 
     // Ends the peer's trade, telling both players `msg`, and drops the request
     // addressed to the peer.
@@ -24,7 +24,7 @@ public:
 
 private:
     ServerCore& core_;
-    [[maybe_unused]] Net& net_;
+    [[maybe_unused]] ServerLink& link_;
 };
 
 }  // namespace tavri

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "server/server_link.hpp"
+
+namespace tavri {
+
+class Net;
+
+// The server rules' transport on a real dedicated server: every call goes to Net.
+class NetServerLink : public ServerLink {
+public:
+    explicit NetServerLink(Net& net) : net_(net) {}
+
+    // Makes Net's start_server build the server core over this link.
+    static void install(Net& net);
+
+    bool send(int peer, std::string_view proc, const engine::Json& args) override;
+    void kick(int peer, std::string_view msg) override;
+    void replace_session(int old_peer, std::string_view msg) override;
+    std::string peer_ip(int peer) const override;
+
+private:
+    Net& net_;
+};
+
+}  // namespace tavri

@@ -1,0 +1,119 @@
+#pragma once
+// A server core driven without a socket: a recording link, a fake clock and a
+// private user folder per test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/paths.hpp"
+#include "server/server_config.hpp"
+#include "server/server_core.hpp"
+#include "server/server_link.hpp"
+
+namespace tavri::test {
+
+using engine::Json;
+
+struct FakeLink : ServerLink {
+    struct Sent {
+        int peer;
+        std::string proc;
+        Json args;
+    };
+    std::vector<Sent> sent;
+    std::vector<std::pair<int, std::string>> kicks;
+    std::vector<std::pair<int, std::string>> replaced;
+    std::map<int, std::string> ips;
+
+    bool send(int peer, std::string_view proc, const Json& args) override {
+        sent.push_back({peer, std::string(proc), args});
+        return true;
+    }
+    void kick(int peer, std::string_view msg) override { kicks.emplace_back(peer, std::string(msg)); }
+    void replace_session(int old_peer, std::string_view msg) override {
+        replaced.emplace_back(old_peer, std::string(msg));
+    }
+    std::string peer_ip(int peer) const override {
+        auto it = ips.find(peer);
+        return it != ips.end() ? it->second : "10.0.0." + std::to_string(peer);
+    }
+    std::vector<Sent> to(int peer, std::string_view proc) const {
+        std::vector<Sent> out;
+        for (const auto& s : sent)
+            if (s.peer == peer && s.proc == proc) out.push_back(s);
+        return out;
+    }
+};
+
+// Gives every test its own user folder, so files of one never reach another.
+class UserFolderTest : public ::testing::Test {
+protected:
+    engine::FakeClock clock;
+    std::string root;
+
+    void SetUp() override {
+        static const std::string base = engine::user_dir();
+        static int n = 0;
+        root = base + "/t" + std::to_string(n++);
+        engine::make_dirs(root);
+        setenv("TAVRI_USER_DIR", root.c_str(), 1);
+        engine::set_clock(&clock);
+    }
+    void TearDown() override {
+        engine::set_clock(nullptr);
+        setenv("TAVRI_USER_DIR", std::string(root, 0, root.rfind('/')).c_str(), 1);
+    }
+
+    // The shipped defaults with a cheap hash and no status file, then `over`.
+    static Json config(const Json& over = Json::object()) {
+        Json cfg = Json::object();
+        for (const auto& e : ServerConfig::defaults()) cfg[std::string(e.key)] = e.def;
+        cfg["password_iterations"] = 1000;
+        cfg["status_file"] = "";
+        for (auto it = over.begin(); it != over.end(); ++it) cfg[it.key()] = it.value();
+        return cfg;
+    }
+};
+
+class ServerTest : public UserFolderTest {
+protected:
+    FakeLink* link = nullptr;
+    std::unique_ptr<ServerCore> core;
+
+    void start(const Json& over = Json::object()) {
+        auto l = std::make_unique<FakeLink>();
+        link = l.get();
+        core = std::make_unique<ServerCore>(std::move(l), config(over));
+    }
+    void TearDown() override {
+        core.reset();
+        UserFolderTest::TearDown();
+    }
+
+    Json auth(int peer, const std::string& op, const std::string& user, const std::string& pass) {
+        return core->handle_auth(peer, Json{{"v", 1}, {"op", op}, {"user", user}, {"pass", pass}});
+    }
+    // Registers `user` (password "geheim123") on `peer` and expects success.
+    Json join(int peer, const std::string& user) {
+        Json r = auth(peer, "register", user, "geheim123");
+        EXPECT_TRUE(r.value("ok", false)) << r.dump();
+        return r;
+    }
+    // A logged-in peer with one created and chosen character.
+    void playing(int peer, const std::string& user, const std::string& name) {
+        join(peer, user);
+        ASSERT_EQ(core->char_create(peer, name, Json::object()), "");
+        Json p = core->play(peer, name);
+        ASSERT_FALSE(p.contains("err")) << p.dump();
+    }
+    std::string cheat_log() const { return engine::read_text(core->cheat_log_path()).value_or(""); }
+};
+
+}  // namespace tavri::test

@@ -1,0 +1,124 @@
+#include "core/lang.hpp"
+
+#include <pugixml.hpp>
+
+#include "core/settings_file.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/paths.hpp"
+
+namespace tavri {
+
+namespace {
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
+}
+
+}  // namespace
+
+Lang& Lang::instance() {
+    static Lang lang;
+    return lang;
+}
+
+Lang::Lang() { reload(); }
+
+void Lang::reload() {
+    SettingsFile settings;
+    code_ = "id";
+    if (settings.load(engine::user_path(SETTINGS_PATH))) code_ = settings.get_text("game", "language", "id");
+    fallback_ = parse_file(file_for("en"));
+    set_language(std::string(code_), false);
+}
+
+std::string Lang::file_for(std::string_view code) {
+    if (code.empty()) return {};
+    for (char c : code) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return {};
+    }
+    return engine::data_path("data/lang/tavri_lang_" + std::string(code) + ".xml");
+}
+
+Lang::Table Lang::parse(std::string_view xml) {
+    Table out;
+    pugi::xml_document doc;
+    // Whitespace-only text is part of a translation; a broken file keeps what came before the fault.
+    doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    std::string current;
+    bool collecting = false;
+    // Walked without recursion so deeply nested input cannot exhaust the stack.
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            std::string_view name = node.name();
+            if (name == "trans-unit") current = node.attribute("id").value();
+            if (name == "source") {
+                out[current].clear();
+                collecting = true;
+            }
+        } else if (collecting && (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)) {
+            out[current] += node.value();
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        // Leaving elements: the end of a "source" stops collecting.
+        while (node) {
+            if (node.type() == pugi::node_element && std::string_view(node.name()) == "source") collecting = false;
+            if (node.next_sibling()) {
+                node = node.next_sibling();
+                break;
+            }
+            node = node.parent();
+            if (node == doc) {
+                node = pugi::xml_node();
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+Lang::Table Lang::parse_file(const std::string& path) {
+    if (path.empty()) return {};
+    auto text = engine::read_text(path);
+    if (!text) return {};
+    return parse(*text);
+}
+
+std::string Lang::font_path_for(std::string_view code) {
+    if (code == "th") return engine::data_path("assets/fonts/ui_thai.ttf");
+    if (code == "pl") return engine::data_path("assets/fonts/ui_pl.ttf");
+    return engine::data_path("assets/fonts/ui_default.ttf");
+}
+
+std::string Lang::t(std::string_view id, const std::vector<engine::FmtArg>& args) const {
+    std::string key(id);
+    std::string text;
+    if (auto it = strings_.find(key); it != strings_.end()) text = it->second;
+    else if (auto fb = fallback_.find(key); fb != fallback_.end()) text = fb->second;
+    else text = key;
+    replace_all(text, "%u", "%d");
+    replace_all(text, "\\n", "\n");
+    if (args.empty()) return text;
+    return engine::format(text, args);
+}
+
+void Lang::set_language(std::string_view c, bool save) {
+    code_ = std::string(c);
+    strings_ = parse_file(file_for(code_));
+    theme_ = UiTheme{};
+    theme_.font = engine::Font{font_path_for(code_), 16, false};
+    if (save) {
+        SettingsFile settings;
+        std::string path = engine::user_path(SETTINGS_PATH);
+        settings.load(path);
+        settings.set("game", "language", code_);
+        settings.save(path);
+    }
+    language_changed.emit();
+}
+
+}  // namespace tavri

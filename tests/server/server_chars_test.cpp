@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include "core/inventory.hpp"
+#include "engine/core/files.hpp"
+#include "server/name_rules.hpp"
+#include "server/server_world.hpp"
+#include "server_fixture.hpp"
+
+namespace tavri::test {
+namespace {
+
+constexpr const char* kBadName = "Nama karakter 3-16 huruf/angka (boleh spasi tunggal).";
+
+class CharsTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        start();
+    }
+    std::vector<std::string> names_of(const std::string& user) {
+        std::vector<std::string> out;
+        for (const auto& c : core->char_list(user)) out.push_back(c["name"]);
+        return out;
+    }
+    std::vector<std::string> char_files() {
+        auto files = engine::list_dir(core->char_dir());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+};
+
+TEST(CharName, Rule) {
+    struct Case {
+        const char* name;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"Al", false},          {"Ana", true},          {"ABCDEFGHIJKLMNOP", true}, {"ABCDEFGHIJKLMNOPQ", false},
+        {"Budi Santoso", true}, {"Budi  Santoso", false}, {" Budi", false},          {"Budi ", false},
+        {"Budi_1", false},      {"Budi-1", false},      {"B\xc3\xbc" "di", false},  {"../etc", false},
+        {"a\tb", false},        {"007", true},          {"a b c d", true},          {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ServerCore::valid_char_name(c.name), c.ok) << '"' << c.name << '"';
+}
+
+TEST(CharLook, CleanKeepsOnlyKnownKeysInRange) {
+    Json raw{{"hair", 12000},          {"body", -5},         {"face", 3.9},
+             {"body_pack", "7"},       {"skin", "zz1234"},   {"hair_color", "ABCDEF99"},
+             {"eye_color", "12ab"},    {"helm_color", 123},  {"gender", "robot"},
+             {"vocation", "dragon"},   {"skin_id", std::string(50, 's')},
+             {"evil", "x"},            {"tile", Json::array({1, 2})}};
+    Json c = ServerCore::clean_look(raw);
+    EXPECT_EQ(c["hair"], 9999);
+    EXPECT_EQ(c["body"], 0);
+    EXPECT_EQ(c["face"], 3);
+    EXPECT_EQ(c["gender"], "male");
+    EXPECT_EQ(c["skin_id"], std::string(40, 's'));
+    EXPECT_EQ(NameRules::lower(c["hair_color"].get<std::string>()), "abcdef");
+    for (const char* gone : {"body_pack", "skin", "eye_color", "helm_color", "vocation", "evil", "tile"})
+        EXPECT_FALSE(c.contains(gone)) << gone;
+    EXPECT_EQ(ServerCore::clean_look(Json{{"gender", "female"}, {"vocation", "wizard"}})["gender"], "female");
+    EXPECT_EQ(ServerCore::clean_look(Json::array()), Json::object());
+}
+
+TEST_F(CharsTest, CreateWritesRecordAndAccountEntry) {
+    join(2, "putri");
+    clock.unix = 1'750'000'000;
+    Json look{{"vocation", "wizard"}, {"gender", "female"}, {"skin", "zzzzzz"}, {"hair", 5}};
+    ASSERT_EQ(core->char_create(2, "  Putri Ayu ", look), "");
+    EXPECT_EQ(Inventory::instance().char_name, "");
+    EXPECT_EQ(char_files(), std::vector<std::string>{"putri ayu.json"});
+
+    const std::string text = *engine::read_text(core->char_path("Putri Ayu"));
+    EXPECT_EQ(text.find('\n'), std::string::npos) << "written compactly";
+    Json rec = core->load_char("PUTRI AYU");
+    EXPECT_EQ(rec["name"], "Putri Ayu");
+    EXPECT_EQ(rec["owner"], "putri");
+    EXPECT_EQ(rec["created"], 1'750'000'000);
+    EXPECT_EQ(rec["vocation"], "wizard");
+    EXPECT_EQ(rec["gender"], "female");
+    EXPECT_EQ(rec["look"]["skin"], "f2c9a0") << "a broken skin falls back to the default";
+    EXPECT_NE(rec["look"]["hair"], 5) << "pieces come from the vocation, not the client";
+    EXPECT_EQ(engine::json_int(rec["save"], "level", 0), 1);
+    EXPECT_TRUE(rec["save"].contains("gold"));
+    EXPECT_FALSE(rec.contains("updated"));
+
+    EXPECT_EQ(core->acc.load_acc("putri")["chars"], Json::array({"Putri Ayu"}));
+    Json list = core->char_list("putri");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["name"], "Putri Ayu");
+    EXPECT_EQ(list[0]["level"], 1);
+    EXPECT_EQ(list[0]["vocation"], "wizard");
+    EXPECT_EQ(list[0]["gender"], "female");
+    EXPECT_EQ(list[0]["skin"], "f2c9a0");
+}
+
+TEST_F(CharsTest, CreateRefusals) {
+    EXPECT_EQ(core->char_create(2, "Tanpa Sesi", Json::object()), "Belum masuk.");
+    join(2, "rani");
+    join(3, "sari");
+    ASSERT_EQ(core->char_create(3, "Bayu", Json::object()), "");
+    struct Case {
+        const char* name;
+        std::string msg;
+    };
+    const Case cases[] = {
+        {"Al", kBadName},
+        {"Dua  Spasi", kBadName},
+        {"../../x", kBadName},
+        {"bAyU", "Nama karakter \"bAyU\" sudah dipakai pemain lain."},
+        {"  BAYU  ", "Nama karakter \"BAYU\" sudah dipakai pemain lain."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(core->char_create(2, c.name, Json::object()), c.msg) << c.name;
+    EXPECT_EQ(core->acc.load_acc("rani")["chars"], Json::array());
+
+    for (const char* n : {"Satu", "Dua", "Tiga", "Empat", "Lima"}) ASSERT_EQ(core->char_create(2, n, Json::object()), "");
+    EXPECT_EQ(core->char_create(2, "Enam", Json::object()), "Maksimal 5 karakter per akun.");
+    EXPECT_EQ(names_of("rani"), (std::vector<std::string>{"Satu", "Dua", "Tiga", "Empat", "Lima"}));
+    EXPECT_FALSE(engine::file_exists(core->char_path("Enam")));
+}
+
+TEST_F(CharsTest, CharacterListSkipsMissingFiles) {
+    join(2, "tono");
+    for (const char* n : {"Alpha", "Beta", "Gamma"}) ASSERT_EQ(core->char_create(2, n, Json::object()), "");
+    engine::remove_file(core->char_path("Beta"));
+    EXPECT_EQ(names_of("tono"), (std::vector<std::string>{"Alpha", "Gamma"}));
+}
+
+TEST_F(CharsTest, DeleteOnlyOwnCharactersAndKeepEveryDeletedFile) {
+    join(2, "umar");
+    join(3, "vina");
+    ASSERT_EQ(core->char_create(3, "Milik Vina", Json::object()), "");
+    ASSERT_EQ(core->char_create(2, "Umar", Json::object()), "");
+
+    EXPECT_EQ(core->char_delete(2, "Milik Vina"), "Karakter tidak ditemukan.");
+    EXPECT_EQ(core->char_delete(2, "umar"), "Karakter tidak ditemukan.") << "the name must match exactly";
+    EXPECT_EQ(core->char_delete(99, "Umar"), "Karakter tidak ditemukan.");
+    EXPECT_TRUE(engine::file_exists(core->char_path("Milik Vina")));
+
+    clock.unix = 1'760'000'000;
+    ASSERT_EQ(core->char_delete(2, "Umar"), "");
+    EXPECT_EQ(core->acc.load_acc("umar")["chars"], Json::array());
+    // The name is free again; a second delete in the same second keeps the first copy.
+    ASSERT_EQ(core->char_create(2, "UMAR", Json::object()), "");
+    ASSERT_EQ(core->char_delete(2, "UMAR"), "");
+    auto files = char_files();
+    EXPECT_EQ(files.size(), 3u);
+    EXPECT_TRUE(std::count(files.begin(), files.end(), "umar.json.deleted_1760000000"));
+    int umar_copies = 0;
+    for (const auto& f : files) {
+        if (f.rfind("umar.json.deleted_", 0) != 0) continue;
+        ++umar_copies;
+        Json j = *engine::load_json_file(core->char_dir() + "/" + f);
+        EXPECT_TRUE(j["name"] == "Umar" || j["name"] == "UMAR");
+    }
+    EXPECT_EQ(umar_copies, 2);
+}
+
+TEST_F(CharsTest, ChosenCharacterCannotBeDeletedOrChosenTwice) {
+    playing(2, "wati", "Wati");
+    EXPECT_EQ(core->char_delete(2, "Wati"), "Karakter sedang dimainkan.");
+
+    Json r = auth(3, "login", "wati", "geheim123");  // replaces peer 2
+    ASSERT_TRUE(r.value("ok", false));
+    EXPECT_EQ(core->char_delete(3, "Wati"), "");
+
+    playing(4, "xena", "Xena");
+    PlayerSession s;
+    s.user = "xena";
+    core->sessions[5] = s;  // the same account on a second peer, as a test-only shortcut
+    EXPECT_EQ(core->play(5, "Xena")["err"], "Karakter sedang online.");
+    EXPECT_EQ(core->play(5, "Nobody")["err"], "Karakter tidak ditemukan di akunmu.");
+    EXPECT_EQ(core->play(77, "Xena")["err"], "Karakter tidak ditemukan di akunmu.");
+}
+
+TEST_F(CharsTest, PlayLoadsTheRecordIntoTheSession) {
+    join(2, "yuni");
+    ASSERT_EQ(core->char_create(2, "Yuni", Json{{"vocation", "wizard"}}), "");
+    Json rec = core->load_char("Yuni");
+    rec["friends"] = Json::array({"Zaki", 5, "Ani"});
+    rec["save"]["pvp"] = true;
+    rec["save"]["pvp_since"] = 1234;
+    ASSERT_TRUE(core->save_char(rec));
+    PlayerSession& s = core->sessions.at(2);
+    s.pick[7] = 2;
+    s.earn_gold = 300;
+    s.q_claimed.insert("q1");
+    clock.engine = 77;
+
+    Json r = core->play(2, "Yuni");
+    ASSERT_FALSE(r.contains("err")) << r.dump();
+    EXPECT_EQ(r["char"]["name"], "Yuni");
+    EXPECT_EQ(r["save"], rec["save"]);
+    EXPECT_EQ(s.char_name, "Yuni");
+    EXPECT_EQ(s.vocation, "wizard");
+    EXPECT_EQ(s.friends, (std::vector<std::string>{"Zaki", "Ani"}));
+    EXPECT_EQ(s.save_t, 77);
+    EXPECT_TRUE(s.pvp);
+    EXPECT_EQ(s.pvp_since, 1234);
+    EXPECT_TRUE(s.pick.empty());
+    EXPECT_EQ(s.earn_gold, 0);
+    EXPECT_EQ(s.q_claimed.count("q1"), 1u);
+    EXPECT_TRUE(s.cs.has_value());
+    EXPECT_GT(s.raw_cap, 60.0);
+    EXPECT_EQ(Inventory::instance().char_name, "");
+    EXPECT_EQ(core->online_chars.at("yuni"), 2);
+
+    Json info = core->public_info(2);
+    EXPECT_EQ(info["name"], "Yuni");
+    EXPECT_EQ(info["level"], 1);
+    EXPECT_EQ(info["vocation"], "wizard");
+    EXPECT_EQ(info["pvp"], true);
+    EXPECT_EQ(info["guild"], "");
+}
+
+TEST_F(CharsTest, DamagedRecordKeepsThePreviousCharacter) {
+    playing(2, "zaki", "Zaki");
+    ASSERT_EQ(core->char_create(2, "Rusak", Json::object()), "");
+    engine::write_text(core->char_path("Rusak"), "{broken");
+    EXPECT_EQ(core->play(2, "Rusak")["err"], "Data karakter rusak. Hubungi admin.");
+    EXPECT_EQ(core->sessions.at(2).char_name, "Zaki");
+    EXPECT_EQ(core->online_chars.at("zaki"), 2);
+}
+
+TEST_F(CharsTest, SwitchingCharactersFreesTheOldName) {
+    playing(2, "adi", "Adi Satu");
+    ASSERT_EQ(core->char_create(2, "Adi Dua", Json::object()), "");
+    ASSERT_FALSE(core->play(2, "Adi Dua").contains("err"));
+    EXPECT_FALSE(core->online_chars.count("adi satu"));
+    EXPECT_EQ(core->char_delete(2, "Adi Satu"), "");
+}
+
+TEST_F(CharsTest, ProceduresAnswerWithNoticeAndFreshList) {
+    join(2, "bela");
+    core->on_procedure(2, "_srv_char_create", Json::array({"Al", Json::object()}));
+    ASSERT_EQ(link->to(2, "_cl_notice").size(), 1u);
+    EXPECT_EQ(link->to(2, "_cl_notice")[0].args[0], kBadName);
+    core->on_procedure(2, "_srv_char_create", Json::array({"Bela", Json::object()}));
+    auto lists = link->to(2, "_cl_chars");
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[1].args[0][0]["name"], "Bela");
+    EXPECT_EQ(link->to(2, "_cl_notice").size(), 1u);
+
+    core->on_procedure(2, "_srv_play", Json::array({"Tidak Ada"}));
+    core->on_procedure(2, "_srv_play", Json::array({"Bela"}));
+    auto plays = link->to(2, "_cl_play");
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].args, Json::array({false, "Karakter tidak ditemukan di akunmu.", Json::object(), Json::object()}));
+    EXPECT_EQ(plays[1].args[0], true);
+    EXPECT_EQ(plays[1].args[2]["name"], "Bela");
+
+    core->sessions.at(2).in_world = true;
+    core->on_procedure(2, "_srv_play", Json::array({"Bela"}));
+    EXPECT_EQ(link->to(2, "_cl_play").size(), 2u) << "a player in the world cannot choose again";
+}
+
+struct FakeWorld : ServerWorld {
+    bool arena = false;
+    double pvp_num(std::string_view, double def) const override { return def; }
+    bool in_arena(Tile) const override { return arena; }
+};
+
+TEST_F(CharsTest, PvpFlagStaysOnForItsMinimumTimeOutsideTheArena) {
+    playing(2, "candra", "Candra");
+    PlayerSession& s = core->sessions.at(2);
+    Json on = core->apply_info(2, Json{{"pvp", true}, {"hair", 20000}, {"vocation", "wizard"}});
+    EXPECT_EQ(on["pvp"], true);
+    EXPECT_EQ(on["hair"], 9999);
+    EXPECT_EQ(on["vocation"], "warrior") << "an info update cannot change the vocation";
+    EXPECT_EQ(core->load_char("Candra")["look"]["hair"], 9999);
+    const int64_t since = s.pvp_since;
+
+    clock.advance(600);
+    EXPECT_EQ(core->apply_info(2, Json{{"pvp", false}})["pvp"], true);
+    auto states = link->to(2, "_cl_pvp_state");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].args, Json::array({true, since}));
+
+    clock.advance(300);
+    EXPECT_EQ(core->apply_info(2, Json{{"pvp", false}})["pvp"], false);
+}
+
+TEST_F(CharsTest, PvpFlagInsideTheArenaGoesOffUnlessAFightIsRecent) {
+    FakeWorld world;
+    world.arena = true;
+    core->world = &world;
+    playing(2, "dodi", "Dodi");
+    PlayerSession& s = core->sessions.at(2);
+    core->apply_info(2, Json{{"pvp", true}, {"arena", true}});
+    EXPECT_TRUE(s.pvp_arena);
+    s.last_combat = engine::unix_time() - 5;
+    EXPECT_EQ(core->apply_info(2, Json{{"pvp", false}})["pvp"], true);
+    clock.advance(10);
+    EXPECT_EQ(core->apply_info(2, Json{{"pvp", false}})["pvp"], false);
+    EXPECT_FALSE(s.pvp_arena);
+
+    world.arena = false;
+    core->apply_info(2, Json{{"pvp", true}, {"arena", true}});
+    EXPECT_FALSE(s.pvp_arena) << "outside the arena the claim is ignored";
+    core->world = nullptr;
+}
+
+}  // namespace
+}  // namespace tavri::test

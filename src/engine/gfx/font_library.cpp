@@ -127,6 +127,34 @@ FontLibrary::Face* FontLibrary::face(const std::string& path, int size, int outl
     return out;
 }
 
+bool FontLibrary::use_default_faces(const std::string& package_dir) {
+    auto exists = [](const std::string& p) {
+        std::FILE* f = std::fopen(p.c_str(), "rb");
+        if (f) std::fclose(f);
+        return f != nullptr;
+    };
+    std::vector<std::string> dirs;
+    if (!package_dir.empty()) dirs.push_back(package_dir + "/assets/fonts/");
+    const std::vector<std::string> latin = {"DejaVuSans.ttf", "NotoSans-Regular.ttf"};
+    const std::vector<std::string> thai = {"Loma.ttf", "NotoSansThai-Regular.ttf", "Garuda.ttf"};
+    const std::vector<std::string> system = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/truetype/tlwg/",
+                                             "/usr/share/fonts/truetype/noto/", "/usr/share/fonts/opentype/tlwg/"};
+    dirs.insert(dirs.end(), system.begin(), system.end());
+    auto find = [&](const std::vector<std::string>& names) -> std::string {
+        for (const auto& d : dirs)
+            for (const auto& n : names)
+                if (exists(d + n)) return d + n;
+        return {};
+    };
+    std::string main = find(latin), th = find(thai);
+    if (main.empty() && th.empty()) return false;
+    set_default_path(main.empty() ? th : main);
+    std::vector<std::string> fb;
+    if (!th.empty() && th != default_path_) fb.push_back(th);
+    set_fallbacks(std::move(fb));
+    return true;
+}
+
 bool FontLibrary::usable(const Font& font) {
     return face(font.path.empty() ? default_path_ : font.path, font.size, 0, font.bold) != nullptr;
 }

@@ -30,6 +30,9 @@ public:
     // The face used when a Font has an empty path.
     void set_default_path(std::string path) { default_path_ = std::move(path); }
     const std::string& default_path() const { return default_path_; }
+    // Picks the default face and the fallbacks (Thai) from the packaged fonts folder, else
+    // from the system's font folders. False when no usable face was found.
+    bool use_default_faces(const std::string& package_dir = {});
     // False when no face of the font can be opened.
     bool usable(const Font& font);
 

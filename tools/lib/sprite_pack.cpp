@@ -11,9 +11,9 @@ static constexpr int kSheet = 2048, kGap = 2;
 
 SpritePack::SpritePack(int number, std::string sheet_prefix) : number_(number), prefix_(std::move(sheet_prefix)) {}
 
-int SpritePack::add(const Image& pic, int ox, int oy) {
+int SpritePack::add(const Image& pic, int ox, int oy, bool trim) {
   int bx = 0, by = 0, bw = 1, bh = 1;
-  Image img = pic.content_box(bx, by, bw, bh) ? pic.crop(bx, by, bw, bh) : Image(1, 1);
+  Image img = !trim && !pic.empty() ? pic : (pic.content_box(bx, by, bw, bh) ? pic.crop(bx, by, bw, bh) : Image(1, 1));
   ox += bx; oy += by;
   uint64_t h = 1469598103934665603ull ^ uint64_t(img.w()) << 32 ^ uint64_t(img.h()) ^ uint64_t(uint32_t(ox)) << 20 ^ uint64_t(uint32_t(oy)) << 44;
   for (const Rgba& c : img.pixels()) {

@@ -26,8 +26,9 @@ class SpritePack {
   int number() const { return number_; }
 
   // Adds a picture drawn with its top-left at (ox, oy) from the cell's top-left;
-  // transparent margins are trimmed and identical pictures share one texture.
-  int add(const Image& pic, int ox, int oy);
+  // transparent margins are trimmed (unless trim is false) and identical
+  // pictures share one texture.
+  int add(const Image& pic, int ox, int oy, bool trim = true);
   // Sprite entry helpers; animations keep the order they are first added in.
   void anim(const std::string& group, int si, const std::string& anim, const std::vector<Frame>& frames);
   void part(const std::string& group, int si, const std::string& anim, int part, int pn, const std::vector<Frame>& frames);

@@ -1,0 +1,195 @@
+#include "net_harness.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/paths.hpp"
+#include "net/tls_context.hpp"
+
+namespace tavri::test {
+
+bool pump(const std::vector<std::function<void(double)>>& steps, const std::function<bool()>& done, double seconds) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    auto last = start;
+    for (;;) {
+        const auto now = clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        for (const auto& s : steps) s(dt);
+        if (done()) return true;
+        if (std::chrono::duration<double>(now - start).count() > seconds) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+}
+
+std::function<void(double)> step(Net& n) {
+    return [&n](double dt) { n.poll(dt); };
+}
+
+Json FakeServer::handle_auth(int peer, const Json& request) {
+    requests.push_back(request);
+    if (on_auth) on_auth(peer);
+    if (request.value("pass", std::string()) != "good") return Json{{"ok", false}, {"msg", "Password salah."}};
+    return Json{{"ok", true},
+                {"msg", "Selamat datang"},
+                {"account", {{"user", request.value("user", std::string())}, {"platinum", 5}}},
+                {"chars", Json::array({Json{{"name", "Rana"}}})},
+                {"server", "Uji"},
+                {"resume", std::string(48, 'a')}};
+}
+
+void FakeServer::on_procedure(int peer, std::string_view name, const Json& args) {
+    calls.emplace_back(peer, std::string(name));
+    if (name == "_srv_chat" && args[0] == "throw") throw std::runtime_error("boom");
+}
+
+FakeServer* start_fake_server(Net& server) {
+    FakeServer* fake = nullptr;
+    server.set_server_factory([&fake](Net&, const Json&) {
+        auto s = std::make_unique<FakeServer>();
+        fake = s.get();
+        return s;
+    });
+    if (server.start_server(Json{{"port", 0}, {"max_players", 4}}) != Net::Error::ok) return nullptr;
+    return fake;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::string server_cert_pem() { return read_file(engine::user_path("server/server_cert.crt")); }
+
+ScopedDataDir::ScopedDataDir(const std::string& cert_pem) {
+    if (const char* v = std::getenv("TAVRI_DATA_DIR")) old_ = v;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tavri-data-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    std::filesystem::create_directories(dir_ + "/data");
+    cert_ = dir_ + "/data/server_cert.crt";
+    if (!cert_pem.empty()) std::ofstream(cert_, std::ios::binary) << cert_pem;
+    setenv("TAVRI_DATA_DIR", dir_.c_str(), 1);
+}
+
+ScopedDataDir::~ScopedDataDir() {
+    if (old_.empty()) unsetenv("TAVRI_DATA_DIR");
+    else setenv("TAVRI_DATA_DIR", old_.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+RawClient::RawClient(int port) {
+    enet_initialize();
+    host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress a{};
+    enet_address_set_host_ip(&a, "127.0.0.1");
+    a.port = static_cast<uint16_t>(port);
+    peer_ = enet_host_connect(host_, &a, 1, 0);
+}
+
+RawClient::~RawClient() {
+    if (peer_ && connected_ && !disconnected_) enet_peer_disconnect_now(peer_, 0);
+    enet_host_destroy(host_);
+}
+
+void RawClient::service(double) {
+    ENetEvent ev;
+    while (enet_host_service(host_, &ev, 0) > 0) {
+        if (ev.type == ENET_EVENT_TYPE_CONNECT) connected_ = true;
+        if (ev.type == ENET_EVENT_TYPE_DISCONNECT) disconnected_ = true;
+        if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        std::string bytes(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength);
+        enet_packet_destroy(ev.packet);
+        if (bytes.empty() || bytes[0] != 0x02 || !tls_) continue;
+        tls_->feed(std::string_view(bytes).substr(1));
+        flush();
+        framer_.feed(tls_->take_plain());
+        std::string msg;
+        while (framer_.next(msg) == StreamFramer::Next::message) messages.push_back(msg);
+    }
+    enet_host_flush(host_);
+}
+
+void RawClient::send_packet(const std::string& bytes, bool reliable) {
+    ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    enet_peer_send(peer_, 0, p);
+    enet_host_flush(host_);
+}
+
+void RawClient::start_tls(const std::string& cert_path) {
+    ctx_ = TlsContext::make_client(cert_path);
+    tls_ = std::make_unique<TlsChannel>(ctx_.get(), false, Net::TLS_SERVER_NAME);
+    tls_->start();
+    flush();
+}
+
+void RawClient::flush() {
+    // Chunked like Net does: the server refuses big packets.
+    const std::string out = tls_->take_outgoing();
+    for (size_t at = 0; at < out.size(); at += 60000) send_packet(std::string(1, '\x02') + out.substr(at, 60000));
+}
+
+void RawClient::send_secure(const std::string& msg) { send_stream(StreamFramer::wrap(msg)); }
+
+void RawClient::send_stream(const std::string& bytes) {
+    tls_->write(bytes);
+    flush();
+}
+
+UdpRelay::UdpRelay(int target_port) {
+    client_ = new sockaddr_storage{};
+    front_ = socket(AF_INET, SOCK_DGRAM, 0);
+    back_ = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(front_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(front_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    sockaddr_in t{};
+    t.sin_family = AF_INET;
+    t.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    t.sin_port = htons(static_cast<uint16_t>(target_port));
+    connect(back_, reinterpret_cast<sockaddr*>(&t), sizeof t);
+    fcntl(front_, F_SETFL, O_NONBLOCK);
+    fcntl(back_, F_SETFL, O_NONBLOCK);
+}
+
+UdpRelay::~UdpRelay() {
+    close(front_);
+    close(back_);
+    delete client_;
+}
+
+void UdpRelay::service(double) {
+    char buf[65536];
+    for (;;) {
+        socklen_t len = sizeof *client_;
+        const ssize_t n = recvfrom(front_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(client_), &len);
+        if (n <= 0) break;
+        have_client_ = true;
+        seen.append(buf, static_cast<size_t>(n));
+        send(back_, buf, static_cast<size_t>(n), 0);
+    }
+    for (;;) {
+        const ssize_t n = recv(back_, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        seen.append(buf, static_cast<size_t>(n));
+        if (have_client_) sendto(front_, buf, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(client_), sizeof(sockaddr_in));
+    }
+}
+
+}  // namespace tavri::test

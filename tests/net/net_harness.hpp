@@ -1,0 +1,104 @@
+#pragma once
+// Helpers for the loopback tests: a pump that runs several ends together, a
+// scripted server core, a hand-driven client for hostile packets and a UDP
+// relay that records every byte between two ends.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <enet/enet.h>
+
+#include "net/net.hpp"
+#include "net/openssl_ptr.hpp"
+#include "net/stream_framer.hpp"
+#include "net/tls_channel.hpp"
+
+namespace tavri::test {
+
+using Json = nlohmann::ordered_json;
+
+// Polls every step with the real time that passed until done() holds or the
+// time runs out; true when done() held.
+bool pump(const std::vector<std::function<void(double)>>& steps, const std::function<bool()>& done,
+          double seconds = 5.0);
+std::function<void(double)> step(Net& n);
+
+// Accepts the password "good", refuses everything else with "Password salah.".
+struct FakeServer : ServerHandler {
+    std::vector<int> admitted, left;
+    std::vector<std::pair<int, std::string>> calls;
+    std::vector<Json> requests;
+    std::function<void(int)> on_auth;
+    int ticks = 0;
+
+    Json handle_auth(int peer, const Json& request) override;
+    void on_admitted(int peer) override { admitted.push_back(peer); }
+    void on_left(int peer) override { left.push_back(peer); }
+    void on_procedure(int peer, std::string_view name, const Json& args) override;
+    void tick(double) override { ++ticks; }
+};
+
+// Starts `server` on an ephemeral port with a FakeServer; returns the fake.
+FakeServer* start_fake_server(Net& server);
+
+// Points the packaged data folder at a fresh folder whose data/server_cert.crt
+// holds `cert_pem` (nothing when empty); restores the old folder at the end.
+class ScopedDataDir {
+public:
+    explicit ScopedDataDir(const std::string& cert_pem);
+    ~ScopedDataDir();
+    const std::string& cert_path() const { return cert_; }
+
+private:
+    std::string old_, dir_, cert_;
+};
+
+std::string read_file(const std::string& path);
+std::string server_cert_pem();  // the running test server's certificate
+
+// A client that speaks the wire format by hand.
+class RawClient {
+public:
+    explicit RawClient(int port);
+    ~RawClient();
+    void service(double);
+    bool connected() const { return connected_; }
+    bool disconnected() const { return disconnected_; }
+    void send_packet(const std::string& bytes, bool reliable = true);
+    // TLS against the pinned certificate file.
+    void start_tls(const std::string& cert_path);
+    bool secure() const { return tls_ && tls_->handshake_done(); }
+    void send_secure(const std::string& msg);
+    // Sends raw bytes into the TLS stream (no framing added).
+    void send_stream(const std::string& bytes);
+    std::deque<std::string> messages;  // framed messages from the server
+    TlsChannel* tls() { return tls_.get(); }
+
+private:
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+    bool connected_ = false, disconnected_ = false;
+    SslCtxPtr ctx_;
+    std::unique_ptr<TlsChannel> tls_;
+    StreamFramer framer_{Net::MAX_MESSAGE_TO_CLIENT};
+    void flush();
+};
+
+// Forwards UDP between a client and 127.0.0.1:target, keeping every byte.
+class UdpRelay {
+public:
+    explicit UdpRelay(int target_port);
+    ~UdpRelay();
+    int port() const { return port_; }
+    void service(double);
+    std::string seen;  // everything in both directions
+
+private:
+    int front_ = -1, back_ = -1, port_ = 0;
+    bool have_client_ = false;
+    struct sockaddr_storage* client_ = nullptr;
+};
+
+}  // namespace tavri::test

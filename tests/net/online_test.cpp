@@ -1,0 +1,379 @@
+// The dedicated server and its clients: TLS, the login exchange, admission
+// and hostile packets, over real transport on loopback.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/files.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/paths.hpp"
+#include "net/rpc_codec.hpp"
+#include "net/server_cert.hpp"
+#include "net/wire_kind.hpp"
+#include "net_harness.hpp"
+
+namespace tavri::test {
+namespace {
+
+struct Outcome {
+    bool done = false, ok = false;
+    std::string msg;
+};
+
+struct Online : ::testing::Test {
+    Net server;
+    FakeServer* fake = nullptr;
+    std::unique_ptr<ScopedDataDir> data;
+
+    void SetUp() override {
+        fake = start_fake_server(server);
+        ASSERT_NE(fake, nullptr);
+        data = std::make_unique<ScopedDataDir>(server_cert_pem());
+    }
+
+    Outcome login(Net& c, const std::string& pass, const std::string& user = "  Rana ") {
+        Outcome out;
+        auto conn = c.online_result.connect([&](bool ok, std::string msg) { out = {true, ok, std::move(msg)}; });
+        c.connect_online("127.0.0.1", server.hosted_port, user, pass);
+        pump({step(server), step(c)}, [&] { return out.done; });
+        conn.disconnect();
+        return out;
+    }
+
+    bool run(std::vector<std::function<void(double)>> extra, const std::function<bool()>& done, double s = 5) {
+        extra.push_back(step(server));
+        return pump(extra, done, s);
+    }
+
+    // A hand-driven client that finished the handshake and, if asked, logged in.
+    std::unique_ptr<RawClient> raw_client(bool log_in) {
+        auto raw = std::make_unique<RawClient>(server.hosted_port);
+        RawClient& r = *raw;
+        auto svc = [&r](double dt) { r.service(dt); };
+        EXPECT_TRUE(run({svc}, [&] { return r.connected(); }));
+        r.start_tls(data->cert_path());
+        EXPECT_TRUE(run({svc}, [&] { return r.secure(); }));
+        if (!log_in) return raw;
+        r.send_secure(std::string(1, static_cast<char>(wire::LOGIN_REQUEST)) + R"({"v":1,"user":"x","pass":"good"})");
+        EXPECT_TRUE(run({svc}, [&] { return !r.messages.empty(); }));
+        r.messages.clear();
+        r.send_secure(std::string(1, static_cast<char>(wire::LOGIN_DONE)));
+        EXPECT_TRUE(run({svc}, [&] { return !r.messages.empty(); }));
+        EXPECT_EQ(static_cast<uint8_t>(r.messages.front()[0]), wire::ADMITTED);
+        r.messages.clear();
+        return raw;
+    }
+};
+
+TEST_F(Online, PinnedCertificateLoginSucceedsAndKeepsTheReply) {
+    Net c;
+    std::string pass_seen_by_client = "unset";
+    fake->on_auth = [&](int) { pass_seen_by_client = c.auth_request().value("pass", std::string("missing")); };
+    const Outcome out = login(c, "good");
+    ASSERT_TRUE(out.done);
+    EXPECT_TRUE(out.ok) << out.msg;
+    EXPECT_EQ(out.msg, "Selamat datang");
+    EXPECT_EQ(pass_seen_by_client, "");  // blanked as soon as it was sent
+    EXPECT_TRUE(c.auth_request().is_null());
+    EXPECT_TRUE(c.is_client_online());
+    EXPECT_FALSE(c.joining());
+    EXPECT_EQ(c.server_name, "Uji");
+    EXPECT_EQ(c.account["platinum"], 5);
+    EXPECT_EQ(c.server_chars.size(), 1u);
+    EXPECT_EQ(c.resume_tok.size(), 48u);
+    EXPECT_EQ(c.resume_user, "rana");
+    ASSERT_EQ(fake->requests.size(), 1u);
+    EXPECT_EQ(fake->requests[0]["user"], "rana");
+    EXPECT_EQ(fake->requests[0]["op"], "login");
+    EXPECT_EQ(fake->requests[0]["v"], 1);
+    ASSERT_EQ(fake->admitted.size(), 1u);
+    EXPECT_EQ(fake->admitted[0], c.my_id());
+    EXPECT_TRUE(server.is_connected(c.my_id()));
+    EXPECT_EQ(server.peer_ip(c.my_id()), "127.0.0.1");
+    EXPECT_EQ(server.peer_ip(9999), "?");
+
+    // Procedures flow both ways inside the session, reliable and sealed.
+    ASSERT_TRUE(c.send_to_authority("_srv_chat", Json::array({"halo"})));
+    ASSERT_TRUE(run({step(c)}, [&] { return !fake->calls.empty(); }));
+    EXPECT_EQ(fake->calls[0], std::make_pair(c.my_id(), std::string("_srv_chat")));
+    int stat_from = 0;
+    double mp = 0;
+    c.peer_stat.connect([&](int id, double, double m, double, double) { stat_from = id, mp = m; });
+    Tile moved = NO_TILE;
+    c.mon_move.connect([&](int64_t, Tile t, std::string) { moved = t; });
+    ASSERT_TRUE(server.send_rpc(c.my_id(), "_cl_pstat", Json::array({7, 1.5, 2.5, 10, 20})));
+    ASSERT_TRUE(server.send_rpc(c.my_id(), "_cl_mon_move", Json::array({42, Json::array({5, -6}), "left"})));
+    ASSERT_TRUE(run({step(c)}, [&] { return stat_from != 0 && !moved.is_none(); }));
+    EXPECT_EQ(stat_from, 7);
+    EXPECT_EQ(mp, 2.5);
+    EXPECT_EQ(moved, (Tile{5, -6}));
+
+    // A handler that throws loses only that call.
+    ASSERT_TRUE(c.send_to_authority("_srv_chat", Json::array({"throw"})));
+    ASSERT_TRUE(c.send_to_authority("_srv_chat", Json::array({"lagi"})));
+    ASSERT_TRUE(run({step(c)}, [&] { return fake->calls.size() == 3; }));
+    EXPECT_EQ(server.stats().handler_threw, 1u);
+
+    // Losing the server closes the online game.
+    std::string reason;
+    c.closed.connect([&](std::string r) { reason = r; });
+    server.stop();
+    ASSERT_TRUE(pump({step(c)}, [&] { return !reason.empty(); }));
+    EXPECT_EQ(reason, "Koneksi ke server terputus.");
+    EXPECT_TRUE(c.is_offline());
+    EXPECT_EQ(c.server_name, "Uji");  // survives stop
+}
+
+TEST_F(Online, CertificateProblemsFailWithTheirTexts) {
+    // A certificate of another server: the handshake does not verify.
+    ServerCert other;
+    ASSERT_TRUE(engine::make_dirs(engine::user_path("other")));
+    ASSERT_TRUE(other.obtain(engine::user_path("other")));
+    {
+        ScopedDataDir wrong(read_file(engine::user_path("other/server_cert.crt")));
+        Net c;
+        const Outcome out = login(c, "good");
+        EXPECT_TRUE(out.done);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.msg, "Tidak bisa terhubung ke server.");
+        EXPECT_TRUE(c.is_offline());
+        EXPECT_TRUE(fake->requests.empty());  // the password never left
+    }
+    // A pinned file that exists but holds no certificate: never falls back.
+    {
+        ScopedDataDir broken("not a certificate");
+        Net c;
+        Outcome out;
+        c.online_result.connect([&](bool ok, std::string msg) { out = {true, ok, msg}; });
+        c.connect_online("127.0.0.1", server.hosted_port, "rana", "good");
+        EXPECT_TRUE(out.done);
+        EXPECT_EQ(out.msg, "Enkripsi koneksi gagal disiapkan.");
+        EXPECT_TRUE(c.is_offline());
+    }
+}
+
+TEST_F(Online, RefusedLoginIsReportedAndDroppedAfterHalfASecond) {
+    Net c;
+    int peer = 0;
+    fake->on_auth = [&](int p) { peer = p; };
+    const Outcome out = login(c, "wrong");
+    ASSERT_TRUE(out.done);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.msg, "Password salah.");
+    EXPECT_TRUE(c.is_offline());
+    EXPECT_TRUE(fake->admitted.empty());
+    ASSERT_NE(peer, 0);
+
+    // A hand-driven client keeps its end open: the server must drop it.
+    auto raw = raw_client(false);
+    raw->send_secure(std::string(1, static_cast<char>(wire::LOGIN_REQUEST)) + R"({"v":1,"user":"x","pass":"bad"})");
+    auto svc = [&](double dt) { raw->service(dt); };
+    ASSERT_TRUE(run({svc}, [&] { return !raw->messages.empty(); }));
+    double waited = 0;
+    ASSERT_TRUE(run({svc, [&](double dt) { waited += dt; }}, [&] { return raw->disconnected(); }, 3));
+    EXPECT_GE(waited, 0.45);
+}
+
+TEST_F(Online, LoginFormatRulesComeFromNet) {
+    const std::string v1 = R"({"v":1,"user":"x","pass":"good","pad":")";
+    std::string exact = v1 + std::string(1024 - v1.size() - 2, 'p') + "\"}";
+    ASSERT_EQ(exact.size(), 1024u);
+    std::string over = v1 + std::string(1025 - v1.size() - 2, 'p') + "\"}";
+    struct Case {
+        std::string request;
+        bool ok;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {exact, true, "Selamat datang"},
+        {over, false, "Data login tidak sah."},
+        {"[1,2]", false, "Data login tidak sah."},
+        {"{not json", false, "Data login tidak sah."},
+        {R"({"v":2,"user":"x","pass":"good"})", false, "Versi game berbeda dengan server. Perbarui game."},
+        {R"({"user":"x","pass":"good"})", false, "Versi game berbeda dengan server. Perbarui game."},
+    };
+    for (const Case& c : cases) {
+        auto raw = raw_client(false);
+        raw->send_secure(std::string(1, static_cast<char>(wire::LOGIN_REQUEST)) + c.request);
+        ASSERT_TRUE(run({[&](double dt) { raw->service(dt); }}, [&] { return !raw->messages.empty(); }));
+        const std::string& m = raw->messages.front();
+        ASSERT_EQ(static_cast<uint8_t>(m[0]), wire::LOGIN_REPLY);
+        const Json reply = Json::parse(m.substr(1));
+        EXPECT_EQ(reply["ok"], c.ok) << c.request.substr(0, 40);
+        EXPECT_EQ(reply["msg"], c.msg) << c.request.substr(0, 40);
+    }
+}
+
+TEST_F(Online, UnadmittedAndWrongSideProceduresAreIgnored) {
+    const RpcProcedure* chat = RpcCatalogue::find("_srv_chat");
+    const std::string call = RpcCodec::encode(*chat, Json::array({"hai"}));
+
+    auto early = raw_client(false);
+    early->send_secure(call);
+    ASSERT_TRUE(run({[&](double dt) { early->service(dt); }}, [&] { return server.stats().unadmitted >= 1; }));
+
+    auto in = raw_client(true);
+    in->send_secure(RpcCodec::encode(*RpcCatalogue::find("_cl_notice"), Json::array({"palsu"})));
+    ASSERT_TRUE(run({[&](double dt) { in->service(dt); }}, [&] { return server.stats().wrong_side >= 1; }));
+    EXPECT_TRUE(fake->calls.empty());
+    in->send_secure(call);
+    ASSERT_TRUE(run({[&](double dt) { in->service(dt); }}, [&] { return !fake->calls.empty(); }));
+    EXPECT_EQ(fake->calls.size(), 1u);
+}
+
+TEST_F(Online, HostilePacketsAreCountedAndTheServerKeepsServing) {
+    auto raw = raw_client(true);
+    auto svc = [&](double dt) { raw->service(dt); };
+    const Net::Stats before = server.stats();
+
+    // NaN inside _srv_pstat: hand-made, since our encoder refuses to write it.
+    std::string nan_call = {'\x01', static_cast<char>(RpcCatalogue::find("_srv_pstat")->index),
+                            '\x94', '\xcb', '\x7f', '\xf8', 0, 0, 0, 0, 0, 0, 1, 2, 3};
+    std::string big(4, '\0');
+    const uint32_t huge = Net::MAX_MESSAGE_TO_AUTHORITY + 1;
+    for (int i = 0; i < 4; ++i) big[i] = static_cast<char>(huge >> (24 - 8 * i));
+    big += std::string(huge, 'x');
+    raw->send_secure(nan_call);
+    raw->send_stream(big);
+    raw->send_secure(std::string("\x01\x05\xc1", 3));                         // not MessagePack
+    raw->send_secure(std::string("\x01\xfe\x90", 3));                         // no such procedure
+    raw->send_secure(RpcCodec::encode(*RpcCatalogue::find("_srv_info"), Json::array({Json::object()})).substr(0, 2) +
+                     "\x91\x05");                                             // a number for a record
+    raw->send_secure(std::string("\x01\x0a\x91\xa2\xc3\x28", 6));            // bad UTF-8
+    raw->send_packet(RpcCodec::encode(*RpcCatalogue::find("_srv_attack"), Json::array()));  // plain
+    raw->send_packet(std::string("\x11") + std::string(40, '\x00'), false);  // a seal that does not open
+    const auto& s = server.stats();
+    ASSERT_TRUE(run({svc}, [&] {
+        return s.malformed >= before.malformed + 3 && s.too_large > before.too_large && s.unknown > before.unknown &&
+               s.bad_args > before.bad_args && s.unencrypted >= before.unencrypted + 2;
+    }, 5)) << s.malformed << " " << s.too_large << " " << s.unknown << " " << s.bad_args << " " << s.unencrypted;
+    EXPECT_TRUE(fake->calls.empty());
+
+    // Garbage where TLS records belong ends only that connection.
+    auto wreck = raw_client(false);
+    wreck->send_packet(std::string("\x02") + std::string(300, '\x17'));
+    ASSERT_TRUE(run({[&](double dt) { wreck->service(dt); }}, [&] { return wreck->disconnected(); }));
+
+    Net c;
+    const Outcome out = login(c, "good");
+    ASSERT_TRUE(out.ok) << out.msg;
+    ASSERT_TRUE(c.send_to_authority("_srv_chat", Json::array({"masih hidup"})));
+    ASSERT_TRUE(run({step(c)}, [&] { return !fake->calls.empty(); }));
+}
+
+TEST_F(Online, PeerIdsAreNeverReused) {
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i) {
+        Net c;
+        ASSERT_TRUE(login(c, "good").ok);
+        ids.push_back(c.my_id());
+        c.stop();
+        ASSERT_TRUE(run({}, [&] { return fake->left.size() == ids.size(); }));
+    }
+    EXPECT_LT(ids[0], ids[1]);
+    EXPECT_LT(ids[1], ids[2]);
+    EXPECT_EQ(fake->left, ids);
+}
+
+TEST_F(Online, KickAndReplaceSession) {
+    Net a, b;
+    ASSERT_TRUE(login(a, "good").ok);
+    ASSERT_TRUE(login(b, "good").ok);
+    server.players[a.my_id()] = Json{{"name", "A"}};
+    server.players[b.my_id()] = Json{{"name", "B"}};
+
+    // replace_session: the others see the old player leave before the transport drops it.
+    int b_saw_left = 0;
+    b.peer_left.connect([&](int id) { b_saw_left = id; });
+    std::vector<std::string> a_notices;
+    a.notice_received.connect([&](std::string m) { a_notices.push_back(m); });
+    std::string a_closed;
+    a.closed.connect([&](std::string r) { a_closed = r; });
+    const int old = a.my_id();
+    server.replace_session(old, "Akunmu masuk dari perangkat lain.");
+    EXPECT_EQ(server.players.count(old), 0u);
+    EXPECT_EQ(fake->left, std::vector<int>{old});
+    EXPECT_FALSE(server.is_connected(old));
+    ASSERT_TRUE(run({step(a), step(b)}, [&] { return b_saw_left && !a_closed.empty(); }));
+    EXPECT_EQ(b_saw_left, old);
+    EXPECT_EQ(a_notices, std::vector<std::string>{"Akunmu masuk dari perangkat lain."});
+    EXPECT_TRUE(a.kicked);
+    EXPECT_EQ(a_closed, "Koneksi ke server terputus.");
+    ASSERT_TRUE(run({step(a), step(b)}, [&] { return server.peer_ip(old) == "?"; }));
+    EXPECT_EQ(fake->left, std::vector<int>{old});  // the transport's disconnect found nothing left
+
+    // kick: text first, then the connection ends.
+    std::string b_closed, b_notice;
+    b.closed.connect([&](std::string r) { b_closed = r; });
+    b.notice_received.connect([&](std::string m) { b_notice = m; });
+    server.kick(b.my_id(), "Dikeluarkan.");
+    ASSERT_TRUE(run({step(b)}, [&] { return !b_closed.empty(); }));
+    EXPECT_EQ(b_notice, "Dikeluarkan.");
+    EXPECT_TRUE(b.kicked);
+}
+
+TEST_F(Online, PasswordNeverCrossesTheWireInClear) {
+    UdpRelay relay(server.hosted_port);
+    Net c;
+    Outcome out;
+    c.online_result.connect([&](bool ok, std::string msg) { out = {true, ok, msg}; });
+    const std::string password = "kata-Rahasia-77";
+    fake->on_auth = [&](int) {};
+    // The fake accepts only "good"; the refusal still proves the request crossed.
+    c.connect_online("127.0.0.1", relay.port(), "rana", password);
+    ASSERT_TRUE(run({step(c), [&](double dt) { relay.service(dt); }}, [&] { return out.done; }));
+    ASSERT_EQ(fake->requests.size(), 1u);
+    EXPECT_EQ(fake->requests[0]["pass"], password);
+    EXPECT_EQ(out.msg, "Password salah.");
+    EXPECT_GT(relay.seen.size(), 1000u);
+    EXPECT_EQ(relay.seen.find(password), std::string::npos);
+    EXPECT_EQ(relay.seen.find("\"pass\""), std::string::npos);
+}
+
+TEST(ServerStart, FirstStartMakesKeyAndCertificateSecondReusesThem) {
+    const std::string dir = engine::user_path("server");
+    const std::string key = dir + "/server.key", crt = dir + "/server_cert.crt";
+    std::remove(key.c_str());
+    std::remove(crt.c_str());
+    std::string first_cert;
+    {
+        engine::LogCapture log;
+        Net s;
+        ASSERT_NE(start_fake_server(s), nullptr);
+        EXPECT_TRUE(log.contains("[server] Kunci & sertifikat baru dibuat: "));
+        EXPECT_TRUE(log.contains("[server] Salin "));
+        struct stat st{};
+        ASSERT_EQ(stat(key.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        first_cert = read_file(crt);
+        EXPECT_NE(first_cert.find("BEGIN CERTIFICATE"), std::string::npos);
+    }
+    {
+        engine::LogCapture log;
+        Net s;
+        ASSERT_NE(start_fake_server(s), nullptr);
+        EXPECT_FALSE(log.contains("baru dibuat"));
+        EXPECT_TRUE(log.contains("supaya klien memverifikasi server ini."));
+        EXPECT_EQ(read_file(crt), first_cert);
+    }
+    // A key that no longer loads stops the start.
+    {
+        std::FILE* f = std::fopen(key.c_str(), "w");
+        std::fputs("broken", f);
+        std::fclose(f);
+        engine::LogCapture log;
+        Net s;
+        s.set_server_factory([](Net&, const Json&) { return std::make_unique<FakeServer>(); });
+        EXPECT_EQ(s.start_server(Json{{"port", 0}}), Net::Error::cant_create);
+        EXPECT_TRUE(log.contains("Gagal memuat kunci/sertifikat server"));
+        EXPECT_TRUE(s.is_offline());
+    }
+    std::remove(key.c_str());
+    std::remove(crt.c_str());
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   build_outfits(packs.at(11), packs.at(10), packs.at(33));
   build_creatures(packs.at(33), t.monsters);
   build_items(packs.at(5), t.items);
-  //build_effects(packs.at(2));
+  build_effects(packs.at(2));
 
   Json index = Json::object();
   for (auto& [n, p] : packs) {

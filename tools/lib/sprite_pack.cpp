@@ -67,6 +67,8 @@ bool SpritePack::has(const std::string& group, int si) const {
   return g != groups_.end() && g->contains(std::to_string(si));
 }
 
+void SpritePack::add_sheet(const std::string& file, const Image& sheet) { fixed_.push_back({file, sheet}); }
+
 Json SpritePack::write(const std::string& dir, std::vector<std::string>* files_out) const {
   std::filesystem::create_directories(dir);
   // Shelf packing, tallest first, so the sheets stay few and dense.
@@ -110,6 +112,13 @@ Json SpritePack::write(const std::string& dir, std::vector<std::string>* files_o
     const Pic& p = pics_[i];
     tex[std::to_string(i + 1)] = Json{{"f", name(place[i].sheet)}, {"p", {place[i].x, place[i].y}},
                                       {"s", {p.img.w(), p.img.h()}}, {"o", {p.ox, p.oy}}};
+  }
+  // fixed sheets take the texture ids after the packed pictures
+  for (size_t i = 0; i < fixed_.size(); ++i) {
+    const auto& [file, img] = fixed_[i];
+    write_png(dir + "/" + file, img);
+    if (files_out) files_out->push_back(dir + "/" + file);
+    tex[std::to_string(pics_.size() + i + 1)] = Json{{"f", file}, {"p", {0, 0}}, {"s", {img.w(), img.h()}}, {"o", {0, 0}}};
   }
   return Json{{"tex", tex}, {"groups", groups_}};
 }

@@ -35,6 +35,9 @@ class SpritePack {
   // One still picture as animation "1".
   int still(const std::string& group, int si, const Image& pic, int ox, int oy);
   bool has(const std::string& group, int si) const;
+  // A sheet written as it is under a fixed file name, for readers that cut it
+  // themselves; its whole picture is also listed as a texture after the others.
+  void add_sheet(const std::string& file, const Image& sheet);
 
   // Packs sheets into dir (assets/packs/N) and returns the index record.
   Json write(const std::string& dir, std::vector<std::string>* files_out = nullptr) const;
@@ -45,6 +48,7 @@ class SpritePack {
   int number_;
   std::string prefix_;
   std::vector<Pic> pics_;
+  std::vector<std::pair<std::string, Image>> fixed_;
   std::unordered_map<uint64_t, std::vector<int>> dedup_;
   Json groups_ = Json::object();
 };

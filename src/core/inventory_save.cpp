@@ -173,7 +173,7 @@ void Inventory::reset_state(const Json& summary) {
     gather.clear();
     stats = StatsRecord{};
     gold = 0;
-    level = engine::json_int(summary, "level", 1);
+    level = std::max<int64_t>(1, engine::json_int(summary, "level", 1));
     xp = 0;
     skills.clear();
     equipped.clear();
@@ -227,7 +227,8 @@ void Inventory::consolidate(BagCell* cells, int n_cells) {
 
 void Inventory::read_record(const Json& rec) {
     gold = engine::json_int(rec, "gold", 0);
-    level = engine::json_int(rec, "level", 1);
+    // Below 1 the experience curve has no meaning (and no end); such a record is damaged.
+    level = std::max<int64_t>(1, engine::json_int(rec, "level", 1));
     xp = engine::json_int(rec, "xp", 0);
     vocation = engine::json_str(rec, "vocation", vocation);
     gender = engine::json_str(rec, "gender", gender);
@@ -458,7 +459,12 @@ void Inventory::save() {
         return;
     }
     engine::make_dirs(engine::user_dir());
-    if (!engine::write_atomic(save_path(char_name), engine::dump_compact(to_dict()))) return;
+    const std::string path = save_path(char_name);
+    if (!engine::write_atomic(path, engine::dump_compact(to_dict()))) {
+        // The old file is still whole; say so rather than pretend the progress is stored.
+        engine::log_warning("Gagal menyimpan karakter ke " + path);
+        return;
+    }
     update_character_list(nullptr);
 }
 

@@ -511,18 +511,24 @@ std::string ServerCore::char_delete(int peer, std::string_view name) {
             break;
         }
     }
-    if (!acc.save_acc(a)) return kSaveFailed;
-    guilds.remove_char(name);
+    // The file goes aside first, so a failure at either step can be undone and reported.
     const std::string path = char_path(name);
-    if (!path.empty() && engine::file_exists(path)) {
+    std::string aside;
+    if (engine::file_exists(path)) {
         // Never overwrite an earlier copy deleted in the same second.
-        std::string aside = path + ".deleted_" + std::to_string(now());
-        for (int k = 2; engine::file_exists(aside) && k < 1000; ++k)
-            aside = path + ".deleted_" + std::to_string(now()) + "_" + std::to_string(k);
-        if (engine::file_exists(aside) || !engine::rename_file(path, aside)) {
+        const std::string stem = path + ".deleted_" + std::to_string(now());
+        aside = stem;
+        for (int k = 2; engine::file_exists(aside); ++k) aside = stem + "_" + std::to_string(k);
+        if (!engine::rename_file(path, aside)) {
             engine::log_error("Gagal menulis " + aside);
+            return kSaveFailed;
         }
     }
+    if (!acc.save_acc(a)) {
+        if (!aside.empty()) engine::rename_file(aside, path);
+        return kSaveFailed;
+    }
+    guilds.remove_char(name);
     engine::log_print(fmt("[karakter] %s menghapus %s", {s->user, std::string(name)}));
     return "";
 }

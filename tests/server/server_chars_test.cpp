@@ -302,3 +302,29 @@ TEST_F(CharsTest, PvpFlagInsideTheArenaGoesOffUnlessAFightIsRecent) {
 
 }  // namespace
 }  // namespace tavri::test
+
+namespace tavri::test {
+namespace {
+
+constexpr const char* kSaveFailed = "Gagal menyimpan data. Coba lagi nanti.";
+
+// A folder where the temporary file must go makes the atomic write fail.
+void block_write(const std::string& path) { engine::make_dirs(path + ".tmp"); }
+
+TEST_F(CharsTest, FailedWritesAreReportedAndLeaveNothingHalfDone) {
+    join(2, "gagal");
+    block_write(core->char_path("Tulis"));
+    EXPECT_EQ(core->char_create(2, "Tulis", Json::object()), kSaveFailed);
+    EXPECT_EQ(core->acc.load_acc("gagal")["chars"], Json::array());
+
+    ASSERT_EQ(core->char_create(2, "Hapus", Json::object()), "");
+    block_write(core->acc.path_of("gagal"));
+    EXPECT_EQ(core->char_create(2, "Lagi", Json::object()), kSaveFailed);
+    EXPECT_FALSE(engine::file_exists(core->char_path("Lagi"))) << "the name is not held hostage";
+    EXPECT_EQ(core->char_delete(2, "Hapus"), kSaveFailed);
+    EXPECT_TRUE(engine::file_exists(core->char_path("Hapus"))) << "the file is put back";
+    EXPECT_EQ(core->acc.load_acc("gagal")["chars"], Json::array({"Hapus"}));
+}
+
+}  // namespace
+}  // namespace tavri::test

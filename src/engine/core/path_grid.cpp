@@ -1,6 +1,7 @@
 #include "engine/core/path_grid.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,17 +11,16 @@ namespace {
 
 // Far beyond any map; keeps every cell index inside an int.
 constexpr int64_t kMaxCells = int64_t{1} << 28;
+// Stamps live in the top 29 bits of a mark.
+constexpr uint32_t kMaxStamp = (1u << 29) - 1;
 
-// Heap order: lowest f first; on equal f the deeper entry (higher g, nearer the goal)
-// first, then the lower cell index, so the result never depends on anything but the grid.
-struct Later {
-    template <class E>
-    bool operator()(const E& a, const E& b) const {
-        if (a.f != b.f) return a.f > b.f;
-        if (a.g != b.g) return a.g < b.g;
-        return a.i > b.i;
-    }
-};
+// Open-list order: lowest f first; on equal f the deeper entry (higher g, nearer the
+// goal) first. Non-negative floats compare like their bit patterns, so both fit one key.
+// A deeper step on the same f has a lower key than the cell it came from; the queue
+// raises it to that cell's key, which still puts it ahead of every shallower entry.
+uint64_t open_key(float f, float g) {
+    return (uint64_t{std::bit_cast<uint32_t>(f)} << 32) | (0xffffffffu - std::bit_cast<uint32_t>(g));
+}
 
 }  // namespace
 
@@ -32,8 +32,9 @@ void PathGrid::set_region(CellRect r) {
     std::vector<uint8_t> solid(static_cast<size_t>(r.empty() ? 0 : int64_t{r.w} * r.h), 0);
     std::vector<float> weight(solid.size(), 1.0f);
     if (!region_.empty() && !r.empty()) {
-        const int x0 = std::max(r.x, region_.x), x1 = std::min<int64_t>(int64_t{r.x} + r.w, int64_t{region_.x} + region_.w);
-        const int y0 = std::max(r.y, region_.y), y1 = std::min<int64_t>(int64_t{r.y} + r.h, int64_t{region_.y} + region_.h);
+        const int x0 = std::max(r.x, region_.x), y0 = std::max(r.y, region_.y);
+        const int64_t x1 = std::min<int64_t>(int64_t{r.x} + r.w, int64_t{region_.x} + region_.w);
+        const int64_t y1 = std::min<int64_t>(int64_t{r.y} + r.h, int64_t{region_.y} + region_.h);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 const size_t to = static_cast<size_t>(y - r.y) * r.w + (x - r.x);
@@ -46,14 +47,26 @@ void PathGrid::set_region(CellRect r) {
     region_ = r;
     solid_ = std::move(solid);
     weight_ = std::move(weight);
-    scratch_.assign(solid_.size(), Scratch{0, -1, 0, 0});
+    stride_ = r.empty() ? 0 : r.w + 2;
+    const size_t framed = r.empty() ? 0 : static_cast<size_t>(r.w + 2) * (r.h + 2);
+    cost_.assign(framed, -1.0f);
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) refresh_cost({r.x + x, r.y + y});
+    scratch_.assign(framed, Scratch{0, 0});
     stamp_ = 0;
+}
+
+void PathGrid::refresh_cost(Cell c) {
+    const size_t i = static_cast<size_t>(index(c));
+    cost_[static_cast<size_t>(padded(c))] = solid_[i] ? -1.0f : weight_[i];
 }
 
 bool PathGrid::is_solid(Cell c) const { return !in_region(c) || solid_[static_cast<size_t>(index(c))] != 0; }
 
 void PathGrid::set_solid(Cell c, bool solid) {
-    if (in_region(c)) solid_[static_cast<size_t>(index(c))] = solid ? 1 : 0;
+    if (!in_region(c)) return;
+    solid_[static_cast<size_t>(index(c))] = solid ? 1 : 0;
+    refresh_cost(c);
 }
 
 void PathGrid::fill_solid(CellRect area, bool solid) {
@@ -70,6 +83,7 @@ float PathGrid::weight(Cell c) const { return in_region(c) ? weight_[static_cast
 bool PathGrid::set_weight(Cell c, float w) {
     if (!in_region(c) || !std::isfinite(w) || w < 0) return false;
     weight_[static_cast<size_t>(index(c))] = w;
+    refresh_cost(c);
     min_weight_ = std::min(min_weight_, w);
     return true;
 }
@@ -85,64 +99,71 @@ std::vector<Cell> PathGrid::find_path(Cell from, Cell to) const {
     if (!in_region(from) || is_solid(to)) return {};
     if (from == to) return {from};
 
-    if (++stamp_ == 0) {
-        // Wrapped after four billion searches: old marks could look current.
-        for (auto& s : scratch_) s.seen = s.closed = 0;
+    if (++stamp_ > kMaxStamp) {
+        // Wrapped: old marks could look current.
+        for (auto& s : scratch_) s.mark = 0;
         stamp_ = 1;
     }
-    const uint32_t stamp = stamp_;
-    const int w = region_.w, h = region_.h;
-    const int start = index(from), goal = index(to);
-    const int gx = to.x - region_.x, gy = to.y - region_.y;
+    const uint32_t seen = stamp_ << 3;
+    const uint32_t closed = seen | 4u;
+    const int S = stride_;
+    const int start = padded(from), goal = padded(to);
+    const int gx = goal % S, gy = goal / S;
     const float hs = min_weight_;
-    const uint8_t* solid = solid_.data();
-    const float* weight = weight_.data();
+    const float* cost = cost_.data();
     Scratch* sc = scratch_.data();
-    auto estimate = [&](int i) {
-        const int x = i % w, y = i / w;
-        return hs * static_cast<float>(std::abs(x - gx) + std::abs(y - gy));
-    };
+    // Neighbour offsets by the direction stored in a mark; the step back is the opposite.
+    const int step[4] = {-S, 1, S, -1};
+    const int dx[4] = {0, 1, 0, -1};
+    const int dy[4] = {-1, 0, 1, 0};
 
-    heap_.clear();
-    sc[start] = {0.0f, -1, stamp, 0};
-    heap_.push_back({estimate(start), 0.0f, start});
+    open_.clear();
+    sc[start] = {0.0f, seen};
+    open_.push(open_key(hs * static_cast<float>(std::abs(start % S - gx) + std::abs(start / S - gy)), 0.0f),
+               {start, start % S, start / S});
     bool found = false;
-    while (!heap_.empty()) {
-        std::pop_heap(heap_.begin(), heap_.end(), Later{});
-        const Open cur = heap_.back();
-        heap_.pop_back();
-        Scratch& cs = sc[cur.i];
-        if (cs.closed == stamp || cur.g > cs.g) continue;  // a stale entry
-        cs.closed = stamp;
+    while (!open_.empty()) {
+        const Queued q = open_.pop().value;
+        Scratch& cs = sc[q.p];
+        // A cell is queued again each time a cheaper way to it is found; the cheapest comes
+        // out first (its f is lower), so every later entry of it is stale.
+        if ((cs.mark & ~3u) == closed) continue;
+        const struct {
+            float g;
+            int32_t p;
+        } cur{cs.g, q.p};
+        cs.mark = closed | (cs.mark & 3u);
         ++expanded_;
-        if (cur.i == goal) {
+        if (cur.p == goal) {
             found = true;
             break;
         }
-        const int x = cur.i % w, y = cur.i / w;
-        int next[4];
-        int n = 0;
-        if (y > 0) next[n++] = cur.i - w;
-        if (x + 1 < w) next[n++] = cur.i + 1;
-        if (y + 1 < h) next[n++] = cur.i + w;
-        if (x > 0) next[n++] = cur.i - 1;
-        for (int k = 0; k < n; ++k) {
-            const int j = next[k];
-            if (solid[j]) continue;
+        const int y = q.y, x = q.x;
+        const int hx = std::abs(x - gx), hy = std::abs(y - gy);
+        // Estimate of each neighbour, in steps: one more or one less than here.
+        const int est[4] = {hx + std::abs(y - 1 - gy), std::abs(x + 1 - gx) + hy, hx + std::abs(y + 1 - gy),
+                            std::abs(x - 1 - gx) + hy};
+        for (uint32_t d = 0; d < 4; ++d) {
+            const int j = cur.p + step[d];
+            const float w = cost[j];
+            if (w < 0) continue;
             Scratch& ns = sc[j];
-            if (ns.closed == stamp) continue;
-            const float g = cur.g + weight[j];
-            if (ns.seen == stamp && !(g < ns.g)) continue;
+            const uint32_t m = ns.mark & ~3u;
+            if (m == closed) continue;
+            const float g = cur.g + w;
+            if (m == seen && !(g < ns.g)) continue;
             ns.g = g;
-            ns.parent = cur.i;
-            ns.seen = stamp;
-            heap_.push_back({g + estimate(j), g, j});
-            std::push_heap(heap_.begin(), heap_.end(), Later{});
+            ns.mark = seen | d;
+            open_.push(open_key(g + hs * static_cast<float>(est[d]), g), {j, x + dx[d], y + dy[d]});
         }
     }
     if (!found) return {};
     std::vector<Cell> path;
-    for (int i = goal; i != -1; i = sc[i].parent) path.push_back(cell_at(i));
+    for (int p = goal;; p -= step[sc[p].mark & 3u]) {
+        const int py = p / S, px = p - py * S;
+        path.push_back({region_.x + px - 1, region_.y + py - 1});
+        if (p == start) break;
+    }
     std::reverse(path.begin(), path.end());
     return path;
 }

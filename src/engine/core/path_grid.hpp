@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/cell.hpp"
+#include "engine/core/radix_queue.hpp"
 
 namespace engine {
 
@@ -44,27 +45,31 @@ public:
 
 private:
     int index(Cell c) const { return (c.y - region_.y) * region_.w + (c.x - region_.x); }
-    Cell cell_at(int i) const { return {region_.x + i % region_.w, region_.y + i / region_.w}; }
+    // The search works on a copy framed by one ring of blocked cells, so a step never
+    // needs a bounds test.
+    int padded(Cell c) const { return (c.y - region_.y + 1) * stride_ + (c.x - region_.x + 1); }
+    void refresh_cost(Cell c);
 
     struct Scratch {
         float g;
-        int32_t parent;
-        uint32_t seen;    // == stamp_ when g and parent are this search's
-        uint32_t closed;  // == stamp_ when the cell's cheapest cost is final
-    };
-    struct Open {
-        float f;
-        float g;
-        int32_t i;
+        // search stamp << 3 | closed << 2 | direction of the step that reached the cell
+        uint32_t mark;
     };
 
     CellRect region_{};
+    int stride_ = 0;
     std::vector<uint8_t> solid_;
     std::vector<float> weight_;
+    std::vector<float> cost_;  // framed; weight of an open cell, -1 for a blocked one
     // Lowest weight ever set: scales the distance estimate so it never overstates.
     float min_weight_ = 1.0f;
     mutable std::vector<Scratch> scratch_;
-    mutable std::vector<Open> heap_;
+    struct Queued {
+        int32_t p;  // framed index
+        int32_t x;  // framed column and row, kept to spare a division per step
+        int32_t y;
+    };
+    mutable RadixQueue<Queued> open_;
     mutable uint32_t stamp_ = 0;
     mutable size_t expanded_ = 0;
 };

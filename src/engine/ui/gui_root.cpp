@@ -66,20 +66,26 @@ Control* GuiRoot::modal_control() const {
     return found;
 }
 
-Control* GuiRoot::pick_in(Control* c, Vec2 p) const {
-    if (!c->visible || c->queued_free_) return nullptr;
+void GuiRoot::hits_in(Control* c, Vec2 p, std::vector<Control*>& out) const {
+    if (!c->visible || c->queued_free_) return;
     bool inside = c->global_rect().contains(p);
-    if (c->clip_contents && !inside) return nullptr;
-    for (auto it = c->children_.rbegin(); it != c->children_.rend(); ++it)
-        if (Control* hit = pick_in(it->get(), p)) return hit;
-    return inside && c->mouse_filter != Control::MouseFilter::ignore ? c : nullptr;
+    if (c->clip_contents && !inside) return;
+    for (auto it = c->children_.rbegin(); it != c->children_.rend(); ++it) hits_in(it->get(), p, out);
+    if (inside && c->mouse_filter != Control::MouseFilter::ignore) out.push_back(c);
+}
+
+std::vector<Control*> GuiRoot::hits(Vec2 p) const {
+    std::vector<Control*> out;
+    hits_in(popups_, p, out);
+    if (!out.empty()) return out;  // popups cover everything
+    Control* modal = modal_control();
+    hits_in(modal ? modal : top_.get(), p, out);
+    return out;
 }
 
 Control* GuiRoot::pick(Vec2 screen_pos) const {
-    Vec2 p = screen_pos / scale_;
-    if (Control* hit = pick_in(popups_, p)) return hit;
-    Control* modal = modal_control();
-    return pick_in(modal ? modal : top_.get(), p);
+    auto h = hits(screen_pos / scale_);
+    return h.empty() ? nullptr : h.front();
 }
 
 Control* GuiRoot::open_popup(std::unique_ptr<Control> popup) { return popups_->add_child(std::move(popup)); }
@@ -89,15 +95,6 @@ void GuiRoot::close_popup(Control* popup) {
 }
 
 bool GuiRoot::deliver(Control* c, const InputEvent& e) { return c->gui_input(localized(e, c)); }
-
-bool GuiRoot::bubble(Control* c, const InputEvent& e) {
-    for (; c; c = c->parent_) {
-        if (c->mouse_filter == Control::MouseFilter::ignore) continue;
-        if (deliver(c, e)) return true;
-        if (c->mouse_filter == Control::MouseFilter::stop) return true;  // swallowed even if unused
-    }
-    return false;
-}
 
 void GuiRoot::update_hover(Vec2 p) {
     Control* now = pick(p * scale_);
@@ -177,30 +174,51 @@ bool GuiRoot::route_pointer(InputEvent& e) {
         return true;
     }
 
-    if (e.type == T::pointer_down && popup_open() && !pick_in(popups_, e.pos)) {
-        // A press outside the menus closes them and goes no further.
-        for (auto& p : popups_->children_) p->queue_free();
+    if (auto sw = swallowed_.find(e.pointer); sw != swallowed_.end() && e.type != T::wheel) {
+        if (e.type == T::pointer_up || e.type == T::pointer_cancel) swallowed_.erase(sw);
         return true;
     }
-    Control* hit = pick(e.pos * scale_);
-    Control* modal = modal_control();
-    if (!hit) return modal != nullptr;  // a modal swallows what falls outside it
-    if (e.type == T::pointer_down) {
-        for (Control* c = hit; c; c = c->parent_) {
+    if (e.type == T::pointer_down && popup_open()) {
+        std::vector<Control*> in_popup;
+        hits_in(popups_, e.pos, in_popup);
+        if (in_popup.empty()) {
+            // A press outside the menus closes them and goes no further, nor does its release.
+            for (auto& p : popups_->children_) p->queue_free();
+            swallowed_[e.pointer] = true;
+            return true;
+        }
+    }
+    std::vector<Control*> under = hits(e.pos);
+    bool modal = modal_control() != nullptr || popup_open();
+    if (e.type == T::wheel) {
+        // The wheel climbs from the topmost control through its parents.
+        bool stopped = false;
+        for (Control* c = under.empty() ? nullptr : under.front(); c; c = c->parent_) {
             if (c->mouse_filter == Control::MouseFilter::ignore) continue;
-            if (deliver(c, e)) {
+            if (deliver(c, e)) return true;
+            stopped |= c->mouse_filter == Control::MouseFilter::stop;
+        }
+        return stopped || modal;
+    }
+    for (Control* c : under) {
+        if (deliver(c, e)) {
+            if (e.type == T::pointer_down) {
                 captures_[e.pointer] = Capture{{}, e.pos};
                 captures_[e.pointer].h.set(c);
                 if (c->focus_mode != Control::FocusMode::none) set_focus(c);
-                return true;
             }
-            if (c->mouse_filter == Control::MouseFilter::stop) break;
+            return true;
         }
-        // Pressing on nothing focusable takes the focus away (closes the keyboard).
-        if (Control* f = focus_.get(); f && f != hit && !f->is_ancestor_of(hit)) set_focus(nullptr);
-        return true;
+        if (c->mouse_filter == Control::MouseFilter::stop) {
+            if (e.type == T::pointer_down) {
+                // Pressing on nothing focusable takes the focus away (closes the keyboard).
+                if (Control* f = focus_.get(); f && f != c && !f->is_ancestor_of(c)) set_focus(nullptr);
+            }
+            return true;
+        }
     }
-    return bubble(hit, e) || modal != nullptr;
+    if (e.type == T::pointer_down && !modal) set_focus(nullptr);
+    return modal;  // a modal swallows what falls outside it
 }
 
 void GuiRoot::focus_next(bool backwards) {

@@ -11,11 +11,13 @@ namespace engine {
 
 // Holds a widget tree that fills the screen and runs it: lays it out, draws it (at an
 // interface scale), and routes input to it before the game sees it. Pointer events go to
-// the topmost control under the pointer and bubble up through "pass" controls; a press a
-// control takes captures that pointer until release, so drags keep going to it; a modal
-// control keeps the pointer for its own subtree; keys go to the focused control and bubble
-// up its parents. input() returns whether the interface used the event; what it did not
-// use is the game's.
+// the controls under the pointer from the top down: a "pass" control that does not use
+// the event lets the next one (its parent, or what lies behind it) try, a "stop" control
+// ends the search and keeps the event from the game. A press a control takes captures that
+// pointer until release, so drags keep going to it; the wheel climbs from the topmost
+// control through its parents (to the scroll container around a button); a modal control
+// keeps the pointer for its own subtree; keys go to the focused control and its parents.
+// input() returns whether the interface used the event; what it did not use is the game's.
 class GuiRoot {
 public:
     explicit GuiRoot(Vec2 screen_size = {1280, 720});
@@ -76,8 +78,8 @@ private:
     bool route(InputEvent& e);
     bool route_pointer(InputEvent& e);
     bool deliver(Control* c, const InputEvent& e);
-    bool bubble(Control* c, const InputEvent& e);
-    Control* pick_in(Control* c, Vec2 p) const;
+    void hits_in(Control* c, Vec2 p, std::vector<Control*>& out) const;
+    std::vector<Control*> hits(Vec2 p) const;  // p in interface units, topmost first
     void update_hover(Vec2 p);
     void focus_next(bool backwards);
     void layout_tree(Control* c);
@@ -93,6 +95,7 @@ private:
     double hover_since_ = 0;
     Vec2 mouse_;
     std::map<int, Capture> captures_;
+    std::map<int, bool> swallowed_;  // presses that closed popups: their moves and release go nowhere
     GestureTracker gestures_;
     InputMap map_;
 };

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/gfx/canvas.hpp"
+#include "engine/gfx/draw_list.hpp"
+#include "engine/gfx/material_cache.hpp"
+#include "engine/gfx/nine_slice.hpp"
+#include "engine/gfx/recolor.hpp"
+#include "engine/gfx/sprite.hpp"
+
+using namespace engine;
+
+namespace {
+
+constexpr Pixel kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255};
+constexpr Pixel kClear{0, 0, 0, 0};
+
+Image solid(int w, int h, Pixel p) { return Image(w, h, p); }
+
+TEST(NineSlice, PiecesTileTheDestinationAtOddSizes) {
+    struct Case {
+        Vec2 src;
+        Rect dest;
+        Margins slice;
+    } cases[] = {
+        {{9, 9}, {0, 0, 25, 13}, {3}},
+        {{9, 9}, {0.5f, 0.5f, 24.3f, 12.7f}, {3}},  // fractional placement still meets on whole pixels
+        {{9, 9}, {3, 7, 5, 4}, {3}},                 // smaller than two corners: corners shrink
+        {{10, 6}, {0, 0, 1, 1}, {4, 2, 4, 2}},
+        {{9, 9}, {10, 10, 101, 9}, {1, 2, 3, 4}},    // uneven margins
+        {{4, 4}, {0, 0, 31, 17}, {3, 3, 3, 3}},      // margins larger than the source allows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dest " << c.dest.w << "x" << c.dest.h);
+        auto p = NineSlice::cut(c.src, c.dest, c.slice);
+        for (int row = 0; row < 3; ++row) {
+            // Each row starts at the left edge and ends at the right one, pieces touching.
+            EXPECT_FLOAT_EQ(p[size_t(row * 3)].dst.x, std::round(c.dest.x));
+            for (int col = 0; col < 2; ++col)
+                EXPECT_FLOAT_EQ(p[size_t(row * 3 + col)].dst.end().x, p[size_t(row * 3 + col + 1)].dst.x);
+            EXPECT_FLOAT_EQ(p[size_t(row * 3 + 2)].dst.end().x, std::round(c.dest.x + c.dest.w));
+        }
+        for (int col = 0; col < 3; ++col) {
+            EXPECT_FLOAT_EQ(p[size_t(col)].dst.y, std::round(c.dest.y));
+            EXPECT_FLOAT_EQ(p[size_t(col)].dst.end().y, p[size_t(3 + col)].dst.y);
+            EXPECT_FLOAT_EQ(p[size_t(3 + col)].dst.end().y, p[size_t(6 + col)].dst.y);
+            EXPECT_FLOAT_EQ(p[size_t(6 + col)].dst.end().y, std::round(c.dest.y + c.dest.h));
+        }
+        for (const auto& piece : p) {
+            EXPECT_GE(piece.dst.w, 0);
+            EXPECT_GE(piece.dst.h, 0);
+            EXPECT_GE(piece.src.x, 0);
+            EXPECT_LE(piece.src.end().x, c.src.x);
+            EXPECT_LE(piece.src.end().y, c.src.y);
+            for (float v : {piece.dst.x, piece.dst.y, piece.dst.w, piece.dst.h}) EXPECT_FLOAT_EQ(v, std::round(v));
+        }
+    }
+}
+
+TEST(NineSlice, CornersKeepTheirPixelsWhenDrawn) {
+    // A 9x9 frame: 3-pixel corners in four colours, white edges and centre.
+    Image img = solid(9, 9, kWhite);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            img.set(x, y, kRed), img.set(6 + x, y, kGreen);
+            img.set(x, 6 + y, kBlue), img.set(6 + x, 6 + y, Pixel{255, 255, 0, 255});
+        }
+    auto tex = Texture::from_image(img);
+    auto canvas = Canvas::offscreen(40, 30);
+    ASSERT_TRUE(canvas);
+    canvas->clear({0, 0, 0, 0});
+    canvas->draw_nine_slice(tex, {1, 1, 25, 13}, Margins(3));
+    Image out = canvas->read_pixels();
+    EXPECT_EQ(out.get(1, 1), kRed);
+    EXPECT_EQ(out.get(3, 3), kRed);
+    EXPECT_EQ(out.get(4, 4), kWhite);
+    EXPECT_EQ(out.get(25, 1), kGreen);
+    EXPECT_EQ(out.get(23, 1), kGreen);
+    EXPECT_EQ(out.get(22, 1), kWhite);
+    EXPECT_EQ(out.get(1, 13), kBlue);
+    EXPECT_EQ(out.get(25, 13), (Pixel{255, 255, 0, 255}));
+    EXPECT_EQ(out.get(26, 13), kClear);
+    EXPECT_EQ(out.get(25, 14), kClear);
+}
+
+TEST(Sprite, MirroredPictureMirrorsWithinItsCell) {
+    Sprite s;
+    s.texture = Texture::from_image(solid(40, 8, kBlue));
+    s.offset = {10, -4};
+    EXPECT_EQ(s.dest({64, 128}), (Rect{74, 124, 40, 8}));
+    s.mirrored = true;
+    EXPECT_EQ(s.dest({64, 128}), (Rect{64 + 14, 124, 40, 8}));
+    s.region = Rect{0, 0, 20, 8};
+    EXPECT_EQ(s.dest({0, 0}).x, 64 - 10 - 20);
+}
+
+TEST(Sprite, MirroredDrawingFlipsThePixels) {
+    Image img = solid(40, 4, kBlue);
+    for (int y = 0; y < 4; ++y) img.set(0, y, kRed);  // left column marks the picture's left side
+    Sprite s;
+    s.texture = Texture::from_image(img);
+    s.offset = {10, 0};
+    s.mirrored = true;
+    auto canvas = Canvas::offscreen(64, 8);
+    canvas->clear({0, 0, 0, 0});
+    s.draw(*canvas, {0, 0});
+    Image out = canvas->read_pixels();
+    EXPECT_EQ(out.get(13, 1), kClear);
+    EXPECT_EQ(out.get(14, 1), kBlue);
+    EXPECT_EQ(out.get(53, 1), kRed);  // the left edge now on the right, at 14 + 39
+    EXPECT_EQ(out.get(54, 1), kClear);
+}
+
+TEST(DrawList, LayersThenGroupsByFootWithTiesInInsertionOrder) {
+    DrawList list;
+    std::vector<std::string> order;
+    auto cmd = [&](std::string name) { return [&order, name](Canvas&) { order.push_back(name); }; };
+    list.add(2, cmd("hud"));
+    list.add_sorted(1, 0, 50, cmd("tree@50"));
+    list.add(1, cmd("floor-after-group-start"));
+    list.add_sorted(1, 0, 10, cmd("monster@10"));
+    list.add_sorted(1, 0, 50, cmd("player@50"));
+    list.add(0, cmd("ground"));
+    list.add(-1, cmd("below"));
+    auto canvas = Canvas::offscreen(4, 4);
+    list.flush(*canvas);
+    EXPECT_EQ(order, (std::vector<std::string>{"below", "ground", "monster@10", "tree@50", "player@50",
+                                               "floor-after-group-start", "hud"}));
+    EXPECT_EQ(list.size(), 0u);
+}
+
+TEST(DrawList, ScaledLayerDrawsAtItsScale) {
+    DrawList list;
+    list.set_layer_scale(5, 1.5f);
+    list.add(5, [](Canvas& c) { c.fill_rect({10, 10, 10, 10}, {1, 0, 0, 1}); });
+    list.add(0, [](Canvas& c) { c.fill_rect({0, 0, 4, 4}, {0, 0, 1, 1}); });
+    auto canvas = Canvas::offscreen(40, 40);
+    canvas->clear({0, 0, 0, 0});
+    list.flush(*canvas);
+    Image out = canvas->read_pixels();
+    EXPECT_EQ(out.get(3, 3), kBlue);  // unscaled layer untouched by the other's scale
+    EXPECT_EQ(out.get(14, 14), kClear);
+    EXPECT_EQ(out.get(15, 15), kRed);
+    EXPECT_EQ(out.get(29, 29), kRed);
+    EXPECT_EQ(out.get(30, 30), kClear);
+}
+
+TEST(Canvas, ClipRectanglesNestAndRestore) {
+    auto canvas = Canvas::offscreen(20, 20);
+    canvas->clear({0, 0, 0, 0});
+    canvas->push_clip({2, 2, 10, 10});
+    canvas->push_clip({6, 0, 20, 8});  // intersects to (6,2)-(12,8)
+    canvas->fill_rect({0, 0, 20, 20}, {1, 0, 0, 1});
+    canvas->pop_clip();
+    canvas->fill_rect({0, 11, 20, 9}, {0, 0, 1, 1});  // only (2..12, 11) is inside the outer clip
+    canvas->pop_clip();
+    canvas->push_clip({15, 15, 2, 2});
+    canvas->push_clip({0, 0, 3, 3});  // no overlap: nothing at all
+    canvas->fill_rect({0, 0, 20, 20}, {0, 1, 0, 1});
+    canvas->pop_clip();
+    canvas->pop_clip();
+    Image out = canvas->read_pixels();
+    EXPECT_EQ(out.get(6, 2), kRed);
+    EXPECT_EQ(out.get(11, 7), kRed);
+    EXPECT_EQ(out.get(5, 5), kClear);
+    EXPECT_EQ(out.get(12, 7), kClear);
+    EXPECT_EQ(out.get(11, 8), kClear);
+    EXPECT_EQ(out.get(2, 11), kBlue);
+    EXPECT_EQ(out.get(1, 11), kClear);
+    EXPECT_EQ(out.get(12, 11), kClear);
+    EXPECT_EQ(out.get(0, 0), kClear);
+    EXPECT_EQ(out.get(16, 16), kClear);
+    EXPECT_FALSE(canvas->clip().has_value());
+}
+
+TEST(Canvas, ClipFollowsTheTransform) {
+    auto canvas = Canvas::offscreen(20, 20);
+    canvas->clear({0, 0, 0, 0});
+    canvas->push_transform({{2, 2}, 2.f});
+    canvas->push_clip({0, 0, 3, 3});  // device (2,2)-(8,8)
+    canvas->fill_rect({-10, -10, 100, 100}, {1, 0, 0, 1});
+    canvas->pop_clip();
+    canvas->pop_transform();
+    Image out = canvas->read_pixels();
+    EXPECT_EQ(out.get(2, 2), kRed);
+    EXPECT_EQ(out.get(7, 7), kRed);
+    EXPECT_EQ(out.get(8, 8), kClear);
+    EXPECT_EQ(out.get(1, 1), kClear);
+}
+
+TEST(Canvas, RenderTargetKeepsWhatWasDrawnIntoIt) {
+    auto canvas = Canvas::offscreen(16, 16);
+    TextureRef target = canvas->make_target(8, 8);
+    ASSERT_TRUE(target);
+    canvas->set_target(target);
+    canvas->clear({0, 0, 0, 0});
+    canvas->fill_rect({0, 0, 4, 8}, {0, 1, 0, 1});
+    canvas->set_target(nullptr);
+    canvas->clear({0, 0, 0, 1});
+    canvas->draw(target, {8, 8});
+    Image out = canvas->read_pixels();
+    EXPECT_EQ(out.get(8, 8), kGreen);
+    EXPECT_EQ(out.get(11, 15), kGreen);
+    EXPECT_EQ(out.get(12, 8), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(out.get(7, 8), (Pixel{0, 0, 0, 255}));
+}
+
+TEST(Texture, IdentityIsDistinctForIdenticalPixels) {
+    Image same = solid(4, 4, kRed);
+    TextureRef a = Texture::from_image(same), b = Texture::from_image(same);
+    EXPECT_NE(a->id(), b->id());
+    TextureRef atlas = Texture::from_image(solid(8, 8, kBlue));
+    TextureRef r1 = Texture::region(atlas, 0, 0, 4, 4), r2 = Texture::region(atlas, 0, 0, 4, 4);
+    EXPECT_NE(r1->id(), r2->id());
+    EXPECT_NE(r1->id(), atlas->id());
+    EXPECT_EQ(r1->to_image().get(3, 3), kBlue);
+
+    // Recoloured copies are keyed by identity, so equal pictures still get their own.
+    MaterialCache cache;
+    int runs = 0;
+    auto prog = [&](Image& img) {
+        ++runs;
+        Recolor::multiply(img, {0.5f, 0.5f, 0.5f, 1});
+    };
+    TextureRef ma = cache.get(a, "half", prog), mb = cache.get(b, "half", prog), ma2 = cache.get(a, "half", prog);
+    EXPECT_NE(ma, mb);
+    EXPECT_EQ(ma, ma2);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(ma->to_image().get(0, 0), (Pixel{128, 0, 0, 255}));
+}
+
+TEST(Texture, RegionOutsideTheAtlasIsClipped) {
+    TextureRef atlas = Texture::from_image(solid(8, 8, kBlue));
+    TextureRef r = Texture::region(atlas, 6, 6, 10, 10);
+    EXPECT_EQ(r->width(), 2);
+    EXPECT_EQ(r->height(), 2);
+    TextureRef none = Texture::region(atlas, 20, 20, 4, 4);
+    EXPECT_EQ(none->width(), 0);
+}
+
+TEST(Recolor, ParametersOnKnownPixels) {
+    struct Case {
+        const char* what;
+        RecolorParams p;
+        Pixel in, out;
+    } cases[] = {
+        {"defaults change nothing", {}, {200, 100, 50, 255}, {200, 100, 50, 255}},
+        {"half a turn of hue", {0.5f}, {255, 0, 0, 255}, {0, 255, 255, 255}},
+        {"a third of a turn", {1.f / 3}, {255, 0, 0, 255}, {0, 255, 0, 255}},
+        {"no saturation", {0, 0}, {255, 0, 0, 255}, {255, 255, 255, 255}},
+        {"half value", {0, 1, 0.5f}, {200, 100, 50, 200}, {100, 50, 25, 200}},
+        {"value added", {0, 1, 1, 0.2f}, {100, 100, 100, 255}, {151, 151, 151, 255}},
+        {"value clamps", {0, 1, 3}, {200, 0, 0, 255}, {255, 0, 0, 255}},
+        {"full tint greens a grey", {0, 1, 1, 0, 1.f / 3, 1}, {128, 128, 128, 255}, {64, 128, 64, 255}},
+        {"half tint pulls red toward yellow", {0, 1, 1, 0, 1.f / 6, 0.5f}, {255, 0, 0, 255}, {255, 128, 0, 255}},
+        {"transparent stays", {0.5f, 0, 2, 1, 0.3f, 1}, {10, 20, 30, 0}, {10, 20, 30, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pixel got = c.p.apply(c.in);
+        EXPECT_NEAR(got.r, c.out.r, 1);
+        EXPECT_NEAR(got.g, c.out.g, 1);
+        EXPECT_NEAR(got.b, c.out.b, 1);
+        EXPECT_EQ(got.a, c.out.a);
+    }
+}
+
+TEST(Recolor, ParametersFromRecords) {
+    auto p = RecolorParams::from_json(Json::parse(R"({"hue": 0.25, "tint_amt": 0.5, "sat": "high"})"));
+    ASSERT_TRUE(p);
+    EXPECT_FLOAT_EQ(p->hue, 0.25f);
+    EXPECT_FLOAT_EQ(p->tint_amt, 0.5f);
+    EXPECT_FLOAT_EQ(p->sat, 1.f);  // not a number: default kept
+    EXPECT_FLOAT_EQ(p->val, 1.f);
+    EXPECT_FALSE(RecolorParams::from_json(Json::object()));
+    EXPECT_FALSE(RecolorParams::from_json(Json::array({1, 2})));
+    auto q = RecolorParams::from_json(Json::parse(R"({"tint_amt": 0.5, "hue": 0.25})"));
+    EXPECT_EQ(p->key(), q->key());
+    EXPECT_NE(p->key(), RecolorParams{}.key());
+}
+
+TEST(Recolor, ColorizeAndMultiplyKeepAlphaAndSkipClearPixels) {
+    Image img(2, 1);
+    img.set(0, 0, {255, 255, 255, 128});
+    img.set(1, 0, {0, 0, 0, 0});
+    Image m = img;
+    Recolor::multiply(m, {1, 0.5f, 0, 1});
+    EXPECT_EQ(m.get(0, 0), (Pixel{255, 128, 0, 128}));
+    EXPECT_EQ(m.get(1, 0), (Pixel{0, 0, 0, 0}));
+    Image c = img;
+    Recolor::colorize(c, {0.5f, 1, 0, 1});
+    EXPECT_EQ(c.get(0, 0), (Pixel{128, 255, 0, 128}));  // white is bright enough for the full colour
+}
+
+}  // namespace

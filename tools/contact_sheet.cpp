@@ -182,6 +182,15 @@ Image layout(const std::vector<Cell>& cells, int width) {
 
 }  // namespace
 
+std::optional<Image> render_look(const std::string& package_dir, const std::vector<std::pair<int, int>>& layers,
+                                 const std::vector<Rgba>& slots, std::optional<Rgba> helm) {
+  auto index = load_json(package_dir + "/data/packs.json");
+  if (!index || !index->is_object()) return std::nullopt;
+  PackView v10(package_dir, *index, 10), v11(package_dir, *index, 11), v33(package_dir, *index, 33);
+  std::map<int, PackView*> views = {{10, &v10}, {11, &v11}, {33, &v33}};
+  return compose_outfit(views, layers, "1", 0, slots, helm);
+}
+
 bool render_contact_sheet(int pack, const std::string& out, const std::string& package_dir) {
   std::string root = package_root(package_dir);
   auto index = load_json(root + "/data/packs.json");

@@ -88,7 +88,7 @@ bool AudioChannel::step(double now, Env& env) {
         env.backend.set_volume_db(player_->voice, FADE_FLOOR_DB + (player_->target_db - FADE_FLOOR_DB) * t);
     }
     // Bounded so a table of nodes that take no time cannot spin within one frame.
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int guard = 0; guard < 10000; ++guard) {
         switch (wait_) {
             case Wait::voice:
                 if (!halted() && env.backend.is_playing(player_->voice)) return true;

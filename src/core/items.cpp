@@ -18,16 +18,12 @@ const Json& empty_object() {
 
 // Missing file: warning; unparsable or wrong top level: silently the fallback.
 Json read_table(const std::string& path, bool want_array) {
-    Json fallback = want_array ? Json::array() : Json::object();
     auto text = engine::read_text(path);
     if (!text) {
         engine::log_warning("Tidak bisa membaca " + path);
-        return fallback;
+        return want_array ? Json::array() : Json::object();
     }
-    auto parsed = engine::parse_json(*text);
-    if (!parsed) return fallback;
-    if (want_array ? !parsed->is_array() : !parsed->is_object()) return fallback;
-    return std::move(*parsed);
+    return Items::parse_table(*text, want_array);
 }
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -82,6 +78,22 @@ void Items::load_from(const std::string& items_path, const std::string& monsters
     defs_ = read_table(items_path, false);
     monsters_ = read_table(monsters_path, false);
     spawns_ = read_table(spawns_path, true);
+    sprite_index_built_ = false;
+    sprite_index_.clear();
+}
+
+Json Items::parse_table(std::string_view text, bool want_array) {
+    Json fallback = want_array ? Json::array() : Json::object();
+    auto parsed = engine::parse_json(text);
+    if (!parsed) return fallback;
+    if (want_array ? !parsed->is_array() : !parsed->is_object()) return fallback;
+    return std::move(*parsed);
+}
+
+void Items::load_texts(std::string_view items, std::string_view monsters, std::string_view spawns) {
+    defs_ = parse_table(items, false);
+    monsters_ = parse_table(monsters, false);
+    spawns_ = parse_table(spawns, true);
     sprite_index_built_ = false;
     sprite_index_.clear();
 }

@@ -84,6 +84,10 @@ public:
     // Replaces all state with the tables at these full paths (tests, tools).
     void load_from(const std::string& items_path, const std::string& monsters_path,
                    const std::string& spawns_path);
+    // Same from the texts of the three files (fuzzing, tools).
+    void load_texts(std::string_view items, std::string_view monsters, std::string_view spawns);
+    // A table's text: the object (or array) it holds, else an empty one of that kind.
+    static Json parse_table(std::string_view text, bool want_array);
 
     // The tables themselves. `monsters_mut` is for monster_for_sprite-like writers only.
     const Json& defs() const { return defs_; }

@@ -100,6 +100,10 @@ std::string Lang::t(std::string_view id, const std::vector<engine::FmtArg>& args
     if (auto it = strings_.find(key); it != strings_.end()) text = it->second;
     else if (auto fb = fallback_.find(key); fb != fallback_.end()) text = fb->second;
     else text = key;
+    return render(std::move(text), args);
+}
+
+std::string Lang::render(std::string text, const std::vector<engine::FmtArg>& args) {
     replace_all(text, "%u", "%d");
     replace_all(text, "\\n", "\n");
     if (args.empty()) return text;

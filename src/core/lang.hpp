@@ -33,6 +33,9 @@ public:
 
     // The translation; args fill printf-style placeholders with the checked formatter.
     std::string t(std::string_view id, const std::vector<engine::FmtArg>& args = {}) const;
+    // A stored text as shown: "%u" read as "%d", backslash-n as a line break, then the
+    // args filled in; without args the text is not formatted at all.
+    static std::string render(std::string text, const std::vector<engine::FmtArg>& args);
     // Switches to code c, rebuilds font and theme, stores c in the settings file when
     // save is true, then emits language_changed.
     void set_language(std::string_view c, bool save = true);

@@ -71,7 +71,11 @@ std::string SettingsFile::to_text() const {
     for (const Section& s : sections_) {
         if (!out.empty()) out += '\n';
         if (!s.name.empty() || &s != &sections_.front()) out += "[" + s.name + "]\n";
-        for (const auto& [k, v] : s.keys) out += k + "=" + v + "\n";
+        for (const auto& [k, v] : s.keys) {
+            // A value that is itself quoted keeps its quotes through a reading.
+            bool quoted = v.size() >= 2 && v.front() == '"' && v.back() == '"';
+            out += k + "=" + (quoted ? "\"" + v + "\"" : v) + "\n";
+        }
     }
     return out;
 }

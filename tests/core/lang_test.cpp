@@ -164,9 +164,11 @@ TEST(SettingsFileFormat, ParsesSectionsAndWritesThemBack) {
     EXPECT_FALSE(f.get("audio", "none"));
     f.set("game", "language", "a\nb");
     f.set("x=y", "k=v", "1");
+    f.set("game", "quoted", "\"x\"");
     auto back = SettingsFile::parse(f.to_text());
     EXPECT_EQ(back.get_text("game", "language", ""), "a b");
     EXPECT_EQ(back.get_text("x=y", "k_v", ""), "1");
+    EXPECT_EQ(back.get_text("game", "quoted", ""), "\"x\"");
     EXPECT_DOUBLE_EQ(back.get_real("audio", "music", 0), 0.6);
 }
 

@@ -14,13 +14,10 @@ constexpr int64_t kMaxCells = int64_t{1} << 28;
 // Stamps live in the top 29 bits of a mark.
 constexpr uint32_t kMaxStamp = (1u << 29) - 1;
 
-// Open-list order: lowest f first; on equal f the deeper entry (higher g, nearer the
-// goal) first. Non-negative floats compare like their bit patterns, so both fit one key.
-// A deeper step on the same f has a lower key than the cell it came from; the queue
-// raises it to that cell's key, which still puts it ahead of every shallower entry.
-uint64_t open_key(float f, float g) {
-    return (uint64_t{std::bit_cast<uint32_t>(f)} << 32) | (0xffffffffu - std::bit_cast<uint32_t>(g));
-}
+// Open-list order: lowest f first; among equal f the cell queued last comes first, which
+// is usually the deepest one and so the one nearest the goal. Non-negative floats order
+// like their bit patterns. The order depends on the grid and the query alone.
+uint64_t open_key(float f) { return uint64_t{std::bit_cast<uint32_t>(f)}; }
 
 }  // namespace
 
@@ -114,47 +111,41 @@ std::vector<Cell> PathGrid::find_path(Cell from, Cell to) const {
     Scratch* sc = scratch_.data();
     // Neighbour offsets by the direction stored in a mark; the step back is the opposite.
     const int step[4] = {-S, 1, S, -1};
-    const int dx[4] = {0, 1, 0, -1};
-    const int dy[4] = {-1, 0, 1, 0};
 
     open_.clear();
     sc[start] = {0.0f, seen};
-    open_.push(open_key(hs * static_cast<float>(std::abs(start % S - gx) + std::abs(start / S - gy)), 0.0f),
-               {start, start % S, start / S});
+    open_.push(open_key(hs * static_cast<float>(std::abs(start % S - gx) + std::abs(start / S - gy))), start);
     bool found = false;
     while (!open_.empty()) {
-        const Queued q = open_.pop().value;
-        Scratch& cs = sc[q.p];
+        const int32_t p = open_.pop().value;
+        Scratch& cs = sc[p];
         // A cell is queued again each time a cheaper way to it is found; the cheapest comes
         // out first (its f is lower), so every later entry of it is stale.
         if ((cs.mark & ~3u) == closed) continue;
-        const struct {
-            float g;
-            int32_t p;
-        } cur{cs.g, q.p};
         cs.mark = closed | (cs.mark & 3u);
         ++expanded_;
-        if (cur.p == goal) {
+        if (p == goal) {
             found = true;
             break;
         }
-        const int y = q.y, x = q.x;
+        const float here = cs.g;
+        const int y = p / S, x = p - y * S;
         const int hx = std::abs(x - gx), hy = std::abs(y - gy);
         // Estimate of each neighbour, in steps: one more or one less than here.
         const int est[4] = {hx + std::abs(y - 1 - gy), std::abs(x + 1 - gx) + hy, hx + std::abs(y + 1 - gy),
                             std::abs(x - 1 - gx) + hy};
         for (uint32_t d = 0; d < 4; ++d) {
-            const int j = cur.p + step[d];
+            const int j = p + step[d];
             const float w = cost[j];
             if (w < 0) continue;
             Scratch& ns = sc[j];
             const uint32_t m = ns.mark & ~3u;
             if (m == closed) continue;
-            const float g = cur.g + w;
+            const float g = here + w;
             if (m == seen && !(g < ns.g)) continue;
             ns.g = g;
             ns.mark = seen | d;
-            open_.push(open_key(g + hs * static_cast<float>(est[d]), g), {j, x + dx[d], y + dy[d]});
+            open_.push(open_key(g + hs * static_cast<float>(est[d])), j);
         }
     }
     if (!found) return {};

@@ -64,12 +64,7 @@ private:
     // Lowest weight ever set: scales the distance estimate so it never overstates.
     float min_weight_ = 1.0f;
     mutable std::vector<Scratch> scratch_;
-    struct Queued {
-        int32_t p;  // framed index
-        int32_t x;  // framed column and row, kept to spare a division per step
-        int32_t y;
-    };
-    mutable RadixQueue<Queued> open_;
+    mutable RadixQueue<int32_t> open_;
     mutable uint32_t stamp_ = 0;
     mutable size_t expanded_ = 0;
 };

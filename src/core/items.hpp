@@ -13,7 +13,8 @@
 //   1-9 potions (heal_hp / heal_mp / buff), 20-29 food (slot "potion", no "potion" in name)
 //   40-45 backpacks (cap), 97 starter weapon, 98 wizard starter staff, 101 default loot,
 //   102-130 monster drops, 139 quest letter (no_trade), 200-207 gems (res "gem", tier 1-8), 250-257 herbs (res "herb"),
-//   310-314 / 320-324 / 330-332 older quality families (322 legacy; 330 lacks grades 3, 4),
+//   310-314 / 320-324 / 330-334 older quality families (322 legacy), 340-342 a family
+//   without grades 3 and 4,
 //   raw and refined materials, each 29 ids from a base: base+0 = T1, and for tier t >= 2
 //   and variant v 1..4: base + 1 + 4*(t-2) + (v-1):
 //     400 wood, 430 ore, 460 fish, 490 hide (res = the gathering kind),

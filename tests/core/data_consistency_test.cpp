@@ -117,6 +117,80 @@ TEST_F(DataConsistency, QualityFamiliesAreWellFormed) {
     }
 }
 
+// The sample world needs every kind of item the rules act on; a table edit that drops
+// the last of a kind shows up here rather than as a rule nobody can reach.
+TEST_F(DataConsistency, SampleItemTableHoldsEveryKindTheRulesUse) {
+    const Items& items = Items::instance();
+    std::set<std::string> slots, vocs, res, tools, ftools, books;
+    std::set<int64_t> tiers, enchants, grades;
+    int colorize = 0, tint = 0, two_elements = 0, resist = 0, potions = 0, buffs = 0, food = 0, crops = 0;
+    for (auto it = items.defs().begin(); it != items.defs().end(); ++it) {
+        const Json& d = it.value();
+        int64_t id = std::atoll(it.key().c_str());
+        slots.insert(engine::json_str(d, "slot", "misc"));
+        vocs.insert(engine::json_str(d, "voc", ""));
+        if (d.contains("res") && d["res"].is_string()) res.insert(d["res"].get<std::string>());
+        if (d.contains("res") && d["res"].is_object()) ++resist;
+        if (d.contains("tool")) tools.insert(engine::json_str(d, "tool", ""));
+        if (d.contains("ftool")) ftools.insert(engine::json_str(d, "ftool", ""));
+        if (d.contains("gbook")) books.insert(engine::json_str(d, "gbook", ""));
+        auto [tier, ench] = items.tier_of(id);
+        tiers.insert(tier);
+        enchants.insert(ench);
+        grades.insert(items.quality_of(id));
+        colorize += d.contains("colorize");
+        tint += d.contains("tint");
+        two_elements += engine::json_object(d, "dmg").size() >= 2;
+        bool heals = d.contains("heal_hp") || d.contains("heal_mp");
+        buffs += d.contains("buff");
+        potions += heals && engine::json_str(d, "slot", "") == "potion";
+        food += heals && !d.contains("buff") && tavri::Items::instance().item_name(id).find("Ramuan") == std::string::npos;
+        crops += engine::json_bool(d, "crop", false);
+    }
+    for (std::string_view s : Items::SLOTS) EXPECT_TRUE(slots.count(std::string(s))) << s;
+    EXPECT_TRUE(slots.count("potion"));
+    EXPECT_TRUE(vocs.count("warrior") && vocs.count("wizard"));
+    for (const char* r : {"wood", "ore", "fish", "hide", "fishmeat", "gem", "plank", "bar", "leather"})
+        EXPECT_TRUE(res.count(r)) << r;
+    for (const char* k : {"wood", "ore", "fish", "hide"}) EXPECT_TRUE(books.count(k)) << k;
+    EXPECT_EQ(tools.size(), 4u);
+    EXPECT_TRUE(ftools.count("hoe") && ftools.count("sickle"));
+    for (int64_t t = 1; t <= 8; ++t) EXPECT_TRUE(tiers.count(t)) << t;
+    for (int64_t e = 2; e <= 4; ++e) EXPECT_TRUE(enchants.count(e)) << e;
+    for (int64_t q = 0; q <= 4; ++q) EXPECT_TRUE(grades.count(q)) << q;
+    EXPECT_GT(colorize, 0);
+    EXPECT_GT(tint, 0);
+    EXPECT_GT(two_elements, 0);
+    EXPECT_GT(resist, 0);
+    EXPECT_GT(potions, 0);
+    EXPECT_GT(buffs, 0);
+    EXPECT_GT(food, 0);
+    EXPECT_GT(crops, 0);
+
+    // The starter weapon, the default loot of made-up monsters and every id old saves
+    // are converted to.
+    std::vector<int64_t> needed = {97, 101, 400, 401, 405, 409, 413, 430, 431, 435, 439, 443,
+                                   460, 461, 465, 469, 473, 490, 491, 495, 499, 503};
+    for (int64_t i = 310; i < 335; ++i)
+        if (i % 10 < 5) needed.push_back(i);
+    for (int64_t id : needed) EXPECT_TRUE(items.exists(id)) << id;
+
+    // A legacy member and missing top grades both step the roll down.
+    bool legacy = false, short_family = false;
+    for (auto it = items.defs().begin(); it != items.defs().end(); ++it) {
+        const Json& d = it.value();
+        if (!d.contains("base_id") || engine::json_int(d, "quality", 0) != 0) continue;
+        int64_t base = engine::json_int(d, "base_id", 0);
+        for (int q = 1; q <= 4; ++q) {
+            const Json& m = items.get_item(base + q);
+            if (m.empty()) short_family = true;
+            else if (engine::json_bool(m, "legacy", false)) legacy = true;
+        }
+    }
+    EXPECT_TRUE(legacy);
+    EXPECT_TRUE(short_family);
+}
+
 TEST_F(DataConsistency, EverySpriteAnItemOrMonsterNamesExistsInItsGroup) {
     auto& assets = tavri::Assets::instance();
     const Items& items = Items::instance();

@@ -31,6 +31,9 @@ void CheckBox::draw(Canvas& canvas) {
     if (has_focus()) canvas.outline_rect(box.grow(2), color("check", {0.95f, 0.8f, 0.3f, 1}), 1);
     if (!text.empty()) {
         TextStyle ts = text_style();
+        // The label reads like plain text; only a disabled box greys it.
+        Color base = color("font_color", theme().font_color);
+        ts.color = disabled ? color("font_disabled", base) : base;
         Vec2 sz = fonts().measure(ts.font, text, ts.outline);
         TextPainter::line(canvas, fonts(), ts, text, {box.end().x + 6, r.center().y - sz.y / 2}, mod);
     }

@@ -315,7 +315,8 @@ void GuiRoot::draw(Canvas& canvas) {
         Rect r{at, box};
         if (st) st->draw(canvas, r);
         Rect inner = st ? st->content_rect(r) : r;
-        canvas.draw(fl.render(f, h->tooltip, h->theme().font_color, 1, h->theme().outline_color), inner.pos());
+        canvas.draw(fl.render(f, h->tooltip, h->color("tooltip_font", {1, 1, 1, 1}), 1, h->color("tooltip_outline", {0, 0, 0, 1})),
+                    inner.pos());
     }
     canvas.pop_transform();
 }

@@ -1,0 +1,130 @@
+// Screenshot tool: renders one named screen with the software renderer, without a
+// display, and writes it as a PNG. Reviewers and tests use it to see screens.
+//   tavri-shot SCREEN OUT.png [--size WxH] [--lang CODE]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "contact_sheet.hpp"
+#include "engine/core/paths.hpp"
+#include "engine/gfx/canvas.hpp"
+#include "engine/gfx/font_library.hpp"
+#include "engine/ui/gallery/widget_gallery.hpp"
+#include "engine/ui/gui_root.hpp"
+
+namespace {
+
+struct ShotRequest {
+    std::string screen;
+    std::string out;
+    int width = 1280, height = 720;
+    std::string lang = "id";
+};
+
+// One screen the tool can render. A screen draws itself onto the canvas (usually by
+// building a widget tree into the root and letting the tool draw it); false when it
+// cannot be shown.
+struct ShotScreen {
+    const char* name;
+    const char* about;
+    std::function<bool(const ShotRequest&, engine::GuiRoot&, engine::Canvas&)> render;
+};
+
+bool draw_root(engine::GuiRoot& root, engine::Canvas& canvas) {
+    root.layout();
+    root.draw(canvas);
+    return true;
+}
+
+// Later screens add their line here.
+const std::vector<ShotScreen>& screens() {
+    static const std::vector<ShotScreen> list = {
+        {"gallery", "every widget in its states, three scripts, effects",
+         [](const ShotRequest&, engine::GuiRoot& root, engine::Canvas& canvas) {
+             engine::WidgetGallery::build(root);
+             return draw_root(root, canvas);
+         }},
+    };
+    return list;
+}
+
+bool parse_size(const char* s, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0;
+    if (std::sscanf(s, "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+    w = a, h = b;
+    return true;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: tavri-shot SCREEN OUT.png [--size WxH] [--lang CODE]\nscreens:\n");
+    for (const auto& s : screens()) std::fprintf(stderr, "  %-14s %s\n", s.name, s.about);
+    std::fprintf(stderr, "  %-14s %s\n  %-14s %s\n", "atlas-N", "contact sheet of sprite pack N", "map-overview",
+                 "the whole map, scaled down");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Headless: never open a display or an audio device.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ShotRequest req;
+    std::vector<std::string> pos;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
+            if (!parse_size(argv[++i], req.width, req.height)) {
+                std::fprintf(stderr, "tavri-shot: bad size %s (WxH, 16..8192)\n", argv[i]);
+                return 2;
+            }
+        } else if (!std::strcmp(argv[i], "--lang") && i + 1 < argc) {
+            req.lang = argv[++i];
+        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+            return usage();
+        } else {
+            pos.push_back(argv[i]);
+        }
+    }
+    if (pos.size() != 2) return usage();
+    req.screen = pos[0];
+    req.out = pos[1];
+
+    // Content review sheets are drawn by the content tools' own renderers.
+    if (req.screen.rfind("atlas-", 0) == 0) {
+        int pack = std::atoi(req.screen.c_str() + 6);
+        return content::render_contact_sheet(pack, req.out) ? 0 : 1;
+    }
+    if (req.screen == "map-overview") return content::render_map_overview(req.out) ? 0 : 1;
+
+    const ShotScreen* screen = nullptr;
+    for (const auto& s : screens())
+        if (req.screen == s.name) screen = &s;
+    if (!screen) {
+        std::fprintf(stderr, "tavri-shot: no screen named %s\n", req.screen.c_str());
+        return usage();
+    }
+    if (!engine::FontLibrary::global().use_default_faces(engine::data_dir()))
+        std::fprintf(stderr, "tavri-shot: no font found; text will be missing\n");
+    auto canvas = engine::Canvas::offscreen(req.width, req.height);
+    if (!canvas) {
+        std::fprintf(stderr, "tavri-shot: cannot make an offscreen canvas\n");
+        return 1;
+    }
+    canvas->clear({0.08f, 0.08f, 0.1f, 1});
+    engine::GuiRoot root({float(req.width), float(req.height)});
+    if (!screen->render(req, root, *canvas)) {
+        std::fprintf(stderr, "tavri-shot: screen %s could not be drawn\n", screen->name);
+        return 1;
+    }
+    if (!canvas->save_png(req.out)) {
+        std::fprintf(stderr, "tavri-shot: cannot write %s\n", req.out.c_str());
+        return 1;
+    }
+    std::printf("%s\n", req.out.c_str());
+    return 0;
+}

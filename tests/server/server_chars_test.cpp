@@ -328,3 +328,27 @@ TEST_F(CharsTest, FailedWritesAreReportedAndLeaveNothingHalfDone) {
 
 }  // namespace
 }  // namespace tavri::test
+
+namespace tavri::test {
+namespace {
+
+TEST_F(CharsTest, OnePlayersValuesNeverLeakIntoAnothersNewCharacter) {
+    playing(2, "kaya", "Kaya");
+    Json rec = core->load_char("Kaya");
+    const Json fresh = rec["save"];
+    rec["save"]["gold"] = 987654;
+    rec["save"]["level"] = 40;
+    ASSERT_TRUE(core->save_char(rec));
+    ASSERT_FALSE(core->play(2, "Kaya").contains("err"));
+    EXPECT_EQ(Inventory::instance().char_name, "");
+
+    join(3, "miskin");
+    ASSERT_EQ(core->char_create(3, "Miskin", Json::object()), "");
+    const Json save = core->load_char("Miskin")["save"];
+    EXPECT_EQ(save["gold"], fresh["gold"]);
+    EXPECT_EQ(save["level"], 1);
+    EXPECT_EQ(Inventory::instance().char_name, "");
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -333,6 +333,50 @@ TEST_F(Online, PasswordNeverCrossesTheWireInClear) {
     EXPECT_EQ(relay.seen.find("\"pass\""), std::string::npos);
 }
 
+TEST_F(Online, LoginTimeOutsOnBothEnds) {
+    // Server: a peer that finishes the handshake but never logs in is dropped after 15 s.
+    auto raw = raw_client(false);
+    server.poll(Net::AUTH_TIMEOUT + 0.1);
+    ASSERT_TRUE(run({[&](double dt) { raw->service(dt); }}, [&] { return raw->disconnected(); }));
+
+    // Client: a host that never answers the handshake (a LAN host) ends the attempt after 15 s.
+    Net lan;
+    ASSERT_EQ(lan.host(Json{{"name", "H"}}, 0), Net::Error::ok);
+    Net c;
+    Outcome out;
+    c.online_result.connect([&](bool ok, std::string msg) { out = {true, ok, msg}; });
+    c.connect_online("127.0.0.1", lan.hosted_port, "rana", "good");
+    ASSERT_TRUE(pump({step(lan), step(c)}, [&] { return lan.stats().malformed > 0; }));  // the handshake arrived
+    EXPECT_FALSE(out.done);
+    c.poll(Net::AUTH_TIMEOUT);
+    ASSERT_TRUE(out.done);
+    EXPECT_EQ(out.msg, "Login gagal (waktu habis).");
+    EXPECT_TRUE(c.is_offline());
+}
+
+TEST(OnlineAttempt, FailsAtOnceOnUnusableInput) {
+    struct Case {
+        const char* addr;
+        int port;
+        const char* msg;
+    };
+    const Case cases[] = {
+        {"", 7777, "Server  tidak ditemukan. Periksa koneksi internet."},
+        {" 127.0.0.1 ", 0, "Alamat server tidak valid."},
+        {"127.0.0.1", 70000, "Alamat server tidak valid."},
+    };
+    for (const Case& c : cases) {
+        Net n;
+        Outcome out;
+        n.online_result.connect([&](bool ok, std::string msg) { out = {true, ok, msg}; });
+        n.connect_online(c.addr, c.port, "u", "p");
+        EXPECT_TRUE(out.done) << c.addr;
+        EXPECT_EQ(out.msg, c.msg) << c.addr;
+        EXPECT_TRUE(n.is_offline());
+        EXPECT_FALSE(n.joining());
+    }
+}
+
 TEST(ServerStart, FirstStartMakesKeyAndCertificateSecondReusesThem) {
     const std::string dir = engine::user_path("server");
     const std::string key = dir + "/server.key", crt = dir + "/server_cert.crt";

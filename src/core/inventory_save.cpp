@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "core/damaged_file.hpp"
 #include "core/inventory.hpp"
 #include "core/items.hpp"
 #include "core/premium.hpp"
@@ -418,11 +419,7 @@ void Inventory::load_for(const Json& summary) {
             record = std::move(*parsed);
         } else {
             // Keep the damaged file instead of letting the next autosave replace it.
-            const std::string aside = path + ".bad";
-            if (engine::rename_file(path, aside))
-                engine::log_warning("Save rusak, disimpan sebagai " + aside + "; karakter dimulai baru.");
-            else
-                engine::log_warning("Save rusak dan tidak bisa dipindah: " + path);
+            DamagedFile::move_aside(path);
         }
     }
     load_from_dict(summary, record);

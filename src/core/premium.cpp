@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/damaged_file.hpp"
 #include "core/inventory.hpp"
 #include "core/saturating.hpp"
 #include "engine/core/clock.hpp"
@@ -44,9 +45,7 @@ Json& acct() {
             for (auto it = parsed->begin(); it != parsed->end(); ++it) s.account[it.key()] = it.value();
         } else {
             // The next save would otherwise replace a damaged file and lose its platinum.
-            std::string aside = path + ".bad";
-            engine::log_warning("account.json tidak bisa dibaca, disimpan sebagai " + aside);
-            engine::rename_file(path, aside);
+            DamagedFile::move_aside(path);
         }
     }
     s.loaded = true;

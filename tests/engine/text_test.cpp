@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "engine/gfx/canvas.hpp"
+#include "engine/gfx/font_library.hpp"
+#include "engine/ui/gallery/widget_gallery.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/option_button.hpp"
+
+using namespace engine;
+
+namespace {
+
+FontLibrary& fonts() {
+    FontLibrary& f = FontLibrary::global();
+    f.use_default_faces(TAVRI_TEST_PACKAGE_DIR);
+    return f;
+}
+
+int opaque_pixels(const TextureRef& t) {
+    if (!t) return 0;
+    Image img = t->to_image();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += img.get(x, y).a > 128;
+    return n;
+}
+
+TEST(Text, EveryScriptHasItsGlyphs) {
+    FontLibrary& f = fonts();
+    Font font;
+    font.size = 20;
+    ASSERT_TRUE(f.usable(font));
+    // A letter the faces lack would come out as the same box as an unassigned code point.
+    Image missing = f.render(font, "\uE000", {1, 1, 1, 1})->to_image();
+    for (const char* s : {"\u0141", "\u017c", "\u0119", "\u0e01", "\u0e2a", "a"}) {
+        SCOPED_TRACE(s);
+        TextureRef t = f.render(font, s, {1, 1, 1, 1});
+        ASSERT_TRUE(t);
+        EXPECT_GT(opaque_pixels(t), 5);
+        Image img = t->to_image();
+        bool same = img.width() == missing.width() && img.height() == missing.height();
+        for (int y = 0; same && y < img.height(); ++y)
+            for (int x = 0; same && x < img.width(); ++x) same = img.get(x, y) == missing.get(x, y);
+        EXPECT_FALSE(same);
+    }
+}
+
+TEST(Text, ThaiMarksSitOnTheirLetterAndCountWithIt) {
+    FontLibrary& f = fonts();
+    Font font;
+    font.size = 20;
+    // Vowel and tone marks above a consonant take no width of their own.
+    EXPECT_FLOAT_EQ(f.measure(font, "\u0e17\u0e35\u0e48").x, f.measure(font, "\u0e17").x);
+    EXPECT_EQ(utf8::char_count("\u0e17\u0e35\u0e48\u0e19"), 2u);
+    EXPECT_EQ(utf8::prefix("\u0e17\u0e35\u0e48\u0e19", 1), "\u0e17\u0e35\u0e48");
+    EXPECT_EQ(utf8::char_count("Za\u017c\u00f3\u0142\u0107"), 6u);
+}
+
+TEST(Text, WrapBreaksAtSpacesAndInsideLongWords) {
+    FontLibrary& f = fonts();
+    Font font;
+    font.size = 16;
+    float w = f.measure(font, "Selamat datang").x + 1;
+    auto lines = f.wrap(font, "Selamat datang di dunia Tavri", w);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Selamat datang");
+    for (auto& l : lines) EXPECT_LE(f.measure(font, l).x, w);
+    // Thai is written without spaces between words: it must still break.
+    std::string thai = "\u0e22\u0e34\u0e19\u0e14\u0e35\u0e15\u0e49\u0e2d\u0e19\u0e23\u0e31\u0e1a\u0e2a\u0e39\u0e48\u0e42\u0e25\u0e01\u0e02\u0e2d\u0e07\u0e40\u0e23\u0e32";
+    auto tl = f.wrap(font, thai, f.measure(font, thai).x / 2.5f);
+    EXPECT_GE(tl.size(), 3u);
+    std::string joined;
+    for (auto& l : tl) {
+        joined += l;
+        ASSERT_FALSE(l.empty());
+        EXPECT_FALSE(utf8::is_combining([&] { size_t i = 0; return utf8::next(l, i); }()));  // no line starts with a mark
+    }
+    EXPECT_EQ(joined, thai);
+    EXPECT_EQ(f.wrap(font, "a\nb", 1000), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(Text, OutlineGrowsTheLineAndTheCacheServesRepeats) {
+    FontLibrary& f = fonts();
+    Font font;
+    font.size = 18;
+    Vec2 plain = f.measure(font, "Tavri"), outlined = f.measure(font, "Tavri", 3);
+    EXPECT_FLOAT_EQ(outlined.x, plain.x + 6);
+    TextureRef a = f.render(font, "Halo Tavri", {1, 1, 1, 1}, 3, {0, 0, 0, 1});
+    int rendered = f.renders;
+    TextureRef b = f.render(font, "Halo Tavri", {1, 1, 1, 1}, 3, {0, 0, 0, 1});
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(f.renders, rendered);
+    TextureRef c = f.render(font, "Halo Tavri", {1, 0, 0, 1}, 3, {0, 0, 0, 1});
+    EXPECT_NE(a, c);  // another colour is another picture
+    EXPECT_EQ(a->width(), int(f.measure(font, "Halo Tavri", 3).x));
+    // The outline shows as dark pixels around the white letters.
+    Image img = a->to_image();
+    int dark = 0, light = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            Pixel p = img.get(x, y);
+            if (p.a > 200 && p.r < 40) ++dark;
+            if (p.a > 200 && p.r > 215) ++light;
+        }
+    EXPECT_GT(dark, light / 2);
+    EXPECT_GT(light, 20);
+}
+
+TEST(Text, TypingEffectShowsOnlyTheFirstCharacters) {
+    fonts();
+    GuiRoot root({300, 60});
+    auto* l = root.top().add<Label>("Halo petualang");
+    l->set_rect({0, 0, 300, 60});
+    l->color_overrides["font_color"] = {1, 1, 1, 1};
+    root.layout();
+    auto ink = [&](long visible) {
+        l->visible_characters = visible;
+        auto canvas = Canvas::offscreen(300, 60);
+        canvas->clear({0, 0, 0, 0});
+        root.draw(*canvas);
+        Image img = canvas->read_pixels();
+        int right = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.get(x, y).a > 0) right = std::max(right, x);
+        return right;
+    };
+    int none = ink(0), four = ink(4), all = ink(-1);
+    EXPECT_EQ(none, -1);
+    EXPECT_GT(four, 0);
+    EXPECT_GT(all, four + 20);
+    EXPECT_EQ(l->total_characters(), 14u);
+}
+
+TEST(Gallery, DrawsEveryPartWithoutADisplay) {
+    fonts();
+    GuiRoot root({1280, 720});
+    WidgetGallery::build(root);
+    auto canvas = Canvas::offscreen(1280, 720);
+    canvas->clear({0, 0, 0, 1});
+    root.draw(*canvas);
+    Image img = canvas->read_pixels();
+    // Parchment, gold title and the particles' bright pixels are all there.
+    int parchment = 0, gold = 0;
+    for (int y = 0; y < 720; y += 2)
+        for (int x = 0; x < 1280; x += 2) {
+            Pixel p = img.get(x, y);
+            parchment += p == Pixel{0xee, 0xc3, 0x9a, 255};
+            gold += p.r > 230 && p.g > 220 && p.b < 80;
+        }
+    EXPECT_GT(parchment, 50000);
+    EXPECT_GT(gold, 100);
+    // The open language list is part of the shot.
+    ASSERT_FALSE(root.popup_layer()->children().empty());
+    EXPECT_TRUE(root.focus_owner() != nullptr);
+}
+
+}  // namespace

@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "core/settings_file.hpp"
+#include "engine/core/config_file.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
 
@@ -24,7 +24,7 @@ Lang& Lang::instance() {
 Lang::Lang() { reload(); }
 
 void Lang::reload() {
-    SettingsFile settings;
+    engine::ConfigFile settings;
     code_ = "id";
     if (settings.load(engine::user_path(SETTINGS_PATH))) code_ = settings.get_text("game", "language", "id");
     fallback_ = parse_file(file_for("en"));
@@ -116,10 +116,10 @@ void Lang::set_language(std::string_view c, bool save) {
     theme_ = UiTheme{};
     theme_.font = engine::Font{font_path_for(code_), 16, false};
     if (save) {
-        SettingsFile settings;
+        engine::ConfigFile settings;
         std::string path = engine::user_path(SETTINGS_PATH);
         settings.load(path);
-        settings.set("game", "language", code_);
+        settings.set_text("game", "language", code_);
         settings.save(path);
     }
     language_changed.emit();

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/lang.hpp"
-#include "core/settings_file.hpp"
+#include "engine/core/config_file.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
 
@@ -71,7 +71,7 @@ void Sound::reload_from(const std::string& audio_path) {
     sfx_index_built_ = false;
     sfx_index_.clear();
     music_volume_ = sfx_volume_ = 1.0;
-    SettingsFile settings;
+    engine::ConfigFile settings;
     if (settings.load(engine::user_path(Lang::SETTINGS_PATH))) {
         music_volume_ = std::clamp(settings.get_real("audio", "music", 1.0), 0.0, 1.0);
         sfx_volume_ = std::clamp(settings.get_real("audio", "sfx", 1.0), 0.0, 1.0);
@@ -174,7 +174,7 @@ void Sound::set_volumes(double music, double sfx) {
     music_volume_ = std::isfinite(music) ? std::clamp(music, 0.0, 1.0) : 1.0;
     sfx_volume_ = std::isfinite(sfx) ? std::clamp(sfx, 0.0, 1.0) : 1.0;
     for (auto& p : music_players_) p->scale = music_volume_;
-    SettingsFile settings;
+    engine::ConfigFile settings;
     std::string path = engine::user_path(Lang::SETTINGS_PATH);
     settings.load(path);
     settings.set_real("audio", "music", music_volume_);

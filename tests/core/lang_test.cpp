@@ -4,14 +4,13 @@
 #include <regex>
 
 #include "core/lang.hpp"
-#include "core/settings_file.hpp"
 #include "core/sound.hpp"
+#include "engine/core/config_file.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/scoped_connection.hpp"
 #include "engine/core/paths.hpp"
 
 using tavri::Lang;
-using tavri::SettingsFile;
 
 namespace {
 
@@ -79,7 +78,7 @@ TEST_F(LangTest, UnknownOrUnsafeCodeFindsNoFileButIsStillStored) {
         lang.set_language(code);
         EXPECT_TRUE(lang.strings().empty()) << code;
         EXPECT_EQ(lang.t("id_both"), "Hello") << code;
-        SettingsFile f;
+        engine::ConfigFile f;
         ASSERT_TRUE(f.load(settings_path()));
         EXPECT_EQ(f.get_text("game", "language", "?"), code);
     }
@@ -117,7 +116,7 @@ TEST_F(LangTest, LanguageAndVolumesKeepEachOthersKeys) {
     Lang::instance().set_language("pl");
     sound.set_volumes(0.25, 0.5);
     Lang::instance().set_language("es");
-    SettingsFile f;
+    engine::ConfigFile f;
     ASSERT_TRUE(f.load(settings_path()));
     EXPECT_EQ(f.get_text("game", "language", ""), "es");
     EXPECT_DOUBLE_EQ(f.get_real("audio", "music", -1), 0.25);
@@ -152,24 +151,6 @@ TEST(LangParse, UnitsSourcesAndCdataInDocumentOrder) {
     // A broken file keeps the units before the fault.
     auto broken = Lang::parse(R"(<x><trans-unit id="k"><source>kept</source></trans-unit><trans-unit id=)");
     EXPECT_EQ(broken["k"], "kept");
-}
-
-TEST(SettingsFileFormat, ParsesSectionsAndWritesThemBack) {
-    auto f = SettingsFile::parse("; comment\n[game]\nlanguage = th\r\nbroken line\n[audio]\nmusic=0.5\nsfx = \"0.3\"\n"
-                                 "[audio]\nmusic = 0.6\n= nokey\n[unclosed\n");
-    EXPECT_EQ(f.get_text("game", "language", ""), "th");
-    EXPECT_DOUBLE_EQ(f.get_real("audio", "music", 0), 0.6);
-    EXPECT_DOUBLE_EQ(f.get_real("audio", "sfx", 0), 0.3);
-    EXPECT_DOUBLE_EQ(f.get_real("game", "language", 9), 9);  // not a number
-    EXPECT_FALSE(f.get("audio", "none"));
-    f.set("game", "language", "a\nb");
-    f.set("x=y", "k=v", "1");
-    f.set("game", "quoted", "\"x\"");
-    auto back = SettingsFile::parse(f.to_text());
-    EXPECT_EQ(back.get_text("game", "language", ""), "a b");
-    EXPECT_EQ(back.get_text("x=y", "k_v", ""), "1");
-    EXPECT_EQ(back.get_text("game", "quoted", ""), "\"x\"");
-    EXPECT_DOUBLE_EQ(back.get_real("audio", "music", 0), 0.6);
 }
 
 // The packaged files: every identifier the program asks for is in every language, and

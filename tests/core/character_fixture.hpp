@@ -25,7 +25,15 @@ inline engine::Json packaged(const std::string& name) {
     return parsed ? *parsed : engine::Json::object();
 }
 
-inline engine::Json json(const char* text) { return *engine::parse_json(text); }
+// A fixture written in the test; a typo in it fails the test instead of passing silently.
+inline engine::Json json(const char* text) {
+    auto parsed = engine::parse_json(text);
+    if (!parsed) {
+        ADD_FAILURE() << "fixture is not JSON: " << text;
+        return engine::Json::object();
+    }
+    return *parsed;
+}
 
 class CharacterTest : public ::testing::Test {
 protected:

@@ -1,10 +1,9 @@
 #include "core/lang.hpp"
 
-#include <pugixml.hpp>
-
 #include "engine/core/config_file.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/core/xml_reader.hpp"
 
 namespace tavri {
 
@@ -42,42 +41,23 @@ std::string Lang::file_for(std::string_view code) {
 
 Lang::Table Lang::parse(std::string_view xml) {
     Table out;
-    pugi::xml_document doc;
-    // Whitespace-only text is part of a translation; a broken file keeps what came before the fault.
-    doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     std::string current;
     bool collecting = false;
-    // Walked without recursion so deeply nested input cannot exhaust the stack.
-    pugi::xml_node node = doc.first_child();
-    while (node) {
-        if (node.type() == pugi::node_element) {
-            std::string_view name = node.name();
-            if (name == "trans-unit") current = node.attribute("id").value();
-            if (name == "source") {
-                out[current].clear();
-                collecting = true;
-            }
-        } else if (collecting && (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)) {
-            out[current] += node.value();
+    engine::XmlReader reader;
+    reader.on_start = [&](std::string_view name, const engine::XmlReader::Attributes& attrs) {
+        if (name == "trans-unit") current = std::string(attrs.get("id"));
+        if (name == "source") {
+            out[current].clear();
+            collecting = true;
         }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        // Leaving elements: the end of a "source" stops collecting.
-        while (node) {
-            if (node.type() == pugi::node_element && std::string_view(node.name()) == "source") collecting = false;
-            if (node.next_sibling()) {
-                node = node.next_sibling();
-                break;
-            }
-            node = node.parent();
-            if (node == doc) {
-                node = pugi::xml_node();
-                break;
-            }
-        }
-    }
+    };
+    reader.on_end = [&](std::string_view name) {
+        if (name == "source") collecting = false;
+    };
+    reader.on_text = [&](std::string_view text) {
+        if (collecting) out[current] += text;
+    };
+    reader.read(xml);
     return out;
 }
 

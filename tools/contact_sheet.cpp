@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "lib/png.hpp"
 #include "lib/sprite_pack.hpp"
@@ -300,36 +301,44 @@ bool render_map_overview(const std::string& out, const std::string& package_dir)
     }
     return false;
   };
-  // Tiles are drawn into a 64-px canvas per row band, then reduced.
-  Image big(64 * 3, 64 * 4);
-  auto draw_row = [&](const Json& r, bool foot) {
-    int x = r[0], y = r[1], p = r[2], si = r[3];
-    PackView* v = view(p);
-    int id = 0; bool flip = false;
-    if (!v || !first_frame(v, si, id, flip)) return;
-    big.fill(Rgba{});
+  // Each distinct picture is drawn once into a 64-px canvas and box-filtered
+  // 4:1; the reduced copy is then blended wherever the map uses it.
+  struct Reduced { Image img; };
+  std::map<std::tuple<int, int, bool>, Reduced> cache;
+  auto reduced = [&](PackView* v, int p, int id, bool flip) -> const Image& {
+    auto key = std::make_tuple(p, id, flip);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second.img;
+    Image big(64 * 3, 64 * 4);
     v->draw(big, id, flip, 64, 192);
-    // reduce 4:1 and composite
-    for (int by = 0; by < big.h() / k; ++by)
-      for (int bx = 0; bx < big.w() / k; ++bx) {
+    Image small(big.w() / k, big.h() / k);
+    for (int by = 0; by < small.h(); ++by)
+      for (int bx = 0; bx < small.w(); ++bx) {
         int r2 = 0, g2 = 0, b2 = 0, a2 = 0;
         for (int j = 0; j < k; ++j)
           for (int i = 0; i < k; ++i) {
             Rgba c = big.at(bx * k + i, by * k + j);
             r2 += c.r * c.a; g2 += c.g * c.a; b2 += c.b * c.a; a2 += c.a;
           }
-        if (!a2) continue;
-        Rgba c{uint8_t(r2 / a2), uint8_t(g2 / a2), uint8_t(b2 / a2), uint8_t(a2 / (k * k))};
-        world.blend((x - x0) * cell + bx - 16, (y - y0) * cell + by - 48, c);
+        if (a2) small.set(bx, by, Rgba{uint8_t(r2 / a2), uint8_t(g2 / a2), uint8_t(b2 / a2), uint8_t(a2 / (k * k))});
       }
-    (void)foot;
+    return cache.emplace(key, Reduced{std::move(small)}).first->second.img;
   };
+  auto draw_row = [&](const Json& r) {
+    int x = r[0], y = r[1], p = r[2], si = r[3];
+    PackView* v = view(p);
+    int id = 0; bool flip = false;
+    if (!v || !first_frame(v, si, id, flip)) return;
+    world.blit(reduced(v, p, id, flip), (x - x0) * cell - 16, (y - y0) * cell - 48);
+  };
+  const Json none = Json::array();
+  auto layer_of = [&](const char* name) -> const Json& { auto it = map->find(name); return it != map->end() && it->is_array() ? *it : none; };
   for (const char* layer : {"ground", "border"})
-    for (const Json& r : (*map).value(layer, Json::array())) draw_row(r, false);
+    for (const Json& r : layer_of(layer)) draw_row(r);
   std::vector<const Json*> objs;
-  for (const Json& r : (*map).value("objects", Json::array())) objs.push_back(&r);
+  for (const Json& r : layer_of("objects")) objs.push_back(&r);
   std::stable_sort(objs.begin(), objs.end(), [](const Json* a, const Json* b) { return int((*a)[1]) < int((*b)[1]); });
-  for (const Json* r : objs) draw_row(*r, true);
+  for (const Json* r : objs) draw_row(*r);
   // markers: safe zone outline, pvp zones tint, doors, start
   auto mark = [&](int x, int y, Rgba c) { world.rect((x - x0) * cell + 4, (y - y0) * cell + 4, cell - 8, cell - 8, c); };
   if (map->contains("pvp_zones")) {

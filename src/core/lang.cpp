@@ -93,8 +93,14 @@ std::string Lang::render(std::string text, const std::vector<engine::FmtArg>& ar
 void Lang::set_language(std::string_view c, bool save) {
     code_ = std::string(c);
     strings_ = parse_file(file_for(code_));
-    theme_ = UiTheme{};
-    theme_.font = engine::Font{font_path_for(code_), 16, false};
+    auto theme = std::make_shared<engine::Theme>();
+    theme->font = engine::Font{font_path_for(code_), 16, false};
+    theme->font_color = {0.93f, 0.88f, 0.74f};
+    theme->outline_color = {0.f, 0.f, 0.f, 0.9f};
+    theme->outline = 3;
+    theme->colors[LINE_EDIT_COLOR] = {1.f, 0.97f, 0.85f};
+    theme->colors[BUTTON_COLOR] = {0.96f, 0.9f, 0.7f};
+    theme_ = std::move(theme);
     if (save) {
         engine::ConfigFile settings;
         std::string path = engine::user_path(SETTINGS_PATH);

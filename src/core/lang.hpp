@@ -8,9 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/ui_theme.hpp"
+#include <memory>
+
 #include "engine/core/format.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/ui/theme.hpp"
 
 namespace tavri {
 
@@ -42,8 +44,12 @@ public:
     engine::Signal<> language_changed;
 
     const std::string& code() const { return code_; }
-    const UiTheme& theme() const { return theme_; }
-    const engine::Font& ui_font() const { return theme_.font; }
+    // Every screen root takes it; a switch makes a new one, so screens built before it keep theirs.
+    const std::shared_ptr<engine::Theme>& theme() const { return theme_; }
+    const engine::Font& ui_font() const { return theme_->font; }
+    // Text colours of single-line fields and buttons, stored in the theme under these names.
+    static constexpr const char* LINE_EDIT_COLOR = "line_edit.font_color";
+    static constexpr const char* BUTTON_COLOR = "button.font_color";
     const Table& strings() const { return strings_; }
 
     // Translation file of a code; empty when the code holds anything but [A-Za-z0-9_-].
@@ -60,7 +66,7 @@ private:
     std::string code_ = "id";
     Table strings_;
     Table fallback_;
-    UiTheme theme_;
+    std::shared_ptr<engine::Theme> theme_;
 };
 
 }  // namespace tavri

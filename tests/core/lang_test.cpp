@@ -106,8 +106,14 @@ TEST_F(LangTest, FontFollowsTheLanguageAndComesBack) {
     EXPECT_EQ(lang.ui_font().path, dir + "/assets/fonts/ui_pl.ttf");
     lang.set_language("id", false);
     EXPECT_EQ(lang.ui_font().path, base);
-    EXPECT_EQ(lang.theme().font.size, 16);
-    EXPECT_EQ(lang.theme().label_outline_size, 3);
+    auto before = lang.theme();
+    lang.set_language("th", false);
+    EXPECT_NE(lang.theme(), before);  // screens built earlier keep the theme they were given
+    EXPECT_EQ(before->font.path, base);
+    EXPECT_EQ(lang.theme()->font.size, 16);
+    EXPECT_EQ(lang.theme()->outline, 3);
+    ASSERT_TRUE(lang.theme()->color(Lang::BUTTON_COLOR));
+    EXPECT_FLOAT_EQ(lang.theme()->color(Lang::BUTTON_COLOR)->r, 0.96f);
     EXPECT_FALSE(engine::file_exists(settings_path()));  // save false writes nothing
 }
 

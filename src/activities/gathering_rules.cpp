@@ -437,4 +437,6 @@ BookUse GatheringRules::use_book(int64_t item_id) {
     return BookUse{true, engine::format("Membaca %s: +%d XP %s.%s", {name, amount, label, up.empty() ? std::string() : " " + up})};
 }
 
+void GatheringRules::install_book_hook() { Inventory::instance().hooks.use_book = &GatheringRules::use_book; }
+
 }  // namespace tavri

@@ -90,8 +90,11 @@ public:
     static int64_t book_xp(int64_t tier);
     // Counts one finished harvest; the book found (item id) or 0. Does not save.
     static int64_t book_tick(std::string_view kind, int64_t tier, engine::Rng& rng = engine::global_rng());
-    // Reads a skill book; installed as Inventory's book hook. Never removes the book.
+    // Reads a skill book. Never removes the book: the bag's use action does on success.
     static BookUse use_book(int64_t item_id);
+    // Lets the bag's use action read books through use_book; the program calls it once at
+    // start, before the first character is played.
+    static void install_book_hook();
 };
 
 }  // namespace tavri

@@ -201,6 +201,20 @@ TEST_F(GatheringTest, SkillBooksCrossSeveralLevelsWithOneText) {
     EXPECT_EQ(inv.gather["wood"], (tavri::SkillProgress{801, 0}));
 }
 
+TEST_F(GatheringTest, TheBagReadsBooksThroughTheseRules) {
+    Gathering::install_book_hook();
+    put(4, 828, 2);  // ore book T1
+    EXPECT_EQ(inv.use_slot(4), "book");
+    EXPECT_EQ(inv.bag[4]->n, 1);
+    EXPECT_EQ(Gathering::level("ore"), 3);
+    EXPECT_EQ(messages.back(), "Membaca Buku Penambangan I: +500 XP Penambangan.");
+
+    inv.gather["ore"] = tavri::SkillProgress{801, 0};
+    EXPECT_EQ(inv.use_slot(4), "");
+    EXPECT_EQ(inv.bag[4]->n, 1);  // refused: the book stays
+    EXPECT_EQ(messages.back(), "Skill Penambangan sudah level maksimum.");
+}
+
 TEST_F(GatheringTest, BookNumberingAndTheHarvestCounter) {
     struct Case {
         const char* kind;

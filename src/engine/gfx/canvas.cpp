@@ -25,6 +25,8 @@ Canvas::Canvas(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
     impl_->serial = next_serial++;
     TextureSource::canvas_alive(impl_->serial, true);
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    impl_->software = SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 Canvas::~Canvas() {
@@ -106,14 +108,22 @@ void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, 
     if (!tex || clipped_away(*this) || src.empty() || dest.empty()) return;
     SDL_Texture* t = impl_->gpu(*tex);
     if (!t) return;
+    SDL_Rect s{int(tex->src_x() + src.x), int(tex->src_y() + src.y), int(src.w), int(src.h)};
+    bool flip_h = o.flip_h;
+    if (flip_h && impl_->software && !tex->source()->is_target()) {
+        if (SDL_Texture* m = tex->source()->mirrored_gpu(impl_->renderer, impl_->serial)) {
+            t = m;
+            s.x = tex->source()->width() - s.x - s.w;
+            flip_h = false;
+        }
+    }
     SDL_SetTextureColorMod(t, to_byte(o.modulate.r), to_byte(o.modulate.g), to_byte(o.modulate.b));
     SDL_SetTextureAlphaMod(t, to_byte(o.modulate.a));
     Filter f = o.filter.value_or(tex->filter());
     SDL_SetTextureScaleMode(t, f == Filter::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_Rect s{int(tex->src_x() + src.x), int(tex->src_y() + src.y), int(src.w), int(src.h)};
     Rect d = transform().apply(dest);
     SDL_FRect df{d.x, d.y, d.w, d.h};
-    int flip = (o.flip_h ? SDL_FLIP_HORIZONTAL : 0) | (o.flip_v ? SDL_FLIP_VERTICAL : 0);
+    int flip = (flip_h ? SDL_FLIP_HORIZONTAL : 0) | (o.flip_v ? SDL_FLIP_VERTICAL : 0);
     if (flip) SDL_RenderCopyExF(impl_->renderer, t, &s, &df, 0.0, nullptr, SDL_RendererFlip(flip));
     else SDL_RenderCopyF(impl_->renderer, t, &s, &df);
 }

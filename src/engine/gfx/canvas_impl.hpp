@@ -13,6 +13,7 @@ struct Canvas::Impl {
     SDL_Surface* surface = nullptr;  // offscreen canvases only
     SDL_Window* window = nullptr;    // not owned
     uint64_t serial = 0;
+    bool software = false;  // flips go through mirrored copies there
     struct State {
         std::vector<Transform2D> transforms{Transform2D{}};
         std::vector<std::optional<Rect>> clips{std::nullopt};

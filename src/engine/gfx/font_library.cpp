@@ -103,10 +103,16 @@ FontLibrary& FontLibrary::global() {
     return lib;
 }
 
-void FontLibrary::set_fallbacks(std::vector<std::string> paths) {
-    fallbacks_ = std::move(paths);
+void FontLibrary::forget_lines() {
+    measures_.clear();
     cache_.clear();
     lru_.clear();
+}
+
+void FontLibrary::set_fallbacks(std::vector<std::string> paths) {
+    if (paths == fallbacks_) return;
+    fallbacks_ = std::move(paths);
+    forget_lines();
 }
 
 FontLibrary::Face* FontLibrary::face(const std::string& path, int size, int outline, bool bold) {
@@ -208,6 +214,10 @@ void set_script(TTF_Font* f, bool thai) {
 }  // namespace
 
 Vec2 FontLibrary::measure(const Font& font, std::string_view text, int outline) {
+    std::string key = font.path + '|' + std::to_string(font.size) + (font.bold ? "b|" : "|");
+    key.append(text);
+    if (auto it = measures_.find(key); it != measures_.end())
+        return it->second + Vec2{2.f * float(outline), 2.f * float(outline)};
     float w = 0, h = line_height(font);
     for (const Run& r : runs(font, text, 0)) {
         int rw = 0, rh = 0;
@@ -216,6 +226,8 @@ Vec2 FontLibrary::measure(const Font& font, std::string_view text, int outline) 
         w += float(rw);
         h = std::max(h, float(rh));
     }
+    if (measures_.size() >= 8192) measures_.clear();
+    measures_[key] = {w, h};
     return {w + 2.f * float(outline), h + 2.f * float(outline)};
 }
 

@@ -28,7 +28,11 @@ public:
     void set_fallbacks(std::vector<std::string> paths);
     const std::vector<std::string>& fallbacks() const { return fallbacks_; }
     // The face used when a Font has an empty path.
-    void set_default_path(std::string path) { default_path_ = std::move(path); }
+    void set_default_path(std::string path) {
+        if (path == default_path_) return;
+        default_path_ = std::move(path);
+        forget_lines();
+    }
     const std::string& default_path() const { return default_path_; }
     // Picks the default face and the fallbacks (Thai) from the packaged fonts folder, else
     // from the system's font folders. False when no usable face was found.
@@ -63,6 +67,7 @@ private:
         bool thai;
     };
     Face* face(const std::string& path, int size, int outline, bool bold);
+    void forget_lines();
     std::vector<Run> runs(const Font& font, std::string_view text, int outline);
 
     std::vector<std::string> fallbacks_;
@@ -73,6 +78,7 @@ private:
         TextureRef tex;
     };
     std::list<Entry> lru_;
+    std::unordered_map<std::string, Vec2> measures_;  // sizes asked for every frame by layout
     std::unordered_map<std::string, std::list<Entry>::iterator> cache_;
 };
 

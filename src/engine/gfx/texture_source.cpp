@@ -23,6 +23,33 @@ TextureSource::TextureSource(SDL_Texture* target, uint64_t canvas_serial, int w,
 
 TextureSource::~TextureSource() {
     if (tex_ && is_canvas_alive(serial_)) SDL_DestroyTexture(tex_);
+    if (mirror_ && is_canvas_alive(mirror_serial_)) SDL_DestroyTexture(mirror_);
+}
+
+namespace {
+SDL_Texture* upload(SDL_Renderer* renderer, const Image& image) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width(),
+                                       image.height());
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, image.data(), image.width() * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+}  // namespace
+
+SDL_Texture* TextureSource::mirrored_gpu(SDL_Renderer* renderer, uint64_t canvas_serial) {
+    if (mirror_ && mirror_serial_ == canvas_serial) return mirror_;
+    if (target_ || image.empty()) return nullptr;
+    if (mirror_ && is_canvas_alive(mirror_serial_)) SDL_DestroyTexture(mirror_);
+    Image flipped(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const Pixel* src = image.row(y);
+        Pixel* dst = flipped.row(y);
+        for (int x = 0, w = image.width(); x < w; ++x) dst[x] = src[w - 1 - x];
+    }
+    mirror_ = upload(renderer, flipped);
+    mirror_serial_ = canvas_serial;
+    return mirror_;
 }
 
 SDL_Texture* TextureSource::gpu(SDL_Renderer* renderer, uint64_t canvas_serial) {
@@ -31,11 +58,8 @@ SDL_Texture* TextureSource::gpu(SDL_Renderer* renderer, uint64_t canvas_serial) 
     if (tex_ && is_canvas_alive(serial_)) SDL_DestroyTexture(tex_);
     tex_ = nullptr;
     if (image.empty()) return nullptr;
-    tex_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width(),
-                             image.height());
+    tex_ = upload(renderer, image);
     if (!tex_) return nullptr;
-    SDL_UpdateTexture(tex_, nullptr, image.data(), image.width() * 4);
-    SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
     serial_ = canvas_serial;
     return tex_;
 }

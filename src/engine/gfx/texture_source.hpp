@@ -22,6 +22,9 @@ public:
     // The SDL texture for this renderer, made on first use; nullptr on failure.
     SDL_Texture* gpu(SDL_Renderer* renderer, uint64_t canvas_serial);
     bool is_target() const { return target_; }
+    // A left-right mirrored copy of the pixels, made on first use: the software renderer
+    // flips pictures through a slow path, a mirrored copy draws as fast as the original.
+    SDL_Texture* mirrored_gpu(SDL_Renderer* renderer, uint64_t canvas_serial);
 
     Image image;
     int width() const { return target_ ? tw_ : image.width(); }
@@ -34,6 +37,8 @@ public:
 private:
     SDL_Texture* tex_ = nullptr;
     uint64_t serial_ = 0;
+    SDL_Texture* mirror_ = nullptr;
+    uint64_t mirror_serial_ = 0;
     bool target_ = false;
     int tw_ = 0, th_ = 0;
 };

@@ -1,0 +1,20 @@
+#pragma once
+#include <vector>
+
+#include "engine/gfx/canvas.hpp"
+
+namespace engine {
+
+// For measuring only: draws texture regions with the bare renderer copy call, skipping
+// everything the canvas adds (transforms, modulate, filters, clip checks), so benchmarks
+// can state what the drawing layer costs on top.
+class PlainCopyBaseline {
+public:
+    struct Item {
+        int sx, sy, w, h;  // region in the source picture
+        int dx, dy;        // where it goes
+    };
+    static void draw(Canvas& canvas, const TextureRef& atlas, const std::vector<Item>& items);
+};
+
+}  // namespace engine

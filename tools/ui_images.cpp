@@ -361,9 +361,47 @@ Image triangle(int w, int h) {
   return im;
 }
 
+// Skill icon: a framed symbol picked from the words of the icon's name.
+Image skill_icon(const std::string& name, bool wizard) {
+  auto has = [&](const char* w) { return name.find(w) != std::string::npos; };
+  Image im = frame_panel(48, 48, 3, wizard ? rgb(0x3f3f74) : rgb(0x663931), wizard ? rgb(0x222034) : rgb(0x45283c), kGoldDark, 5);
+  Image sym(48, 48);
+  const double c = 24;
+  if (has("fire")) {
+    sym.ellipse(c, 29, 11, 10, rgb(0xac3232)); sym.ellipse(c, 25, 8, 13, rgb(0xdf7126)); sym.ellipse(c, 29, 5, 7, rgb(0xfbf236));
+  } else if (has("frost") || has("ice")) {
+    for (int a = 0; a < 6; ++a) {
+      double t = a * kPi / 3;
+      for (int d = 0; d < 15; ++d) { sym.set(int(c + std::cos(t) * d), int(c + std::sin(t) * d), rgb(0xcbdbfc)); sym.set(int(c + std::cos(t) * d) + 1, int(c + std::sin(t) * d), rgb(0x5fcde4)); }
+      sym.line(int(c + std::cos(t) * 9), int(c + std::sin(t) * 9), int(c + std::cos(t + 0.5) * 13), int(c + std::sin(t + 0.5) * 13), rgb(0xffffff));
+    }
+  } else if (has("whirl")) {
+    for (int a = 0; a < 90; ++a) { double t = a / 90.0 * 4 * kPi, r = 3 + a / 90.0 * 14; sym.rect(int(c + std::cos(t) * r), int(c + std::sin(t) * r), 2, 2, a % 2 ? rgb(0xcbdbfc) : rgb(0xffffff)); }
+  } else if (has("cry")) {
+    sym.ellipse(18, 24, 6, 7, rgb(0xeec39a)); sym.rect(16, 26, 6, 3, rgb(0x45283c));
+    for (int k = 0; k < 3; ++k) for (int a = -6; a <= 6; ++a) sym.set(int(26 + k * 5 + std::cos(a * 0.15) * 3), 24 + a + (k - 1) * 0, rgb(0xfbf236));
+  } else if (has("shield") || has("skin") || has("wall")) {
+    Rgba face = has("arcane") ? rgb(0x76428a) : (has("mana") ? rgb(0x5b6ee1) : (has("iron") ? rgb(0x9badb7) : rgb(0x306082)));
+    for (int y = 10; y < 40; ++y) { int w = y < 26 ? 13 : 13 - (y - 26); if (w > 0) sym.hline(int(c) - w, int(c) + w - 1, y, y < 13 ? kGold : face); }
+    if (has("wall")) for (int y = 14; y < 34; y += 5) sym.hline(14, 33, y, rgb(0x222034));
+    if (has("skin")) { sym.ellipse(c, 22, 4, 4, rgb(0xcbdbfc)); }
+    if (has("mana") || has("arcane")) sym.ellipse(c, 23, 4, 5, has("mana") ? rgb(0x5fcde4) : rgb(0xd77bba));
+  } else if (has("mana")) {
+    sym.ellipse(c, 29, 9, 9, rgb(0x5b6ee1)); for (int y = 0; y < 12; ++y) sym.hline(int(c) - y * 3 / 4, int(c) + y * 3 / 4, 13 + y, rgb(0x5b6ee1));
+    sym.ellipse(c - 3, 27, 2.5, 3, rgb(0xcbdbfc));
+  } else {  // a sword with a burst: strikes
+    for (int k = 0; k < 8; ++k) { double t = k * kPi / 4; sym.line(int(c), int(c), int(c + std::cos(t) * 16), int(c + std::sin(t) * 16), rgb(0xfbf236)); }
+    for (int i = 0; i < 22; ++i) { sym.set(12 + i, 35 - i, rgb(0xffffff)); sym.set(13 + i, 35 - i, rgb(0x9badb7)); }
+    sym.line(10, 30, 17, 37, rgb(0xdf7126));
+  }
+  sym.outline(kInk);
+  im.blit(sym, 0, 0);
+  return im;
+}
+
 }  // namespace
 
-bool build_ui(const std::string& dir, const std::string& package_dir, std::vector<std::string>* names) {
+bool build_ui(const std::string& dir, const std::string& package_dir, const Json& skills, std::vector<std::string>* names) {
   std::filesystem::create_directories(dir);
   std::vector<std::string> done;
   bool ok = true;
@@ -445,6 +483,11 @@ bool build_ui(const std::string& dir, const std::string& package_dir, std::vecto
     }
     S("backdrop_sprites_125", sheet);
   }
+  if (skills.is_object())
+    for (auto& [id, sk] : skills.items()) {
+      std::string icon = sk.is_object() && sk.contains("icon") && sk["icon"].is_string() ? sk["icon"].get<std::string>() : "";
+      if (!icon.empty()) S(icon, skill_icon(icon, sk.value("vocation", std::string()) == "wizard"));
+    }
   ok = write_png(package_dir + "/assets/tavri128.png", logo()) && ok;
   if (names) *names = done;
   return ok;

@@ -191,11 +191,21 @@ void build_effects(SpritePack& p2) {
   anim(16, 6, 70, [&](double t) { return bolt(energy, t, 7); });                               // lightning
   anim(17, 7, 80, [&](double t) { Image im = burst(fire, t, 1.5, 8, 24); im.blit(cloud(Tone{pal::yellow, pal::orange, pal::red}, t, 4), 6, 10); return im; });
   anim(18, 6, 80, [&](double t) { return shards(ice, t); });                                   // ice shards
-  anim(19, 6, 60, [&](double t) { Image im = slash(hit, t, 1.4); im.blit(slash(hit, std::fmod(t + 0.5, 1.0), 1.4).flipped_x(), 0, 0); return im; });
-  anim(20, 8, 90, [&](double t) { return pillar(holy, t); });                                  // holy light
-  anim(21, 6, 120, [&](double t) { return cloud(poison, t, 5); });                             // poison cloud
-  anim(22, 6, 100, [&](double t) { return ring_fx(gold, t, 1.4, true); });                     // war cry
-  anim(23, 6, 90, [&](double t) { return burst(Tone{pal::skin, pal::tan, pal::brown}, t, 1.4, 11, 20); });  // ground slam
+  anim(19, 8, 90, [&](double t) { return pillar(holy, t); });                                  // holy light
+  // skills of the vocation table
+  const Tone arcane{pal::white, pal::rose, pal::purple}, mana{pal::white, pal::cyan, pal::blue}, steel{pal::white, pal::grey_lt, pal::grey_dk};
+  anim(20, 5, 70, [&](double t) { Image im = slash(gold, t, 1.3); if (t < 0.5) star(im, im.w() / 2.0, im.h() / 2.0, 10, pal::yellow); return im; });  // power strike
+  anim(21, 6, 60, [&](double t) { Image im = slash(hit, t, 1.4); im.blit(slash(hit, std::fmod(t + 0.5, 1.0), 1.4).flipped_x(), 0, 0); return im; });  // whirlwind
+  anim(22, 6, 100, [&](double t) { return ring_fx(gold, t, 1.4, true); });                     // battle cry
+  anim(23, 6, 100, [&](double t) { Image im = ring_fx(steel, t, 1.1, true); im.ellipse(22, 30, 12, 14, alpha(pal::grey_lt, 0.2 * (1 - t))); return im; });  // iron skin
+  anim(24, 6, 100, [&](double t) { Image im = ring_fx(shield, t, 1.2, false); im.ellipse(24, 22, 16, 18, alpha(pal::blue_lt, 0.25 * (1 - t))); return im; });  // guard wall
+  anim(25, 7, 80, [&](double t) { Image im = burst(fire, t, 1.3, 25, 20); im.blit(cloud(Tone{pal::yellow, pal::orange, pal::red}, t, 6), 2, 6); return im; });  // fire bolt
+  anim(26, 6, 80, [&](double t) { Image im = ring_fx(ice, t, 1.6, false); im.blit(shards(ice, t), 8, 4); return im; });  // frost nova
+  anim(27, 8, 90, [&](double t) { return pillar(mana, t); });                                  // mana charge
+  anim(28, 6, 100, [&](double t) { Image im = ring_fx(arcane, t, 1.2, true); im.ellipse(24, 30, 15, 17, alpha(pal::rose, 0.22 * (1 - t))); return im; });  // arcane shield
+  anim(29, 6, 100, [&](double t) { Image im = ring_fx(mana, t, 1.2, true); im.ellipse(24, 30, 15, 17, alpha(pal::cyan, 0.22 * (1 - t))); return im; });  // mana shield
+  anim(30, 6, 120, [&](double t) { return cloud(poison, t, 5); });                             // poison cloud
+  anim(31, 6, 90, [&](double t) { return burst(Tone{pal::skin, pal::tan, pal::brown}, t, 1.4, 11, 20); });  // ground slam
   p2.add_sheet("atlas_15.4.png", dpad());
 }
 

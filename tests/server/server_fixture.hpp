@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ struct FakeLink : ServerLink {
     std::vector<std::pair<int, std::string>> kicks;
     std::vector<std::pair<int, std::string>> replaced;
     std::map<int, std::string> ips;
+    // Net ends the old session itself, inside replace_session; tests that care set this.
+    std::function<void(int)> on_replace;
 
     bool send(int peer, std::string_view proc, const Json& args) override {
         sent.push_back({peer, std::string(proc), args});
@@ -39,6 +42,7 @@ struct FakeLink : ServerLink {
     void kick(int peer, std::string_view msg) override { kicks.emplace_back(peer, std::string(msg)); }
     void replace_session(int old_peer, std::string_view msg) override {
         replaced.emplace_back(old_peer, std::string(msg));
+        if (on_replace) on_replace(old_peer);
     }
     std::string peer_ip(int peer) const override {
         auto it = ips.find(peer);

@@ -187,6 +187,9 @@ TEST_F(LoginTest, AlphaLimitLowersTheCap) {
 TEST_F(LoginTest, ReplacingLoginLeavesTheMapsOnTheNewPeer) {
     playing(2, "oki", "Oki Satu");
     core->sessions.at(2).in_world = true;
+    core->sessions.at(2).save["gold"] = 4444;
+    core->sessions.at(2).disk_dirty = true;
+    link->on_replace = [&](int old) { core->on_left(old); };
     Json r = auth(3, "login", "oki", "geheim123");
     ASSERT_TRUE(r.value("ok", false));
     ASSERT_EQ(link->replaced.size(), 1u);
@@ -194,6 +197,7 @@ TEST_F(LoginTest, ReplacingLoginLeavesTheMapsOnTheNewPeer) {
     EXPECT_FALSE(core->sessions.count(2));
     EXPECT_EQ(core->online_users.at("oki"), 3);
     EXPECT_FALSE(core->online_chars.count("oki satu"));
+    EXPECT_EQ(core->load_char("Oki Satu")["save"]["gold"], 4444) << "the old session's save is kept";
     // Net ends the old peer too; that late call must not touch the new session.
     core->on_left(2);
     EXPECT_EQ(core->online_users.at("oki"), 3);

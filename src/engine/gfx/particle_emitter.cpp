@@ -33,8 +33,9 @@ void ParticleEmitter::update(double dt) {
                      particles_.end());
     if (emitting && settings.rate > 0) {
         carry_ += dt * settings.rate;
-        int n = int(std::min(carry_, double(settings.max_particles)));
-        carry_ -= n;
+        // The small epsilon keeps 10 steps of 0.1 from adding up to 0.99999.
+        int n = int(std::min(carry_ + 1e-9, double(settings.max_particles)));
+        carry_ = std::min(carry_ - n, 1.0);  // a long frame does not leave a backlog of bursts
         burst(n);
     }
 }

@@ -1,61 +1,106 @@
 // A player without a screen: connects to a LAN host or the dedicated server,
-// does the greeting or the login exchange, and prints what arrives.
+// does the greeting or the login exchange, optionally creates and plays a
+// character, and prints every reply and message it receives as one JSON line.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "engine/core/json.hpp"
 #include "net/net.hpp"
 
 namespace {
 
+using tavri::Net;
+using Json = Net::Json;
+
 void usage() {
     std::fprintf(stderr,
-                 "usage: tavri-bot [--lan] [--host ADDR] [--port N] [--user NAME] [--pass PASSWORD]\n"
-                 "                 [--register] [--name CHARACTER] [--seconds S] [--data DIR]\n"
-                 "  default: log in to the dedicated server at 127.0.0.1:7777\n"
-                 "  --lan      join a LAN host instead, greeting it as CHARACTER\n"
-                 "  --seconds  how long to stay and report after the login (default 2)\n"
-                 "  --data     packaged data folder holding data/server_cert.crt\n");
+                 "usage: tavri-bot [--server HOST:PORT] [--cert FILE] [--user NAME] [--password TEXT] [--register]\n"
+                 "                 [--create NAME --vocation V --gender G] [--play NAME] [--seconds S]\n"
+                 "       tavri-bot --lan [--server HOST:PORT] [--name CHARACTER] [--seconds S]\n"
+                 "  default server 127.0.0.1:7777; --cert pins that certificate instead of the packaged one;\n"
+                 "  --seconds is how long to stay and report after the last step (default 1).\n"
+                 "  Exits 1 when the login or an asked step is refused, 2 on bad arguments.\n");
 }
 
 struct Options {
     bool lan = false, reg = false;
-    std::string host = "127.0.0.1", user = "bot", pass, name = "Bot";
-    int port = tavri::Net::DEFAULT_PORT;
-    double seconds = 2;
+    std::string host = "127.0.0.1", user = "bot", pass, name = "Bot", cert;
+    std::string create, vocation = "warrior", gender = "male", play;
+    int port = Net::DEFAULT_PORT;
+    double seconds = 1;
 };
+
+bool parse_server(const std::string& v, Options& o) {
+    const size_t colon = v.rfind(':');
+    if (colon == std::string::npos) {
+        o.host = v;
+        return !v.empty();
+    }
+    o.host = v.substr(0, colon);
+    char* end = nullptr;
+    const long p = std::strtol(v.c_str() + colon + 1, &end, 10);
+    if (!end || *end != '\0' || p <= 0 || p > 65535) return false;
+    o.port = static_cast<int>(p);
+    return true;
+}
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        std::string v;
         auto value = [&](std::string& out) {
             if (i + 1 >= argc) return false;
             out = argv[++i];
             return true;
         };
-        std::string v;
         if (a == "--lan") o.lan = true;
         else if (a == "--register") o.reg = true;
-        else if (a == "--host") { if (!value(o.host)) return false; }
+        else if (a == "--server") { if (!value(v) || !parse_server(v, o)) return false; }
+        else if (a == "--cert") { if (!value(o.cert)) return false; }
         else if (a == "--user") { if (!value(o.user)) return false; }
-        else if (a == "--pass") { if (!value(o.pass)) return false; }
+        else if (a == "--password" || a == "--pass") { if (!value(o.pass)) return false; }
         else if (a == "--name") { if (!value(o.name)) return false; }
-        else if (a == "--port") { if (!value(v)) return false; o.port = std::atoi(v.c_str()); }
+        else if (a == "--create") { if (!value(o.create)) return false; }
+        else if (a == "--vocation") { if (!value(o.vocation)) return false; }
+        else if (a == "--gender") { if (!value(o.gender)) return false; }
+        else if (a == "--play") { if (!value(o.play)) return false; }
         else if (a == "--seconds") { if (!value(v)) return false; o.seconds = std::atof(v.c_str()); }
-        else if (a == "--data") { if (!value(v)) return false; setenv("TAVRI_DATA_DIR", v.c_str(), 1); }
         else return false;
     }
     return true;
 }
 
-void say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
+void line(const Json& j) {
+    std::printf("%s\n", engine::dump_compact(j).c_str());
     std::fflush(stdout);
 }
+
+// The client trusts data/server_cert.crt of the packaged folder: a pinned file
+// given on the command line becomes that, in a folder of its own.
+class PinnedCertFolder {
+public:
+    bool make(const std::string& cert) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tavri-bot-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) return false;
+        dir_ = tmpl;
+        std::error_code ec;
+        std::filesystem::create_directories(dir_ + "/data", ec);
+        if (ec || !std::filesystem::copy_file(cert, dir_ + "/data/server_cert.crt", ec)) return false;
+        setenv("TAVRI_DATA_DIR", dir_.c_str(), 1);
+        return true;
+    }
+    ~PinnedCertFolder() {
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::string dir_;
+};
 
 }  // namespace
 
@@ -65,68 +110,94 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    using tavri::Net;
+    PinnedCertFolder pinned;
+    if (!o.cert.empty() && !pinned.make(o.cert)) {
+        line(Json{{"event", "error"}, {"msg", "certificate file cannot be read: " + o.cert}});
+        return 2;
+    }
     Net& n = tavri::net();
-    enum class State { waiting, in, failed } state = State::waiting;
-    std::string why;
-    auto outcome = [&](bool ok, std::string msg) {
-        state = ok ? State::in : State::failed;
-        why = std::move(msg);
-    };
-    n.online_result.connect(outcome);
-    n.join_result.connect(outcome);
+
+    // What the current step waits for: 0 pending, 1 done, -1 refused.
+    int step_state = 0;
+    n.online_result.connect([&](bool ok, std::string msg) {
+        Json j{{"event", "login"}, {"ok", ok}, {"msg", msg}};
+        if (ok) {
+            j["id"] = n.my_id();
+            j["server"] = n.server_name;
+            j["account"] = n.account;
+            j["chars"] = n.server_chars;
+        }
+        line(j);
+        step_state = ok ? 1 : -1;
+    });
+    n.join_result.connect([&](bool ok, std::string msg) {
+        line(Json{{"event", "join"}, {"ok", ok}, {"msg", msg}, {"id", n.my_id()}});
+        step_state = ok ? 1 : -1;
+    });
     bool closed = false;
-    n.closed.connect([&](std::string r) { say("closed: " + r), closed = true; });
-    n.notice_received.connect([](std::string m) { say("notice: " + m); });
-    n.chat_channel.connect([](std::string ch, std::string from, std::string text, std::string) {
-        say("chat[" + ch + "] " + from + ": " + text);
+    n.closed.connect([&](std::string r) {
+        line(Json{{"event", "closed"}, {"msg", r}});
+        closed = true;
+    });
+    n.notice_received.connect([&](std::string m) {
+        line(Json{{"event", "notice"}, {"msg", m}});
+        if (step_state == 0) step_state = -1;  // a refused character step comes as a notice
+    });
+    n.chars_changed.connect([&](Json list) {
+        line(Json{{"event", "chars"}, {"chars", list}});
+        step_state = 1;
+    });
+    n.play_result.connect([&](bool ok, std::string msg) {
+        line(Json{{"event", "play"}, {"ok", ok}, {"msg", msg}});
+        step_state = ok ? 1 : -1;
+    });
+    n.chat_channel.connect([](std::string ch, std::string from, std::string text, std::string to) {
+        line(Json{{"event", "chat_channel"}, {"ch", ch}, {"from", from}, {"text", text}, {"to", to}});
     });
     n.chat_received.connect([](int id, std::string from, std::string text) {
-        say("chat " + std::to_string(id) + " " + from + ": " + text);
+        line(Json{{"event", "chat"}, {"id", id}, {"from", from}, {"text", text}});
     });
-    n.chars_changed.connect([](Net::Json list) { say("chars: " + engine::dump_compact(list)); });
-    n.play_result.connect([](bool ok, std::string msg) { say(std::string("play: ") + (ok ? "ok " : "refused ") + msg); });
-    n.roster.connect([](Net::Json r) { say("roster: " + engine::dump_compact(r)); });
-    n.peer_upsert.connect([](int id, Net::Json info) { say("upsert " + std::to_string(id) + ": " + engine::dump_compact(info)); });
-    n.peer_left.connect([](int id) { say("left " + std::to_string(id)); });
-
-    if (o.lan) n.join(Net::Json{{"name", o.name}}, o.host, o.port);
-    else n.connect_online(o.host, o.port, o.user, o.pass, o.reg);
+    n.roster.connect([](Json r) { line(Json{{"event", "roster"}, {"players", r}}); });
+    n.peer_upsert.connect([](int id, Json info) { line(Json{{"event", "upsert"}, {"id", id}, {"info", info}}); });
+    n.peer_left.connect([](int id) { line(Json{{"event", "left"}, {"id", id}}); });
+    n.save_rejected.connect([](std::string msg, Json) { line(Json{{"event", "save_rejected"}, {"msg", msg}}); });
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    const auto start = last;
-    auto stay_until = clock::time_point::max();
+    // Runs the loop until the step ends (or the time passes); true when it succeeded.
+    auto wait_step = [&](double limit) {
+        const auto until = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(limit));
+        while (step_state == 0 && !closed && clock::now() < until) {
+            const auto now = clock::now();
+            n.poll(std::chrono::duration<double>(now - last).count());
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return step_state == 1 && !closed;
+    };
+
     const auto t0 = clock::now();
-    while (!closed) {
-        const auto now = clock::now();
-        n.poll(std::chrono::duration<double>(now - last).count());
-        last = now;
-        if (state == State::failed) {
-            say("failed: " + why);
-            return 1;
-        }
-        if (state == State::in && stay_until == clock::time_point::max()) {
-            const double ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
-            if (o.lan) {
-                say("welcomed as peer " + std::to_string(n.my_id()));
-            } else {
-                say("logged in as peer " + std::to_string(n.my_id()) + " on \"" + n.server_name + "\" (motd \"" + why +
-                    "\"), " + std::to_string(n.server_chars.size()) + " characters");
-                say("chars: " + engine::dump_compact(n.server_chars));
-            }
-            say("connect and login took " + std::to_string(static_cast<int>(ms)) + " ms");
-            stay_until = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(o.seconds));
-        }
-        if (now >= stay_until) break;
-        if (now - start > std::chrono::seconds(30) && state == State::waiting) {
-            say("failed: no outcome");
-            return 1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (o.lan) n.join(Json{{"name", o.name}}, o.host, o.port);
+    else n.connect_online(o.host, o.port, o.user, o.pass, o.reg);
+    if (!wait_step(30)) return 1;
+    line(Json{{"event", "timing"},
+              {"connect_ms", std::chrono::duration<double, std::milli>(clock::now() - t0).count()}});
+
+    if (!o.lan && !o.create.empty()) {
+        step_state = 0;
+        n.send_to_authority("_srv_char_create",
+                            Json::array({o.create, Json{{"vocation", o.vocation}, {"gender", o.gender}}}));
+        if (!wait_step(10)) return 1;
     }
-    const Net::Stats& s = n.stats();
-    say("refused messages: " + std::to_string(s.total()));
+    if (!o.lan && !o.play.empty()) {
+        step_state = 0;
+        n.send_to_authority("_srv_play", Json::array({o.play}));
+        if (!wait_step(10)) return 1;
+    }
+
+    step_state = 0;
+    wait_step(o.seconds);  // stay and report
+    line(Json{{"event", "end"}, {"refused_messages", n.stats().total()}});
     n.stop();
-    return state == State::in && !closed ? 0 : 1;
+    return closed ? 1 : 0;
 }

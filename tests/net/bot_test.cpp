@@ -71,31 +71,44 @@ TEST(Bot, LogsInToTheDedicatedServerAndReportsFailures) {
     FakeServer* fake = start_fake_server(server);
     ASSERT_NE(fake, nullptr);
     ScopedDataDir data(server_cert_pem());
-    const std::string port = std::to_string(server.hosted_port);
-    const std::string dir = std::filesystem::path(data.cert_path()).parent_path().parent_path().string();
+    const std::string at = "127.0.0.1:" + std::to_string(server.hosted_port);
 
-    BotRun ok = run_bot({"--port", port, "--user", "Rana", "--pass", "good", "--seconds", "0.3", "--data", dir},
+    BotRun ok = run_bot({"--server", at, "--cert", data.cert_path(), "--user", "Rana", "--password", "good",
+                         "--seconds", "0.3"},
                         step(server));
     EXPECT_TRUE(WIFEXITED(ok.status) && WEXITSTATUS(ok.status) == 0) << ok.out;
-    EXPECT_NE(ok.out.find("on \"Uji\" (motd \"Selamat datang\"), 1 characters"), std::string::npos) << ok.out;
+    const Json login = Json::parse(ok.out.substr(0, ok.out.find('\n')));
+    EXPECT_EQ(login["event"], "login");
+    EXPECT_EQ(login["ok"], true);
+    EXPECT_EQ(login["msg"], "Selamat datang");
+    EXPECT_EQ(login["server"], "Uji");
+    EXPECT_EQ(login["chars"].size(), 1u);
+    EXPECT_EQ(ok.out.find(std::string(48, 'a')), std::string::npos);  // the resume token stays private
     ASSERT_EQ(fake->requests.size(), 1u);
     EXPECT_EQ(fake->requests[0]["user"], "rana");
 
-    BotRun bad = run_bot({"--port", port, "--pass", "nope", "--data", dir}, step(server));
+    BotRun bad = run_bot({"--server", at, "--cert", data.cert_path(), "--password", "nope"}, step(server));
     EXPECT_TRUE(WIFEXITED(bad.status) && WEXITSTATUS(bad.status) == 1);
-    EXPECT_NE(bad.out.find("failed: Password salah."), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find(R"({"event":"login","ok":false,"msg":"Password salah."})"), std::string::npos) << bad.out;
+
+    // Without the pinned certificate the self-signed server is not trusted.
+    ScopedDataDir none("");
+    BotRun untrusted = run_bot({"--server", at, "--password", "good"}, step(server));
+    EXPECT_TRUE(WIFEXITED(untrusted.status) && WEXITSTATUS(untrusted.status) == 1);
+    EXPECT_NE(untrusted.out.find("Tidak bisa terhubung ke server."), std::string::npos) << untrusted.out;
 }
 
 TEST(Bot, JoinsALanHost) {
     if (!have_bot()) GTEST_SKIP() << "tavri-bot is not built";
     Net host;
     ASSERT_EQ(host.host(Json{{"name", "Tuan"}}, 0), Net::Error::ok);
-    const std::string port = std::to_string(host.hosted_port);
-    BotRun ok = run_bot({"--lan", "--port", port, "--name", "Robot", "--seconds", "0.2"}, step(host));
+    const std::string at = "127.0.0.1:" + std::to_string(host.hosted_port);
+    BotRun ok = run_bot({"--lan", "--server", at, "--name", "Robot", "--seconds", "0.2"}, step(host));
     EXPECT_TRUE(WIFEXITED(ok.status) && WEXITSTATUS(ok.status) == 0) << ok.out;
-    EXPECT_NE(ok.out.find("welcomed as peer"), std::string::npos) << ok.out;
-    BotRun dup = run_bot({"--lan", "--port", port, "--name", "TUAN"}, step(host));
-    EXPECT_NE(dup.out.find("failed: Karakter \"TUAN\" sudah online"), std::string::npos) << dup.out;
+    EXPECT_NE(ok.out.find(R"({"event":"join","ok":true,"msg":"")"), std::string::npos) << ok.out;
+    BotRun dup = run_bot({"--lan", "--server", at, "--name", "TUAN"}, step(host));
+    EXPECT_TRUE(WIFEXITED(dup.status) && WEXITSTATUS(dup.status) == 1);
+    EXPECT_NE(dup.out.find(R"(Karakter \"TUAN\" sudah online)"), std::string::npos) << dup.out;
 }
 
 }  // namespace

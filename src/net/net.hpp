@@ -123,6 +123,24 @@ public:
     bool is_connected(int peer) const;  // connected and, on the server, admitted
     const Stats& stats() const { return stats_; }
 
+    // --- the game's own news ----------------------------------------------------
+    // Each does what the current mode asks and nothing in the others: a LAN host
+    // tells its peers directly, a client in a game tells the authority.
+    void send_pos(Tile tile, std::string_view dir, bool moving);
+    void send_attack();
+    void send_self_stat(double hp, double mp, double hp_max, double mp_max);  // LAN only
+    void send_node_hit(Tile cell);                                           // client
+    void node_set(Tile cell, int64_t charges);                               // LAN host
+    void node_remove(Tile cell);                                             // LAN host
+    void node_spawn(const Json& d);                                          // LAN host
+    // Dedicated server only.
+    void send_guild_chat(std::string_view text);
+    void mon_hit(int64_t mon_id, double dmg, const Json& splash);
+    void send_skill(std::string_view sid);
+    void send_potion(int64_t item_id);
+    // A client whose greeting was accepted or whose login is done.
+    bool in_game() const;
+
     // --- state ---------------------------------------------------------------
     bool joining() const { return joining_; }
     bool welcomed() const { return welcomed_; }

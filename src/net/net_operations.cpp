@@ -1,0 +1,70 @@
+// Net: the sending operations whose effect depends on the mode.
+#include "net/net.hpp"
+#include "net/net_impl.hpp"
+#include "net/net_text.hpp"
+
+namespace tavri {
+
+namespace {
+using net_text::tile_json;
+}
+
+bool Net::in_game() const { return impl_->mode == Impl::Mode::client && (welcomed_ || impl_->online); }
+
+void Net::send_pos(Tile tile, std::string_view dir, bool moving) {
+    if (impl_->mode == Impl::Mode::host) {
+        Json& me = players[1];
+        me["tile"] = tile_json(tile);
+        me["dir"] = std::string(dir);
+        send_rpc_all("_cl_pos", Json::array({1, tile_json(tile), std::string(dir), moving}));
+    } else if (in_game()) {
+        send_to_authority("_srv_pos", Json::array({tile_json(tile), std::string(dir), moving}));
+    }
+}
+
+void Net::send_attack() {
+    if (impl_->mode == Impl::Mode::host) send_rpc_all("_cl_attack", Json::array({1}));
+    else if (in_game()) send_to_authority("_srv_attack", Json::array());
+}
+
+void Net::send_self_stat(double hp, double mp, double hp_max, double mp_max) {
+    // The dedicated server owns the vitals of its players.
+    if (impl_->mode == Impl::Mode::host) send_rpc_all("_cl_pstat", Json::array({1, hp, mp, hp_max, mp_max}));
+    else if (in_game() && !impl_->online) send_to_authority("_srv_pstat", Json::array({hp, mp, hp_max, mp_max}));
+}
+
+void Net::send_node_hit(Tile cell) {
+    if (in_game()) send_to_authority("_srv_node_hit", Json::array({tile_json(cell)}));
+}
+
+void Net::node_set(Tile cell, int64_t charges) {
+    if (impl_->mode == Impl::Mode::host)
+        send_rpc_all("_cl_node", Json::array({"set", Json{{"c", tile_json(cell)}, {"n", charges}}}));
+}
+
+void Net::node_remove(Tile cell) {
+    if (impl_->mode == Impl::Mode::host) send_rpc_all("_cl_node", Json::array({"remove", Json{{"c", tile_json(cell)}}}));
+}
+
+void Net::node_spawn(const Json& d) {
+    if (impl_->mode == Impl::Mode::host && d.is_object()) send_rpc_all("_cl_node", Json::array({"spawn", d}));
+}
+
+void Net::send_guild_chat(std::string_view text) {
+    if (is_client_online()) send_to_authority("_srv_gchat", Json::array({std::string(text)}));
+}
+
+void Net::mon_hit(int64_t mon_id, double dmg, const Json& splash) {
+    if (is_client_online())
+        send_to_authority("_srv_mon_hit", Json::array({mon_id, dmg, splash.is_array() ? splash : Json::array()}));
+}
+
+void Net::send_skill(std::string_view sid) {
+    if (is_client_online()) send_to_authority("_srv_skill", Json::array({std::string(sid)}));
+}
+
+void Net::send_potion(int64_t item_id) {
+    if (is_client_online()) send_to_authority("_srv_potion", Json::array({item_id}));
+}
+
+}  // namespace tavri

@@ -56,6 +56,16 @@ struct FakeLink : ServerLink {
     }
 };
 
+// The shipped defaults with a cheap hash and no status file, then `over`.
+inline Json test_config(const Json& over = Json::object()) {
+    Json cfg = Json::object();
+    for (const auto& e : ServerConfig::defaults()) cfg[std::string(e.key)] = e.def;
+    cfg["password_iterations"] = 1000;
+    cfg["status_file"] = "";
+    for (auto it = over.begin(); it != over.end(); ++it) cfg[it.key()] = it.value();
+    return cfg;
+}
+
 // Gives every test its own user folder, so files of one never reach another.
 class UserFolderTest : public ::testing::Test {
 protected:
@@ -75,15 +85,7 @@ protected:
         setenv("TAVRI_USER_DIR", std::string(root, 0, root.rfind('/')).c_str(), 1);
     }
 
-    // The shipped defaults with a cheap hash and no status file, then `over`.
-    static Json config(const Json& over = Json::object()) {
-        Json cfg = Json::object();
-        for (const auto& e : ServerConfig::defaults()) cfg[std::string(e.key)] = e.def;
-        cfg["password_iterations"] = 1000;
-        cfg["status_file"] = "";
-        for (auto it = over.begin(); it != over.end(); ++it) cfg[it.key()] = it.value();
-        return cfg;
-    }
+    static Json config(const Json& over = Json::object()) { return test_config(over); }
 };
 
 class ServerTest : public UserFolderTest {

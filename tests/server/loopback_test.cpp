@@ -1,0 +1,129 @@
+// The real server core behind the real transport: a client registers, creates a
+// character, lists and plays it over TLS on loopback.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/core/files.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/paths.hpp"
+#include "net/net.hpp"
+#include "server/net_server_link.hpp"
+#include "server/server_core.hpp"
+#include "server_fixture.hpp"
+
+namespace tavri::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs both ends with real time until done() holds; false after `seconds`.
+bool pump(Net& a, Net& b, const std::function<bool()>& done, double seconds = 10.0) {
+    using clk = std::chrono::steady_clock;
+    const auto start = clk::now();
+    auto last = start;
+    while (!done()) {
+        const auto now = clk::now();
+        if (std::chrono::duration<double>(now - start).count() > seconds) return false;
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        a.poll(dt);
+        b.poll(dt);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return true;
+}
+
+class LoopbackTest : public ::testing::Test {
+protected:
+    std::string old_user, old_data, root;
+
+    void SetUp() override {
+        old_user = engine::user_dir();
+        old_data = engine::data_dir();
+        static int n = 0;
+        root = old_user + "/loop" + std::to_string(n++);
+        engine::make_dirs(root + "/user");
+        setenv("TAVRI_USER_DIR", (root + "/user").c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("TAVRI_USER_DIR", old_user.c_str(), 1);
+        setenv("TAVRI_DATA_DIR", old_data.c_str(), 1);
+    }
+    // The client pins the certificate the server just made: a packaged data folder
+    // holding the real tables plus that certificate.
+    void pin_server_cert() {
+        const fs::path data = fs::path(root) / "pkg" / "data";
+        fs::create_directories(data);
+        for (const auto& e : fs::directory_iterator(fs::path(old_data) / "data"))
+            fs::create_symlink(e.path(), data / e.path().filename());
+        fs::copy_file(engine::user_path("server/server_cert.crt"), data / "server_cert.crt");
+        setenv("TAVRI_DATA_DIR", (fs::path(root) / "pkg").c_str(), 1);
+    }
+    struct Outcome {
+        bool done = false, ok = false;
+        std::string msg;
+    };
+};
+
+TEST_F(LoopbackTest, RegisterCreateListPlayAndRefuseAWrongPassword) {
+    Net server;
+    NetServerLink::install(server);
+    const Json cfg = test_config(Json{{"port", 0}, {"max_players", 8}});
+    ASSERT_EQ(server.start_server(cfg), Net::Error::ok);
+    auto* core = dynamic_cast<ServerCore*>(server.srv());
+    ASSERT_NE(core, nullptr);
+    pin_server_cert();
+
+    Net client;
+    Outcome login;
+    client.online_result.connect([&](bool ok, std::string msg) { login = {true, ok, msg}; });
+    client.connect_online("127.0.0.1", server.hosted_port, " Penguji ", "geheim123", true);
+    ASSERT_TRUE(pump(server, client, [&] { return login.done; }));
+    ASSERT_TRUE(login.ok) << login.msg;
+    EXPECT_EQ(client.account["user"], "penguji");
+
+    Json chars;
+    client.chars_changed.connect([&](Json list) { chars = list; });
+    client.send_to_authority("_srv_char_create", Json::array({"Uji Coba", Json{{"vocation", "wizard"}}}));
+    ASSERT_TRUE(pump(server, client, [&] { return chars.is_array(); }));
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0]["name"], "Uji Coba");
+
+    Outcome play;
+    client.play_result.connect([&](bool ok, std::string msg) { play = {true, ok, msg}; });
+    client.send_to_authority("_srv_play", Json::array({"Uji Coba"}));
+    ASSERT_TRUE(pump(server, client, [&] { return play.done; }));
+    EXPECT_TRUE(play.ok) << play.msg;
+    EXPECT_EQ(core->online_chars.count("uji coba"), 1u);
+
+    Json acc = *engine::load_json_file(engine::user_path("server/accounts/penguji.json"));
+    EXPECT_EQ(acc["chars"], Json::array({"Uji Coba"}));
+    EXPECT_EQ(acc["iter"], 1000);
+    EXPECT_EQ(acc["last_ip"], "127.0.0.1");
+    Json rec = *engine::load_json_file(engine::user_path("server/chars/uji coba.json"));
+    EXPECT_EQ(rec["owner"], "penguji");
+    EXPECT_EQ(rec["vocation"], "wizard");
+    for (const char* k : {"name", "created", "gender", "look", "save"}) EXPECT_TRUE(rec.contains(k)) << k;
+
+    client.stop();
+    ASSERT_TRUE(pump(server, client, [&] { return core->sessions.empty(); }, 70.0));
+    EXPECT_TRUE(core->online_users.empty());
+    EXPECT_TRUE(core->online_chars.empty());
+
+    Net intruder;
+    Outcome refused;
+    intruder.online_result.connect([&](bool ok, std::string msg) { refused = {true, ok, msg}; });
+    intruder.connect_online("127.0.0.1", server.hosted_port, "penguji", "salah-sekali", false);
+    ASSERT_TRUE(pump(server, intruder, [&] { return refused.done; }));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.msg, "Nama akun atau password salah.");
+    EXPECT_TRUE(core->sessions.empty());
+    server.stop();
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -59,6 +59,23 @@ Json read_value(std::string_view raw) {
     return Json(std::string(raw));
 }
 
+// Invalid UTF-8 is replaced when written; replacing it up front keeps what is stored the
+// same as what a reload gives, so two different raw names cannot merge on the next load.
+std::string valid_utf8(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) {
+            auto back = parse_json(dump_compact(Json(std::string(s))));
+            return back && back->is_string() ? back->get<std::string>() : std::string();
+        }
+    return std::string(s);
+}
+
+void clean_strings(Json& v) {
+    if (v.is_string()) v = valid_utf8(v.get_ref<const std::string&>());
+    else if (v.is_array())
+        for (auto& e : v) clean_strings(e);
+}
+
 bool value_ok(const Json& v) {
     switch (v.type()) {
         case Json::value_t::string:
@@ -166,9 +183,10 @@ const ConfigFile::Section* ConfigFile::find(std::string_view name) const {
 
 bool ConfigFile::has(std::string_view section, std::string_view key) const { return get(section, key) != nullptr; }
 
-const Json* ConfigFile::get(std::string_view section, std::string_view key) const {
-    const Section* s = find(section);
+const Json* ConfigFile::get(std::string_view section, std::string_view key_name) const {
+    const Section* s = find(valid_utf8(section));
     if (!s) return nullptr;
+    const std::string key = valid_utf8(key_name);
     for (const auto& [k, v] : s->keys)
         if (k == key) return &v;
     return nullptr;
@@ -221,11 +239,13 @@ Json ConfigFile::get_list(std::string_view section, std::string_view key) const 
     return v && v->is_array() ? *v : Json::array();
 }
 
-bool ConfigFile::set(std::string_view section, std::string_view key, Json value) {
+bool ConfigFile::set(std::string_view section_name, std::string_view key_name, Json value) {
     if (!value_ok(value)) return false;
+    clean_strings(value);
+    const std::string section = valid_utf8(section_name), key = valid_utf8(key_name);
     Section* s = find(section);
     if (!s) {
-        sections_.push_back({std::string(section), {}});
+        sections_.push_back({section, {}});
         s = &sections_.back();
     }
     for (auto& [k, v] : s->keys)
@@ -233,13 +253,14 @@ bool ConfigFile::set(std::string_view section, std::string_view key, Json value)
             v = std::move(value);
             return true;
         }
-    s->keys.emplace_back(std::string(key), std::move(value));
+    s->keys.emplace_back(key, std::move(value));
     return true;
 }
 
-void ConfigFile::erase(std::string_view section, std::string_view key) {
-    Section* s = find(section);
+void ConfigFile::erase(std::string_view section, std::string_view key_name) {
+    Section* s = find(valid_utf8(section));
     if (!s) return;
+    const std::string key = valid_utf8(key_name);
     std::erase_if(s->keys, [&](const auto& kv) { return kv.first == key; });
 }
 
@@ -252,7 +273,7 @@ std::vector<std::string> ConfigFile::sections() const {
 
 std::vector<std::string> ConfigFile::keys(std::string_view section) const {
     std::vector<std::string> out;
-    if (const Section* s = find(section))
+    if (const Section* s = find(valid_utf8(section)))
         for (const auto& kv : s->keys) out.push_back(kv.first);
     return out;
 }

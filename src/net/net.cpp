@@ -70,6 +70,22 @@ std::string resolve_ipv4(const std::string& name) {
     return ok ? std::string(buf) : std::string();
 }
 
+// A client host with one connection under way to addr:port; null (and
+// nothing left open) when the address or the port is not usable.
+ENetPeer* open_client(const std::string& addr, bool resolve_names, int port, uint32_t in_bw, size_t max_packet) {
+    ENetAddress a{};
+    if (!enet_ready() || addr.empty() || port <= 0 || port > 65535) return nullptr;
+    if ((resolve_names ? enet_address_set_host(&a, addr.c_str()) : enet_address_set_host_ip(&a, addr.c_str())) != 0)
+        return nullptr;
+    a.port = static_cast<uint16_t>(port);
+    ENetHost* h = enet_host_create(nullptr, 1, 1, in_bw, 0);
+    if (!h) return nullptr;
+    h->maximumPacketSize = max_packet;
+    ENetPeer* peer = enet_host_connect(h, &a, 1, 0);
+    if (!peer) enet_host_destroy(h);
+    return peer;
+}
+
 }  // namespace
 
 Net::Net() : impl_(std::make_unique<Impl>()) {}
@@ -130,23 +146,13 @@ Net::Error Net::host(const Json& info, int port) {
 
 void Net::join(const Json& info, std::string_view ip, int port) {
     stop();
-    const std::string addr = net_text::trim(ip);
-    ENetAddress a{};
-    ENetHost* h = nullptr;
-    ENetPeer* peer = nullptr;
-    if (enet_ready() && !addr.empty() && port > 0 && port <= 65535 && enet_address_set_host(&a, addr.c_str()) == 0) {
-        a.port = static_cast<uint16_t>(port);
-        h = enet_host_create(nullptr, 1, 1, 0, 0);
-        if (h) peer = enet_host_connect(h, &a, 1, 0);
-    }
+    ENetPeer* peer = open_client(net_text::trim(ip), true, port, 0, MAX_MESSAGE_TO_CLIENT + PACKET_SLACK);
     if (!peer) {
-        if (h) enet_host_destroy(h);
         join_result.emit(false, "Alamat server tidak valid.");
         return;
     }
-    h->maximumPacketSize = MAX_MESSAGE_TO_CLIENT + PACKET_SLACK;
     Impl& m = *impl_;
-    m.host = h;
+    m.host = peer->host;
     ++m.generation;
     auto l = std::make_unique<PeerLink>(1, peer, MAX_MESSAGE_TO_CLIENT);
     peer->data = reinterpret_cast<void*>(intptr_t{1});
@@ -171,20 +177,12 @@ void Net::connect_online(std::string_view ip, int port, std::string_view user, s
         online_result.emit(false, engine::format("Server %s tidak ditemukan. Periksa koneksi internet.", {addr}));
         return;
     }
-    ENetAddress a{};
-    ENetHost* h = nullptr;
-    ENetPeer* peer = nullptr;
-    if (enet_ready() && port > 0 && port <= 65535 && enet_address_set_host_ip(&a, resolved.c_str()) == 0) {
-        a.port = static_cast<uint16_t>(port);
-        h = enet_host_create(nullptr, 1, 1, CLIENT_IN_BW, 0);
-        if (h) peer = enet_host_connect(h, &a, 1, 0);
-    }
+    ENetPeer* peer = open_client(resolved, false, port, CLIENT_IN_BW, TLS_CHUNK + PACKET_SLACK);
     if (!peer) {
-        if (h) enet_host_destroy(h);
         online_result.emit(false, "Alamat server tidak valid.");
         return;
     }
-    h->maximumPacketSize = TLS_CHUNK + PACKET_SLACK;
+    ENetHost* h = peer->host;
     const std::string account_name = net_text::lower(net_text::trim(user));
     resume_ip = resolved;
     resume_port = port;

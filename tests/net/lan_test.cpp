@@ -25,16 +25,7 @@ void watch(engine::Signal<bool, std::string>& sig, Outcome& out) {
 // A UDP port with a socket that never answers.
 struct DeadPort {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    int port = 0;
-    DeadPort() {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
+    int port = bind_loopback(fd);
     ~DeadPort() { close(fd); }
 };
 

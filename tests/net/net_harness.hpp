@@ -56,6 +56,8 @@ private:
 };
 
 std::string read_file(const std::string& path);
+// Binds a UDP socket to 127.0.0.1 on a free port and returns the port.
+int bind_loopback(int fd);
 std::string server_cert_pem();  // the running test server's certificate
 
 // A client that speaks the wire format by hand.

@@ -1,9 +1,9 @@
 #include "activities/gathering_rules.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
+#include "core/crafting.hpp"
 #include "core/inventory.hpp"
 #include "core/items.hpp"
 #include "core/premium.hpp"
@@ -155,17 +155,10 @@ engine::Json GatheringRules::animal_spawns() {
 
 bool GatheringRules::event_v4() { return engine::json_bool(cfg(), "event_v4", false); }
 
-int64_t GatheringRules::level(std::string_view kind) {
-    const auto& g = Inventory::instance().gather;
-    auto it = g.find(std::string(kind));
-    return it == g.end() ? 1 : it->second.lv;
-}
+// Gathering and crafting skills share Inventory's `gather` map and its defaults.
+int64_t GatheringRules::level(std::string_view kind) { return Crafting::level(kind); }
 
-int64_t GatheringRules::xp(std::string_view kind) {
-    const auto& g = Inventory::instance().gather;
-    auto it = g.find(std::string(kind));
-    return it == g.end() ? 0 : it->second.xp;
-}
+int64_t GatheringRules::xp(std::string_view kind) { return Crafting::xp(kind); }
 
 int64_t GatheringRules::steps() {
     // A zero or negative step count would divide by zero everywhere below.
@@ -196,9 +189,8 @@ int64_t GatheringRules::unlock_level(int64_t tier) {
 
 int64_t GatheringRules::max_level() { return TIERS * steps() + 1; }
 
-int64_t GatheringRules::base_xp_next(int64_t lv) {
-    return trunc_to_i64(50.0 * std::pow(static_cast<double>(lv), 1.45)) + 30;
-}
+// The same curve as the crafting skills.
+int64_t GatheringRules::base_xp_next(int64_t lv) { return Crafting::xp_next(lv); }
 
 int64_t GatheringRules::xp_next(int64_t lv) {
     const engine::Json& bands = section("tier_xp");

@@ -1,5 +1,7 @@
 #include "engine/gfx/image_loader.hpp"
 
+#include <SDL.h>
+
 namespace engine {
 
 ImageLoader::ImageLoader(int threads) {
@@ -31,7 +33,7 @@ void ImageLoader::work() {
         {
             std::unique_lock<std::mutex> l(mu_);
             cv_.wait(l, [&] { return quit_ || !queue_.empty(); });
-            if (quit_) return;
+            if (quit_) break;
             path = std::move(queue_.front());
             queue_.pop_front();
         }
@@ -39,6 +41,8 @@ void ImageLoader::work() {
         std::lock_guard<std::mutex> l(mu_);
         results_.push_back({std::move(path), std::move(img)});
     }
+    // The decoder keeps per-thread state (error text) that only this call frees.
+    SDL_TLSCleanup();
 }
 
 void ImageLoader::poll(size_t max_items) {

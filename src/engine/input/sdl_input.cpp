@@ -138,11 +138,14 @@ void SdlInput::poll(std::vector<InputEvent>& out, Vec2 size) {
 }
 
 void SdlInput::start_text_input(const Rect& r) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;  // no window (tests, tools): nothing to type into
     SDL_Rect rr{int(r.x), int(r.y), int(r.w), int(r.h)};
     SDL_SetTextInputRect(&rr);
     SDL_StartTextInput();
 }
 
-void SdlInput::stop_text_input() { SDL_StopTextInput(); }
+void SdlInput::stop_text_input() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+}
 
 }  // namespace engine

@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
 #include <cmath>
 #include <limits>
 
@@ -243,11 +247,12 @@ TEST_F(Online, HostilePacketsAreCountedAndTheServerKeepsServing) {
     raw->send_secure(RpcCodec::encode(*RpcCatalogue::find("_srv_info"), Json::array({Json::object()})).substr(0, 2) +
                      "\x91\x05");                                             // a number for a record
     raw->send_secure(std::string("\x01\x0a\x91\xa2\xc3\x28", 6));            // bad UTF-8
+    raw->send_secure(std::string("\x01\x07\x91\x81\xa1k", 6) + std::string(40, '\x91') + '\x00');  // too deep
     raw->send_packet(RpcCodec::encode(*RpcCatalogue::find("_srv_attack"), Json::array()));  // plain
     raw->send_packet(std::string("\x11") + std::string(40, '\x00'), false);  // a seal that does not open
     const auto& s = server.stats();
     ASSERT_TRUE(run({svc}, [&] {
-        return s.malformed >= before.malformed + 3 && s.too_large > before.too_large && s.unknown > before.unknown &&
+        return s.malformed >= before.malformed + 4 && s.too_large > before.too_large && s.unknown > before.unknown &&
                s.bad_args > before.bad_args && s.unencrypted >= before.unencrypted + 2;
     }, 5)) << s.malformed << " " << s.too_large << " " << s.unknown << " " << s.bad_args << " " << s.unencrypted;
     EXPECT_TRUE(fake->calls.empty());
@@ -393,7 +398,22 @@ TEST(ServerStart, FirstStartMakesKeyAndCertificateSecondReusesThem) {
         ASSERT_EQ(stat(key.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         first_cert = read_file(crt);
-        EXPECT_NE(first_cert.find("BEGIN CERTIFICATE"), std::string::npos);
+        ServerCert loaded;
+        ASSERT_TRUE(loaded.obtain(dir));
+        char subject[256] = {};
+        X509_NAME_oneline(X509_get_subject_name(loaded.cert.get()), subject, sizeof subject);
+        EXPECT_STREQ(subject, "/CN=tavri-server/O=Tavri/C=ID");
+        EXPECT_EQ(X509_check_issued(loaded.cert.get(), loaded.cert.get()), X509_V_OK);  // self-signed
+        EXPECT_EQ(EVP_PKEY_get_bits(loaded.key.get()), 2048);
+        EXPECT_EQ(EVP_PKEY_get_base_id(loaded.key.get()), EVP_PKEY_RSA);
+        ASN1_TIME* from = ASN1_TIME_new();
+        ASN1_TIME* until = ASN1_TIME_new();
+        ASN1_TIME_set_string_X509(from, "20250101000000Z");
+        ASN1_TIME_set_string_X509(until, "20450101000000Z");
+        EXPECT_EQ(ASN1_TIME_compare(X509_get0_notBefore(loaded.cert.get()), from), 0);
+        EXPECT_EQ(ASN1_TIME_compare(X509_get0_notAfter(loaded.cert.get()), until), 0);
+        ASN1_TIME_free(from);
+        ASN1_TIME_free(until);
     }
     {
         engine::LogCapture log;

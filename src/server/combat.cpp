@@ -4,6 +4,7 @@
 
 #include "core/inventory.hpp"
 #include "core/vocation_data.hpp"
+#include "server/inventory_lease.hpp"
 #include "server/player_session.hpp"
 #include "core/items.hpp"
 
@@ -22,11 +23,8 @@ double Combat::weapon_max(const Inventory& inv) {
 }
 
 void Combat::refresh_stats(PlayerSession& s, bool keep_hp) {
-    Inventory& inv = Inventory::instance();
-    struct ClearName {
-        Inventory& inv;
-        ~ClearName() { inv.char_name.clear(); }
-    } clear{inv};
+    InventoryLease lease;
+    Inventory& inv = lease.inv;
     inv.load_from_dict(Json{{"name", s.char_name}, {"vocation", s.vocation}}, s.save);
 
     const bool fresh = !s.cs.has_value();

@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include "core/inventory.hpp"
+#include "server/inventory_lease.hpp"
 #include "server/creation_look.hpp"
 #include "core/premium.hpp"
 #include "core/vocation_data.hpp"
@@ -29,13 +30,6 @@ namespace {
 constexpr const char* kSaveFailed = "Gagal menyimpan data. Coba lagi nanti.";
 
 std::string fmt(std::string_view f, const std::vector<FmtArg>& args) { return engine::format(f, args); }
-
-// The shared Inventory must never keep a character name on the server, or it
-// would write a local save; this clears it on every way out of a scope.
-struct InventoryLease {
-    Inventory& inv = Inventory::instance();
-    ~InventoryLease() { inv.char_name.clear(); }
-};
 
 bool contains_exact(const Json& list, std::string_view name) {
     if (!list.is_array()) return false;

@@ -56,25 +56,20 @@ struct Scene {
     void draw_plain() { PlainCopyBaseline::draw(*canvas, atlas, plain); }
 };
 
-void BM_SpritesThroughLayer(benchmark::State& state) {
+// Frames of n sprites drawn one way; reports sprites and frames per second.
+template <class Draw>
+void run_frames(benchmark::State& state, Draw draw) {
     Scene s(int(state.range(0)));
     for (auto _ : state) {
         s.canvas->clear({0, 0, 0, 1});
-        s.draw_layer();
+        draw(s);
     }
     state.counters["sprites_per_s"] = benchmark::Counter(double(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
     state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_SpritesPlainCopy(benchmark::State& state) {
-    Scene s(int(state.range(0)));
-    for (auto _ : state) {
-        s.canvas->clear({0, 0, 0, 1});
-        s.draw_plain();
-    }
-    state.counters["sprites_per_s"] = benchmark::Counter(double(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
-    state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
+void BM_SpritesThroughLayer(benchmark::State& state) { run_frames(state, [](Scene& s) { s.draw_layer(); }); }
+void BM_SpritesPlainCopy(benchmark::State& state) { run_frames(state, [](Scene& s) { s.draw_plain(); }); }
 
 // Both ways, interleaved frame by frame so machine noise hits them alike.
 void BM_SpriteLayerOverhead(benchmark::State& state) {

@@ -7,12 +7,6 @@
 namespace engine {
 
 namespace {
-// The invisible layer that holds popups above the tree; only its children take the pointer.
-class PopupLayer : public Control {
-public:
-    PopupLayer() { mouse_filter = MouseFilter::ignore; }
-};
-
 InputEvent localized(const InputEvent& e, const Control* c) {
     InputEvent l = e;
     if (e.is_pointer()) l.pos = e.pos - c->global_position();
@@ -25,7 +19,9 @@ GuiRoot::GuiRoot(Vec2 screen) : screen_(screen) {
     top_->root_ = this;
     top_->name = "root";
     top_->mouse_filter = Control::MouseFilter::ignore;
-    popups_ = top_->add<PopupLayer>();
+    // The invisible layer that holds popups above the tree; only its children take the pointer.
+    popups_ = top_->add<Control>();
+    popups_->mouse_filter = Control::MouseFilter::ignore;
     popups_->name = "popups";
 }
 

@@ -6,7 +6,7 @@ namespace engine {
 
 // Text in the theme's font, with outline, alignment, optional word wrap (then the width
 // is the control's and the height grows), clipping, and a visible-character count for
-// typing effects. Ignores the pointer unless it has a tooltip.
+// typing effects. Ignores the pointer (set mouse_filter to pass to show a tooltip).
 class Label : public Control {
 public:
     explicit Label(std::string text = {});

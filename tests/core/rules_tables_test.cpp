@@ -128,4 +128,59 @@ TEST_F(RulesTables, EveryRecipeBelongsToADefinedStationWithASkill) {
         EXPECT_TRUE(stations.contains(kind)) << kind;
 }
 
+// Stations, their masters and the quest givers stand in town on free cells of the sample
+// map, each on its own cell, and a player can step next to every one who talks.
+TEST_F(RulesTables, StationsMastersAndGiversStandOnFreeTownCells) {
+    const Json map = tavri::testing::packaged("peta_baru.json");
+    ASSERT_FALSE(engine::json_array(map, "ground").empty());
+    using Cell = std::pair<int64_t, int64_t>;
+    auto cell_of = [](const Json& row) { return Cell{engine::to_int(row[0], 0), engine::to_int(row[1], 0)}; };
+    std::set<Cell> ground, taken;
+    for (const Json& g : engine::json_array(map, "ground")) {
+        const bool water = engine::to_int(g[2], 0) == 26 && engine::to_int(g[3], 0) == 1;
+        if (!water) ground.insert(cell_of(g));
+    }
+    for (const char* key : {"blocked", "objects", "shops", "skin_shops", "warehouses"})
+        for (const Json& row : engine::json_array(map, key)) taken.insert(cell_of(row));
+    taken.insert(cell_of(engine::json_array(map, "start")));
+    const Json& town = engine::json_array(engine::json_object(map, "safe_zones"), "rects");
+    ASSERT_FALSE(town.empty());
+    auto in_town = [&](Cell c) {
+        for (const Json& r : town)
+            if (c.first >= r[0] && c.second >= r[1] && c.first <= r[2] && c.second <= r[3]) return true;
+        return false;
+    };
+
+    std::set<Cell> used;
+    std::vector<std::pair<std::string, Cell>> talkers;
+    auto place = [&](const std::string& who, Cell c) {
+        EXPECT_TRUE(ground.contains(c) && !taken.contains(c)) << who << " on an occupied cell " << c.first << "," << c.second;
+        EXPECT_TRUE(in_town(c)) << who << " outside the town";
+        EXPECT_TRUE(used.insert(c).second) << who << " shares cell " << c.first << "," << c.second;
+    };
+    for (const Json& s : Crafting::stations()) {
+        const std::string id = engine::json_str(s, "id", "");
+        const Cell at = cell_of(engine::json_array(s, "cell"));
+        for (const Json& sp : engine::json_array(s, "sprites"))
+            place(id + " sprite", {at.first + engine::to_int(sp[0], 0), at.second + engine::to_int(sp[1], 0)});
+        const Json& off = engine::json_array(engine::json_object(s, "npc"), "cell");
+        const Cell npc = off.size() == 2 ? Cell{at.first + engine::to_int(off[0], 0), at.second + engine::to_int(off[1], 0)}
+                                         : Cell{at.first, at.second + 1};
+        place(id + " master", npc);
+        talkers.emplace_back(id + " master", npc);
+    }
+    for (const auto& g : Quests::npcs()) {
+        place(g.key + " giver", {g.x, g.y});
+        talkers.emplace_back(g.key + " giver", Cell{g.x, g.y});
+    }
+    for (const auto& [who, c] : talkers) {
+        bool reachable = false;
+        for (Cell d : {Cell{0, 1}, Cell{0, -1}, Cell{1, 0}, Cell{-1, 0}}) {
+            const Cell n{c.first + d.first, c.second + d.second};
+            reachable = reachable || (ground.contains(n) && !taken.contains(n) && !used.contains(n));
+        }
+        EXPECT_TRUE(reachable) << who << " has no free cell beside it";
+    }
+}
+
 }  // namespace

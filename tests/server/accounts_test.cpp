@@ -222,6 +222,18 @@ TEST_F(AccountsTest, FailingRandomSourceRefusesRegistration) {
     EXPECT_FALSE(acc->exists("gagal"));
 }
 
+TEST_F(AccountsTest, HashFailureRefusesEvenTheRightPassword) {
+    ASSERT_TRUE(acc->register_account("rusak", "benar123", "2.2.2.2").ok);
+    for (const Json& iter : {Json(0), Json(-20000), Json(1e12)}) {
+        Json f = file("rusak");
+        f["iter"] = iter;
+        ASSERT_TRUE(acc->save_acc(f));
+        auto r = acc->login("rusak", "benar123", "2.2.2.2");
+        EXPECT_FALSE(r.ok) << iter;
+        EXPECT_EQ(r.msg, "Server sedang bermasalah. Coba lagi nanti.") << iter;
+    }
+}
+
 TEST_F(AccountsTest, HistoryKeepsHundredAndViewShowsNewestTwenty) {
     Json a{{"user", "hana"}, {"platinum", 7}};
     for (int i = 0; i < 105; ++i) Accounts::log_history(a, Json{{"type", "spend"}, {"platinum", -i}});

@@ -138,7 +138,7 @@ Net::Error Net::host(const Json& info, int port) {
     m.mode = Impl::Mode::host;
     m.my_id = 1;
     hosted_port = bound_port(h);
-    local_info = info;
+    local_info = info.is_object() ? info : Json::object();
     local_info["tile"] = net_text::tile_json(NO_TILE);
     players[1] = local_info;
     return Error::ok;
@@ -161,7 +161,7 @@ void Net::join(const Json& info, std::string_view ip, int port) {
     m.online = false;
     joining_ = true;
     welcomed_ = false;
-    local_info = info;
+    local_info = info.is_object() ? info : Json::object();
     const int attempt = ++attempt_;
     m.timers.after(JOIN_TIMEOUT, [this, attempt] {
         if (attempt_ == attempt && joining_) fail("Waktu habis: server tidak menjawab.");

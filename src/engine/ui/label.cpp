@@ -15,6 +15,7 @@ TextStyle Label::text_style() const {
     s.color = color("font_color", th.font_color);
     s.outline = outline_override >= 0 ? outline_override : th.outline;
     s.outline_color = color("font_outline_color", th.outline_color);
+    s.filter = text_filter;
     return s;
 }
 

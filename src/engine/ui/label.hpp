@@ -18,6 +18,7 @@ public:
     bool clip_text = false;
     long visible_characters = -1;  // -1 shows all
     int outline_override = -1;     // -1 takes the theme's outline
+    Filter text_filter = Filter::nearest;
     size_t total_characters() const;
 
     TextStyle text_style() const;

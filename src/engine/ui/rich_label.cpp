@@ -134,6 +134,7 @@ void RichLabel::relayout() const {
 }
 
 Vec2 RichLabel::content_minimum_size() const {
+    if (!fit_content) return {0, 0};
     runs();
     return {autowrap ? 0.f : laid_size_.x, laid_size_.y};
 }
@@ -162,6 +163,7 @@ bool RichLabel::gui_input(const InputEvent& e) {
 
 void RichLabel::draw(Canvas& canvas) {
     Vec2 at = global_position();
+    if (!fit_content) canvas.push_clip(global_rect());
     Color mod = modulate_in_tree();
     FontLibrary& fl = fonts();
     for (const Run& r : runs()) {
@@ -182,6 +184,7 @@ void RichLabel::draw(Canvas& canvas) {
         TextPainter::line(canvas, fl, ts, shown, dest.pos() - Vec2{float(ts.outline), float(ts.outline)}, mod);
         if (!sp.link.empty()) canvas.fill_rect({dest.x, dest.end().y - 2, fl.measure(ts.font, shown).x, 1}, ts.color * mod);
     }
+    if (!fit_content) canvas.pop_clip();
 }
 
 }  // namespace engine

@@ -18,6 +18,8 @@ public:
     void set_text(std::string markup);
     const std::string& text() const { return markup_; }
     bool autowrap = true;
+    // False: the label keeps the size it is given and clips what does not fit.
+    bool fit_content = true;
     long visible_characters = -1;
     int outline_override = -1;
     // Pictures by name; the default resolver is used when this is unset.

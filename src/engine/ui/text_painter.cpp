@@ -12,6 +12,7 @@ Vec2 TextPainter::line(Canvas& canvas, FontLibrary& fonts, const TextStyle& s, s
     if (!t) return {0, fonts.line_height(s.font) + 2.f * float(s.outline)};
     DrawOptions o;
     o.modulate = modulate;
+    o.filter = s.filter;
     // Whole pixels keep glyphs sharp.
     canvas.draw(t, {std::round(pos.x), std::round(pos.y)}, o);
     return t->size();

@@ -19,6 +19,8 @@ struct TextStyle {
     Color color{1, 1, 1, 1};
     int outline = 0;
     Color outline_color{0, 0, 0, 1};
+    // Linear for text drawn inside the scaled world (names over heads), else crisp.
+    Filter filter = Filter::nearest;
 };
 
 // Draws lines of text through the font library's cache, placed inside a box by alignment.

@@ -78,15 +78,19 @@ Json Inventory::to_dict() const {
     Json bag_j = Json::array();
     for (const BagCell& c : bag) bag_j.push_back(c ? entry_json(*c) : Json());
 
-    Json whs = Json::object();
+    // Keys are unique by construction: build the object in one go rather than by 2000
+    // keyed inserts, each of which would search the keys before it.
+    std::vector<std::pair<const std::string, Json>> wh_cells;
     for (int t = 0; t < WH_TABS; ++t)
         for (int i = 0; i < WH_SLOTS; ++i) {
             const BagCell& c = wh_tabs[static_cast<size_t>(t)][static_cast<size_t>(i)];
             if (!c) continue;
             Json v = Json::array({c->id, c->n});
             if (c->has_dur()) v.push_back(c->dur);
-            whs[std::to_string(t) + "_" + std::to_string(i)] = std::move(v);
+            wh_cells.emplace_back(std::to_string(t) + "_" + std::to_string(i), std::move(v));
         }
+    Json whs = Json::object();
+    whs.get_ref<Json::object_t&>() = Json::object_t(wh_cells.begin(), wh_cells.end());
 
     Json equip_j = Json::object();
     for (const auto& [slot, id] : equip) equip_j[slot] = id;
@@ -214,10 +218,13 @@ void Inventory::consolidate(BagCell* cells, int n_cells) {
     const Items& items = Items::instance();
     for (int i = 0; i < n_cells; ++i) {
         BagCell& a = cells[i];
-        if (!a || a->has_dur() || !items.is_stackable(a->id)) continue;
+        if (!a || a->has_dur()) continue;
+        int checked = -1;  // the item table is asked only once a partner turns up
         for (int j = i + 1; j < n_cells && a->n < STACK_MAX; ++j) {
             BagCell& b = cells[j];
             if (!b || b->id != a->id || b->has_dur()) continue;
+            if (checked < 0) checked = items.is_stackable(a->id) ? 1 : 0;
+            if (!checked) break;
             int move = std::min(STACK_MAX - a->n, b->n);
             a->n += move;
             b->n -= move;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/assets.hpp"
 #include "core/saturating.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
@@ -148,9 +149,15 @@ std::vector<std::string> VocationData::skill_ids_for(std::string_view vocation) 
     return ids;
 }
 
-std::string VocationData::skill_icon(std::string_view id) {
+std::string VocationData::skill_icon_name(std::string_view id) {
     if (!has_skill(id)) return "";
     return engine::json_str(skill(id), "icon", "");
+}
+
+engine::TextureRef VocationData::skill_icon(std::string_view id) {
+    const std::string name = skill_icon_name(id);
+    if (name.empty()) return nullptr;
+    return Assets::instance().ui(name);
 }
 
 std::string VocationData::skill_slot(std::string_view id) {

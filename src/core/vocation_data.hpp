@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/json.hpp"
+#include "engine/gfx/texture.hpp"
 
 namespace tavri {
 
@@ -32,7 +33,9 @@ public:
     static bool has_skill(std::string_view id);
     static std::vector<std::string> all_skill_ids();
     static std::vector<std::string> skill_ids_for(std::string_view vocation);
-    static std::string skill_icon(std::string_view id);  // interface image name, empty when none
+    // The interface image the skill's `icon` names; null for a missing skill or image.
+    static engine::TextureRef skill_icon(std::string_view id);
+    static std::string skill_icon_name(std::string_view id);  // empty when none
     static std::string skill_slot(std::string_view id);  // "attack" unless the skill says "defense"
     static double val(std::string_view id, int rank);
     static double cooldown(std::string_view id, int rank);

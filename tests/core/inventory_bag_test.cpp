@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "charstate_fixture.hpp"
+#include "core/lang.hpp"
 
 using charstate_test::CharStateTest;
 using tavri::BagCell;
@@ -14,10 +15,11 @@ protected:
     void fill_bag(int64_t id) {
         for (auto& c : inv.bag) c = BagEntry{id, 1, -1};
     }
-    int free_cells() const {
-        int n = 0;
-        for (const auto& c : inv.bag) n += c ? 0 : 1;
-        return n;
+    // The player's language, never the bare key.
+    static std::string no_free_cell() {
+        std::string t = tavri::Lang::instance().t("id_no_free_backpack_position_found");
+        EXPECT_EQ(t.find("id_no_free"), std::string::npos);
+        return t;
     }
 };
 
@@ -65,7 +67,9 @@ TEST_F(InventoryBagTest, AddItemStacksFillsCellsAndReportsWhyItFellShort) {
         inv.last_fail = "stale";
         for (const auto& [i, e] : c.before) inv.bag[i] = e;
         EXPECT_EQ(inv.add_item(c.id, c.count, c.force, c.dur), c.left) << c.what;
-        if (c.id != 12345) EXPECT_EQ(inv.last_fail, c.fail) << c.what;
+        if (c.id != 12345) {
+            EXPECT_EQ(inv.last_fail, c.fail) << c.what;
+        }
         for (const auto& [i, e] : c.after) EXPECT_EQ(inv.bag[i], e) << c.what << " cell " << i;
     }
 }
@@ -76,7 +80,7 @@ TEST_F(InventoryBagTest, FullTextNamesTheCapacityOnlyForWeight) {
     inv.last_fail = "weight";
     EXPECT_EQ(inv.full_text(), "Terlalu berat! Kapasitas 520 kg (pakai tas untuk menambah).");
     inv.last_fail = "slots";
-    EXPECT_NE(inv.full_text().find("no_free_backpack_position_found"), std::string::npos);
+    EXPECT_EQ(inv.full_text(), no_free_cell());
     // Backpack 1 kg + stone 499.5 kg; worn items count once, bag entries times their count.
     inv.bag[1] = BagEntry{11, 4, -1};
     EXPECT_DOUBLE_EQ(inv.carried_weight(), 1.0 + 499.5 + 1.0);
@@ -152,7 +156,7 @@ TEST_F(InventoryBagTest, WearingFromAStackIntoAFullBagIsRefusedUnlessTheOldItemS
     EXPECT_EQ(inv.use_slot(0), "");
     EXPECT_EQ(inv.bag[0]->n, 3);
     EXPECT_EQ(inv.equip["ring"], 22);
-    EXPECT_NE(messages.back().find("no_free_backpack_position_found"), std::string::npos);
+    EXPECT_EQ(messages.back(), no_free_cell());
 
     // The old item joins an unworn stack of itself with room: allowed.
     inv.bag[1] = BagEntry{29, 5, -1};

@@ -75,8 +75,10 @@ TEST_F(VocationDataTest, SkillListsAndIcons) {
     EXPECT_EQ(warrior[3], "wall");
     EXPECT_EQ(VocationData::skill_ids_for("wizard"), (std::vector<std::string>{"bolt"}));
     EXPECT_TRUE(VocationData::skill_ids_for("bard").empty());
-    EXPECT_EQ(VocationData::skill_icon("strike"), "skill_strike");
-    EXPECT_EQ(VocationData::skill_icon("nope"), "");
+    EXPECT_EQ(VocationData::skill_icon_name("strike"), "skill_strike");
+    EXPECT_EQ(VocationData::skill_icon_name("nope"), "");
+    EXPECT_EQ(VocationData::skill_icon("nope"), nullptr);
+    EXPECT_EQ(VocationData::skill_icon("bolt"), nullptr);  // no icon named
     EXPECT_EQ(VocationData::skill_slot("guard"), "defense");
     EXPECT_EQ(VocationData::skill_slot("bolt"), "attack");
     EXPECT_EQ(VocationData::skill("strike")["name"], "Serang");

@@ -230,6 +230,18 @@ TEST_F(CharsTest, SwitchingCharactersFreesTheOldName) {
     EXPECT_EQ(core->char_delete(2, "Adi Satu"), "");
 }
 
+TEST_F(CharsTest, SwitchingCharactersFirstWritesThePendingSave) {
+    playing(2, "bagus", "Bagus Satu");
+    ASSERT_EQ(core->char_create(2, "Bagus Dua", Json::object()), "");
+    PlayerSession& s = core->sessions.at(2);
+    s.save["gold"] = 31337;
+    s.disk_dirty = true;
+    ASSERT_FALSE(core->play(2, "Bagus Dua").contains("err"));
+    EXPECT_EQ(core->load_char("Bagus Satu")["save"]["gold"], 31337);
+    EXPECT_NE(core->load_char("Bagus Dua")["save"]["gold"], 31337);
+    EXPECT_FALSE(s.disk_dirty);
+}
+
 TEST_F(CharsTest, ProceduresAnswerWithNoticeAndFreshList) {
     join(2, "bela");
     core->on_procedure(2, "_srv_char_create", Json::array({"Al", Json::object()}));

@@ -9,6 +9,7 @@
 #include "core/crafting.hpp"
 #include "core/items.hpp"
 #include "core/quests.hpp"
+#include "core/vocation_data.hpp"
 
 using engine::Json;
 using tavri::Crafting;
@@ -79,6 +80,26 @@ TEST_F(RulesTables, QuestBookNamesOnlyExistingThings) {
         const std::string skill = engine::json_str(reward, "skill", "");
         if (!skill.empty()) EXPECT_EQ(id, "skill_" + skill);
         if (id.starts_with("skill_")) EXPECT_EQ(skill, id.substr(6)) << id;
+    }
+}
+
+// Rank 1 of every skill comes from its lesson quest, open at the skill's level to its vocation.
+TEST_F(RulesTables, EverySkillHasItsLessonQuest) {
+    using tavri::VocationData;
+    VocationData::load_from(engine::data_path("data/vocations.json"), engine::data_path("data/skills.json"));
+    const auto ids = VocationData::all_skill_ids();
+    ASSERT_FALSE(ids.empty());
+    for (const std::string& id : ids) {
+        const Json& q = Quests::quest(VocationData::unlock_quest(id));
+        ASSERT_FALSE(q.empty()) << "no lesson for " << id;
+        const Json& skill = VocationData::skill(id);
+        EXPECT_EQ(engine::json_int(q, "level", 1), engine::json_int(skill, "level", 1)) << id;
+        EXPECT_EQ(engine::json_str(q, "vocation", ""), engine::json_str(skill, "vocation", "")) << id;
+        EXPECT_EQ(engine::json_str(engine::json_object(q, "reward"), "skill", ""), id);
+    }
+    for (const auto& [id, q] : Quests::book().items()) {
+        const std::string skill = engine::json_str(engine::json_object(q, "reward"), "skill", "");
+        if (!skill.empty()) EXPECT_TRUE(VocationData::has_skill(skill)) << id << " teaches unknown " << skill;
     }
 }
 

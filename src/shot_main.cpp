@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "contact_sheet.hpp"
+#include "core/language_sample.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "engine/gfx/font_library.hpp"
@@ -45,6 +46,11 @@ const std::vector<ShotScreen>& screens() {
         {"gallery", "every widget in its states, three scripts, effects",
          [](const ShotRequest&, engine::GuiRoot& root, engine::Canvas& canvas) {
              engine::WidgetGallery::build(root);
+             return draw_root(root, canvas);
+         }},
+        {"lang", "one line per interface language in its own font",
+         [](const ShotRequest&, engine::GuiRoot& root, engine::Canvas& canvas) {
+             tavri::LanguageSample::build(root.top());
              return draw_root(root, canvas);
          }},
     };

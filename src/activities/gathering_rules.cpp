@@ -161,18 +161,19 @@ int64_t GatheringRules::level(std::string_view kind) { return Crafting::level(ki
 int64_t GatheringRules::xp(std::string_view kind) { return Crafting::xp(kind); }
 
 int64_t GatheringRules::steps() {
-    // A zero or negative step count would divide by zero everywhere below.
-    return std::max<int64_t>(1, engine::json_int(cfg(), "steps", 100));
+    // A zero or negative step count would divide by zero everywhere below, a huge one
+    // would overflow the level arithmetic.
+    return std::clamp<int64_t>(engine::json_int(cfg(), "steps", 100), 1, 1'000'000'000);
 }
 
 int64_t GatheringRules::tier_of_level(int64_t lv) {
-    return std::clamp<int64_t>((lv - 1) / steps() + 1, 1, TIERS);
+    return std::clamp<int64_t>(sat_sub(lv, 1) / steps() + 1, 1, TIERS);
 }
 
 int64_t GatheringRules::step_of_level(int64_t lv) {
     const int64_t s = steps();
     if (lv >= max_level()) return s;
-    int64_t m = (lv - 1) % s;
+    int64_t m = sat_sub(lv, 1) % s;
     if (m < 0) m += s;
     return m + 1;
 }
@@ -202,12 +203,12 @@ int64_t GatheringRules::xp_next(int64_t lv) {
 
 bool GatheringRules::gives_xp(std::string_view kind, int64_t node_tier) {
     const int64_t own = tier_of_level(level(kind));
-    return node_tier >= own - engine::json_int(cfg(), "xp_min_below", 1);
+    return node_tier >= sat_sub(own, engine::json_int(cfg(), "xp_min_below", 1));
 }
 
 int64_t GatheringRules::harvest_xp(std::string_view kind, int64_t node_tier) {
     const double base = engine::json_num(kind_cfg(kind), "xp", 5.0);
-    return round_half_away(base * (1.0 + 0.5 * static_cast<double>(node_tier - 1)));
+    return round_half_away(base * (1.0 + 0.5 * (static_cast<double>(node_tier) - 1.0)));
 }
 
 std::string GatheringRules::add_xp(std::string_view kind, int64_t amount) {
@@ -310,9 +311,9 @@ double GatheringRules::respawn_mult(int64_t v) {
 
 double GatheringRules::harvest_seconds(std::string_view kind, int64_t node_tier, int64_t skill_level, int64_t tool_tier) {
     const engine::Json& k = kind_cfg(kind);
-    const double base = engine::json_num(k, "time", 3.0) + engine::json_num(k, "tier_time", 0.6) * static_cast<double>(node_tier - 1);
+    const double base = engine::json_num(k, "time", 3.0) + engine::json_num(k, "tier_time", 0.6) * (static_cast<double>(node_tier) - 1.0);
     const double span = static_cast<double>(std::max<int64_t>(max_level() - 1, 1));
-    double speed = 1.0 - 0.25 * static_cast<double>(skill_level - 1) / span;
+    double speed = 1.0 - 0.25 * (static_cast<double>(skill_level) - 1.0) / span;
     speed *= tool_time_mult(tool_tier, node_tier);
     return std::max(0.6, base * speed);
 }
@@ -326,7 +327,7 @@ int64_t GatheringRules::yield_count(int64_t tool_tier, int64_t skill_level, engi
     const auto [lo, hi] = yield_range(tool_tier);
     int64_t n = rng.randi_range(lo, hi);
     const double span = static_cast<double>(std::max<int64_t>(max_level() - 1, 1));
-    if (rng.randf() < 0.35 * static_cast<double>(skill_level - 1) / span) ++n;
+    if (rng.randf() < 0.35 * (static_cast<double>(skill_level) - 1.0) / span) n = sat_add(n, 1);
     return std::min<int64_t>(n, 5);
 }
 
@@ -386,7 +387,7 @@ int64_t GatheringRules::book_id(std::string_view kind, int64_t tier) {
     if (pos == kinds.end()) return 0;
     const int64_t k = pos - kinds.begin();
     const int64_t first = book.is_object() ? engine::json_int(book, "first_id", 820) : 820;
-    return first + 8 * k + std::clamp<int64_t>(tier, 1, TIERS) - 1;
+    return sat_add(first, 8 * k + std::clamp<int64_t>(tier, 1, TIERS) - 1);
 }
 
 int64_t GatheringRules::book_xp(int64_t /*tier*/) {

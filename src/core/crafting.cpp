@@ -158,7 +158,7 @@ int64_t Crafting::recipe_unlock(const engine::Json& recipe) {
     const int64_t v = recipe_v(recipe);
     if (v <= 1) return base;
     const int64_t next = tier < 8 ? unlock_level(tier + 1, station) : max_level();
-    return base + std::max<int64_t>(next - base, 0) * (v - 1) / 4;
+    return sat_add(base, sat_mul(std::max<int64_t>(sat_sub(next, base), 0), v - 1) / 4);
 }
 
 std::string Crafting::add_xp(std::string_view kind, int64_t amount) {
@@ -323,7 +323,7 @@ CraftResult Crafting::craft(const engine::Json& recipe, int64_t times, const Dra
         ++made;
         auto it = std::find_if(tally.begin(), tally.end(), [&](const auto& t) { return t.first == rolled; });
         if (it == tally.end()) tally.emplace_back(rolled, per);
-        else it->second += per;
+        else it->second = sat_add(it->second, per);
         bump(inv.stats.craft, std::to_string(rolled), per);
         bump(inv.stats.craft_st, station, per);
         if (std::string text = add_xp(station, recipe_xp(recipe)); !text.empty()) up = text;

@@ -267,6 +267,10 @@ bool render_contact_sheet(int pack, const std::string& out, const std::string& p
 }
 
 bool render_map_overview(const std::string& out, const std::string& package_dir) {
+  return render_map_view(out, package_dir, 0, 0, 0, 0, 4);
+}
+
+bool render_map_view(const std::string& out, const std::string& package_dir, int vx, int vy, int vw, int vh, int k) {
   std::string root = package_root(package_dir);
   auto index = load_json(root + "/data/packs.json");
   auto map = load_json(root + "/data/peta_baru.json");
@@ -284,8 +288,10 @@ bool render_map_overview(const std::string& out, const std::string& package_dir)
       x0 = std::min(x0, x); y0 = std::min(y0, y); x1 = std::max(x1, x); y1 = std::max(y1, y);
     }
   if (x1 < x0) return false;
+  if (vw > 0 && vh > 0) { x0 = vx; y0 = vy; x1 = vx + vw - 1; y1 = vy + vh - 1; }
+  if (k != 1 && k != 2 && k != 4) k = 4;
   // Full-resolution world at 16 px per cell: each cell is drawn at 64 px and box-filtered down.
-  const int cell = 16, k = 4;
+  const int cell = 64 / k;
   int W = (x1 - x0 + 1) * cell, H = (y1 - y0 + 1) * cell;
   Image world(W, H, rgb(0x0a0a0f));
   auto first_frame = [&](PackView* v, int si, int& id, bool& flip) {
@@ -309,8 +315,8 @@ bool render_map_overview(const std::string& out, const std::string& package_dir)
     auto key = std::make_tuple(p, id, flip);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second.img;
-    Image big(64 * 3, 64 * 4);
-    v->draw(big, id, flip, 64, 192);
+    Image big(64 * 7, 64 * 5);  // room for five-cell buildings and tall trees
+    v->draw(big, id, flip, 64, 256);
     Image small(big.w() / k, big.h() / k);
     for (int by = 0; by < small.h(); ++by)
       for (int bx = 0; bx < small.w(); ++bx) {
@@ -329,7 +335,7 @@ bool render_map_overview(const std::string& out, const std::string& package_dir)
     PackView* v = view(p);
     int id = 0; bool flip = false;
     if (!v || !first_frame(v, si, id, flip)) return;
-    world.blit(reduced(v, p, id, flip), (x - x0) * cell - 16, (y - y0) * cell - 48);
+    world.blit(reduced(v, p, id, flip), (x - x0) * cell - 64 / k, (y - y0) * cell - 256 / k);
   };
   const Json none = Json::array();
   auto layer_of = [&](const char* name) -> const Json& { auto it = map->find(name); return it != map->end() && it->is_array() ? *it : none; };
@@ -340,7 +346,10 @@ bool render_map_overview(const std::string& out, const std::string& package_dir)
   std::stable_sort(objs.begin(), objs.end(), [](const Json* a, const Json* b) { return int((*a)[1]) < int((*b)[1]); });
   for (const Json* r : objs) draw_row(*r);
   // markers: safe zone outline, pvp zones tint, doors, start
-  auto mark = [&](int x, int y, Rgba c) { world.rect((x - x0) * cell + 4, (y - y0) * cell + 4, cell - 8, cell - 8, c); };
+  auto mark = [&](int x, int y, Rgba c) {
+    c.a = uint8_t(c.a / 2);
+    world.rect((x - x0) * cell + cell * 3 / 8, (y - y0) * cell + cell * 3 / 8, cell / 4, cell / 4, c);
+  };
   if (map->contains("pvp_zones")) {
     const Rgba zc[3] = {Rgba{251, 242, 54, 60}, Rgba{223, 50, 50, 70}, Rgba{0, 0, 0, 110}};
     const char* zn[3] = {"yellow", "red", "black"};

@@ -28,9 +28,9 @@ Image from_tex(const Tex& t) {
   return im;
 }
 
-const Tex kGrass = tones(pal::green_dk, pal::green, pal::lime, 11, 0.30, 0.74);
-const Tex kMeadow = tones(pal::green, pal::green, pal::lime, 12, 0.30, 0.62);
-const Tex kForest = tones(pal::olive_dk, pal::green_dk, pal::teal, 13, 0.40, 0.66);
+const Tex kGrass = tones(pal::green_dk, pal::green, pal::lime, 11, 0.16, 0.80);
+const Tex kMeadow = tones(pal::green, pal::green, pal::lime, 12, 0.30, 0.70);
+const Tex kForest = tones(pal::olive_dk, pal::green_dk, pal::teal, 13, 0.22, 0.78);
 const Tex kMarsh = tones(pal::green_dk, pal::olive, pal::teal, 14, 0.40, 0.64);
 const Tex kDirt = tones(pal::brown_dk, pal::brown, pal::ochre, 21, 0.33, 0.68);
 const Tex kPath = tones(pal::ochre, pal::tan, pal::skin, 22, 0.30, 0.74);
@@ -233,7 +233,7 @@ void build_terrain(SpritePack& p30, SpritePack& p26, SpritePack& p25, SpritePack
   put_tile(p30, 8, soil_tile(false, 521));
   for (int i = 0; i < 4; ++i) put_tile(p30, 10 + i, stone_tile(pal::grey_dkr, pal::grey_dk, pal::grey, pal::grey_lt, 530 + i, 9, 8));
   for (int i = 0; i < 3; ++i) put_tile(p30, 14 + i, dirt_tile(kPath, 540 + i, i));
-  for (int i = 0; i < 3; ++i) put_tile(p30, 17 + i, stone_tile(pal::ochre, pal::tan, pal::skin, pal::white, 550 + i, 10, 16));
+  for (int i = 0; i < 3; ++i) put_tile(p30, 17 + i, stone_tile(pal::ochre, mix(pal::tan, pal::ochre, 0.3), pal::tan, pal::skin, 550 + i, 10, 16));
   for (int i = 0; i < 3; ++i) put_tile(p30, 20 + i, dirt_tile(kAsh, 560 + i, 2));
   for (int i = 0; i < 2; ++i) {
     Image a = sand_tile(570 + i);
@@ -247,6 +247,7 @@ void build_terrain(SpritePack& p30, SpritePack& p26, SpritePack& p25, SpritePack
   // borders: grass spilling over lower ground; sand banks and shallows over water
   border_set(p30, 100, kGrass, pal::green_dk, Rgba{40, 30, 20, 70}, 601);
   border_set(p30, 130, kSand, pal::ochre, Rgba{60, 40, 20, 60}, 602);
+  border_set(p30, 160, kForest, pal::olive_dk, Rgba{20, 30, 10, 60}, 605);  // forest floor over grass
   for (int m = 1; m < 20; ++m) {
     int mask = m < 16 ? m : 0, corners = m < 16 ? 0 : 1 << (m - 16);
     put_tile(p26, 10 + m, fringe(mask, corners, kSand, pal::pale, Rgba{203, 219, 252, 150}, 603));

@@ -96,6 +96,8 @@ TEST_F(Online, PinnedCertificateLoginSucceedsAndKeepsTheReply) {
     ASSERT_EQ(fake->admitted.size(), 1u);
     EXPECT_EQ(fake->admitted[0], c.my_id());
     EXPECT_TRUE(server.is_connected(c.my_id()));
+    EXPECT_EQ(server.my_id(), 1);
+    EXPECT_EQ(server.mode(), "server");
     EXPECT_EQ(server.peer_ip(c.my_id()), "127.0.0.1");
     EXPECT_EQ(server.peer_ip(9999), "?");
 

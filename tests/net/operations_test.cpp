@@ -92,12 +92,18 @@ TEST(Operations, NothingLeavesAClientThatIsNotInAGame) {
     host.set_rpc_handler("_srv_hello", [&](int, const Json&) {});  // never welcomes
     host.set_rpc_handler("_srv_pos", [&](int, const Json&) { ++heard; });
     Net c;
+    std::string result = "none";
+    c.join_result.connect([&](bool, std::string msg) { result = msg; });
     c.join(Json{{"name", "A"}}, "127.0.0.1", host.hosted_port);
     ASSERT_TRUE(pump({step(host), step(c)}, [&] { return c.is_connected(1); }));
     EXPECT_FALSE(c.in_game());
     c.send_pos(Tile{1, 1}, "up", false);
     pump({step(host), step(c)}, [] { return false; }, 0.2);
     EXPECT_EQ(heard, 0);
+    // Connected but never welcomed: the join ends 6 s after it began.
+    c.poll(Net::JOIN_TIMEOUT);
+    EXPECT_EQ(result, "Waktu habis: server tidak menjawab.");
+    EXPECT_TRUE(c.is_offline());
 }
 
 }  // namespace

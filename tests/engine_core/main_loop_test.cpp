@@ -90,7 +90,6 @@ TEST_F(LoopFixture, UncappedLoopNeverSleepsAndHooksRunAroundTheTree) {
 }
 
 TEST_F(LoopFixture, TerminationSignalEndsTheLoopInOrder) {
-    engine::QuitSignals::install();
     auto* c = tree.root().make_child<Counter>();
     c->each = [&](Counter& self) {
         if (self.frames == 3) std::raise(SIGTERM);

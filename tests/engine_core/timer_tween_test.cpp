@@ -163,6 +163,21 @@ TEST(Tween, StartValueIsReadWhenTheStepBegins) {
     EXPECT_NEAR(n->position().x, 3.5, 1e-3);
 }
 
+TEST(Tween, CustomPropertyWithEasing) {
+    struct Bar : Node {
+        double value = 10;
+    };
+    NodeTree tree;
+    auto* bar = tree.root().make_child<Bar>();
+    auto tw = tree.create_tween(*bar);
+    tw->set_trans(engine::Trans::quad).set_ease(engine::Ease::in);
+    tw->tween_property(*bar, [bar] { return bar->value; }, [bar](double v) { bar->value = v; }, 30, 1.0);
+    run(tree, 5, 0.1);
+    EXPECT_NEAR(bar->value, 15, 1e-9);  // 10 + 20 * 0.5^2
+    run(tree, 5, 0.1);
+    EXPECT_DOUBLE_EQ(bar->value, 30);
+}
+
 TEST(Tween, InterruptionLeavesValuesWhereTheyStand) {
     NodeTree tree;
     Node* n = tree.root().make_child<Node>("n");

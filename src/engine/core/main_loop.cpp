@@ -40,6 +40,7 @@ void MainLoop::frame() {
 }
 
 int MainLoop::run() {
+    if (handle_signals_) QuitSignals::install();
     while (!tree_.quit_requested()) {
         if (QuitSignals::received()) {
             tree_.quit(0);

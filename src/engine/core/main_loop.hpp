@@ -25,8 +25,10 @@ public:
     // Replaces the real sleep (seconds).
     void set_sleeper(std::function<void(double)> fn) { sleeper_ = std::move(fn); }
 
-    // Runs frames until a quit; returns the exit status (0 after a quit signal).
+    // Runs frames until a quit; returns the exit status (0 after a quit signal). Unless
+    // switched off, it first routes SIGINT and SIGTERM to an orderly quit.
     int run();
+    void set_handle_quit_signals(bool on) { handle_signals_ = on; }
     // Runs one frame, timed by the clock, with the cap's wait.
     void frame();
     double last_delta() const { return last_delta_; }
@@ -40,6 +42,7 @@ private:
     std::function<void()> frame_start_;
     std::function<void()> frame_end_;
     std::function<void(double)> sleeper_;
+    bool handle_signals_ = true;
     bool started_ = false;
     double last_start_ = 0;
     double next_deadline_ = 0;

@@ -65,6 +65,23 @@ Tween& Tween::tween_modulate(Node& n, Color to, double seconds) {
         n, to, seconds, [](const Node& x) { return x.modulate(); }, [](Node& x, Color c) { x.set_modulate(c); });
 }
 
+Tween& Tween::tween_property(Node& n, std::function<double()> get, std::function<void(double)> set, double to,
+                             double seconds) {
+    Step s;
+    s.target = NodeRef(&n);
+    s.has_target = true;
+    s.duration = sane_duration(seconds);
+    auto from = std::make_shared<double>(0.0);
+    NodeRef target(&n);
+    s.begin = [from, target, get = std::move(get)] {
+        if (target) *from = get();
+    };
+    s.apply = [from, target, to, set = std::move(set)](double k) {
+        if (target) set(*from + (to - *from) * k);
+    };
+    return add(std::move(s));
+}
+
 Tween& Tween::tween_interval(double seconds) {
     Step s;
     s.duration = sane_duration(seconds);

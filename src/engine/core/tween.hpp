@@ -47,6 +47,9 @@ public:
     Tween& tween_position(Node& n, Vec2 to, double seconds);
     Tween& tween_scale(Node& n, Vec2 to, double seconds);
     Tween& tween_modulate(Node& n, Color to, double seconds);
+    // Any other value of a node, through its getter and setter.
+    Tween& tween_property(Node& n, std::function<double()> get, std::function<void(double)> set, double to,
+                          double seconds);
     Tween& tween_interval(double seconds);
     Tween& tween_callback(std::function<void()> fn);
 

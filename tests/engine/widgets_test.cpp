@@ -199,6 +199,34 @@ TEST(GuiRouting, FreedControlsLeaveNoDanglingFocusOrCapture) {
     EXPECT_FALSE(s.inj.tap({10, 10}));
 }
 
+TEST(GuiRouting, HandlersMayDestroyControlsAtOnce) {
+    Screen s;
+    // A pass-through control that drops itself (and a sibling) from its parent mid-event.
+    struct Vanishing : Control {
+        Control* also = nullptr;
+        Vanishing() { mouse_filter = MouseFilter::pass; }
+        bool gui_input(const InputEvent& e) override {
+            if (e.type != InputEvent::Type::pointer_down) return false;
+            Control* p = parent();
+            if (also) p->remove_child(also);
+            p->remove_child(this);  // destroys this control right here
+            return false;
+        }
+    };
+    auto* below = s.add<Button>({0, 0, 100, 100}, "below");
+    auto* v = s.add<Vanishing>({0, 0, 100, 100});
+    v->also = below;
+    EXPECT_TRUE(s.inj.tap({50, 50}));  // the event stops where its receivers vanished
+    EXPECT_EQ(s.root.top().children().size(), 1u);
+    EXPECT_FALSE(s.inj.tap({50, 50}));
+
+    auto* b = s.add<Button>({0, 0, 100, 100}, "gone");
+    b->grab_focus();
+    b->pressed.connect([b] { b->parent()->remove_child(b); });
+    EXPECT_TRUE(s.inj.press(Key::enter));
+    EXPECT_EQ(s.root.focus_owner(), nullptr);
+}
+
 TEST(LineEdit, EditingKeepsCaretOnLetters) {
     Screen s;
     auto* e = s.add<LineEdit>({0, 0, 200, 30});
@@ -307,13 +335,20 @@ TEST(ScrollContainer, TapPressesAndDragScrolls) {
     EXPECT_FLOAT_EQ(l.scroll->scroll(), 300.f);
 }
 
-TEST(ScrollContainer, SmallMovesStayTapsAndMouseDragsDoNotScroll) {
+TEST(ScrollContainer, SmallMovesStayTapsAndMouseDragsScrollOnlyWhenAsked) {
     ScrollList l;
-    l.s.inj.drag({50, 50}, {50, 56}, 1);  // under the drag threshold
+    l.scroll->drag_threshold = 8;
+    l.s.inj.drag({50, 50}, {50, 58}, 1);  // exactly the threshold: still a tap
     EXPECT_EQ(l.presses[1], 1);
     EXPECT_FLOAT_EQ(l.scroll->scroll(), 0.f);
     l.s.inj.drag({50, 90}, {50, 10}, 0);  // mouse
     EXPECT_FLOAT_EQ(l.scroll->scroll(), 0.f);
+    EXPECT_EQ(l.presses[2], 0);
+    l.scroll->drag_with_mouse = true;
+    l.s.inj.drag({50, 50}, {50, 41}, 0);  // 9 units: a scroll, not a press
+    EXPECT_FLOAT_EQ(l.scroll->scroll(), 9.f);
+    EXPECT_EQ(l.presses[1], 1);
+    l.scroll->set_scroll(0);
     l.s.inj.wheel({50, 50}, -1);
     EXPECT_FLOAT_EQ(l.scroll->scroll(), l.scroll->wheel_step);
     EXPECT_FALSE(l.s.world_got);

@@ -90,6 +90,16 @@ void GuiRoot::close_popup(Control* popup) {
     if (popup && popup->parent() == popups_) popup->queue_free();
 }
 
+std::vector<GuiRoot::Handle> GuiRoot::chain(Control* c) {
+    // Handles, not pointers: a handler may free a control while the event travels.
+    std::vector<Handle> out;
+    for (; c; c = c->parent_) {
+        out.emplace_back();
+        out.back().set(c);
+    }
+    return out;
+}
+
 bool GuiRoot::deliver(Control* c, const InputEvent& e) { return c->gui_input(localized(e, c)); }
 
 void GuiRoot::update_hover(Vec2 p) {
@@ -121,8 +131,8 @@ bool GuiRoot::route(InputEvent& e) {
     // Keys: the focused control and its parents, then focus moves.
     Control* f = focus_.get();
     if (f && !f->is_visible_in_tree()) set_focus(nullptr), f = nullptr;
-    for (Control* c = f; c; c = c->parent_)
-        if (deliver(c, e)) return true;
+    for (const Handle& h : chain(f))
+        if (Control* c = h.get(); c && deliver(c, e)) return true;
     if (e.is_key_press(Key::tab)) {
         focus_next((e.mods & mod_shift) != 0);
         return true;
@@ -189,14 +199,20 @@ bool GuiRoot::route_pointer(InputEvent& e) {
     if (e.type == T::wheel) {
         // The wheel climbs from the topmost control through its parents.
         bool stopped = false;
-        for (Control* c = under.empty() ? nullptr : under.front(); c; c = c->parent_) {
-            if (c->mouse_filter == Control::MouseFilter::ignore) continue;
+        for (const Handle& h : chain(under.empty() ? nullptr : under.front())) {
+            Control* c = h.get();
+            if (!c || c->mouse_filter == Control::MouseFilter::ignore) continue;
             if (deliver(c, e)) return true;
+            if (!(c = h.get())) return true;
             stopped |= c->mouse_filter == Control::MouseFilter::stop;
         }
         return stopped || modal;
     }
-    for (Control* c : under) {
+    std::vector<Handle> candidates(under.size());
+    for (size_t i = 0; i < under.size(); ++i) candidates[i].set(under[i]);
+    for (const Handle& h : candidates) {
+        Control* c = h.get();
+        if (!c) continue;  // freed by a handler of this very event
         if (deliver(c, e)) {
             if (e.type == T::pointer_down) {
                 captures_[e.pointer] = Capture{{}, e.pos};
@@ -205,6 +221,7 @@ bool GuiRoot::route_pointer(InputEvent& e) {
             }
             return true;
         }
+        if (!(c = h.get())) return true;
         if (c->mouse_filter == Control::MouseFilter::stop) {
             if (e.type == T::pointer_down) {
                 // Pressing on nothing focusable takes the focus away (closes the keyboard).

@@ -78,6 +78,7 @@ private:
     bool route(InputEvent& e);
     bool route_pointer(InputEvent& e);
     bool deliver(Control* c, const InputEvent& e);
+    static std::vector<Handle> chain(Control* c);  // c and its parents
     void hits_in(Control* c, Vec2 p, std::vector<Control*>& out) const;
     std::vector<Control*> hits(Vec2 p) const;  // p in interface units, topmost first
     void update_hover(Vec2 p);

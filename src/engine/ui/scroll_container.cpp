@@ -38,7 +38,7 @@ void ScrollContainer::ensure_visible(const Control& c) {
 bool ScrollContainer::takes_drag(const InputEvent& e, Vec2 moved) const {
     if (!e.touch && !drag_with_mouse) return false;
     GuiRoot* r = root();
-    float threshold = r ? r->drag_threshold : 10;
+    float threshold = drag_threshold >= 0 ? drag_threshold : r ? r->drag_threshold : 10;
     return max_scroll() > 0 && std::abs(moved.y) > threshold && std::abs(moved.y) >= std::abs(moved.x);
 }
 

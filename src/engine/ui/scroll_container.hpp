@@ -16,6 +16,7 @@ public:
     float max_scroll() const;
     float wheel_step = 48;
     bool drag_with_mouse = false;  // mouse drags scroll too (not only touch)
+    float drag_threshold = -1;     // units a press travels before it scrolls; -1 takes the root's
     Control* content() const { return children().empty() ? nullptr : children().front().get(); }
     // The part of the content in view, in the content's own coordinates.
     Rect visible_content_rect() const { return {0, scroll_, size().x, size().y}; }

@@ -21,6 +21,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w) {
         log_error(std::string("window: cannot create: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -28,6 +29,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     if (!r) {
         log_error(std::string("window: no renderer: ") + SDL_GetError());
         SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     auto impl = std::make_unique<Canvas::Impl>();
@@ -44,6 +46,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
 Window::~Window() {
     canvas_.reset();
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);  // balances the init in open()
 }
 
 Vec2 Window::size() const {

@@ -300,18 +300,31 @@ Image marker_ring(int s, Rgba c, bool arrows) {
   return im;
 }
 
+// Four 32 x 32 frames side by side: the mark bobs and its glow breathes.
 Image quest_mark(Rgba c, bool question) {
-  Image im(24, 32);
-  im.ellipse(12, 14, 10, 12, Rgba{20, 16, 30, 90});
-  if (question) {
-    for (int a = 0; a < 40; ++a) { double t = -kPi + a / 39.0 * kPi * 1.4; im.rect(int(12 + std::cos(t) * 5), int(9 + std::sin(t) * 5), 3, 3, c); }
-    im.rect(11, 14, 3, 6, c);
-  } else {
-    im.rect(10, 3, 5, 17, c); im.vline(10, 3, 19, shade(c, 1.25));
+  Image strip(128, 32);
+  const int bob[4] = {0, -1, -2, -1};
+  for (int k = 0; k < 4; ++k) {
+    Image im(32, 32);
+    int ox = 4, oy = 2 + bob[k] + 2;
+    im.ellipse(16, 15 + bob[k], 11 + (k % 2), 13 + (k % 2), Rgba{c.r, c.g, c.b, uint8_t(40 + 15 * (k == 2))});
+    if (question) {
+      for (int a = 0; a < 40; ++a) { double t = -kPi + a / 39.0 * kPi * 1.4; im.rect(ox + int(12 + std::cos(t) * 5), oy + int(7 + std::sin(t) * 5), 3, 3, c); }
+      im.rect(ox + 11, oy + 12, 3, 6, c);
+    } else {
+      im.rect(ox + 10, oy + 1, 5, 17, c); im.vline(ox + 10, oy + 1, oy + 17, shade(c, 1.25));
+    }
+    im.rect(ox + 10, oy + 21, 5, 5, c);
+    Image mark = im;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (mark.at(x, y) == c || mark.at(x, y) == shade(c, 1.25)) continue;
+        else if (mark.at(x, y).a == 255) mark.set(x, y, Rgba{});
+    mark.outline(kInk);
+    im.blit(mark, 0, 0);
+    strip.blit(im, k * 32, 0);
   }
-  im.rect(10, 23, 5, 5, c);
-  im.outline(kInk);
-  return im;
+  return strip;
 }
 
 Image gear(int s, bool active) {

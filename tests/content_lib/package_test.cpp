@@ -250,6 +250,17 @@ TEST(PackagedFiles, InterfaceImagesTheScreensNameExistAndShowSomething) {
         int x, y, w, h;
         EXPECT_TRUE(sym->crop(c * 23, r * 23, 23, 23).content_box(x, y, w, h)) << "symbol cell " << c << "," << r;
     }
+    // Quest-giver signs are strips of four 32 x 32 frames.
+    for (const char* n : {"npc_can_take_quest_icon", "npc_done_quest_icon", "npc_incomplete_quest_icon"}) {
+        auto strip = content::read_png(kPkg + "/assets/ui/" + std::string(n) + ".png");
+        ASSERT_TRUE(strip.has_value()) << n;
+        EXPECT_EQ(strip->w(), 128) << n;
+        EXPECT_EQ(strip->h(), 32) << n;
+        for (int k = 0; k < 4; ++k) {
+            int x, y, w, h;
+            EXPECT_TRUE(strip->crop(k * 32, 0, 32, 32).content_box(x, y, w, h)) << n << " frame " << k;
+        }
+    }
     auto portraits = content::read_png(kPkg + "/assets/ui/backdrop_sprites_125.png");
     ASSERT_TRUE(portraits.has_value());
     EXPECT_GE(portraits->w(), 4 * 118);

@@ -21,6 +21,10 @@ Json load(const std::string& rel) {
 }
 
 Cell cell_of(const Json& j) { return {int(j[0].get<double>()), int(j[1].get<double>())}; }
+Cell tile_of(const std::string& key) {  // "x,y"
+    auto comma = key.find(',');
+    return {std::stoi(key.substr(0, comma)), std::stoi(key.substr(comma + 1))};
+}
 Cell xy_of(const Json& j) { return {int(j["x"].get<double>()), int(j["y"].get<double>())}; }
 
 class WorldMap : public ::testing::Test {
@@ -31,6 +35,7 @@ protected:
         s.map = load("data/peta_baru.json");
         s.packs = load("data/packs.json");
         s.crafting = load("data/crafting.json");
+        s.quests = load("data/quests.json");
         s.gathering = load("data/gathering.json");
         if (!s.map.is_object()) return;
         for (const Json& r : s.map["ground"]) {
@@ -43,6 +48,8 @@ protected:
         for (const Json& n : s.map.value("game_nodes", Json::array())) s.blocked.insert(xy_of(n));
         for (const Json& st : s.crafting.value("stations", Json::array()))
             for (const Json& sp : st["sprites"]) s.blocked.insert(Cell{st["cell"][0].get<int>() + sp[0].get<int>(), st["cell"][1].get<int>() + sp[1].get<int>()});
+        const Json givers = s.quests.value("npcs", Json::object());
+        for (auto& [tile, npc] : givers.items()) s.blocked.insert(tile_of(tile));
         const Json& safe = s.map["safe_zones"];
         for (const Json& r : safe.value("rects", Json::array())) {
             const int ax = r[0].get<int>(), ay = r[1].get<int>(), bx = r[2].get<int>(), by = r[3].get<int>();
@@ -82,7 +89,7 @@ protected:
     }
 
     struct State {
-        Json map, packs, crafting, gathering;
+        Json map, packs, crafting, gathering, quests;
         std::set<Cell> ground, blocked, water, safe, reached;
     };
     static State* s_;
@@ -201,6 +208,12 @@ TEST_F(WorldMap, StationsFarmsLandsAndZonesAreInPlace) {
         if (st.contains("npc") && st["npc"].contains("cell")) npc = {c.first + st["npc"]["cell"][0].get<int>(), c.second + st["npc"]["cell"][1].get<int>()};
         EXPECT_TRUE(reachable_beside(npc)) << "master of " << st["id"] << " cannot be reached";
         EXPECT_TRUE(reachable_beside(c)) << "station " << st["id"] << " cannot be reached";
+    }
+    const Json givers = s_->quests.value("npcs", Json::object());
+    for (auto& [tile, npc] : givers.items()) {
+        Cell c = tile_of(tile);
+        EXPECT_TRUE(s_->ground.count(c) && s_->safe.count(c)) << "quest giver " << npc.value("name", tile) << " off the town ground";
+        EXPECT_TRUE(reachable_beside(c)) << "quest giver " << npc.value("name", tile) << " cannot be reached";
     }
     ASSERT_FALSE(s_->map["farm_plots"].empty());
     for (const Json& p : s_->map["farm_plots"]) EXPECT_TRUE(reachable(cell_of(p))) << "farm plot " << p.dump();

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int W = 32, H = 48;  // authoring canvas; foot on the bottom edge
 const Ramp G{grey(255), grey(224), grey(174), grey(112)};   // recoloured ramp
+const Ramp GSkin{grey(255), grey(246), grey(212), grey(150)};  // skin stays light under its slot colour
 const Ramp Boot{pal::brown, pal::brown_dk, pal::plum, pal::navy};
 const Ramp Leather{pal::tan, pal::brown, pal::brown_dk, pal::plum};
 const Ramp Metal{pal::pale, pal::grey_lt, pal::grey, pal::slate};
@@ -246,7 +247,7 @@ void arm(std::vector<Layer>& out, const Pose& p, bool near, const BodyStyle& s) 
   double ex = (shx + hx) / 2, ey = (shy + hy) / 2;
   limb(sleeve, shx, shy, ex, ey, 2.2, G);
   limb(sleeve, ex, ey, hx, hy - (hy > shy ? 1.5 : -1.5), 1.9, G);
-  hand.ball(hx, hy, 2.0, 2.0, G);
+  hand.ball(hx, hy, 2.0, 2.0, GSkin);
   if (s.kind == 1) box(gear, int(std::round(hx)) - 2, int(std::round(hy)) - 3, 4, 3, Metal);  // gauntlet cuff
   if (s.kind == 3 || s.kind == 7) gear.hline(int(ex) - 1, int(ex) + 1, int(ey) + 1, pal::brown);
   finish(sleeve); finish(hand);
@@ -263,11 +264,11 @@ int head_cy(const Pose& p) { return 13 - p.bob + (p.dir != Dir::Right && p.lean 
 void head_skin(std::vector<Layer>& out, const Pose& p) {
   Image im = canvas();
   int cx = head_cx(p), cy = head_cy(p);
-  im.ball(cx, cy, 8.5, 8.5, G);
+  im.ball(cx, cy, 8.5, 8.5, GSkin);
   // ears and neck
-  if (p.dir == Dir::Right) { im.ball(cx - 2, cy + 1, 2, 2.5, G); }
-  else { im.ball(cx - 8.5, cy + 1, 1.6, 2.2, G); im.ball(cx + 8.5, cy + 1, 1.6, 2.2, G); }
-  im.rect(cx - 2, cy + 8, 4, 3, G.lo);
+  if (p.dir == Dir::Right) { im.ball(cx - 2, cy + 1, 2, 2.5, GSkin); }
+  else { im.ball(cx - 8.5, cy + 1, 1.6, 2.2, GSkin); im.ball(cx + 8.5, cy + 1, 1.6, 2.2, GSkin); }
+  im.rect(cx - 2, cy + 8, 4, 3, GSkin.lo);
   finish(im);
   out.push_back({im, 2});
 }
@@ -305,18 +306,18 @@ void face_features(std::vector<Layer>& out, const Pose& p, const FaceStyle& f) {
     switch (f.mouth) {
       case 0: im.set(cx, my, rgb(0xac3232)); break;
       case 1: im.set(cx - 1, my, rgb(0x9a3a3a)); im.set(cx, my + 1, rgb(0xac3232)); im.set(cx + 1, my, rgb(0x9a3a3a)); break;
-      case 2: im.rect(cx - 1, my, 2, 2, rgb(0x5a1e22)); im.set(cx, my + 1, rgb(0xd95763)); break;
-      default: im.hline(cx - 1, cx + 1, my, rgb(0x7a3a3a)); break;
+      case 2: im.rect(cx - 1, my, 2, 2, rgb(0x9a2a30)); im.set(cx, my + 1, rgb(0xd95763)); break;
+      default: im.hline(cx - 1, cx + 1, my, rgb(0x8a3a3a)); break;
     }
     if (f.blush) { im.set(cx - 5, cy + 2, rgb(0xe88a90)); im.set(cx + 5, cy + 2, rgb(0xe88a90)); }
-    if (f.freckles) { im.set(cx - 4, cy + 3, rgb(0x8a5a40)); im.set(cx + 4, cy + 3, rgb(0x8a5a40)); im.set(cx - 3, cy + 4, rgb(0x8a5a40)); }
-    if (f.scar) im.line(cx + 2, cy - 2, cx + 4, cy + 2, rgb(0x6a4a4a));
+    if (f.freckles) { im.set(cx - 4, cy + 3, rgb(0xa7938c)); im.set(cx + 4, cy + 3, rgb(0xa7938c)); im.set(cx - 3, cy + 4, rgb(0xa7938c)); }
+    if (f.scar) im.line(cx + 2, cy - 2, cx + 4, cy + 2, rgb(0x6a5e5e));
     if (f.beard) for (int y = cy + 3; y < cy + 8; ++y) im.hline(cx - 5 + (y - cy - 3) / 2, cx + 5 - (y - cy - 3) / 2, y, y == cy + 4 ? rgb(0x3b3538) : rgb(0x4a4246));
     if (f.beard) im.hline(cx - 1, cx + 1, cy + 4, rgb(0xac3232));
   } else {  // right: one eye near the front
     eye(cx + 4, cy);
     brows(cx + 4, cy - 3, 1);
-    im.set(cx + 7, cy + 4, f.mouth == 2 ? rgb(0x5a1e22) : rgb(0x9a3a3a));
+    im.set(cx + 7, cy + 4, f.mouth == 2 ? rgb(0x9a2a30) : rgb(0x9a3a3a));
     if (f.blush) im.set(cx + 3, cy + 2, rgb(0xe88a90));
     if (f.beard) for (int y = cy + 3; y < cy + 8; ++y) im.hline(cx + 1, cx + 7 - (y - cy - 3) / 2, y, rgb(0x4a4246));
   }

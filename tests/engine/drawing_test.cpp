@@ -281,6 +281,30 @@ TEST(Recolor, ParametersFromRecords) {
     EXPECT_NE(p->key(), RecolorParams{}.key());
 }
 
+TEST(Recolor, EyeColourTakesSaturatedMidTonesButNotLips) {
+    const Color eye{0.18f, 0.42f, 0.69f};
+    struct Case {
+        const char* what;
+        Pixel in, out;
+    } cases[] = {
+        {"blue iris, bright: scale capped at 1.5", {40, 90, 160, 255}, {69, 161, 255, 255}},
+        {"dark red below the lip brightness", {100, 20, 20, 200}, {47, 110, 182, 200}},
+        {"deep shadow: scale floored at 0.6", {20, 10, 30, 255}, {28, 64, 106, 255}},
+        {"lip", {200, 60, 60, 255}, {200, 60, 60, 255}},
+        {"grey white of the eye", {120, 120, 120, 255}, {120, 120, 120, 255}},
+        {"highlight too bright", {240, 250, 200, 255}, {240, 250, 200, 255}},
+        {"outline too dark", {20, 20, 25, 255}, {20, 20, 25, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pixel got = Recolor::eye_pixel(c.in, eye);
+        EXPECT_NEAR(got.r, c.out.r, 1);
+        EXPECT_NEAR(got.g, c.out.g, 1);
+        EXPECT_NEAR(got.b, c.out.b, 1);
+        EXPECT_EQ(got.a, c.out.a);
+    }
+}
+
 TEST(Recolor, ColorizeAndMultiplyKeepAlphaAndSkipClearPixels) {
     Image img(2, 1);
     img.set(0, 0, {255, 255, 255, 128});

@@ -141,8 +141,8 @@ bool FontLibrary::use_default_faces(const std::string& package_dir) {
     };
     std::vector<std::string> dirs;
     if (!package_dir.empty()) dirs.push_back(package_dir + "/assets/fonts/");
-    const std::vector<std::string> latin = {"DejaVuSans.ttf", "NotoSans-Regular.ttf"};
-    const std::vector<std::string> thai = {"Loma.ttf", "NotoSansThai-Regular.ttf", "Garuda.ttf"};
+    const std::vector<std::string> latin = {"ui_default.ttf", "DejaVuSans.ttf", "NotoSans-Regular.ttf"};
+    const std::vector<std::string> thai = {"ui_thai.ttf", "Loma.ttf", "NotoSansThai-Regular.ttf", "Garuda.ttf"};
     const std::vector<std::string> system = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/truetype/tlwg/",
                                              "/usr/share/fonts/truetype/noto/", "/usr/share/fonts/opentype/tlwg/"};
     dirs.insert(dirs.end(), system.begin(), system.end());

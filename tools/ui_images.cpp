@@ -220,45 +220,64 @@ Image symbols() {
   return im;
 }
 
-Image landscape_bg(int w, int h) {
+// Dusk over the hills, drawn at half size and doubled so it keeps the pixel look.
+Image landscape_bg(int full_w, int full_h) {
+  const int w = full_w / 2, h = full_h / 2;
   Image im(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       double f = double(y) / h;
-      Rgba sky = mix(rgb(0x3f3f74), rgb(0xd77bba), std::min(1.0, f * 1.6));
-      if (f > 0.55) sky = mix(rgb(0xd77bba), rgb(0xeec39a), std::min(1.0, (f - 0.55) * 3));
-      // banded dither between steps keeps the pixel-art look
-      double band = f * 12, fr = band - std::floor(band);
-      if (fr > 0.5 && ((x + y) & 1)) sky = shade(sky, 0.96);
+      Rgba sky = mix(rgb(0x222034), rgb(0x76428a), std::min(1.0, f / 0.4));
+      if (f > 0.4) sky = mix(rgb(0x76428a), rgb(0xd77bba), std::min(1.0, (f - 0.4) * 4));
+      // banded dither between steps
+      double band = f * 16, fr = band - std::floor(band);
+      if (fr > 0.5 && ((x + y) & 1)) sky = shade(sky, 0.95);
       im.set(x, y, sky);
     }
-  im.ellipse(w * 0.72, h * 0.42, h * 0.09, h * 0.09, rgb(0xfbf236));
-  im.ellipse(w * 0.72, h * 0.42, h * 0.14, h * 0.14, Rgba{251, 242, 54, 50});
-  auto ridge = [&](double base, double amp, double freq, int seed, Rgba c) {
+  for (int k = 0; k < 90; ++k) {  // stars in the upper sky
+    int x = int(hash01(k, 1, 21) * w), y = int(hash01(k, 2, 21) * h * 0.4);
+    im.set(x, y, hash01(k, 3, 21) < 0.2 ? rgb(0xffffff) : rgb(0xcbdbfc));
+  }
+  im.ellipse(w * 0.72, h * 0.44, h * 0.16, h * 0.16, Rgba{251, 242, 54, 40});
+  im.ellipse(w * 0.72, h * 0.44, h * 0.11, h * 0.11, Rgba{251, 242, 54, 60});
+  im.ellipse(w * 0.72, h * 0.44, h * 0.08, h * 0.08, rgb(0xfbf236));
+  for (int c = 0; c < 5; ++c) {  // long thin clouds
+    double cx = hash01(c, 4, 22) * w, cy = h * (0.2 + hash01(c, 5, 22) * 0.25);
+    for (int k = 0; k < 4; ++k) im.ellipse(cx + k * 14 - 20, cy + (k % 2), 16, 3, Rgba{238, 195, 154, 70});
+  }
+  auto ridge = [&](double base, double amp, double freq, int seed, Rgba c, Rgba top) {
     for (int x = 0; x < w; ++x) {
       double t = double(x) / w;
-      double top = h * base - amp * h * (0.5 + 0.5 * std::sin(t * freq + seed) * 0.6 + 0.4 * (fbm(t * 6, seed, seed) - 0.5));
-      im.vline(x, int(top), h - 1, c);
+      int y0 = int(h * base - amp * h * (0.5 + 0.3 * std::sin(t * freq + seed) + 0.4 * (fbm(t * 6, seed, seed) - 0.5)));
+      im.vline(x, y0, h - 1, c);
+      im.set(x, y0, top);
     }
   };
-  ridge(0.62, 0.18, 5.0, 3, rgb(0x76428a));
-  ridge(0.72, 0.14, 8.0, 7, rgb(0x45283c));
-  ridge(0.82, 0.10, 11.0, 11, rgb(0x37946e));
-  ridge(0.90, 0.06, 17.0, 13, rgb(0x4b692f));
-  // castle silhouette on the middle ridge
+  ridge(0.66, 0.2, 5.0, 3, rgb(0x45283c), rgb(0x76428a));
+  // castle on the far ridge, windows lit
   int cx = int(w * 0.3), base = int(h * 0.62);
   Rgba s = rgb(0x222034);
-  im.rect(cx - 60, base - 60, 120, 60, s);
-  for (int k = 0; k < 4; ++k) im.rect(cx - 60 + k * 36, base - 100 - (k % 3) * 20, 24, 100, s);
-  for (int k = 0; k < 16; ++k) im.rect(cx - 60 + k * 8, base - 66, 5, 6, s);
-  for (int k = 0; k < 4; ++k) im.rect(cx - 52 + k * 36, base - 80 - (k % 3) * 20, 4, 6, rgb(0xfbf236));
-  // trees in front
-  for (int k = 0; k < 40; ++k) {
-    int x = int(hash01(k, 1, 4) * w), y = int(h * (0.88 + hash01(k, 2, 4) * 0.1));
-    int th = 30 + int(hash01(k, 3, 4) * 40);
-    for (int j = 0; j < th; ++j) im.hline(x - j / 3, x + j / 3, y - th + j, rgb(0x323c39));
+  im.rect(cx - 30, base - 30, 60, 40, s);
+  for (int k = 0; k < 4; ++k) {
+    int tx = cx - 30 + k * 17, th = 50 + (k % 3) * 10;
+    im.rect(tx, base - th, 12, th, s);
+    for (int j = 0; j < 3; ++j) im.rect(tx + j * 4, base - th - 3, 3, 3, s);
+    im.rect(tx + 4, base - th + 8, 2, 3, rgb(0xfbf236));
   }
-  return im;
+  ridge(0.76, 0.14, 8.0, 7, rgb(0x3f3f74), rgb(0x5b6ee1));
+  ridge(0.86, 0.10, 11.0, 11, rgb(0x37946e), rgb(0x6abe30));
+  ridge(0.93, 0.06, 17.0, 13, rgb(0x4b692f), rgb(0x6abe30));
+  // pines in front, each with a lit edge
+  for (int k = 0; k < 46; ++k) {
+    int x = int(hash01(k, 1, 4) * w), y = int(h * (0.9 + hash01(k, 2, 4) * 0.1));
+    int th = 14 + int(hash01(k, 3, 4) * 22);
+    for (int j = 0; j < th; ++j) {
+      int half = j / 3;
+      im.hline(x - half, x + half, y - th + j, rgb(0x323c39));
+      im.set(x + half, y - th + j, rgb(0x37946e));
+    }
+  }
+  return im.scaled(2);
 }
 
 Image logo() {

@@ -133,6 +133,17 @@ TEST_F(Online, PinnedCertificateLoginSucceedsAndKeepsTheReply) {
     EXPECT_EQ(c.server_name, "Uji");  // survives stop
 }
 
+TEST_F(Online, HostNamesResolveToIPv4) {
+    Net c;
+    Outcome out;
+    c.online_result.connect([&](bool ok, std::string msg) { out = {true, ok, msg}; });
+    c.connect_online(" localhost ", server.hosted_port, "rana", "good");
+    ASSERT_TRUE(pump({step(server), step(c)}, [&] { return out.done; }));
+    EXPECT_TRUE(out.ok) << out.msg;
+    EXPECT_EQ(c.resume_ip, "127.0.0.1");
+    EXPECT_EQ(c.resume_port, server.hosted_port);
+}
+
 TEST_F(Online, CertificateProblemsFailWithTheirTexts) {
     // A certificate of another server: the handshake does not verify.
     ServerCert other;

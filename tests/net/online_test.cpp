@@ -395,6 +395,25 @@ TEST(OnlineAttempt, FailsAtOnceOnUnusableInput) {
     }
 }
 
+TEST(OnlineAttempt, ServerLostWhilePendingEndsTheAttempt) {
+    ScopedDataDir data("");
+    Net lan;  // answers the transport but never the handshake
+    ASSERT_EQ(lan.host(Json{{"name", "H"}}, 0), Net::Error::ok);
+    Net c;
+    Outcome out;
+    std::string closed = "none";
+    c.online_result.connect([&](bool ok, std::string msg) { out = {true, ok, msg}; });
+    c.closed.connect([&](std::string r) { closed = r; });
+    c.connect_online("127.0.0.1", lan.hosted_port, "rana", "good");
+    ASSERT_TRUE(pump({step(lan), step(c)}, [&] { return lan.stats().malformed > 0; }));
+    lan.stop();
+    ASSERT_TRUE(pump({step(c)}, [&] { return out.done; }));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.msg, "Server terputus.");
+    EXPECT_EQ(closed, "none");  // never in a game, so nothing was closed
+    EXPECT_TRUE(c.is_offline());
+}
+
 TEST(ServerStart, FirstStartMakesKeyAndCertificateSecondReusesThem) {
     const std::string dir = engine::user_path("server");
     const std::string key = dir + "/server.key", crt = dir + "/server_cert.crt";

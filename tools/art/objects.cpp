@@ -388,15 +388,18 @@ Image crop(int stage, Rgba fruit, Rgba fruit_hi, int seed) {
 }
 
 // The three stones of the dungeon portal: left pillar, keystone with the glow, right pillar.
-Image portal_part(int part) {
+Image portal_part(int part, int frame = 0) {
   Image im(32, 72);
   if (part == 1) {
     im.rect(0, 4, 32, 10, kStone.mid); im.hline(0, 31, 4, kStone.hi); im.hline(0, 31, 13, kStone.lo);
     im.rect(12, 2, 8, 14, pal::purple); im.rect(14, 5, 4, 6, pal::rose);
+    // a swirl that turns a little every frame
     for (int y = 14; y < 70; ++y)
       for (int x = 0; x < 32; ++x) {
-        double n = hash01(x / 3, (y + x / 2) / 3, 41);
-        im.set(x, y, n < 0.3 ? pal::indigo : (n < 0.8 ? pal::purple : pal::rose));
+        double dx = x + 0.5 - 16, dy = (y + 0.5 - 42) * 0.55, r = std::sqrt(dx * dx + dy * dy);
+        double a = std::atan2(dy, dx) + r * 0.35 - frame * 0.8;
+        double n = 0.5 + 0.5 * std::sin(a * 3) + (hash01(x, y, 41) - 0.5) * 0.3;
+        im.set(x, y, r < 3 ? pal::white : (n < 0.35 ? pal::indigo : (n < 0.8 ? pal::purple : pal::rose)));
       }
   } else {
     bool left = part == 0;
@@ -572,7 +575,13 @@ void build_objects(SpritePack& p25, SpritePack& p27, SpritePack& p24) {
     p27.anim("statics", 44, "1", f);
   }
   // dungeon portal arch: three stones side by side
-  for (int k = 0; k < 3; ++k) put_standing(p24, 167 + k, portal_part(k));
+  put_standing(p24, 167, portal_part(0));
+  {
+    std::vector<Frame> f;
+    for (int k = 0; k < 4; ++k) { Image im = portal_part(1, k); f.push_back(Frame{put(p24, im, 0, 32 - im.h()), false, 0, 140}); }
+    p24.anim("statics", 168, "1", f);
+  }
+  put_standing(p24, 169, portal_part(2));
 }
 
 }  // namespace content

@@ -36,6 +36,7 @@ protected:
         s.packs = load("data/packs.json");
         s.crafting = load("data/crafting.json");
         s.quests = load("data/quests.json");
+        s.market = load("data/market.json");
         s.gathering = load("data/gathering.json");
         if (!s.map.is_object()) return;
         for (const Json& r : s.map["ground"]) {
@@ -48,6 +49,12 @@ protected:
         for (const Json& n : s.map.value("game_nodes", Json::array())) s.blocked.insert(xy_of(n));
         for (const Json& st : s.crafting.value("stations", Json::array()))
             for (const Json& sp : st["sprites"]) s.blocked.insert(Cell{st["cell"][0].get<int>() + sp[0].get<int>(), st["cell"][1].get<int>() + sp[1].get<int>()});
+        if (s.market.is_object() && s.market.contains("cell")) {  // the trader and the stall beside it
+            Cell m = cell_of(s.market["cell"]);
+            s.blocked.insert(m);
+            for (const Json& sp : s.market.value("sprites", Json::array()))
+                s.blocked.insert(Cell{m.first + sp[0].get<int>(), m.second + sp[1].get<int>()});
+        }
         const Json givers = s.quests.value("npcs", Json::object());
         for (auto& [tile, npc] : givers.items()) s.blocked.insert(tile_of(tile));
         const Json& safe = s.map["safe_zones"];
@@ -89,7 +96,7 @@ protected:
     }
 
     struct State {
-        Json map, packs, crafting, gathering, quests;
+        Json map, packs, crafting, gathering, quests, market;
         std::set<Cell> ground, blocked, water, safe, reached;
     };
     static State* s_;
@@ -214,6 +221,9 @@ TEST_F(WorldMap, StationsFarmsLandsAndZonesAreInPlace) {
         Cell c = tile_of(tile);
         EXPECT_TRUE(s_->ground.count(c) && s_->safe.count(c)) << "quest giver " << npc.value("name", tile) << " off the town ground";
         EXPECT_TRUE(reachable_beside(c)) << "quest giver " << npc.value("name", tile) << " cannot be reached";
+    }
+    if (s_->market.is_object() && s_->market.contains("cell")) {
+        EXPECT_TRUE(reachable_beside(cell_of(s_->market["cell"]))) << "the market trader cannot be reached";
     }
     ASSERT_FALSE(s_->map["farm_plots"].empty());
     for (const Json& p : s_->map["farm_plots"]) EXPECT_TRUE(reachable(cell_of(p))) << "farm plot " << p.dump();

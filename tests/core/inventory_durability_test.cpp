@@ -92,6 +92,18 @@ TEST_F(InventoryDurabilityTest, LowDurabilityWarnsOnceAtTwentyAndOnceAtTen) {
     inv.equip_dur["weapon"] = 21;
     wear_hits(1);
     EXPECT_EQ(count_messages("Peringatan"), 3);
+
+    // A fall straight past both limits warns once, at 10, and not again on the way down.
+    DurabilitySettings::set(DurabilitySettings{5, 1.0, 22.0});
+    inv.bag[0] = BagEntry{26, 1, 30};
+    inv.wear_tool(26);
+    EXPECT_EQ(inv.bag[0]->dur, 8);
+    EXPECT_EQ(count_messages("Peringatan"), 4);
+    EXPECT_NE(messages.back().find("Kapak tinggal 8%"), std::string::npos);
+    DurabilitySettings::set(DurabilitySettings{5, 1.0, 1.0});
+    inv.wear_tool(26);
+    EXPECT_EQ(inv.bag[0]->dur, 7);
+    EXPECT_EQ(count_messages("Peringatan"), 4);
 }
 
 TEST_F(InventoryDurabilityTest, ToolsWearTheLowestCopyAndBreakOneOfAStack) {

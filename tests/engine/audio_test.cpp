@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_backend.hpp"
+#include "engine/audio/mixer_audio.hpp"
 #include "engine/audio/null_audio.hpp"
 
 using namespace engine;
@@ -138,4 +140,34 @@ TEST(AudioBackend, DecibelConversion) {
     EXPECT_DOUBLE_EQ(AudioBackend::db_to_linear(-90.0), 0.0);
     EXPECT_DOUBLE_EQ(AudioBackend::linear_to_db(0.0), -80.0);
     EXPECT_NEAR(AudioBackend::linear_to_db(0.1), -20.0, 1e-9);
+}
+
+TEST(MixerAudio, ChannelsRunOutOldestFirstAndVoicesStop) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string path = std::string(std::getenv("TAVRI_USER_DIR")) + "/beep.wav";
+    std::ofstream(path, std::ios::binary) << wav_bytes(16000);  // two seconds
+    MixerAudio audio;
+    ASSERT_TRUE(audio.open(4));
+    EXPECT_TRUE(audio.has_device());
+    AudioClipRef clip = audio.load(path);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(audio.load(path), clip);  // cached
+    EXPECT_EQ(audio.load(path + ".missing"), nullptr);
+    std::vector<VoiceId> v;
+    for (int i = 0; i < 6; ++i) v.push_back(audio.play(clip, -6.0));
+    for (VoiceId id : v) EXPECT_NE(id, 0u);
+    EXPECT_FALSE(audio.is_playing(v[0]));  // taken over by the fifth
+    EXPECT_FALSE(audio.is_playing(v[1]));
+    for (int i = 2; i < 6; ++i) EXPECT_TRUE(audio.is_playing(v[size_t(i)]));
+    audio.stop(v[3]);
+    EXPECT_FALSE(audio.is_playing(v[3]));
+    EXPECT_TRUE(audio.is_playing(v[4]));
+    VoiceId music = audio.play(clip, 0.0, true, true);
+    EXPECT_TRUE(audio.is_playing(music));
+    audio.set_volume_db(music, -20.0);
+    audio.stop_all();
+    EXPECT_FALSE(audio.is_playing(music));
+    EXPECT_FALSE(audio.is_playing(v[5]));
+    audio.close();
+    EXPECT_EQ(audio.play(clip, 0.0), 0u);
 }

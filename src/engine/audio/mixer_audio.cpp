@@ -7,8 +7,6 @@
 
 #include "engine/core/log.hpp"
 
-
-
 namespace engine {
 
 struct MixerAudio::Impl {
@@ -18,7 +16,7 @@ struct MixerAudio::Impl {
     };
     std::unordered_map<std::string, AudioClipRef> clips;
     std::unordered_map<std::string, Loaded> data;
-    std::vector<VoiceId> channel_owner;  // voice on each mixing channel
+    std::vector<VoiceId> channel_owner;  // voice on each mixing channel (ids grow, so the smallest is the oldest)
     VoiceId music_voice = 0;
     VoiceId next = 1;
     std::unordered_map<VoiceId, int> voice_channel;  // -1 = the music stream
@@ -104,9 +102,22 @@ VoiceId MixerAudio::play(const AudioClipRef& clip, double volume_db, bool loop, 
     }
     Mix_Chunk* chunk = impl_->chunk_for(clip->path());
     if (!chunk) return 0;
-    int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (ch < 0 || size_t(ch) >= impl_->channel_owner.size()) return 0;
+    // A free channel, else the one whose sound started first gives way. The mixer's own
+    // "oldest" goes by millisecond ticks and cannot tell sounds of one frame apart.
+    auto& owner = impl_->channel_owner;
+    if (owner.empty()) return 0;
+    int ch = -1;
+    for (size_t i = 0; i < owner.size() && ch < 0; ++i)
+        if (!Mix_Playing(int(i))) ch = int(i);
+    if (ch < 0) {
+        ch = 0;
+        for (size_t i = 1; i < owner.size(); ++i)
+            if (owner[i] < owner[size_t(ch)]) ch = int(i);
+    }
+    if (ch < 0) return 0;
+    // Volume first, so not one buffer plays at the channel's old level.
     Mix_Volume(ch, mix_volume(volume_db));
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) != ch) return 0;
     VoiceId id = impl_->next++;
     if (VoiceId old = impl_->channel_owner[size_t(ch)]) impl_->voice_channel.erase(old);
     impl_->channel_owner[size_t(ch)] = id;

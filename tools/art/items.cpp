@@ -337,15 +337,20 @@ Image material(const std::string& cls, int tier, int var) {
       im.ball(16, 17, 11, 7, R(0xfbd0c0, 0xd95763, 0xac3232, 0x663931));
       for (int k = 0; k < 3; ++k) im.line(9 + k * 5, 12, 12 + k * 5, 22, pal::white);
     }
-  } else if (cls == "hide" || cls == "leather") {
-    Ramp h = cls == "hide" ? R(0xd9a066, 0x8f563b, 0x663931, 0x45283c) : R(0xeec39a, 0xd9a066, 0x8a6f30, 0x524b24);
-    for (int y = 5; y < 28; ++y) {
-      int w = 9 + int(std::sin(y * 0.5) * 2);
-      for (int x = 16 - w; x < 16 + w; ++x) im.set(x, y, x < 12 ? h.hi : (x > 21 ? h.lo : h.mid));
-    }
-    if (cls == "leather") { im.hline(6, 25, 12, h.lo); im.hline(6, 25, 20, h.lo); }
-    else for (int k = 0; k < 6; ++k) im.set(9 + k * 3, 10 + (k % 3) * 6, h.lo);
-  } else if (cls == "gem") {
+  } else if (cls == "hide") {  // a stretched pelt: body, four leg flaps and a tail
+    const Ramp h = tier >= 5 ? R(0xd77bba, 0x76428a, 0x45283c, 0x222034) : R(0xd9a066, 0x8f563b, 0x663931, 0x45283c);
+    for (int sx : {-1, 1})
+      for (int sy : {-1, 1}) im.ball(16 + sx * 9, 16 + sy * 8, 4, 3.5, h);
+    im.ball(16, 28, 2.5, 3, h);
+    im.ball(16, 16, 10, 11, h);
+    for (int k = 0; k < 6; ++k) im.set(12 + (k % 3) * 4, 11 + (k / 3) * 8, h.hi);
+  } else if (cls == "leather") {  // a rolled hide tied with a cord
+    const Ramp l = R(0xeec39a, 0xd9a066, 0x8a6f30, 0x524b24);
+    for (int y = 10; y < 24; ++y) im.hline(5, 24, y, y < 13 ? l.hi : (y > 20 ? l.lo : l.mid));
+    im.ball(25, 17, 4, 7, l);
+    for (int a = 0; a < 24; ++a) { double t = a / 24.0 * 6.28; im.set(int(25 + std::cos(t) * (1 + a / 12.0)), int(17 + std::sin(t) * (1.5 + a / 8.0)), l.lo); }
+    im.vline(12, 9, 24, pal::brown_dk); im.vline(13, 9, 24, pal::brown);
+    } else if (cls == "gem") {
     const Rgba g[8] = {pal::pale, pal::purple, pal::orange, pal::blue, pal::red, pal::green, pal::cyan, pal::white};
     Rgba c = g[var % 8];
     for (int y = 6; y < 27; ++y) {
@@ -434,7 +439,7 @@ Image icon_for(const Json& d, int id) {
   if (slot == "cape") return cape(tier);
   if (slot == "backpack") return backpack(id);
   if (slot == "potion") {
-    if (d.contains("heal_hp") && d.contains("heal_mp") || (!d.contains("buff") && id >= 20)) return food(name);
+    if ((d.contains("heal_hp") && d.contains("heal_mp")) || (!d.contains("buff") && id >= 20)) return food(name);
     Rgba liquid = d.contains("buff") ? (d["buff"].contains("atk") ? pal::orange : pal::grey_lt) : (d.contains("heal_mp") ? pal::blue : pal::red);
     int size = d.value("heal_hp", d.value("heal_mp", 100)) >= 300 ? 2 : (d.value("heal_hp", d.value("heal_mp", 100)) >= 100 ? 1 : 0);
     return potion(liquid, size);

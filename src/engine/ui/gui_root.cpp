@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/font_library.hpp"
+#include "engine/ui/text_painter.hpp"
 
 namespace engine {
 
@@ -318,18 +319,20 @@ void GuiRoot::draw(Canvas& canvas) {
     Control* h = hover_.get();
     if (h && !h->tooltip.empty() && time_ - hover_since_ >= tooltip_delay && h->is_visible_in_tree()) {
         FontLibrary& fl = h->fonts();
-        Font f = h->font();
+        TextStyle ts;
+        ts.font = h->font();
+        ts.color = h->color("tooltip_font", {1, 1, 1, 1});
+        ts.outline = 1;
+        ts.outline_color = h->color("tooltip_outline", {0, 0, 0, 1});
         StyleRef st = h->style("tooltip");
-        Vec2 ts = fl.measure(f, h->tooltip, 1);
-        Vec2 box = ts + (st ? st->minimum_size() : Vec2{});
+        Vec2 box = fl.measure(ts.font, h->tooltip, ts.outline) + (st ? st->minimum_size() : Vec2{});
         Vec2 at = mouse_ + Vec2{12, 18};
         at.x = std::min(at.x, size().x - box.x);
         at.y = std::min(at.y, size().y - box.y);
         Rect r{at, box};
         if (st) st->draw(canvas, r);
         Rect inner = st ? st->content_rect(r) : r;
-        canvas.draw(fl.render(f, h->tooltip, h->color("tooltip_font", {1, 1, 1, 1}), 1, h->color("tooltip_outline", {0, 0, 0, 1})),
-                    inner.pos());
+        TextPainter::line(canvas, fl, ts, h->tooltip, inner.pos());
     }
     canvas.pop_transform();
 }

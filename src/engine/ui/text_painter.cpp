@@ -1,6 +1,7 @@
 #include "engine/ui/text_painter.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gfx/font_library.hpp"
 
@@ -8,14 +9,27 @@ namespace engine {
 
 Vec2 TextPainter::line(Canvas& canvas, FontLibrary& fonts, const TextStyle& s, std::string_view text, Vec2 pos,
                        Color modulate) {
-    TextureRef t = fonts.render(s.font, text, s.color, s.outline, s.outline_color);
+    // Under a scaled transform (the head-up layer at 1.5) the text is rasterised at the
+    // size it will have on screen, so it stays sharp instead of being stretched.
+    float k = canvas.transform().scale;
+    bool scaled = k > 0 && std::abs(k - 1.f) > 1e-3f;
+    Font f = s.font;
+    int outline = s.outline;
+    if (scaled) {
+        f.size = std::max(1, int(std::lround(float(f.size) * k)));
+        outline = int(std::lround(float(outline) * k));
+    }
+    TextureRef t = fonts.render(f, text, s.color, outline, s.outline_color);
     if (!t) return {0, fonts.line_height(s.font) + 2.f * float(s.outline)};
     DrawOptions o;
     o.modulate = modulate;
-    o.filter = s.filter;
-    // Whole pixels keep glyphs sharp.
-    canvas.draw(t, {std::round(pos.x), std::round(pos.y)}, o);
-    return t->size();
+    o.filter = scaled ? Filter::linear : s.filter;
+    Vec2 size = scaled ? t->size() / k : t->size();
+    // Whole screen pixels keep glyphs sharp.
+    Vec2 at = canvas.transform().apply(pos);
+    at = {std::round(at.x), std::round(at.y)};
+    canvas.draw_rect(t, {canvas.transform().inverse(at), size}, o);
+    return size;
 }
 
 Vec2 TextPainter::block_size(FontLibrary& fonts, const TextStyle& s, const std::vector<std::string>& lines) {

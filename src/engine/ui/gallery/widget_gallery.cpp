@@ -1,5 +1,7 @@
 #include "engine/ui/gallery/widget_gallery.hpp"
 
+#include <algorithm>
+
 #include "engine/gfx/color.hpp"
 #include "engine/input/input_injector.hpp"
 #include "engine/ui/box_container.hpp"
@@ -90,6 +92,10 @@ BoxContainer* column_panel(Control* parent, Rect r) {
 }  // namespace
 
 void WidgetGallery::build(GuiRoot& root) {
+    // Laid out for 1280x720 units, scaled to whatever screen it is shown on.
+    Vec2 screen = root.screen_size();
+    float k = std::min(screen.x / 1280.f, screen.y / 720.f);
+    root.set_scale(k > 0 ? k : 1);
     Control& top = root.top();
     top.set_theme(theme());
     Vec2 size = root.size();

@@ -113,6 +113,33 @@ TEST(Sprite, MirroredDrawingFlipsThePixels) {
     EXPECT_EQ(out.get(54, 1), kClear);
 }
 
+TEST(Sprite, MirroredAtlasRegionShowsOnlyItsOwnPixels) {
+    // Two 8-pixel cells side by side; each marks its first column.
+    Image atlas(16, 2, kGreen);
+    for (int x = 8; x < 16; ++x) atlas.set(x, 0, kWhite), atlas.set(x, 1, kWhite);
+    atlas.set(0, 0, kRed), atlas.set(0, 1, kRed), atlas.set(8, 0, kBlue), atlas.set(8, 1, kBlue);
+    TextureRef sheet = Texture::from_image(atlas);
+    auto canvas = Canvas::offscreen(32, 2);
+    for (bool via_region : {false, true}) {
+        SCOPED_TRACE(via_region ? "region texture" : "region of the sprite");
+        canvas->clear({0, 0, 0, 0});
+        Sprite s;
+        if (via_region) {
+            s.texture = Texture::region(sheet, 8, 0, 8, 2);
+        } else {
+            s.texture = sheet;
+            s.region = Rect{8, 0, 8, 2};
+        }
+        s.mirrored = true;
+        s.mirror_width = 8;
+        s.draw(*canvas, {0, 0});
+        Image out = canvas->read_pixels();
+        EXPECT_EQ(out.get(7, 0), kBlue);
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(out.get(x, 1), kWhite) << x;
+        EXPECT_EQ(out.get(8, 0), kClear);
+    }
+}
+
 TEST(DrawList, LayersThenGroupsByFootWithTiesInInsertionOrder) {
     DrawList list;
     std::vector<std::string> order;

@@ -82,10 +82,19 @@ TEST_F(Packs, EveryTextureLiesInsideAnExistingSheetAndIsNotBlank) {
             int x = t["p"][0], y = t["p"][1], w = t["s"][0], h = t["s"][1];
             EXPECT_TRUE(w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= s->w() && y + h <= s->h())
                 << pack << "/" << id << " region outside its sheet";
+            // no blank pictures and no rectangles filled with one colour
+            std::set<uint32_t> colours;
             int opaque = 0;
-            for (int yy = y; yy < y + h && opaque == 0; ++yy)
-                for (int xx = x; xx < x + w; ++xx) opaque += s->at(xx, yy).a > 0;
+            for (int yy = y; yy < y + h; ++yy)
+                for (int xx = x; xx < x + w; ++xx) {
+                    content::Rgba c = s->at(xx, yy);
+                    if (!c.a) continue;
+                    ++opaque;
+                    colours.insert(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a);
+                }
             EXPECT_GT(opaque, 0) << pack << "/" << id << " is blank";
+            bool flat_square = w * h >= 64 && colours.size() == 1 && opaque * 10 >= w * h * 9;
+            EXPECT_FALSE(flat_square) << pack << "/" << id << " is a flat square";
         }
     }
 }

@@ -91,6 +91,19 @@ Image canvas() { return Image(W, H); }
 
 void finish(Image& im) { im.outline_auto(0.5); }
 
+// Light on the left edge and shadow on the right and bottom edges of every
+// filled area, so a cloth patch reads as a shape and not a flat block.
+void edge_shade(Image& im, const Ramp& r) {
+  Image src = im;
+  for (int y = 0; y < src.h(); ++y)
+    for (int x = 0; x < src.w(); ++x) {
+      if (!src.at(x, y).a) continue;
+      bool open_l = !src.at(x - 1, y).a, open_r = !src.at(x + 1, y).a, open_b = !src.at(x, y + 1).a;
+      if (open_l && !open_r) im.set(x, y, r.hi);
+      else if (open_r || open_b) im.set(x, y, r.lo);
+    }
+}
+
 // ---------------------------------------------------------------- bodies
 
 struct BodyStyle {
@@ -160,9 +173,17 @@ void torso(std::vector<Layer>& out, const Pose& p, const BodyStyle& s) {
       second.hline(cx - half, cx + half - 1, hy + 1, G.mid);
       if (!side) { second.hline(cx - 2, cx + 1, sy, G.hi); second.set(cx - 1, sy + 1, G.mid); second.set(cx, sy + 1, G.mid); }
       break;
-    case 1:  // plate: tabard in the second colour over the chest
-      if (p.dir == Dir::Down) for (int y = sy + 2; y <= hy + 3; ++y) second.hline(cx - 3, cx + 2, y, y == sy + 2 ? G.hi : G.mid);
-      else if (side) for (int y = sy + 2; y <= hy + 3; ++y) second.hline(cx - 1, cx + 2, y, G.mid);
+    case 1:  // plate: tabard in the second colour over the chest, lit on its left
+      if (p.dir != Dir::Up) {
+        int x0 = side ? cx - 1 : cx - 3, x1 = side ? cx + 2 : cx + 2;
+        for (int y = sy + 2; y <= hy + 3; ++y) {
+          second.hline(x0, x1, y, y == sy + 2 ? G.hi : G.mid);
+          second.set(x0, y, G.hi);
+          second.set(x1, y, G.lo);
+        }
+        second.hline(x0, x1, hy + 3, G.lo);
+        if (!side) second.rect(cx - 1, sy + 5, 2, 2, G.hi);  // emblem
+      }
       break;
     case 2:  // robe: wide trim down the front and hem
       if (p.dir == Dir::Down) for (int y = sy; y <= skirt_bottom; ++y) second.hline(cx - 1, cx, y, G.hi);
@@ -188,6 +209,7 @@ void torso(std::vector<Layer>& out, const Pose& p, const BodyStyle& s) {
       if (p.dir == Dir::Up) for (int y = sy; y < sy + 6; ++y) second.hline(cx - 4, cx + 3, y, G.mid);
       break;
   }
+  edge_shade(second, G);
   if (s.kind == 1) {  // plate rivets and pauldrons, untagged metal
     if (!side) { box(extra, cx - half - 2, sy - 1, 4, 4, Metal); box(extra, cx + half - 2, sy - 1, 4, 4, Metal); }
     else box(extra, cx - 2, sy - 1, 5, 4, Metal);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/assets.hpp"
+#include "core/data_services.hpp"
 #include "core/items.hpp"
+#include "core/sound.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
@@ -199,6 +201,18 @@ TEST_F(AssetsTest, PreloadListsEverySheetOnceInTheOrderFirstMet) {
         sheet(5, "b.png"),       // monster 12's animation "2" and monster 20's "9"
     };
     EXPECT_EQ(as.atlas_paths_for_map(), want);
+}
+
+TEST(DataServicesStart, HeadlessServerGetsTablesButNoPicturesOrDevice) {
+    engine::NullAudio device;
+    tavri::DataServices::start(true, &device);
+    EXPECT_TRUE(Assets::instance().headless());
+    EXPECT_FALSE(Items::instance().defs().empty());
+    EXPECT_NE(&tavri::Sound::instance().backend(), &device);  // a server never plays
+    tavri::DataServices::start(false, &device);
+    EXPECT_FALSE(Assets::instance().headless());
+    EXPECT_EQ(&tavri::Sound::instance().backend(), &device);
+    tavri::Sound::instance().set_backend(nullptr);
 }
 
 }  // namespace

@@ -136,9 +136,10 @@ Image draw(const Look& l, const Pose& p) {
       // legs
       for (int s : {-1, 1}) {
         double lx = side ? bx + s * step * 3 : bx + s * 3.5 * k, lift = side ? 0 : std::max(0.0, s * step * 2);
-        im.line(int(lx), int(hip), int(lx), int(gy - 1 - lift), l.bones ? pal::pale : l.body.lo);
-        im.line(int(lx) + 1, int(hip), int(lx) + 1, int(gy - 1 - lift), l.bones ? pal::grey_lt : l.body.mid);
-        im.rect(int(lx) - 1, int(gy - 2 - lift), 4, 2, l.accent.lo);
+        int thick = l.bones ? 2 : std::max(2, int(std::round(2.2 * k)));  // big brutes stand on heavy legs
+        for (int t = 0; t < thick; ++t)
+          im.line(int(lx) + t, int(hip), int(lx) + t, int(gy - 1 - lift), t == 0 ? (l.bones ? pal::pale : l.body.hi) : (t == thick - 1 ? (l.bones ? pal::grey_lt : l.body.lo) : l.body.mid));
+        im.rect(int(lx) - 1, int(gy - 2 - lift), thick + 2, 2, l.accent.lo);
       }
       // body
       if (l.bones) {
@@ -158,8 +159,9 @@ Image draw(const Look& l, const Pose& p) {
           if (p.frame == 0) { hx = ax + (side ? -3 : s * 2); hy = ay - 7 * k; }
           else { hx = ax + (side ? 8 * k : s * 1); hy = ay + (side ? 2 : 10 * k); }
         }
-        im.line(int(ax), int(ay), int(hx), int(hy), l.bones ? pal::pale : l.body.mid);
-        im.line(int(ax) + 1, int(ay), int(hx) + 1, int(hy), l.bones ? pal::grey_lt : l.body.lo);
+        int thick = l.bones ? 2 : std::max(2, int(std::round(2.0 * k)));
+        for (int t = 0; t < thick; ++t)
+          im.line(int(ax) + t, int(ay), int(hx) + t, int(hy), t == 0 ? (l.bones ? pal::pale : l.body.mid) : (l.bones ? pal::grey_lt : l.body.lo));
         if (near && (l.staff || !l.bones)) {
           if (l.staff) { im.line(int(hx), int(hy - 8 * k), int(hx), int(hy + 6), pal::brown); im.ball(hx, hy - 9 * k, 2, 2, Ramp{pal::white, pal::rose, pal::purple, pal::plum}); }
           else { im.line(int(hx), int(hy), int(hx + (side ? 5 : s * 2)), int(hy - 6 * k), pal::grey_lt); im.set(int(hx + (side ? 5 : s * 2)), int(hy - 6 * k), pal::white); }

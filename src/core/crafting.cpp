@@ -133,7 +133,7 @@ int64_t Crafting::xp(std::string_view kind) {
 }
 
 int64_t Crafting::xp_next(int64_t lv) {
-    return trunc_to_i64(50.0 * std::pow(static_cast<double>(lv), 1.45)) + 30;
+    return sat_add(trunc_to_i64(50.0 * std::pow(static_cast<double>(lv), 1.45)), 30);
 }
 
 int64_t Crafting::max_level() { return engine::json_int(cfg(), "max_level", 50); }

@@ -1,0 +1,171 @@
+#include "core/outfit.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "core/assets.hpp"
+#include "engine/gfx/canvas.hpp"
+#include "engine/gfx/material_cache.hpp"
+#include "engine/gfx/recolor.hpp"
+#include "engine/gfx/sprite.hpp"
+
+namespace tavri {
+
+using engine::Json;
+
+std::unique_ptr<Outfit> Outfit::from_data(const Json& d) {
+    auto o = std::make_unique<Outfit>();
+    o->set_data(d);
+    return o;
+}
+
+void Outfit::set_data(const Json& d) {
+    slots_ = {look_color(d, "hair_color", DEF_HAIR_COLOR), look_color(d, "skin", DEF_SKIN),
+              look_color(d, "body_color", DEF_BODY_COLOR), look_color(d, "body_color2", DEF_BODY_COLOR2)};
+    layers_.clear();
+    layers_.push_back({engine::json_int(d, "body_pack", PACK), engine::json_int(d, "body", DEF_BODY)});
+    layers_.push_back({engine::json_int(d, "face_pack", PACK), engine::json_int(d, "face", DEF_FACE)});
+    int64_t hair = engine::json_int(d, "hair", DEF_HAIR);
+    if (hair > 0) layers_.push_back({engine::json_int(d, "hair_pack", PACK), hair});
+    helm_.reset();
+    if (d.is_object() && d.contains("helm_color") && has_helm(d))
+        helm_ = look_color(d, "helm_color", DEF_BODY_COLOR);
+    eye_.reset();
+    if (d.is_object() && d.contains("eye_color") && engine::json_int(d, "face_pack", PACK) == PACK)
+        eye_ = look_color(d, "eye_color", DEF_EYE_COLOR);
+    dirty_ = true;
+}
+
+void Outfit::set_state(std::string_view new_dir, bool is_moving) {
+    std::string d(DIRS[size_t(dir_index(new_dir))]);
+    if (d == dir_ && is_moving == moving_) return;
+    dir_ = d;
+    moving_ = is_moving;
+    frame_ = 0;
+    timer_ = 0;
+    dirty_ = true;
+}
+
+void Outfit::play_attack() {
+    attack_started.emit();
+    attacking_ = true;
+    frame_ = 0;
+    timer_ = 0;
+    dirty_ = true;
+}
+
+void Outfit::process(double dt) {
+    if (attacking_) {
+        timer_ += dt;
+        if (timer_ >= ATTACK_FRAME_TIME) {
+            timer_ = 0;
+            ++frame_;
+            dirty_ = true;
+            if (frame_ >= ATTACK_FRAMES) {
+                attacking_ = false;
+                frame_ = 0;
+            }
+        }
+    } else if (moving_) {
+        timer_ += dt;
+        if (timer_ >= FRAME_TIME) {
+            timer_ = 0;
+            ++frame_;
+            dirty_ = true;
+        }
+    }
+    if (dirty_) redraw();
+}
+
+std::string Outfit::current_anim() const {
+    size_t i = size_t(dir_index(dir_));
+    return std::string(attacking_ ? ATTACK[i] : moving_ ? WALK[i] : IDLE[i]);
+}
+
+const std::vector<Outfit::Picture>& Outfit::pictures() {
+    if (dirty_) redraw();
+    return pictures_;
+}
+
+void Outfit::redraw() {
+    dirty_ = false;
+    pictures_.clear();
+    const std::string anim = current_anim();
+    const std::string idle(IDLE[size_t(dir_index(dir_))]);
+    const std::vector<int>& order = part_order(anim);
+    size_t seq = 0;
+    for (size_t li = 0; li < layers_.size(); ++li) {
+        const Json& entry = Assets::instance().entry(layers_[li].pack, layers_[li].si, "outfits");
+        const Json& ap = engine::json_array(entry, "ap");
+        if (ap.empty()) continue;
+        auto collect = [&](const std::string& a) {
+            std::map<int, std::vector<const Json*>> parts;
+            for (const Json& r : ap)
+                if (r.is_object() && engine::json_str(r, "a", "") == a)
+                    parts[int(engine::json_int(r, "p", 0))].push_back(&r);
+            return parts;
+        };
+        auto parts = collect(anim);
+        if (parts.empty()) parts = collect(idle);
+        for (auto& [part, recs] : parts) {
+            std::stable_sort(recs.begin(), recs.end(), [](const Json* a, const Json* b) {
+                return engine::json_int(*a, "pn", 0) < engine::json_int(*b, "pn", 0);
+            });
+            const Json& rec = *recs[size_t(frame_) % recs.size()];
+            auto at = std::find(order.begin(), order.end(), part);
+            int rank = int(at - order.begin());
+            for (const Json& f : engine::json_array(rec, "f")) {
+                Picture p;
+                p.rank = rank;
+                p.layer = int(li);
+                p.part = part;
+                p.seq = seq++;
+                p.pack = layers_[li].pack;
+                p.tex_id = engine::json_int(f, "id", -1);
+                p.mirrored = Assets::tf_flip_x(engine::json_str(f, "tf", ""));
+                std::string mo = engine::json_str(f, "mo", "");
+                if (li == 2 && mo == "3" && helm_) {
+                    p.paint = Paint::multiply;
+                    p.color = *helm_;
+                } else if (mo.size() == 1 && mo[0] >= '1' && mo[0] <= '4') {
+                    p.paint = Paint::multiply;
+                    p.color = slots_[size_t(mo[0] - '1')];
+                } else if (li == 1 && mo.empty() && eye_) {
+                    p.paint = Paint::eyes;
+                    p.color = *eye_;
+                }
+                pictures_.push_back(p);
+            }
+        }
+    }
+    std::stable_sort(pictures_.begin(), pictures_.end(), [](const Picture& a, const Picture& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.seq < b.seq;
+    });
+}
+
+engine::TextureRef Outfit::painted(const Picture& p, const engine::TextureRef& tex) const {
+    if (p.paint != Paint::eyes) return tex;
+    engine::Color eye = p.color;
+    return engine::MaterialCache::global().get(tex, "eyes:" + eye.to_hex(),
+                                               [eye](engine::Image& img) { engine::Recolor::eyes(img, eye); });
+}
+
+void Outfit::draw(engine::Canvas& canvas, engine::Vec2 origin, float scale) {
+    canvas.push_transform({origin, scale});
+    for (const Picture& p : pictures()) {
+        const SpritePicture& pic = Assets::instance().sprite(p.pack, p.tex_id);
+        if (pic.empty() || !pic.tex) continue;
+        engine::Sprite s;
+        s.texture = painted(p, pic.tex);
+        s.offset = {float(pic.off_x), float(pic.off_y)};
+        s.mirrored = p.mirrored;
+        s.mirror_width = float(SpritePicture::TILE);
+        if (p.paint == Paint::multiply) s.modulate = p.color;
+        s.draw(canvas, {0, 0});
+    }
+    canvas.pop_transform();
+}
+
+}  // namespace tavri

@@ -378,8 +378,15 @@ void hair(std::vector<Layer>& out_front, std::vector<Layer>& out_back, const Pos
       break;
     case 2: case 6:
       cap(style == 6 ? 1 : 0);
-      if (up) { for (int y = cy; y <= cy + 14; ++y) front.hline(cx - 8 + (y - cy) / 5, cx + 7 - (y - cy) / 5, y, y % 3 ? G.mid : G.lo); }
-      else if (side) { for (int y = cy - 2; y <= cy + 13; ++y) back.hline(cx - 8, cx - 3, y, y % 3 ? G.mid : G.lo); }
+      // strands run downward: light on the left, a darker groove every third column
+      if (up) {
+        for (int y = cy; y <= cy + 14; ++y)
+          for (int x = cx - 8 + (y - cy) / 5; x <= cx + 7 - (y - cy) / 5; ++x)
+            front.set(x, y, (x - cx + 9) % 3 == 0 ? G.lo : (x < cx - 3 ? G.hi : G.mid));
+      } else if (side) {
+        for (int y = cy - 2; y <= cy + 13; ++y)
+          for (int x = cx - 8; x <= cx - 3; ++x) back.set(x, y, (x - cx + 9) % 3 == 0 ? G.lo : G.mid);
+      }
       else { for (int y = cy - 1; y <= cy + 13; ++y) { back.hline(cx - 10, cx - 6, y, G.mid); back.hline(cx + 6, cx + 9, y, G.lo); } }
       break;
     case 3:

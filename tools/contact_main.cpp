@@ -1,5 +1,5 @@
 // tavri-contact atlas-<pack> OUT.png | map-overview OUT.png [package dir]
-//               map-view OUT.png PACKAGE X Y W H  (cells at full size)
+//               map-view OUT.png PACKAGE X Y W H [K]  (cells at 64 / K pixels)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   if (what.rfind("atlas-", 0) == 0) ok = content::render_contact_sheet(std::atoi(what.c_str() + 6), out, pkg);
   else if (what == "map-overview") ok = content::render_map_overview(out, pkg);
   else if (what == "map-view" && argc >= 8)
-    ok = content::render_map_view(out, pkg, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]), 1);
+    ok = content::render_map_view(out, pkg, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]), argc > 8 ? std::atoi(argv[8]) : 1);
   else std::fprintf(stderr, "tavri-contact: unknown view %s\n", what.c_str());
   return ok ? 0 : 1;
 }

@@ -100,15 +100,19 @@ std::string Assets::sheet_path(int64_t pack_no, std::string_view file) const {
 
 engine::TextureRef Assets::sheet(int64_t pack_no, const std::string& file) {
     if (headless_) return nullptr;
-    std::string key = std::to_string(pack_no) + "/" + file;
-    if (auto it = sheets_.find(key); it != sheets_.end()) return it->second;
-    engine::TextureRef tex;
     std::string path = sheet_path(pack_no, file);
-    if (!path.empty() && engine::file_exists(path)) {
+    if (path.empty()) return nullptr;
+    if (auto it = sheets_.find(path); it != sheets_.end()) return it->second;
+    engine::TextureRef tex;
+    if (engine::file_exists(path))
         if (auto img = engine::Image::load_png(path)) tex = engine::Texture::from_image(std::move(*img));
-    }
-    sheets_.emplace(key, tex);
+    sheets_.emplace(path, tex);
     return tex;
+}
+
+void Assets::adopt_sheet(const std::string& path, engine::TextureRef tex) {
+    if (headless_ || !tex) return;
+    sheets_.insert_or_assign(path, std::move(tex));
 }
 
 const SpritePicture& Assets::sprite(int64_t pack_no, int64_t tex_id) {

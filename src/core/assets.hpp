@@ -55,6 +55,9 @@ public:
     engine::TextureRef ui(const std::string& name);
     // Whole sheet image of a pack; null when missing (no warning).
     engine::TextureRef sheet(int64_t pack, const std::string& file);
+    // Hands over a sheet decoded in the background (a path of atlas_paths_for_map), so
+    // pictures cut from it later need no file read. Pictures already cut keep theirs.
+    void adopt_sheet(const std::string& path, engine::TextureRef tex);
 
     // The map record: read on the first call that finds a valid file, then kept; later
     // paths are ignored. An empty path means data/peta_baru.json of the packaged folder.
@@ -74,7 +77,7 @@ private:
     engine::Json packs_ = engine::Json::object();
     std::string assets_root_;
     bool headless_ = false;
-    std::unordered_map<std::string, engine::TextureRef> sheets_;
+    std::unordered_map<std::string, engine::TextureRef> sheets_;  // by full path
     std::map<std::pair<int64_t, int64_t>, SpritePicture> pictures_;
     std::unordered_map<std::string, engine::TextureRef> ui_;
     engine::Json map_ = engine::Json::object();

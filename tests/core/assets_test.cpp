@@ -118,6 +118,17 @@ TEST_F(AssetsTest, SpriteCutsTheSheetAndMirrorsWithinTheCell) {
     EXPECT_EQ(as.sheet_path(5, "../x.png"), "");
 }
 
+TEST_F(AssetsTest, SheetsDecodedInTheBackgroundAreUsedInsteadOfTheFile) {
+    Assets& as = Assets::instance();
+    // Pack 8's sheet file does not exist; the preload hands it over instead.
+    auto pre = engine::Texture::from_image(engine::Image(16, 16, {7, 7, 7, 255}));
+    as.adopt_sheet(sheet(8, "gone.png"), pre);
+    const auto& pic = as.sprite(8, 1);
+    ASSERT_FALSE(pic.empty());
+    EXPECT_EQ(pic.tex->source(), pre->source());
+    EXPECT_EQ(as.sheet(8, "gone.png"), pre);
+}
+
 TEST_F(AssetsTest, StaticSpriteCarriesTransformAndFrames) {
     auto s = Assets::instance().static_sprite(5, 7);
     ASSERT_FALSE(s.empty());

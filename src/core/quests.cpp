@@ -33,7 +33,10 @@ const engine::Json& empty_object() {
     return empty;
 }
 
+// A whole number with optional blanks around it ("12", " 12").
 bool parse_whole(std::string_view text, int64_t& out) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.empty()) return false;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && ptr == text.data() + text.size();

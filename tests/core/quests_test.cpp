@@ -34,7 +34,9 @@ const char* BOOK = R"({
     "12,5": {"name": "Pemburu", "after": "10,5", "quests": ["mixed"]},
     "14,5": {"quests": ["hand_in"], "after": "99,99"},
     "16,5": {"after": "12,5", "quests": []},
+    "20, 6": {"name": "Berspasi"},
     "1,2,3": {"name": "rusak"},
+    "x,4": {"name": "rusak"},
     "7": {"name": "rusak"}
   }
 })";
@@ -285,11 +287,13 @@ TEST_F(QuestsTest, RewardItemsAddTheVocationList) {
 
 TEST_F(QuestsTest, GiversAreReadFromWellFormedKeysInFileOrder) {
     const auto& g = Quests::npcs();
-    ASSERT_EQ(g.size(), 4u);
+    ASSERT_EQ(g.size(), 5u);
     EXPECT_EQ(g[0].key, "10,5");
     EXPECT_EQ(g[0].x, 10);
     EXPECT_EQ(g[0].y, 5);
     EXPECT_EQ(g[3].key, "16,5");
+    EXPECT_EQ(g[4].x, 20);
+    EXPECT_EQ(g[4].y, 6);
     EXPECT_EQ(engine::json_str(Quests::npc_by_key("12,5"), "name", ""), "Pemburu");
     EXPECT_TRUE(Quests::npc_by_key("1,2,3").empty());
 }

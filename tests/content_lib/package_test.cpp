@@ -8,6 +8,7 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -278,6 +279,22 @@ TEST(PackagedFiles, InterfaceImagesTheScreensNameExistAndShowSomething) {
     ASSERT_TRUE(logo.has_value());
     EXPECT_EQ(logo->w(), 128);
     EXPECT_EQ(logo->h(), 128);
+}
+
+TEST(PackagedFiles, InterfaceImagesNamedInTheGameSourcesExist) {
+    // Literal names handed to the interface-image lookups and the widget factories.
+    const std::regex call(R"re(\b(?:ui|sbtex|panel|bar|nine_button|texture_button)\(\s*"([a-z0-9_]+)"(?:\s*,\s*"([a-z0-9_]+)")?)re");
+    const fs::path src = fs::path(TAVRI_TEST_FIXTURES_DIR).parent_path().parent_path() / "src";
+    std::set<std::string> names;
+    for (const auto& f : fs::recursive_directory_iterator(src)) {
+        if (f.path().extension() != ".cpp" && f.path().extension() != ".hpp") continue;
+        std::ifstream in(f.path());
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
+            for (size_t g = 1; g < it->size(); ++g)
+                if ((*it)[g].matched) names.insert((*it)[g].str());
+    }
+    for (const std::string& n : names) EXPECT_TRUE(fs::exists(kPkg + "/assets/ui/" + n + ".png")) << n;
 }
 
 // A WAV file holds at least some samples and no full-scale sample.

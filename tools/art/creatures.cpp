@@ -66,11 +66,29 @@ Image draw(const Look& l, const Pose& p) {
         if (!up) eyes(im, cx + (side ? 2 : 0), gy - 6 * k, 2, side, l, dir);
         break;
       }
+      if (l.glow_eyes) {  // ghost: a floating hood with a tail that waves
+        double gy0 = gy - 27 * k - (p.frame % 2) * 1.5 - (p.attack && p.frame == 1 ? 2 : 0), bx = cx + (side ? lunge : 0);
+        for (int y = int(gy0 + 6 * k); y < int(gy - 4); ++y) {
+          double f = (y - (gy0 + 6 * k)) / (gy - 4 - (gy0 + 6 * k));
+          double half = 9 * k * (1 - f * 0.6), wave = std::sin(f * 6 + p.frame * 1.6) * 2 * f;
+          for (int x = int(bx - half + wave); x <= int(bx + half + wave); ++x) {
+            double l2 = (x - bx - wave) / half;
+            im.set(x, y, l2 < -0.4 ? l.body.hi : (l2 > 0.5 ? l.body.lo : l.body.mid));
+          }
+        }
+        im.ball(bx, gy0 + 6 * k, 9 * k, 8 * k, l.body);
+        for (int s : {-1, 1}) im.ball(bx + s * 10 * k, gy0 + 12 * k + (p.attack && p.frame == 1 ? -4 : 0), 2.5 * k, 2 * k, l.body);  // arms
+        if (!up) {
+          eyes(im, bx + (side ? 4 * k : 0), gy0 + 5 * k, 3 * k, side, l, dir);
+          if (!side) im.ellipse(bx, gy0 + 10 * k, 2, 1.5 + (p.attack ? 1 : 0), l.body.line);
+        }
+        Image faded = im;  // a little see-through
+        for (auto& px : faded.pixels()) if (px.a == 255 && px != l.body.line) px.a = 225;
+        im = faded;
+        break;
+      }
       im.ball(cx + (side ? lunge : 0), cy, rx, ry, l.body);
       im.ball(cx - rx * 0.35, cy - ry * 0.4, rx * 0.25, ry * 0.2, Ramp{pal::white, l.body.hi, l.body.hi, l.body.hi});
-      if (l.glow_eyes && !up) {  // ghost: wavy hem
-        for (int x = int(cx - rx); x < cx + rx; ++x) if ((x + p.frame) % 4 < 2) im.set(x, int(cy + ry), Rgba{});
-      }
       if (!up) {
         eyes(im, cx + (side ? rx * 0.5 + lunge : 0), cy - 1, rx * 0.35, side, l, dir);
         if (!side) im.hline(int(cx - 2), int(cx + 1), int(cy + 3), l.body.line);

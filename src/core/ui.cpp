@@ -1,6 +1,7 @@
 #include "core/ui.hpp"
 
 #include "core/assets.hpp"
+#include "core/item_icons.hpp"
 #include "core/sound.hpp"
 
 namespace tavri {
@@ -38,6 +39,11 @@ std::unique_ptr<engine::RichLabel> UI::rich_label(const std::string& text, int f
     auto l = std::make_unique<engine::RichLabel>(text);
     outlined_text(*l, font_size, color);
     l->fit_content = false;
+    // Element symbols of item texts, else interface images by name.
+    l->images = [](const std::string& name) {
+        if (engine::TextureRef t = ItemIcons::instance().image_for_markup(name)) return t;
+        return Assets::instance().ui(name);
+    };
     l->mouse_filter = engine::Control::MouseFilter::ignore;
     return l;
 }

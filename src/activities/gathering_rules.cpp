@@ -8,35 +8,17 @@
 #include "core/items.hpp"
 #include "core/premium.hpp"
 #include "core/saturating.hpp"
-#include "engine/core/files.hpp"
+#include "core/table_file.hpp"
 #include "engine/core/format.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
 
 namespace tavri {
 
 namespace {
 
-constexpr const char* TABLE_FILE = "data/gathering.json";
-
 std::optional<engine::Json>& table_slot() {
     static std::optional<engine::Json> table;
     return table;
-}
-
-engine::Json load_table() {
-    const std::string path = engine::data_path(TABLE_FILE);
-    auto text = engine::read_text(path);
-    if (!text) {
-        engine::log_warning("Tidak bisa membaca " + path);
-        return engine::Json::object();
-    }
-    auto parsed = engine::parse_json(*text);
-    if (!parsed || !parsed->is_object()) {
-        engine::log_warning("Format " + path + " tidak valid");
-        return engine::Json::object();
-    }
-    return std::move(*parsed);
 }
 
 const engine::Json& empty_object() {
@@ -70,13 +52,15 @@ std::string item_str(const engine::Json& def, std::string_view key) {
 
 const engine::Json& GatheringRules::cfg() {
     auto& slot = table_slot();
-    if (!slot) slot = load_table();
+    if (!slot) slot = TableFile::read(engine::data_path("data/gathering.json"));
     return *slot;
 }
 
 void GatheringRules::set_cfg(engine::Json table) {
     table_slot() = table.is_object() ? std::move(table) : engine::Json::object();
 }
+
+void GatheringRules::load_file(const std::string& path) { table_slot() = TableFile::read(path); }
 
 const engine::Json& GatheringRules::kind_cfg(std::string_view kind) {
     const engine::Json& kinds = section("kinds");

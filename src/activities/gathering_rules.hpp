@@ -35,6 +35,8 @@ public:
     static const engine::Json& cfg();
     // Replaces the cached table (content tools and tests); the packaged file is not read then.
     static void set_cfg(engine::Json table);
+    // Reads the table from this file instead, with the same warnings (tests, content tools).
+    static void load_file(const std::string& path);
     static const engine::Json& kind_cfg(std::string_view kind);
     static std::string kind_label(std::string_view kind);
     static std::string kind_verb(std::string_view kind);

@@ -29,6 +29,11 @@ std::optional<engine::Json>& table_slot() {
     return table;
 }
 
+std::string& table_path() {
+    static std::string path;
+    return path;
+}
+
 std::map<std::tuple<std::string, int64_t, int64_t>, int64_t>& icon_cache() {
     static std::map<std::tuple<std::string, int64_t, int64_t>, int64_t> cache;
     return cache;
@@ -97,7 +102,7 @@ const engine::Json& Crafting::cfg() {
     if (slot) return *slot;
     // A missing or broken file is tried again at the next use.
     static engine::Json empty = engine::Json::object();
-    auto text = engine::read_text(engine::data_path("data/crafting.json"));
+    auto text = engine::read_text(table_path().empty() ? engine::data_path("data/crafting.json") : table_path());
     if (!text) return empty;
     auto parsed = engine::parse_json(*text);
     if (!parsed || !parsed->is_object()) return empty;
@@ -107,6 +112,12 @@ const engine::Json& Crafting::cfg() {
 
 void Crafting::set_cfg(engine::Json table) {
     table_slot() = table.is_object() ? std::move(table) : engine::Json::object();
+    icon_cache().clear();
+}
+
+void Crafting::use_file(const std::string& path) {
+    table_path() = path;
+    table_slot().reset();
     icon_cache().clear();
 }
 

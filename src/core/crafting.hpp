@@ -29,6 +29,8 @@ public:
     static const engine::Json& cfg();
     // Replaces the settings (tests, content tools); the packaged file is not read then.
     static void set_cfg(engine::Json table);
+    // Reads the settings from this file from the next use on ("" for the packaged one).
+    static void use_file(const std::string& path);
     static const engine::Json& stations();
     static std::string skill_label(std::string_view kind);
     static std::string skill_verb(std::string_view kind);

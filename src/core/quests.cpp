@@ -8,10 +8,9 @@
 #include "core/inventory.hpp"
 #include "core/items.hpp"
 #include "core/saturating.hpp"
+#include "core/table_file.hpp"
 #include "core/vocation_data.hpp"
-#include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
 
 namespace tavri {
@@ -62,21 +61,7 @@ Book build_book(const engine::Json& root) {
 
 const Book& the_book() {
     auto& slot = book_slot();
-    if (slot) return *slot;
-    const std::string path = engine::data_path("data/quests.json");
-    auto text = engine::read_text(path);
-    if (!text) {
-        engine::log_warning("Tidak bisa membaca " + path);
-        slot = Book{};
-        return *slot;
-    }
-    auto parsed = engine::parse_json(*text);
-    if (!parsed || !parsed->is_object()) {
-        engine::log_warning("Format " + path + " tidak valid");
-        slot = Book{};
-        return *slot;
-    }
-    slot = build_book(*parsed);
+    if (!slot) slot = build_book(TableFile::read(engine::data_path("data/quests.json")));
     return *slot;
 }
 
@@ -148,6 +133,8 @@ std::vector<std::string> count_objectives(std::string_view type, int64_t by, Mat
 }  // namespace
 
 void Quests::set_book(engine::Json book) { book_slot() = build_book(book); }
+
+void Quests::load_file(const std::string& path) { book_slot() = build_book(TableFile::read(path)); }
 
 const engine::Json& Quests::book() { return the_book().quests; }
 

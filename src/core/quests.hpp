@@ -35,6 +35,8 @@ class Quests {
 public:
     // Replaces the quest book (tests, content tools); the packaged file is not read then.
     static void set_book(engine::Json book);
+    // Reads the book from this file instead, with the same warnings (tests, content tools).
+    static void load_file(const std::string& path);
     static const engine::Json& book();
 
     // Givers in file order.

@@ -5,6 +5,7 @@
 
 #include "activities/gathering.hpp"
 #include "core/character_fixture.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/rng.hpp"
 
 using tavri::Gathering;
@@ -334,6 +335,20 @@ TEST_F(GatheringTest, TagsColoursAndRespawnFactors) {
     EXPECT_EQ(Gathering::variant_color(1), (Rgb{0.1, 0.2, 0.3}));
     EXPECT_EQ(Gathering::variant_color(4), (Rgb{1.0, 1.0, 1.0}));  // too short an entry is white
     EXPECT_DOUBLE_EQ(Gathering::respawn_mult(2), 1.0);
+}
+
+TEST_F(GatheringTest, AnUnreadableTableWarnsOnce) {
+    const std::string path = engine::user_path("gathering_bad.json");
+    engine::write_text(path, "\"text\"");
+    engine::LogCapture log;
+    Gathering::load_file(path);
+    EXPECT_TRUE(log.contains("Format " + path + " tidak valid", engine::LogLevel::Warning));
+    Gathering::load_file(path + ".none");
+    EXPECT_TRUE(log.contains("Tidak bisa membaca " + path + ".none", engine::LogLevel::Warning));
+    log.clear();
+    EXPECT_EQ(Gathering::kind_label("ore"), "ore");
+    EXPECT_EQ(Gathering::rank_text(801), "T8  100/100 (MAKS)");
+    EXPECT_TRUE(log.lines().empty());  // the failed table is not read again
 }
 
 TEST_F(GatheringTest, AnEmptyOrBrokenTableLeavesEveryDefault) {

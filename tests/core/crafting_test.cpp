@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 
 #include "core/character_fixture.hpp"
@@ -242,6 +243,21 @@ TEST_F(CraftingTest, ExperienceLevelsPremiumAndTheMaximum) {
     inv.gather["smith"] = tavri::SkillProgress{49, 14000};
     EXPECT_EQ(Crafting::add_xp("smith", 1000), "Skill Pandai Besi naik ke Lv 50!");
     EXPECT_EQ(inv.gather["smith"], (tavri::SkillProgress{50, 0}));
+}
+
+TEST_F(CraftingTest, AMissingTableIsTriedAgainAtTheNextUse) {
+    const std::string path = engine::user_path("crafting_retry.json");
+    std::remove(path.c_str());
+    Crafting::use_file(path);
+    EXPECT_TRUE(Crafting::stations().empty());
+    EXPECT_EQ(Crafting::unlock_level(2), 5);
+    EXPECT_EQ(Crafting::skill_label("smith"), "smith");
+    engine::write_text(path, "[]");
+    EXPECT_TRUE(Crafting::cfg().empty());
+    engine::write_text(path, R"({"unlock": [2, 9], "stations": [{"id": "x"}]})");
+    EXPECT_EQ(Crafting::unlock_level(2), 9);
+    EXPECT_EQ(Crafting::stations().size(), 1u);
+    Crafting::use_file("");
 }
 
 TEST_F(CraftingTest, RecipesForListsOnlyExistingProductsInFileOrder) {

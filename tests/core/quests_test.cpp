@@ -3,6 +3,7 @@
 #include "core/character_fixture.hpp"
 #include "core/quests.hpp"
 #include "core/vocation_data.hpp"
+#include "engine/core/log.hpp"
 
 using tavri::Quests;
 using tavri::testing::json;
@@ -347,6 +348,35 @@ TEST_F(QuestsTest, GiverCurrentQuestAndMarker) {
     // A current quest that cannot be taken yet shows no marker.
     inv.level = 1;
     EXPECT_EQ(Quests::npc_status(json(R"({"quests": ["window"]})")), "");
+}
+
+TEST_F(QuestsTest, AnUnreadableBookWarnsAndLeavesNoQuestsOrGivers) {
+    const std::string dir = engine::user_path("quest_books");
+    engine::make_dirs(dir);
+    engine::write_text(dir + "/list.json", "[1, 2]");
+    engine::write_text(dir + "/broken.json", R"({"quests": {)");
+    engine::write_text(dir + "/good.json", R"({"quests": {"a": {}}, "npcs": {"1,1": {}}})");
+    struct Case {
+        std::string file, warning;
+    } cases[] = {
+        {dir + "/missing.json", "Tidak bisa membaca " + dir + "/missing.json"},
+        {dir + "/list.json", "Format " + dir + "/list.json tidak valid"},
+        {dir + "/broken.json", "Format " + dir + "/broken.json tidak valid"},
+    };
+    for (const auto& c : cases) {
+        Quests::set_book(json(BOOK));
+        engine::LogCapture log;
+        Quests::load_file(c.file);
+        EXPECT_TRUE(log.contains(c.warning, engine::LogLevel::Warning)) << c.file;
+        EXPECT_TRUE(Quests::book().empty()) << c.file;
+        EXPECT_TRUE(Quests::npcs().empty()) << c.file;
+        EXPECT_FALSE(Quests::accept("slime"));
+    }
+    engine::LogCapture log;
+    Quests::load_file(dir + "/good.json");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(Quests::npcs().size(), 1u);
+    EXPECT_TRUE(Quests::can_take("a"));
 }
 
 TEST_F(QuestsTest, ActiveIdsAndDoneCount) {

@@ -46,9 +46,16 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dir);
     index[std::to_string(n)] = p.write(dir);
   }
+  // Written beside and renamed, so an interrupted build never leaves half an index.
   std::filesystem::create_directories(pkg + "/data");
-  std::ofstream out(pkg + "/data/packs.json");
-  out << index.dump();
-  if (!out) { std::fprintf(stderr, "tavri-packs: cannot write packs.json\n"); return 1; }
+  const std::string path = pkg + "/data/packs.json", tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp);
+    out << index.dump();
+    if (!out.flush()) { std::fprintf(stderr, "tavri-packs: cannot write %s\n", tmp.c_str()); return 1; }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) { std::fprintf(stderr, "tavri-packs: cannot replace %s\n", path.c_str()); return 1; }
   return 0;
 }

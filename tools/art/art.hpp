@@ -23,8 +23,6 @@ double pfbm(double x, double y, int period, int seed);
 struct Tables {
   Json items = Json::object();
   Json monsters = Json::object();
-  Json crafting = Json::object();
-  Json skills = Json::object();
 };
 
 void build_terrain(SpritePack& p30, SpritePack& p26, SpritePack& p25, SpritePack& p10);

@@ -322,7 +322,6 @@ void build_creatures(SpritePack& p33, const Json& monsters) {
   const Ramp tan = ramp(0xeec39a, 0xd9a066, 0x8a6f30, 0x524b24), orange = ramp(0xfbf236, 0xdf7126, 0x8f563b, 0x45283c);
   const Ramp pale_blue = ramp(0xffffff, 0xcbdbfc, 0x5fcde4, 0x306082), teal = ramp(0x5fcde4, 0x37946e, 0x306082, 0x222034);
   const Ramp cream = ramp(0xffffff, 0xeec39a, 0xd9a066, 0x8f563b), olive = ramp(0x8f974a, 0x4b692f, 0x524b24, 0x222034);
-  const Ramp crystal = ramp(0xffffff, 0x5fcde4, 0x5b6ee1, 0x3f3f74);
   struct E { int si; Look l; };
   std::vector<E> list = {
       {1, {Plan::Blob, green, green, 0.9}},
@@ -354,7 +353,6 @@ void build_creatures(SpritePack& p33, const Json& monsters) {
       {106, {Plan::Winged, olive, tan, 1.0, 1, true}},
       {107, {Plan::Winged, orange, red, 0.9, 1, true}},
   };
-  (void)crystal;
   for (const E& e : list) add_creature(p33, e.si, e.l);
   // any creature of the monster table without its own look gets the slime plan tinted by its id
   for (auto& [id, m] : monsters.items()) {

@@ -327,7 +327,8 @@ Image station(int kind) {
     case 4:  // tanning rack with hide
       im.rect(4, 8, 3, 28, kWood.mid); im.rect(25, 8, 3, 28, kWood.lo); im.rect(4, 8, 24, 3, kWood.hi);
       im.ball(16, 21, 9, 10, Ramp{pal::skin, pal::tan, pal::ochre, pal::brown});
-      for (int k = 0; k < 4; ++k) im.line(7, 13 + k * 5, 9, 14 + k * 5, pal::brown_dk); break;
+      for (int k = 0; k < 4; ++k) im.line(7, 13 + k * 5, 9, 14 + k * 5, pal::brown_dk);
+      break;
     case 5:  // stove
       im.rect(4, 16, 24, 20, kStone.lo); im.rect(4, 16, 24, 3, kStone.hi);
       im.rect(8, 24, 16, 9, pal::navy); im.rect(9, 28, 14, 5, pal::orange); im.rect(11, 30, 10, 2, pal::yellow);

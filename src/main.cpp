@@ -1,7 +1,122 @@
-// Program entry: the client, the LAN host and the dedicated server are one program.
+// Program entry: the client, the LAN host and the dedicated server are one program. The
+// command line decides at once which one runs.
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "core/command_line.hpp"
+#include "core/data_services.hpp"
+#include "core/gui_scene.hpp"
+#include "engine/audio/mixer_audio.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/main_loop.hpp"
+#include "engine/core/node_tree.hpp"
+#include "engine/core/paths.hpp"
+#include "engine/gfx/font_library.hpp"
+#include "engine/gfx/window.hpp"
+#include "engine/input/sdl_input.hpp"
+#include "net/net.hpp"
+#include "screens/client_shell.hpp"
+#include "screens/scene_catalogue.hpp"
+#include "server/dedicated_boot.hpp"
+#include "server/net_server_link.hpp"
+#include "server/server_core.hpp"
+
+namespace {
+
+using namespace tavri;
+
+// Frame figures for the server's load line: frames per second and the time the tree's
+// frame took, both smoothed.
+struct FrameFigures {
+    double fps = 0, process_ms = 0;
+    void add(double dt, double ms) {
+        const double k = 0.1;
+        if (dt > 0) fps = fps == 0 ? 1 / dt : fps + k * (1 / dt - fps);
+        process_ms = process_ms == 0 ? ms : process_ms + k * (ms - process_ms);
+    }
+};
+
+double now_ms() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+int run_server(const CommandLine& cl) {
+    // No video, no audio: the server never makes a texture or a sound.
+    DataServices::start(true);
+    Net& n = net();
+    NetServerLink::install(n);
+    DedicatedBoot boot(engine::user_path(Net::SERVER_DIR), engine::data_path("data/server_config.json"));
+    auto out = boot.run(cl, [&](const ServerConfig& cfg) { return static_cast<int>(n.start_server(cfg.data())); });
+    if (!out.started) return out.exit_status;
+
+    FrameFigures figures;
+    if (auto* core = dynamic_cast<ServerCore*>(n.srv())) {
+        core->load_sources.fps = [&figures] { return figures.fps; };
+        core->load_sources.process_ms = [&figures] { return figures.process_ms; };
+    }
+    engine::NodeTree tree;
+    SceneCatalogue::register_all(tree.scenes());
+    engine::MainLoop loop(tree);
+    loop.set_max_fps(out.server_fps);
+    double frame_from = 0;
+    loop.set_frame_start([&] {
+        frame_from = now_ms();
+        n.poll(loop.last_delta());
+    });
+    loop.set_frame_end([&] { figures.add(loop.last_delta(), now_ms() - frame_from); });
+    // The world scene runs as the dedicated server's world from the end of this frame.
+    tree.change_scene("scenes/world");
+    int status = loop.run();
+    // Stopping the listener frees the server core, which writes every unsaved character.
+    n.stop();
+    return status;
+}
+
+int run_client(const CommandLine&) {
+    engine::MixerAudio audio;
+    if (!audio.open()) engine::log_warning("no audio device: the game runs silent");
+    DataServices::start(false, audio.has_device() ? &audio : nullptr);
+    auto window = engine::Window::open("Tavri", 1280, 720);
+    if (!window) {
+        engine::log_error("cannot open the game window");
+        return 1;
+    }
+    if (!engine::FontLibrary::global().use_default_faces(engine::data_dir()))
+        engine::log_warning("no font found; text will be missing");
+
+    ClientShell shell(window->size());
+    engine::SdlInput input;
+    input.on_resized = [&](int w, int h) {
+        window->notify_resized(w, h);
+        shell.gui().set_screen_size(window->size());
+    };
+    input.on_quit = [&] { shell.tree().quit(0); };
+    engine::MainLoop loop(shell.tree());
+    loop.set_max_fps(60);
+    std::vector<engine::InputEvent> events;
+    loop.set_frame_start([&] {
+        events.clear();
+        input.poll(events, window->size());
+        for (auto& e : events) shell.gui().input(e);
+        shell.before_frame(loop.last_delta());
+    });
+    loop.set_frame_end([&] {
+        shell.draw(window->canvas());
+        window->canvas().present();
+    });
+    shell.start();
+    int status = loop.run();
+    net().stop();
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::fprintf(stderr, "tavri: the game is not assembled yet\n");
-    return 1;
+    CommandLine cl = CommandLine::parse(argc, argv);
+    return cl.server ? run_server(cl) : run_client(cl);
 }

@@ -1,0 +1,43 @@
+#include "screens/client_shell.hpp"
+
+#include "core/gui_scene.hpp"
+#include "core/loading_scene.hpp"
+#include "core/sound.hpp"
+#include "engine/gfx/canvas.hpp"
+#include "net/net.hpp"
+#include "screens/scene_catalogue.hpp"
+
+namespace tavri {
+
+ClientShell::ClientShell(engine::Vec2 screen_size)
+    : gui_(std::make_unique<engine::GuiRoot>(screen_size)), tree_(std::make_unique<engine::NodeTree>()) {
+    GuiScene::set_gui(gui_.get());
+    SceneCatalogue::register_all(tree_->scenes());
+}
+
+ClientShell::~ClientShell() {
+    tree_.reset();
+    if (GuiScene::gui() == gui_.get()) GuiScene::set_gui(nullptr);
+}
+
+void ClientShell::start() { tree_->change_scene_to(std::make_unique<LoadingScene>()); }
+
+void ClientShell::before_frame(double dt) {
+    net().poll(dt);
+    Sound::instance().process(dt);
+    gui_->update(dt);
+}
+
+void ClientShell::frame(double dt, engine::Canvas* canvas) {
+    before_frame(dt);
+    tree_->process_frame(dt);
+    if (canvas) draw(*canvas);
+}
+
+void ClientShell::draw(engine::Canvas& canvas) {
+    canvas.clear({0.05f, 0.04f, 0.04f, 1});
+    gui_->layout();
+    gui_->draw(canvas);
+}
+
+}  // namespace tavri

@@ -1,0 +1,452 @@
+#include "screens/main_menu.hpp"
+
+#include "core/assets.hpp"
+#include "core/inventory.hpp"
+#include "core/lang.hpp"
+#include "core/outfit.hpp"
+#include "core/premium.hpp"
+#include "core/sound.hpp"
+#include "core/vocation_data.hpp"
+#include "engine/core/node_tree.hpp"
+#include "engine/core/paths.hpp"
+#include "engine/ui/gui_root.hpp"
+#include "engine/ui/h_slider.hpp"
+#include "engine/ui/line_edit.hpp"
+#include "engine/ui/scroll_container.hpp"
+#include "engine/ui/shade_rect.hpp"
+#include "engine/ui/texture_button.hpp"
+#include "engine/ui/texture_rect.hpp"
+#include "net/net.hpp"
+#include "screens/main_menu_look.hpp"
+#include "screens/main_menu_preview.hpp"
+
+namespace tavri {
+
+using engine::BoxContainer;
+using engine::Control;
+using Kind = MainMenuLook::Kind;
+
+MainMenu::ClientConfig MainMenu::ClientConfig::read(const std::string& path) {
+    ClientConfig c;
+    auto j = engine::load_json_file(path);
+    if (!j || !j->is_object()) return c;
+    c.release = engine::json_bool(*j, "release", c.release);
+    c.server_host = engine::json_str(*j, "server_host", c.server_host);
+    c.server_name = engine::json_str(*j, "server_name", c.server_name);
+    int64_t port = engine::json_int(*j, "server_port", c.server_port);
+    c.server_port = (port > 0 && port < 65536) ? int(port) : c.server_port;
+    c.news = engine::json_str(*j, "news", c.news);
+    return c;
+}
+
+MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::move(chars_path)) {
+    config_ = ClientConfig::read(engine::data_path(CLIENT_CONFIG));
+    auto& ui = layer();
+    ui.set_theme(MainMenuLook::theme(Lang::instance().theme()));
+    // Whatever connection the world left behind ends here, and premium returns to the
+    // offline account.
+    net().stop();
+    Premium::set_offline();
+    chars_.load();
+
+    auto* bg = ui.add<engine::TextureRect>(Assets::instance().ui("loading_bg"),
+                                           engine::TextureRect::Stretch::keep_aspect_covered);
+    bg->clip_contents = true;
+    bg->mouse_filter = Control::MouseFilter::ignore;
+    bg->set_anchors_preset(Control::Preset::full_rect);
+    auto* shade = bg->add<engine::ShadeRect>(engine::Color{0.05f, 0.03f, 0.02f, 0.35f});
+    shade->mouse_filter = Control::MouseFilter::ignore;
+    shade->set_anchors_preset(Control::Preset::full_rect);
+    background_ = bg;
+    content_ = ui.add<Control>();
+    content_->mouse_filter = Control::MouseFilter::ignore;
+    content_->set_anchors_preset(Control::Preset::full_rect);
+
+    Lang::instance().language_changed.connect(*this, [this] { on_language_changed(); });
+    if (Sound::instance().music_player_count() == 0) Sound::instance().play_music(1);
+    build();
+}
+
+MainMenu::~MainMenu() = default;
+
+void MainMenu::on_language_changed() {
+    layer().set_theme(MainMenuLook::theme(Lang::instance().theme()));
+    build();
+}
+
+void MainMenu::clear_refs() {
+    name_field_ = nullptr;
+    error_ = nullptr;
+    preview_ = nullptr;
+    swatches_.clear();
+}
+
+void MainMenu::build() {
+    close_dialog();
+    clear_refs();
+    while (!content_->children().empty()) content_->remove_child(content_->children().back().get());
+    if (screen_ == "vocation")
+        build_vocation();
+    else if (screen_ == "name")
+        build_name();
+    else
+        build_main();
+    corner_buttons();
+}
+
+void MainMenu::set_screen(std::string s) {
+    screen_ = std::move(s);
+    build();
+}
+
+BoxContainer* MainMenu::window() {
+    auto* win = static_cast<engine::PanelContainer*>(content_->add_child(MainMenuLook::panel(18)));
+    win->set_anchors({.5f, .5f, .5f, .5f}, {-WIN_W / 2, -WIN_H / 2, WIN_W / 2, WIN_H / 2});
+    return win->add<BoxContainer>(true, 8.f);
+}
+
+BoxContainer* MainMenu::title_bar(BoxContainer* col, const std::string& title, std::string back) {
+    auto* bar = col->add<BoxContainer>(false, 8.f);
+    auto* b = bar->add<engine::TextureButton>();
+    b->normal = Assets::instance().ui("button_back_idle_125");
+    b->hover = b->pressed_texture = Assets::instance().ui("button_back_active_125");
+    b->custom_minimum_size = {36, 36};
+    b->name = "back";
+    b->pressed.connect(*this, [this, back] { set_screen(back); });
+    auto* h = bar->add_child(MainMenuLook::header(title));
+    h->expand_h = true;
+    auto* pad = bar->add<Control>();
+    pad->custom_minimum_size = {36, 36};
+    return bar;
+}
+
+void MainMenu::corner_buttons() {
+    auto& lang = Lang::instance();
+    auto* box = content_->add<BoxContainer>(false, 6.f);
+    box->set_anchors({1, 0, 1, 0}, {-8 - 110, 8, -8, 8 + 52});
+    box->align = BoxContainer::Align::end;
+    auto* opt = box->add<engine::TextureButton>();
+    opt->normal = Assets::instance().ui("settings_idle");
+    opt->hover = opt->pressed_texture = Assets::instance().ui("settings_active");
+    opt->custom_minimum_size = {52, 52};
+    opt->name = "options";
+    opt->pressed.connect(*this, [this] { open_options(); });
+    // A hand-edited code outside the list shows the first flag.
+    size_t idx = 0;
+    for (size_t i = 0; i < Lang::LANGS.size(); ++i)
+        if (Lang::LANGS[i] == lang.code()) idx = i;
+    auto* flag = box->add<engine::TextureButton>();
+    flag->normal = Assets::instance().ui(std::string(Lang::FLAGS[idx]));
+    flag->custom_minimum_size = {52, 52};
+    flag->name = "flag";
+    flag->pressed.connect(*this, [this] { next_language(); });
+}
+
+void MainMenu::next_language() {
+    auto& lang = Lang::instance();
+    std::string_view next = Lang::LANGS[0];
+    for (size_t i = 0; i < Lang::LANGS.size(); ++i)
+        if (Lang::LANGS[i] == lang.code()) next = Lang::LANGS[(i + 1) % Lang::LANGS.size()];
+    lang.set_language(next);
+}
+
+// --- main screen ---------------------------------------------------------------
+
+void MainMenu::build_main() {
+    auto& lang = Lang::instance();
+    auto* col = window();
+    auto* heads = col->add<BoxContainer>(false, 8.f);
+    auto* lh = heads->add_child(MainMenuLook::header(lang.t("id_new_game_vocation")));
+    lh->expand_h = true;
+    lh->stretch_ratio = 55;
+    auto* rh = heads->add_child(MainMenuLook::header(lang.t("id_news")));
+    rh->expand_h = true;
+    rh->stretch_ratio = 45;
+
+    auto* body = col->add<BoxContainer>(false, 12.f);
+    body->expand_v = true;
+    auto* left = body->add<BoxContainer>(true, 8.f);
+    left->expand_h = true;
+    left->stretch_ratio = 55;
+    auto* scroll = left->add<engine::ScrollContainer>();
+    scroll->expand_v = true;
+    scroll->drag_with_mouse = true;
+    auto* list = scroll->add<BoxContainer>(true, 6.f);
+    fill_list(list);
+    left->add_child(MainMenuLook::divider());
+
+    auto* start = static_cast<engine::Button*>(left->add_child(MainMenuLook::button(lang.t("id_start_game"), Kind::primary)));
+    start->disabled = !chars_.has_selection();
+    start->pressed.connect(*this, [this] { play(); });
+    auto* create = static_cast<engine::Button*>(left->add_child(MainMenuLook::button(lang.t("id_create_character"))));
+    create->pressed.connect(*this, [this] {
+        online_create_ = false;
+        set_screen("vocation");
+    });
+    auto* import = static_cast<engine::Button*>(left->add_child(MainMenuLook::button(lang.t("id_add_character_name"))));
+    import->pressed.connect(*this, [this] { open_import(); });
+    auto* nets = left->add<BoxContainer>(false, 8.f);
+    auto* lan = static_cast<engine::Button*>(nets->add_child(MainMenuLook::button("LAN")));
+    lan->expand_h = true;
+    lan->disabled = !chars_.has_selection();
+    lan->pressed.connect(*this, [this] {
+        if (on_lan) on_lan();
+    });
+    auto* online = static_cast<engine::Button*>(nets->add_child(MainMenuLook::button("Online (Server)", Kind::primary)));
+    online->expand_h = true;
+    online->pressed.connect(*this, [this] {
+        if (on_online) on_online();
+    });
+
+    auto* right = body->add<engine::PanelContainer>(nullptr, "box");
+    right->expand_h = true;
+    right->stretch_ratio = 45;
+    auto* news = right->add<BoxContainer>(true, 8.f);
+    auto* head = news->add_child(MainMenuLook::text("CHRONICLE", 14, true));
+    static_cast<engine::Label*>(head)->h_align = engine::HAlign::center;
+    auto* text = static_cast<engine::Label*>(news->add_child(MainMenuLook::text(NEWS_TEXT, 16)));
+    text->autowrap = true;
+    text->v_align = engine::VAlign::top;
+}
+
+void MainMenu::fill_list(BoxContainer* list) {
+    if (chars_.empty()) {
+        auto* box = list->add<engine::PanelContainer>(nullptr, "box");
+        box->custom_minimum_size = {0, 90};
+        auto* l = static_cast<engine::Label*>(box->add_child(MainMenuLook::text(Lang::instance().t("id_new_game"), 16, true)));
+        l->h_align = engine::HAlign::center;
+        return;
+    }
+    for (size_t i = 0; i < chars_.size(); ++i) make_row(list, i);
+}
+
+void MainMenu::make_row(BoxContainer* list, size_t index) {
+    const engine::Json& e = chars_.entries()[index];
+    const bool sel = int(index) == chars_.selected();
+    auto* row = list->add<engine::Button>();
+    row->style_prefix = sel ? "row_selected" : "row";
+    row->style_overrides["row.normal"] = row->style_overrides["row.hover"] = row->style_overrides["row.pressed"] =
+        layer().theme().style("row");
+    row->style_overrides["row_selected.normal"] = row->style_overrides["row_selected.hover"] =
+        row->style_overrides["row_selected.pressed"] = layer().theme().style("row.selected");
+    row->action_on_press = true;
+    row->custom_minimum_size = {0, 76};
+    row->name = "row";
+    row->pressed.connect(*this, [this, index] {
+        Sound::instance().click();
+        select_row(int(index));
+    });
+    auto* h = row->add<BoxContainer>(false, 10.f);
+    h->set_anchors({0, 0, 1, 1}, {8, 6, -8, -6});
+    h->mouse_filter = Control::MouseFilter::ignore;
+
+    const std::string voc = e.is_object() ? engine::json_str(e, "vocation", "warrior") : "warrior";
+    const std::string gender = e.is_object() ? Outfit::gender_of(e) : "male";
+    engine::Json look = e.is_object() ? e : Outfit::default_data(gender, voc);
+    auto* portrait = h->add<MainMenuPreview>(look, 1.0f);
+    portrait->custom_minimum_size = {64, 64};
+
+    auto* texts = h->add<BoxContainer>(true, 2.f);
+    texts->expand_h = true;
+    texts->mouse_filter = Control::MouseFilter::ignore;
+    auto name = MainMenuCharacters::name_of(e);
+    auto* nl = static_cast<engine::Label*>(texts->add_child(MainMenuLook::text(name.empty() ? "?" : name, 18)));
+    nl->clip_text = true;
+    nl->mouse_filter = Control::MouseFilter::ignore;
+    int64_t level = e.is_object() ? engine::json_int(e, "level", 1) : 1;
+    auto line = Lang::instance().t("id_level_levelnr_u", {level}) + "  \u00b7  " + VocationData::vocation_name(voc);
+    auto* ll = texts->add_child(MainMenuLook::text(line, 14, true));
+    ll->mouse_filter = Control::MouseFilter::ignore;
+
+    auto* del = static_cast<engine::Button*>(h->add_child(MainMenuLook::button("\u00d7", Kind::danger)));
+    del->custom_minimum_size = {34, 34};
+    del->fill_v = false;
+    del->name = "delete";
+    del->pressed.connect(*this, [this, index] { confirm_delete(index); });
+}
+
+void MainMenu::select_row(int i) {
+    chars_.select(i);
+    build();
+}
+
+void MainMenu::play() {
+    if (!chars_.has_selection()) return;
+    enter_world(chars_.selected_entry());
+}
+
+void MainMenu::enter_world(const engine::Json& entry) {
+    if (!tree()) return;
+    tree()->root().set_meta("current_char", entry);
+    tree()->change_scene(WORLD_SCENE);
+}
+
+// --- deletion and import ------------------------------------------------------------
+
+void MainMenu::confirm_delete(size_t index) {
+    auto& lang = Lang::instance();
+    auto* col = open_dialog(lang.t("id_really_delete_header"));
+    auto* text = static_cast<engine::Label*>(col->add_child(MainMenuLook::text(lang.t("id_really_delete_character_entry_text"))));
+    text->autowrap = true;
+    text->custom_minimum_size = {DIALOG_W - 36, 0};
+    auto* row = col->add<BoxContainer>(false, 10.f);
+    auto* yes = static_cast<engine::Button*>(row->add_child(MainMenuLook::button(lang.t("id_yes"), Kind::danger)));
+    yes->expand_h = true;
+    yes->pressed.connect(*this, [this, index] { delete_entry(index); });
+    auto* no = static_cast<engine::Button*>(row->add_child(MainMenuLook::button(lang.t("id_no"))));
+    no->expand_h = true;
+    no->pressed.connect(*this, [this] { close_dialog(); });
+}
+
+void MainMenu::delete_entry(size_t index) {
+    chars_.remove(index);
+    build();
+}
+
+void MainMenu::open_import() {
+    auto& lang = Lang::instance();
+    auto* col = open_dialog(lang.t("id_add_character_header"));
+    auto* field = col->add<engine::LineEdit>();
+    field->placeholder = lang.t("id_enter_name");
+    field->max_length = MainMenuCharacters::NAME_LIMIT;
+    field->name = "import_name";
+    name_field_ = field;
+    auto* err = static_cast<engine::Label*>(col->add_child(MainMenuLook::text("", 14)));
+    err->color_overrides["font_color"] = MainMenuLook::ERROR;
+    error_ = err;
+    auto* row = col->add<BoxContainer>(false, 10.f);
+    auto* ok = static_cast<engine::Button*>(row->add_child(MainMenuLook::button(lang.t("id_ok"), Kind::primary)));
+    ok->expand_h = true;
+    ok->pressed.connect(*this, [this, field] { import_character(field->text()); });
+    auto* cancel = static_cast<engine::Button*>(row->add_child(MainMenuLook::button(lang.t("id_cancel"))));
+    cancel->expand_h = true;
+    cancel->pressed.connect(*this, [this] { close_dialog(); });
+    field->grab_focus();
+}
+
+std::string MainMenu::import_character(std::string_view typed) {
+    std::string name = MainMenuCharacters::trimmed(typed);
+    std::string err;
+    std::optional<engine::Json> save;
+    if (auto e = chars_.name_error(name)) {
+        err = *e;
+    } else {
+        save = engine::load_json_file(Inventory::save_path(name));
+        if (!save || !save->is_object()) err = "id_name_not_available";
+    }
+    if (!err.empty()) {
+        if (error_) error_->set_text(Lang::instance().t(err));
+        return err;
+    }
+    std::string gender = engine::json_str(*save, "gender", "male");
+    std::string voc = engine::json_str(*save, "vocation", "warrior");
+    engine::Json entry = Outfit::default_first(gender, voc);
+    entry["name"] = name;
+    entry["level"] = engine::json_int(*save, "level", 1);
+    entry["vocation"] = voc;
+    entry["gender"] = gender;
+    chars_.add(std::move(entry));
+    build();
+    return "";
+}
+
+// --- options ------------------------------------------------------------------------
+
+void MainMenu::open_options() {
+    auto& lang = Lang::instance();
+    auto& sound = Sound::instance();
+    auto* col = open_dialog(lang.t("id_options"));
+    auto slider = [&](const std::string& label, double value, bool music) {
+        col->add_child(MainMenuLook::text(label));
+        auto* s = col->add<engine::HSlider>(0.f, 1.f, 0.05f);
+        s->set_value(float(value), false);
+        s->custom_minimum_size = {0, 24};
+        s->value_changed.connect(*this, [music](float v) {
+            auto& snd = Sound::instance();
+            if (music)
+                snd.set_volumes(v, snd.sfx_volume());
+            else
+                snd.set_volumes(snd.music_volume(), v);
+        });
+        return s;
+    };
+    music_slider_ = slider(lang.t("id_ambient_volume"), sound.music_volume(), true);
+    sfx_slider_ = slider(lang.t("id_sound_effect_volume"), sound.sfx_volume(), false);
+    auto* close = static_cast<engine::Button*>(col->add_child(MainMenuLook::button(lang.t("id_close"))));
+    close->pressed.connect(*this, [this] { close_dialog(); });
+}
+
+// --- dialogs ------------------------------------------------------------------------
+
+BoxContainer* MainMenu::open_dialog(const std::string& title, float width) {
+    close_dialog();
+    auto* dim = layer().add<engine::ShadeRect>(engine::Color{0, 0, 0, 0.65f});
+    dim->set_anchors_preset(Control::Preset::full_rect);
+    dim->mouse_filter = Control::MouseFilter::stop;
+    dim->modal = true;
+    dim->name = "dialog";
+    dialog_ = dim;
+    // Centred both ways by two boxes; the panel grows to what its rows need.
+    auto* v = dim->add<BoxContainer>(true, 0.f);
+    v->set_anchors_preset(Control::Preset::full_rect);
+    v->align = BoxContainer::Align::center;
+    v->mouse_filter = Control::MouseFilter::ignore;
+    auto* h = v->add<BoxContainer>(false, 0.f);
+    h->align = BoxContainer::Align::center;
+    h->mouse_filter = Control::MouseFilter::ignore;
+    auto* panel = h->add_child(MainMenuLook::panel(18));
+    panel->custom_minimum_size = {width, 0};
+    auto* col = panel->add<BoxContainer>(true, 10.f);
+    col->add_child(MainMenuLook::header(title));
+    return col;
+}
+
+void MainMenu::close_dialog() {
+    if (!dialog_) return;
+    Control* d = dialog_;
+    dialog_ = nullptr;
+    music_slider_ = sfx_slider_ = nullptr;
+    if (screen_ != "name") {
+        name_field_ = nullptr;
+        error_ = nullptr;
+    }
+    layer().remove_child(d);
+}
+
+// --- queries --------------------------------------------------------------------------
+
+const std::vector<engine::Button*>& MainMenu::swatches(const std::string& key) const {
+    static const std::vector<engine::Button*> none;
+    auto it = swatches_.find(key);
+    return it == swatches_.end() ? none : it->second;
+}
+
+namespace {
+void collect(const Control& c, std::vector<std::string>& out, std::vector<const engine::Button*>* buttons) {
+    if (!c.visible) return;
+    if (auto* l = dynamic_cast<const engine::Label*>(&c)) out.push_back(l->text());
+    if (auto* b = dynamic_cast<const engine::Button*>(&c)) {
+        out.push_back(b->text);
+        if (buttons) buttons->push_back(b);
+    }
+    for (auto& ch : c.children()) collect(*ch, out, buttons);
+}
+}  // namespace
+
+std::vector<std::string> MainMenu::texts() const {
+    std::vector<std::string> out;
+    for (auto& ch : const_cast<MainMenu*>(this)->layer().children()) collect(*ch, out, nullptr);
+    return out;
+}
+
+engine::Button* MainMenu::find_button(std::string_view text) const {
+    std::vector<std::string> sink;
+    std::vector<const engine::Button*> buttons;
+    for (auto& ch : const_cast<MainMenu*>(this)->layer().children()) collect(*ch, sink, &buttons);
+    // The topmost match: a dialog's button before the screen's.
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+        if ((*it)->text == text) return const_cast<engine::Button*>(*it);
+    return nullptr;
+}
+
+}  // namespace tavri

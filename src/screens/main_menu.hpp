@@ -1,0 +1,141 @@
+#pragma once
+// The title screen (scenes/main_menu): the list of this device's characters with start,
+// create, import and delete, the LAN and online entries, the language flag and the options
+// dialog, and the two creation screens (vocation portraits, then name and colours with a
+// turning preview). Every change of state ends in build(), which redraws the current
+// screen from the state below; entering the world stores the chosen entry as the root's
+// current_char and switches to the world scene.
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/gui_scene.hpp"
+#include "engine/core/json.hpp"
+#include "screens/main_menu_characters.hpp"
+
+namespace engine {
+class BoxContainer;
+class Button;
+class Control;
+class Label;
+class LineEdit;
+class HSlider;
+}  // namespace engine
+
+namespace tavri {
+
+class MainMenuPreview;
+
+class MainMenu : public GuiScene {
+public:
+    static constexpr float WIN_W = 832, WIN_H = 648, DIALOG_W = 520;
+    static constexpr const char* WORLD_SCENE = "scenes/world";
+    static constexpr const char* CLIENT_CONFIG = "data/client_config.json";
+    static constexpr const char* NEWS_TEXT =
+        "When the Pale Court burned, they say the smoke rose for nine days. The scholars who survived wrote "
+        "nothing of it.";
+    struct Choice {
+        const char* vocation;
+        const char* gender;
+    };
+    static constexpr std::array<Choice, 4> CHOICES = {
+        {{"warrior", "male"}, {"warrior", "female"}, {"wizard", "male"}, {"wizard", "female"}}};
+
+    // The packaged client configuration; every key missing keeps its default.
+    struct ClientConfig {
+        bool release = false;
+        std::string server_host;
+        std::string server_name = "Tavri";
+        int server_port = 7777;
+        std::string news = NEWS_TEXT;
+        static ClientConfig read(const std::string& path);
+    };
+
+    // chars_path: the list file (empty: characters.json of the user folder).
+    explicit MainMenu(std::string chars_path = "");
+    ~MainMenu() override;
+
+    // --- state ---
+    const ClientConfig& config() const { return config_; }
+    MainMenuCharacters& characters() { return chars_; }
+    const std::string& screen() const { return screen_; }
+    int choice() const { return choice_; }
+    const engine::Json& pending() const { return pending_; }
+    const std::string& name_text() const { return name_text_; }
+    engine::Control* dialog() const { return dialog_; }
+    // Set by the LAN and online menus; the buttons do nothing without them.
+    std::function<void()> on_lan, on_online;
+
+    // --- what the controls do ---
+    void build();
+    void set_screen(std::string s);
+    void choose(int portrait);
+    void confirm_vocation();
+    void turn_preview();
+    void pick_swatch(const std::string& key, std::string_view color);
+    void randomize_look();
+    void start_created();
+    void play();
+    void select_row(int i);
+    void confirm_delete(size_t index);
+    void delete_entry(size_t index);
+    void open_import();
+    // The import dialog's OK with the typed name; returns the error identifier shown, or "".
+    std::string import_character(std::string_view typed);
+    void open_options();
+    void next_language();
+    // Opens a dim with a centred panel headed by title; returns its column.
+    engine::BoxContainer* open_dialog(const std::string& title, float width = DIALOG_W);
+    void close_dialog();
+
+    // --- what is shown (tests, tools) ---
+    engine::Control& content() { return *content_; }
+    engine::LineEdit* name_field() const { return name_field_; }
+    engine::Label* error_line() const { return error_; }
+    MainMenuPreview* preview() const { return preview_; }
+    // Swatch buttons of one look key in palette order (name screen).
+    const std::vector<engine::Button*>& swatches(const std::string& key) const;
+    engine::Button* find_button(std::string_view text) const;
+    engine::HSlider* music_slider() const { return music_slider_; }
+    engine::HSlider* sfx_slider() const { return sfx_slider_; }
+    // Every label and button text now shown, for checks of the language.
+    std::vector<std::string> texts() const;
+
+private:
+    engine::BoxContainer* window();
+    engine::BoxContainer* title_bar(engine::BoxContainer* col, const std::string& title, std::string back);
+    void build_main();
+    void build_vocation();
+    void build_name();
+    void fill_list(engine::BoxContainer* list);
+    void make_row(engine::BoxContainer* list, size_t index);
+    void swatch_row(engine::BoxContainer* col, const std::string& label, const std::string& key,
+                    const std::string_view* palette, size_t count);
+    void corner_buttons();
+    void enter_world(const engine::Json& entry);
+    void clear_refs();
+    void on_language_changed();
+
+    ClientConfig config_;
+    MainMenuCharacters chars_;
+    std::string screen_ = "main";
+    int choice_ = 0;
+    engine::Json pending_ = engine::Json::object();
+    std::string name_text_;
+    bool online_create_ = false;
+    engine::Control* background_ = nullptr;
+    engine::Control* content_ = nullptr;
+    engine::Control* dialog_ = nullptr;
+    engine::LineEdit* name_field_ = nullptr;
+    engine::Label* error_ = nullptr;
+    MainMenuPreview* preview_ = nullptr;
+    engine::HSlider* music_slider_ = nullptr;
+    engine::HSlider* sfx_slider_ = nullptr;
+    std::map<std::string, std::vector<engine::Button*>> swatches_;
+    int turn_ = 0;
+};
+
+}  // namespace tavri

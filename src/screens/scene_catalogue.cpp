@@ -1,0 +1,43 @@
+#include "screens/scene_catalogue.hpp"
+
+#include <memory>
+
+#include "core/outfit.hpp"
+#include "core/vocation_data.hpp"
+#include "engine/core/scene_registry.hpp"
+#include "screens/main_menu.hpp"
+#include "screens/pending_module_scene.hpp"
+
+namespace tavri {
+
+namespace {
+
+void pending(engine::SceneRegistry& reg, const char* name, const char* about) {
+    reg.add(name, [name, about] { return std::make_unique<PendingModuleScene>(name, about); });
+}
+
+// A module that is built in counts as loadable when the data it stands on is usable.
+void module(engine::SceneRegistry& reg, const char* name, bool (*usable)()) {
+    reg.add(name, [name, usable]() -> std::unique_ptr<engine::Node> {
+        if (!usable()) return nullptr;
+        return std::make_unique<engine::Node>(name);
+    });
+}
+
+}  // namespace
+
+void SceneCatalogue::register_all(engine::SceneRegistry& reg) {
+    reg.add("scenes/main_menu", [] { return std::make_unique<MainMenu>(); });
+    pending(reg, "scenes/world", "The world screen");
+
+    pending(reg, "menu_skin", "The title-menu widget set");
+    module(reg, "vocation_data", [] { return !VocationData::vocation_ids().empty(); });
+    module(reg, "outfit", [] { return Outfit::default_data("male", "warrior").contains("body"); });
+    module(reg, "main_menu", [] { return true; });
+    pending(reg, "char_info_ui", "The character info window");
+    pending(reg, "spell_shop_ui", "The skill trainer");
+    pending(reg, "ShopUI", "The item shop");
+    pending(reg, "world", "The world screen");
+}
+
+}  // namespace tavri

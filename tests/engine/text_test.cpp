@@ -106,6 +106,31 @@ TEST(Text, OutlineGrowsTheLineAndTheCacheServesRepeats) {
     EXPECT_GT(light, 20);
 }
 
+TEST(Text, ScaledInterfaceRasterisesTextAtScreenSize) {
+    FontLibrary& f = fonts();
+    GuiRoot root({600, 300});
+    root.set_scale(1.5f);
+    auto* l = root.top().add<Label>("Nyawa 120/150");
+    l->font_size_override = 16;
+    root.layout();
+    auto canvas = Canvas::offscreen(600, 300);
+    canvas->clear({0, 0, 0, 0});
+    root.draw(*canvas);
+    // The 24-pixel line was made for the screen, so asking for it now costs nothing...
+    int before = f.renders;
+    Font big = l->font();
+    big.size = 24;
+    TextureRef t = f.render(big, "Nyawa 120/150", l->text_style().color, 0, l->text_style().outline_color);
+    EXPECT_EQ(f.renders, before);
+    // ...and what lands on screen is that line, one screen pixel per texture pixel.
+    Image img = canvas->read_pixels();
+    int right = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.get(x, y).a > 0) right = std::max(right, x);
+    EXPECT_NEAR(right + 1, t->width(), 2);
+}
+
 TEST(Text, TypingEffectShowsOnlyTheFirstCharacters) {
     fonts();
     GuiRoot root({300, 60});

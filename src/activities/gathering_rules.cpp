@@ -8,6 +8,7 @@
 #include "core/items.hpp"
 #include "core/premium.hpp"
 #include "core/saturating.hpp"
+#include "core/skill_climb.hpp"
 #include "core/table_file.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/paths.hpp"
@@ -199,21 +200,11 @@ std::string GatheringRules::add_xp(std::string_view kind, int64_t amount) {
     const int64_t gained = round_half_away(static_cast<double>(amount) * Premium::mult("gather_xp"));
     const int64_t top = max_level();
     const int64_t s = steps();
-    int64_t lv = level(kind);
-    int64_t have = sat_add(xp(kind), gained);
-    std::string text;
-    while (lv < top) {
-        const int64_t need = xp_next(lv);
-        if (have < need) break;
-        have -= need;
-        ++lv;
-        if ((lv - 1) % s == 0 || lv == top) {
-            text = engine::format("%s naik ke %s!", {kind_label(kind), rank_text(lv)});
-        }
-    }
-    if (lv >= top) have = 0;
-    Inventory::instance().gather[std::string(kind)] = SkillProgress{lv, have};
-    return text;
+    // Only a new tier and the top level are announced.
+    return SkillClimb::add(kind, gained, top, &GatheringRules::xp_next, [&](int64_t lv) {
+        if ((lv - 1) % s != 0 && lv != top) return std::string();
+        return engine::format("%s naik ke %s!", {kind_label(kind), rank_text(lv)});
+    });
 }
 
 bool GatheringRules::zone_ok(int64_t tier, int64_t zone) {

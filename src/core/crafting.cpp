@@ -13,6 +13,7 @@
 #include "core/premium.hpp"
 #include "core/quests.hpp"
 #include "core/saturating.hpp"
+#include "core/skill_climb.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/paths.hpp"
@@ -174,20 +175,9 @@ int64_t Crafting::recipe_unlock(const engine::Json& recipe) {
 
 std::string Crafting::add_xp(std::string_view kind, int64_t amount) {
     const int64_t gained = round_half_away(static_cast<double>(amount) * Premium::mult("craft_xp"));
-    const int64_t top = max_level();
-    int64_t lv = level(kind);
-    int64_t have = sat_add(xp(kind), gained);
-    std::string text;
-    while (lv < top) {
-        const int64_t need = xp_next(lv);
-        if (have < need) break;
-        have -= need;
-        ++lv;
-        text = engine::format("Skill %s naik ke Lv %d!", {skill_label(kind), lv});
-    }
-    if (lv >= top) have = 0;
-    Inventory::instance().gather[std::string(kind)] = SkillProgress{lv, have};
-    return text;
+    return SkillClimb::add(kind, gained, max_level(), &Crafting::xp_next, [&](int64_t lv) {
+        return engine::format("Skill %s naik ke Lv %d!", {skill_label(kind), lv});
+    });
 }
 
 std::vector<engine::Json> Crafting::recipes_for(std::string_view station) {

@@ -15,6 +15,7 @@
 #include "engine/gfx/font_library.hpp"
 #include "engine/ui/gallery/widget_gallery.hpp"
 #include "engine/ui/gui_root.hpp"
+#include "screens/shots/title_shots.hpp"
 
 namespace {
 
@@ -40,6 +41,11 @@ bool draw_root(engine::GuiRoot& root, engine::Canvas& canvas) {
     return true;
 }
 
+// The start-up screens run the client's own scenes.
+bool title_shot(const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+    return tavri::TitleShots::render(req.screen, req.lang, canvas);
+}
+
 // Later screens add their line here.
 const std::vector<ShotScreen>& screens() {
     static const std::vector<ShotScreen> list = {
@@ -53,6 +59,10 @@ const std::vector<ShotScreen>& screens() {
              tavri::LanguageSample::build(root.top());
              return draw_root(root, canvas);
          }},
+        {"loading", "the loading screen with its bar part-way", &title_shot},
+        {"title", "the title screen with two local characters", &title_shot},
+        {"title-vocation", "the vocation portraits of a new character", &title_shot},
+        {"title-name", "the name, colours and preview of a new character", &title_shot},
     };
     return list;
 }

@@ -1,0 +1,89 @@
+#include "screens/shots/title_shots.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "core/data_services.hpp"
+#include "core/lang.hpp"
+#include "core/loading_scene.hpp"
+#include "core/outfit.hpp"
+#include "engine/core/files.hpp"
+#include "engine/gfx/canvas.hpp"
+#include "engine/ui/line_edit.hpp"
+#include "screens/client_shell.hpp"
+#include "screens/main_menu.hpp"
+
+namespace tavri {
+
+namespace {
+
+constexpr double STEP = 1.0 / 60;
+
+// Two characters, so the list shows a selected and a plain row.
+std::string sample_list() {
+    auto path = (std::filesystem::temp_directory_path() / "tavri-shot-characters.json").string();
+    engine::Json a = Outfit::default_data("male", "warrior", "e0ac7e", "2b1b10");
+    a["name"] = "Bram";
+    a["level"] = 12;
+    a["vocation"] = "warrior";
+    engine::Json b = Outfit::default_data("female", "wizard", "f2c9a0", "b3281e");
+    b["name"] = "Sekar Ayu";
+    b["level"] = 3;
+    b["vocation"] = "wizard";
+    engine::write_atomic(path, engine::dump_compact(engine::Json::array({a, b})));
+    return path;
+}
+
+MainMenu* show_title(ClientShell& shell) {
+    auto menu = std::make_unique<MainMenu>(sample_list());
+    MainMenu* raw = menu.get();
+    shell.tree().change_scene_to(std::move(menu));
+    shell.frame(STEP, nullptr);
+    return raw;
+}
+
+}  // namespace
+
+const std::vector<std::pair<const char*, const char*>>& TitleShots::screens() {
+    static const std::vector<std::pair<const char*, const char*>> list = {
+        {"loading", "the loading screen with its bar part-way"},
+        {"title", "the title screen with two local characters"},
+        {"title-vocation", "the vocation portraits of a new character"},
+        {"title-name", "the name, colours and preview of a new character"},
+    };
+    return list;
+}
+
+bool TitleShots::render(std::string_view screen, const std::string& lang, engine::Canvas& canvas) {
+    bool known = false;
+    for (auto& s : screens()) known = known || screen == s.first;
+    if (!known) return false;
+    DataServices::start(false);
+    Lang::instance().set_language(lang, false);
+    ClientShell shell(canvas.size());
+    if (screen == "loading") {
+        shell.start();
+        shell.frame(STEP, nullptr);
+        auto* scene = dynamic_cast<LoadingScene*>(shell.tree().current_scene());
+        // Let the bar move; stop before the title takes over.
+        for (int i = 0; scene && i < 600 && scene->finished() * 2 < scene->preload_size(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            shell.frame(STEP, nullptr);
+        }
+    } else {
+        MainMenu* menu = show_title(shell);
+        if (screen == "title-vocation") {
+            menu->set_screen("vocation");
+        } else if (screen == "title-name") {
+            menu->choose(2);
+            menu->confirm_vocation();
+            if (menu->name_field()) menu->name_field()->set_text("Aruna");
+        }
+    }
+    // One more frame lays out what the last step built, then the picture.
+    shell.frame(STEP, &canvas);
+    return true;
+}
+
+}  // namespace tavri

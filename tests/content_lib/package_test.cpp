@@ -200,6 +200,15 @@ TEST_F(Packs, OutfitPiecesCoverEveryLookAndAnimation) {
             for (const Json& f : r["f"]) tags.insert(f.value("mo", ""));
         }
         for (const char* a : anims) EXPECT_TRUE(frames_of.count(a)) << p.pack << "/" << p.si << " anim " << a;
+        // Each part cycles through its own records, so a part is either still
+        // (one record) or has every frame of its animation.
+        std::map<std::pair<std::string, int>, std::set<int>> per_part;
+        for (const Json& r : (*e)["ap"]) per_part[{r["a"], r.value("p", -1)}].insert(r.value("pn", 0));
+        for (const auto& [key, pns] : per_part) {
+            const std::set<int>& all = frames_of[key.first];
+            EXPECT_TRUE(pns.size() == 1 || pns == all)
+                << p.pack << "/" << p.si << " anim " << key.first << " part " << key.second << " has " << pns.size() << " of " << all.size() << " frames";
+        }
         for (const char* a : {"6", "7", "8", "9"}) EXPECT_EQ(frames_of[a].size(), 4u) << p.pack << "/" << p.si << " walk " << a;
         for (const char* a : {"10", "11", "12", "13"}) EXPECT_GE(frames_of[a].size(), 3u) << p.pack << "/" << p.si << " attack " << a;
         for (int part : p.parts) EXPECT_TRUE(down_parts.count(part)) << p.pack << "/" << p.si << " part " << part;

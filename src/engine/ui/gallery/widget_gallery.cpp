@@ -257,6 +257,13 @@ void WidgetGallery::build(GuiRoot& root) {
     Button* hover = wooden(r8->add<Button>("Sorot"));
     hover->name = "hover";
     hover->tooltip = "Tombol yang sedang disorot";
+    hover->fill_v = false;
+    // A dimmed box: the shade covers it and takes every press meant for what lies below.
+    auto* dim_box = r8->add<PanelContainer>();
+    dim_box->custom_minimum_size = {150, 0};
+    wooden(dim_box->add<Button>("Terkunci"));
+    auto* dim = dim_box->add<ShadeRect>(rgb_hex(0x222034, 0.55f));
+    dim->modal = false;
 
     // Put the controls into the states on show.
     root.layout();

@@ -87,6 +87,8 @@ public:
     Color modulate{1, 1, 1, 1};
     Color modulate_in_tree() const;
     bool clip_contents = false;
+    // Drawn before its parent instead of after it (backdrops behind a picture).
+    bool behind_parent = false;
     MouseFilter mouse_filter = MouseFilter::stop;
     FocusMode focus_mode = FocusMode::none;
     std::string tooltip;

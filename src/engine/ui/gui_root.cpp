@@ -345,9 +345,12 @@ void GuiRoot::draw_tree(Control* c, Canvas& canvas) {
         Rect dev = canvas.transform().apply(g);
         if (!dev.intersects(*clip) && (c->children_.empty() || c->clip_contents)) return;
     }
+    for (auto& ch : c->children_)
+        if (ch->behind_parent) draw_tree(ch.get(), canvas);
     c->draw(canvas);
     if (c->clip_contents) canvas.push_clip(g);
-    for (auto& ch : c->children_) draw_tree(ch.get(), canvas);
+    for (auto& ch : c->children_)
+        if (!ch->behind_parent) draw_tree(ch.get(), canvas);
     if (c->clip_contents) canvas.pop_clip();
     c->draw_over(canvas);
 }

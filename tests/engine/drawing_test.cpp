@@ -19,6 +19,14 @@ constexpr Pixel kClear{0, 0, 0, 0};
 
 Image solid(int w, int h, Pixel p) { return Image(w, h, p); }
 
+// Colour maths may round either way by one step; alpha must be exact.
+void expect_close(Pixel got, Pixel want) {
+    EXPECT_NEAR(got.r, want.r, 1);
+    EXPECT_NEAR(got.g, want.g, 1);
+    EXPECT_NEAR(got.b, want.b, 1);
+    EXPECT_EQ(got.a, want.a);
+}
+
 TEST(NineSlice, PiecesTileTheDestinationAtOddSizes) {
     struct Case {
         Vec2 src;
@@ -286,11 +294,7 @@ TEST(Recolor, ParametersOnKnownPixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Pixel got = c.p.apply(c.in);
-        EXPECT_NEAR(got.r, c.out.r, 1);
-        EXPECT_NEAR(got.g, c.out.g, 1);
-        EXPECT_NEAR(got.b, c.out.b, 1);
-        EXPECT_EQ(got.a, c.out.a);
+        expect_close(c.p.apply(c.in), c.out);
     }
 }
 
@@ -324,11 +328,7 @@ TEST(Recolor, EyeColourTakesSaturatedMidTonesButNotLips) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Pixel got = Recolor::eye_pixel(c.in, eye);
-        EXPECT_NEAR(got.r, c.out.r, 1);
-        EXPECT_NEAR(got.g, c.out.g, 1);
-        EXPECT_NEAR(got.b, c.out.b, 1);
-        EXPECT_EQ(got.a, c.out.a);
+        expect_close(Recolor::eye_pixel(c.in, eye), c.out);
     }
 }
 

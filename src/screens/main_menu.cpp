@@ -56,6 +56,7 @@ MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::m
     bg->set_anchors_preset(Control::Preset::full_rect);
     auto* shade = bg->add<engine::ShadeRect>(engine::Color{0.05f, 0.03f, 0.02f, 0.35f});
     shade->mouse_filter = Control::MouseFilter::ignore;
+    shade->modal = false;
     shade->set_anchors_preset(Control::Preset::full_rect);
     background_ = bg;
     content_ = ui.add<Control>();

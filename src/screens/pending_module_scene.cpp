@@ -13,6 +13,7 @@ PendingModuleScene::PendingModuleScene(std::string module, std::string about)
     ui.set_theme(MainMenuLook::theme(Lang::instance().theme()));
     auto* bg = ui.add<engine::ShadeRect>(engine::Color{0.1f, 0.07f, 0.05f, 1});
     bg->set_anchors_preset(engine::Control::Preset::full_rect);
+    bg->modal = false;
     auto* panel = ui.add_child(MainMenuLook::panel(18));
     panel->set_anchors({.5f, .5f, .5f, .5f}, {-300, -110, 300, 110});
     auto* col = panel->add<engine::BoxContainer>(true, 10.f);

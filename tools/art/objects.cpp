@@ -214,6 +214,16 @@ Image building(int cells, int door_col, int wall_h, int roof_h, const BuildingSt
   }
   im.hline(0, W - 1, roof_h - 1, s.roof.line);
   im.hline(1, W - 2, roof_h, Rgba{20, 16, 30, 90});
+  im.hline(6, W - 7, 0, s.roof.line);  // ridge
+  im.hline(6, W - 7, 1, s.roof.hi);
+  if (cells >= 4) {  // a dormer with a round window over the door
+    int gx = door_col * 32 + 16, gw = 11, gy = 4;
+    for (int y = 0; y < gw; ++y)
+      for (int x = gx - y; x <= gx + y; ++x) im.set(x, gy + y, x == gx - y ? s.trim.hi : (x == gx + y ? s.trim.lo : s.wall.mid));
+    im.hline(gx - gw, gx + gw, gy + gw, s.roof.line);
+    im.ellipse(gx + 0.5, gy + 7.5, 2.5, 2.5, pal::blue_dk);
+    im.set(gx - 1, gy + 6, pal::pale);
+  }
   if (s.chimney) {
     int cx = W - 22;
     im.rect(cx, -1 + 0, 6, 8, kStone.mid); im.rect(cx, 0, 6, 2, kStone.hi); im.vline(cx + 5, 0, 7, kStone.lo);

@@ -16,6 +16,7 @@
 #include "engine/ui/gallery/widget_gallery.hpp"
 #include "engine/ui/gui_root.hpp"
 #include "screens/shots/title_shots.hpp"
+#include "screens/shots/widget_shots.hpp"
 
 namespace {
 
@@ -46,6 +47,11 @@ bool title_shot(const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas
     return tavri::TitleShots::render(req.screen, req.lang, canvas);
 }
 
+// Widget factories, characters and item icons.
+bool widget_shot(const ShotRequest& req, engine::GuiRoot& root, engine::Canvas& canvas) {
+    return tavri::WidgetShots::render(req.screen, root, canvas);
+}
+
 // Later screens add their line here.
 const std::vector<ShotScreen>& screens() {
     static const std::vector<ShotScreen> list = {
@@ -63,6 +69,9 @@ const std::vector<ShotScreen>& screens() {
         {"title", "the title screen with two local characters", &title_shot},
         {"title-vocation", "the vocation portraits of a new character", &title_shot},
         {"title-name", "the name, colours and preview of a new character", &title_shot},
+        {"outfits", "default characters in every facing and frame, colours and helmets", &widget_shot},
+        {"icons", "item cells of every tier, quality and enchant, with a tooltip", &widget_shot},
+        {"widgets", "every product of the in-game and title-menu widget factories", &widget_shot},
     };
     return list;
 }

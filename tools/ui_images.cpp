@@ -452,6 +452,9 @@ bool build_ui(const std::string& dir, const std::string& package_dir, const Json
   S("vocation_background_active", frame_panel(128, 128, 6, kParchLight, kParch, kGoldDark, 6));
   S("textfield_listitem_idle", frame_panel(64, 32, 2, rgb(0xf6dcbc), rgb(0xeec39a), kWoodLight, 3));
   S("textfield_listitem_highlighted_idle", frame_panel(64, 32, 2, rgb(0xfbf2a6), rgb(0xf0d070), kGoldDark, 3));
+  // text fields of the in-game windows: dark inset, gold rim while typing
+  S("textfield_usertext_Idle", frame_panel(48, 32, 2, rgb(0x2a2024), rgb(0x1a1418), kWoodLight, 3));
+  S("textfield_usertext_Active", frame_panel(48, 32, 2, rgb(0x322628), rgb(0x221a1e), kGoldDark, 3));
   // buttons: raised idle, pressed one pixel lower and darker
   S("button_default_idle", button(96, 34, kParchLight, kParchDark, false));
   S("button_default_active", button(96, 34, kParchLight, kParchDark, true));

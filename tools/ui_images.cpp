@@ -58,6 +58,12 @@ Image frame_panel(int w, int h, int band, Rgba fill, Rgba fill_shade, Rgba wood,
   return im;
 }
 
+// A white arrow pointing left (dir -1) or right (dir 1), centred at (cx, cy).
+void arrow(Image& im, int cx, int cy, int dir, int size) {
+  for (int i = 0; i < size; ++i) im.vline(cx + dir * (size / 2) - dir * i, cy - i / 2 - 1, cy + i / 2 + 1, rgb(0xffffff));
+  im.rect(dir < 0 ? cx : cx - size, cy - 1, size, 3, rgb(0xffffff));
+}
+
 Image button(int w, int h, Rgba face, Rgba face_dark, bool pressed) {
   Image im(w, h);
   int lift = pressed ? 0 : 2;
@@ -460,10 +466,14 @@ bool build_ui(const std::string& dir, const std::string& package_dir, const Json
   S("button_default_active", button(96, 34, kParchLight, kParchDark, true));
   S("button_green_idle", button(96, 34, rgb(0x99e550), rgb(0x37946e), false));
   S("button_green_active", button(96, 34, rgb(0x99e550), rgb(0x37946e), true));
-  S("button_back_idle_125", button(64, 34, rgb(0xd95763), rgb(0xac3232), false));
-  S("button_back_active_125", button(64, 34, rgb(0xd95763), rgb(0xac3232), true));
-  S("button_okchat_idle_125", button(48, 34, rgb(0x639bff), rgb(0x306082), false));
-  S("button_okchat_active_125", button(48, 34, rgb(0x639bff), rgb(0x306082), true));
+  for (bool pressed : {false, true}) {
+    Image back = button(64, 34, rgb(0xd95763), rgb(0xac3232), pressed);
+    arrow(back, 32, pressed ? 18 : 16, -1, 12);
+    S(pressed ? "button_back_active_125" : "button_back_idle_125", back);
+    Image ok = button(48, 34, rgb(0x639bff), rgb(0x306082), pressed);
+    arrow(ok, 24, pressed ? 18 : 16, 1, 12);
+    S(pressed ? "button_okchat_active_125" : "button_okchat_idle_125", ok);
+  }
   S("settings_idle", gear(32, false));
   S("settings_active", gear(32, true));
   S("tile_button_close_idle_175", cross_button(32, false));

@@ -5,6 +5,7 @@
 #include "core/assets.hpp"
 #include "core/lang.hpp"
 #include "core/sound.hpp"
+#include "core/ui.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
@@ -80,8 +81,7 @@ void LoadingScene::build() {
     bar_->mouse_filter = engine::Control::MouseFilter::ignore;
     place(*bar_, {0, 0, 0, 0}, {4, 5, 436, 21});
 
-    label_ = ui.add<engine::Label>(Lang::instance().t("id_connection_to_game_server_preloading"));
-    label_->font_size_override = 16;
+    label_ = static_cast<engine::Label*>(ui.add_child(UI::label(Lang::instance().t("id_connection_to_game_server_preloading"), 16)));
     label_->h_align = engine::HAlign::center;
     label_->mouse_filter = engine::Control::MouseFilter::ignore;
     place(*label_, {.5f, 1, .5f, 1}, {-220, -75, 220, -51});

@@ -17,14 +17,14 @@
 #include "engine/ui/texture_button.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "net/net.hpp"
-#include "screens/main_menu_look.hpp"
+#include "core/menu_skin.hpp"
+#include "core/ui.hpp"
 #include "screens/main_menu_preview.hpp"
 
 namespace tavri {
 
 using engine::BoxContainer;
 using engine::Control;
-using Kind = MainMenuLook::Kind;
 
 MainMenu::ClientConfig MainMenu::ClientConfig::read(const std::string& path) {
     ClientConfig c;
@@ -42,22 +42,14 @@ MainMenu::ClientConfig MainMenu::ClientConfig::read(const std::string& path) {
 MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::move(chars_path)) {
     config_ = ClientConfig::read(engine::data_path(CLIENT_CONFIG));
     auto& ui = layer();
-    ui.set_theme(MainMenuLook::theme(Lang::instance().theme()));
+    ui.set_theme(Lang::instance().theme());
     // Whatever connection the world left behind ends here, and premium returns to the
     // offline account.
     net().stop();
     Premium::set_offline();
     chars_.load();
 
-    auto* bg = ui.add<engine::TextureRect>(Assets::instance().ui("loading_bg"),
-                                           engine::TextureRect::Stretch::keep_aspect_covered);
-    bg->clip_contents = true;
-    bg->mouse_filter = Control::MouseFilter::ignore;
-    bg->set_anchors_preset(Control::Preset::full_rect);
-    auto* shade = bg->add<engine::ShadeRect>(engine::Color{0.05f, 0.03f, 0.02f, 0.35f});
-    shade->mouse_filter = Control::MouseFilter::ignore;
-    shade->modal = false;
-    shade->set_anchors_preset(Control::Preset::full_rect);
+    auto* bg = ui.add_child(MenuSkin::background());
     background_ = bg;
     content_ = ui.add<Control>();
     content_->mouse_filter = Control::MouseFilter::ignore;
@@ -71,7 +63,7 @@ MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::m
 MainMenu::~MainMenu() = default;
 
 void MainMenu::on_language_changed() {
-    layer().set_theme(MainMenuLook::theme(Lang::instance().theme()));
+    layer().set_theme(Lang::instance().theme());
     build();
 }
 
@@ -101,7 +93,7 @@ void MainMenu::set_screen(std::string s) {
 }
 
 BoxContainer* MainMenu::window() {
-    auto* win = static_cast<engine::PanelContainer*>(content_->add_child(MainMenuLook::panel(18)));
+    auto* win = static_cast<engine::PanelContainer*>(content_->add_child(MenuSkin::panel(18)));
     win->set_anchors({.5f, .5f, .5f, .5f}, {-WIN_W / 2, -WIN_H / 2, WIN_W / 2, WIN_H / 2});
     return win->add<BoxContainer>(true, 8.f);
 }
@@ -113,8 +105,13 @@ BoxContainer* MainMenu::title_bar(BoxContainer* col, const std::string& title, s
     b->hover = b->pressed_texture = Assets::instance().ui("button_back_active_125");
     b->custom_minimum_size = {36, 36};
     b->name = "back";
+    // The picture is a bare plate; the arrow says what it does.
+    auto* arrow = b->add_child(UI::label("\u2190", 20));
+    arrow->set_anchors_preset(Control::Preset::full_rect);
+    arrow->mouse_filter = Control::MouseFilter::ignore;
+    static_cast<engine::Label*>(arrow)->h_align = engine::HAlign::center;
     b->pressed.connect(*this, [this, back] { set_screen(back); });
-    auto* h = bar->add_child(MainMenuLook::header(title));
+    auto* h = bar->add_child(MenuSkin::header(title));
     h->expand_h = true;
     auto* pad = bar->add<Control>();
     pad->custom_minimum_size = {36, 36};
@@ -157,10 +154,10 @@ void MainMenu::build_main() {
     auto& lang = Lang::instance();
     auto* col = window();
     auto* heads = col->add<BoxContainer>(false, 8.f);
-    auto* lh = heads->add_child(MainMenuLook::header(lang.t("id_new_game_vocation")));
+    auto* lh = heads->add_child(MenuSkin::header(lang.t("id_new_game_vocation")));
     lh->expand_h = true;
     lh->stretch_ratio = 55;
-    auto* rh = heads->add_child(MainMenuLook::header(lang.t("id_news")));
+    auto* rh = heads->add_child(MenuSkin::header(lang.t("id_news")));
     rh->expand_h = true;
     rh->stretch_ratio = 45;
 
@@ -174,47 +171,47 @@ void MainMenu::build_main() {
     scroll->drag_with_mouse = true;
     auto* list = scroll->add<BoxContainer>(true, 6.f);
     fill_list(list);
-    left->add_child(MainMenuLook::divider());
+    left->add_child(MenuSkin::divider());
 
-    auto* start = static_cast<engine::Button*>(left->add_child(MainMenuLook::button(lang.t("id_start_game"), Kind::primary)));
+    auto* start = static_cast<engine::Button*>(left->add_child(MenuSkin::button(lang.t("id_start_game"), "primary")));
     start->disabled = !chars_.has_selection();
     start->pressed.connect(*this, [this] { play(); });
-    auto* create = static_cast<engine::Button*>(left->add_child(MainMenuLook::button(lang.t("id_create_character"))));
+    auto* create = static_cast<engine::Button*>(left->add_child(MenuSkin::button(lang.t("id_create_character"))));
     create->pressed.connect(*this, [this] {
         online_create_ = false;
         set_screen("vocation");
     });
-    auto* import = static_cast<engine::Button*>(left->add_child(MainMenuLook::button(lang.t("id_add_character_name"))));
+    auto* import = static_cast<engine::Button*>(left->add_child(MenuSkin::button(lang.t("id_add_character_name"))));
     import->pressed.connect(*this, [this] { open_import(); });
     auto* nets = left->add<BoxContainer>(false, 8.f);
-    auto* lan = static_cast<engine::Button*>(nets->add_child(MainMenuLook::button("LAN")));
+    auto* lan = static_cast<engine::Button*>(nets->add_child(MenuSkin::button("LAN")));
     lan->expand_h = true;
     lan->disabled = !chars_.has_selection();
     lan->pressed.connect(*this, [this] {
         if (on_lan) on_lan();
     });
-    auto* online = static_cast<engine::Button*>(nets->add_child(MainMenuLook::button("Online (Server)", Kind::primary)));
+    auto* online = static_cast<engine::Button*>(nets->add_child(MenuSkin::button("Online (Server)", "primary")));
     online->expand_h = true;
     online->pressed.connect(*this, [this] {
         if (on_online) on_online();
     });
 
-    auto* right = body->add<engine::PanelContainer>(nullptr, "box");
+    auto* right = body->add<engine::PanelContainer>(MenuSkin::flat(MenuSkin::BOX, MenuSkin::INK.with_alpha(0.08f), 6, 1, 10));
     right->expand_h = true;
     right->stretch_ratio = 45;
     auto* news = right->add<BoxContainer>(true, 8.f);
-    auto* head = news->add_child(MainMenuLook::text("CHRONICLE", 14, true));
+    auto* head = news->add_child(MenuSkin::label("CHRONICLE", 14, MenuSkin::MUTED));
     static_cast<engine::Label*>(head)->h_align = engine::HAlign::center;
-    auto* text = static_cast<engine::Label*>(news->add_child(MainMenuLook::text(NEWS_TEXT, 16)));
+    auto* text = static_cast<engine::Label*>(news->add_child(MenuSkin::label(NEWS_TEXT, 16)));
     text->autowrap = true;
     text->v_align = engine::VAlign::top;
 }
 
 void MainMenu::fill_list(BoxContainer* list) {
     if (chars_.empty()) {
-        auto* box = list->add<engine::PanelContainer>(nullptr, "box");
+        auto* box = list->add<engine::PanelContainer>(MenuSkin::flat(MenuSkin::BOX, MenuSkin::INK.with_alpha(0.08f), 6, 1, 10));
         box->custom_minimum_size = {0, 90};
-        auto* l = static_cast<engine::Label*>(box->add_child(MainMenuLook::text(Lang::instance().t("id_new_game"), 16, true)));
+        auto* l = static_cast<engine::Label*>(box->add_child(MenuSkin::label(Lang::instance().t("id_new_game"), 16, MenuSkin::MUTED)));
         l->h_align = engine::HAlign::center;
         return;
     }
@@ -225,42 +222,39 @@ void MainMenu::make_row(BoxContainer* list, size_t index) {
     const engine::Json& e = chars_.entries()[index];
     const bool sel = int(index) == chars_.selected();
     auto* row = list->add<engine::Button>();
-    row->style_prefix = sel ? "row_selected" : "row";
-    row->style_overrides["row.normal"] = row->style_overrides["row.hover"] = row->style_overrides["row.pressed"] =
-        layer().theme().style("row");
-    row->style_overrides["row_selected.normal"] = row->style_overrides["row_selected.hover"] =
-        row->style_overrides["row_selected.pressed"] = layer().theme().style("row.selected");
+    auto look = MenuSkin::row_style(sel);
+    row->style_overrides["button.normal"] = row->style_overrides["button.hover"] =
+        row->style_overrides["button.pressed"] = look;
+    row->style_overrides["button.focus"] = nullptr;
     row->action_on_press = true;
     row->custom_minimum_size = {0, 76};
     row->name = "row";
-    row->pressed.connect(*this, [this, index] {
-        Sound::instance().click();
-        select_row(int(index));
-    });
+    UI::clicks(*row);
+    row->pressed.connect(*this, [this, index] { select_row(int(index)); });
     auto* h = row->add<BoxContainer>(false, 10.f);
     h->set_anchors({0, 0, 1, 1}, {8, 6, -8, -6});
     h->mouse_filter = Control::MouseFilter::ignore;
 
     const std::string voc = e.is_object() ? engine::json_str(e, "vocation", "warrior") : "warrior";
     const std::string gender = e.is_object() ? Outfit::gender_of(e) : "male";
-    engine::Json look = e.is_object() ? e : Outfit::default_data(gender, voc);
-    auto* portrait = h->add<MainMenuPreview>(look, 1.0f);
+    auto* portrait = h->add<engine::TextureRect>(MenuSkin::portrait(voc, gender),
+                                                 engine::TextureRect::Stretch::keep_aspect_centered);
     portrait->custom_minimum_size = {64, 64};
+    portrait->mouse_filter = Control::MouseFilter::ignore;
 
     auto* texts = h->add<BoxContainer>(true, 2.f);
     texts->expand_h = true;
     texts->mouse_filter = Control::MouseFilter::ignore;
     auto name = MainMenuCharacters::name_of(e);
-    auto* nl = static_cast<engine::Label*>(texts->add_child(MainMenuLook::text(name.empty() ? "?" : name, 18)));
+    auto* nl = static_cast<engine::Label*>(texts->add_child(MenuSkin::label(name.empty() ? "?" : name, 18)));
     nl->clip_text = true;
     nl->mouse_filter = Control::MouseFilter::ignore;
     int64_t level = e.is_object() ? engine::json_int(e, "level", 1) : 1;
     auto line = Lang::instance().t("id_level_levelnr_u", {level}) + "  \u00b7  " + VocationData::vocation_name(voc);
-    auto* ll = texts->add_child(MainMenuLook::text(line, 14, true));
+    auto* ll = texts->add_child(MenuSkin::label(line, 14, MenuSkin::MUTED));
     ll->mouse_filter = Control::MouseFilter::ignore;
 
-    auto* del = static_cast<engine::Button*>(h->add_child(MainMenuLook::button("\u00d7", Kind::danger)));
-    del->custom_minimum_size = {34, 34};
+    auto* del = static_cast<engine::Button*>(h->add_child(MenuSkin::button("\u00d7", "danger", {34, 34}, 18)));
     del->fill_v = false;
     del->name = "delete";
     del->pressed.connect(*this, [this, index] { confirm_delete(index); });
@@ -287,14 +281,14 @@ void MainMenu::enter_world(const engine::Json& entry) {
 void MainMenu::confirm_delete(size_t index) {
     auto& lang = Lang::instance();
     auto* col = open_dialog(lang.t("id_really_delete_header"));
-    auto* text = static_cast<engine::Label*>(col->add_child(MainMenuLook::text(lang.t("id_really_delete_character_entry_text"))));
+    auto* text = static_cast<engine::Label*>(col->add_child(MenuSkin::label(lang.t("id_really_delete_character_entry_text"))));
     text->autowrap = true;
     text->custom_minimum_size = {DIALOG_W - 36, 0};
     auto* row = col->add<BoxContainer>(false, 10.f);
-    auto* yes = static_cast<engine::Button*>(row->add_child(MainMenuLook::button(lang.t("id_yes"), Kind::danger)));
+    auto* yes = static_cast<engine::Button*>(row->add_child(MenuSkin::button(lang.t("id_yes"), "danger")));
     yes->expand_h = true;
     yes->pressed.connect(*this, [this, index] { delete_entry(index); });
-    auto* no = static_cast<engine::Button*>(row->add_child(MainMenuLook::button(lang.t("id_no"))));
+    auto* no = static_cast<engine::Button*>(row->add_child(MenuSkin::button(lang.t("id_no"))));
     no->expand_h = true;
     no->pressed.connect(*this, [this] { close_dialog(); });
 }
@@ -312,14 +306,14 @@ void MainMenu::open_import() {
     field->max_length = MainMenuCharacters::NAME_LIMIT;
     field->name = "import_name";
     name_field_ = field;
-    auto* err = static_cast<engine::Label*>(col->add_child(MainMenuLook::text("", 14)));
-    err->color_overrides["font_color"] = MainMenuLook::ERROR;
+    auto* err = static_cast<engine::Label*>(col->add_child(MenuSkin::label("", 14)));
+    err->color_overrides["font_color"] = MenuSkin::RED;
     error_ = err;
     auto* row = col->add<BoxContainer>(false, 10.f);
-    auto* ok = static_cast<engine::Button*>(row->add_child(MainMenuLook::button(lang.t("id_ok"), Kind::primary)));
+    auto* ok = static_cast<engine::Button*>(row->add_child(MenuSkin::button(lang.t("id_ok"), "primary")));
     ok->expand_h = true;
     ok->pressed.connect(*this, [this, field] { import_character(field->text()); });
-    auto* cancel = static_cast<engine::Button*>(row->add_child(MainMenuLook::button(lang.t("id_cancel"))));
+    auto* cancel = static_cast<engine::Button*>(row->add_child(MenuSkin::button(lang.t("id_cancel"))));
     cancel->expand_h = true;
     cancel->pressed.connect(*this, [this] { close_dialog(); });
     field->grab_focus();
@@ -358,7 +352,7 @@ void MainMenu::open_options() {
     auto& sound = Sound::instance();
     auto* col = open_dialog(lang.t("id_options"));
     auto slider = [&](const std::string& label, double value, bool music) {
-        col->add_child(MainMenuLook::text(label));
+        col->add_child(MenuSkin::label(label));
         auto* s = col->add<engine::HSlider>(0.f, 1.f, 0.05f);
         s->set_value(float(value), false);
         s->custom_minimum_size = {0, 24};
@@ -373,7 +367,7 @@ void MainMenu::open_options() {
     };
     music_slider_ = slider(lang.t("id_ambient_volume"), sound.music_volume(), true);
     sfx_slider_ = slider(lang.t("id_sound_effect_volume"), sound.sfx_volume(), false);
-    auto* close = static_cast<engine::Button*>(col->add_child(MainMenuLook::button(lang.t("id_close"))));
+    auto* close = static_cast<engine::Button*>(col->add_child(MenuSkin::button(lang.t("id_close"))));
     close->pressed.connect(*this, [this] { close_dialog(); });
 }
 
@@ -395,10 +389,10 @@ BoxContainer* MainMenu::open_dialog(const std::string& title, float width) {
     auto* h = v->add<BoxContainer>(false, 0.f);
     h->align = BoxContainer::Align::center;
     h->mouse_filter = Control::MouseFilter::ignore;
-    auto* panel = h->add_child(MainMenuLook::panel(18));
+    auto* panel = h->add_child(MenuSkin::panel(18));
     panel->custom_minimum_size = {width, 0};
     auto* col = panel->add<BoxContainer>(true, 10.f);
-    col->add_child(MainMenuLook::header(title));
+    col->add_child(MenuSkin::header(title));
     return col;
 }
 

@@ -3,19 +3,19 @@
 #include "core/assets.hpp"
 #include "core/lang.hpp"
 #include "core/outfit.hpp"
-#include "core/sound.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "engine/ui/style_box.hpp"
 #include "engine/ui/texture_button.hpp"
+#include "engine/ui/texture_rect.hpp"
 #include "screens/main_menu.hpp"
-#include "screens/main_menu_look.hpp"
+#include "core/menu_skin.hpp"
+#include "core/ui.hpp"
 #include "screens/main_menu_preview.hpp"
 
 namespace tavri {
 
 using engine::BoxContainer;
 using engine::Control;
-using Kind = MainMenuLook::Kind;
 
 namespace {
 
@@ -32,7 +32,6 @@ engine::Color hex_color(std::string_view h) {
 void MainMenu::choose(int portrait) {
     if (portrait < 0 || portrait >= int(CHOICES.size())) return;
     choice_ = portrait;
-    Sound::instance().click();
     build();
 }
 
@@ -52,25 +51,28 @@ void MainMenu::build_vocation() {
         b->hover = assets.ui("vocation_background_active");
         b->custom_minimum_size = {150, 150};
         b->name = "portrait";
+        UI::clicks(*b);
         b->pressed.connect(*this, [this, i] { choose(int(i)); });
-        auto* fig = b->add<MainMenuPreview>(Outfit::default_data(CHOICES[i].gender, CHOICES[i].vocation), 2.f);
-        fig->set_anchors_preset(Control::Preset::full_rect);
+        auto* fig = b->add<engine::TextureRect>(MenuSkin::portrait(CHOICES[i].vocation, CHOICES[i].gender),
+                                                engine::TextureRect::Stretch::keep_aspect_centered);
+        fig->set_anchors({0, 0, 1, 1}, {12, 12, -12, -12});
+        fig->mouse_filter = Control::MouseFilter::ignore;
     }
 
     const Choice& c = CHOICES[size_t(choice_)];
-    auto* box = col->add<engine::PanelContainer>(nullptr, "box");
+    auto* box = col->add<engine::PanelContainer>(MenuSkin::flat(MenuSkin::BOX, MenuSkin::INK.with_alpha(0.08f), 6, 1, 10));
     box->custom_minimum_size = {0, 150};
     auto* bc = box->add<BoxContainer>(true, 8.f);
-    auto* title = static_cast<engine::Label*>(bc->add_child(MainMenuLook::text(pair_name(c), 22)));
+    auto* title = static_cast<engine::Label*>(bc->add_child(MenuSkin::label(pair_name(c), 22)));
     title->h_align = engine::HAlign::center;
     auto* desc = static_cast<engine::Label*>(
-        bc->add_child(MainMenuLook::text(lang.t(std::string("id_") + c.vocation + "_description"), 16)));
+        bc->add_child(MenuSkin::label(lang.t(std::string("id_") + c.vocation + "_description"), 16)));
     desc->autowrap = true;
     desc->h_align = engine::HAlign::center;
     auto* gap2 = col->add<Control>();
     gap2->expand_v = true;
 
-    auto* ok = static_cast<engine::Button*>(col->add_child(MainMenuLook::button(lang.t("id_ok"), Kind::primary)));
+    auto* ok = static_cast<engine::Button*>(col->add_child(MenuSkin::button(lang.t("id_ok"), "primary")));
     ok->pressed.connect(*this, [this] { confirm_vocation(); });
 }
 
@@ -92,26 +94,26 @@ void MainMenu::build_name() {
     auto* body = col->add<BoxContainer>(false, 16.f);
     body->expand_v = true;
 
-    auto* left = body->add<engine::PanelContainer>(nullptr, "box");
+    auto* left = body->add<engine::PanelContainer>(MenuSkin::flat(MenuSkin::BOX, MenuSkin::INK.with_alpha(0.08f), 6, 1, 10));
     left->custom_minimum_size = {260, 0};
     auto* lc = left->add<BoxContainer>(true, 8.f);
     preview_ = lc->add<MainMenuPreview>(pending_, 3.f);
     preview_->custom_minimum_size = {220, 220};
-    auto* pl = static_cast<engine::Label*>(lc->add_child(MainMenuLook::text(pair_name(c), 18)));
+    auto* pl = static_cast<engine::Label*>(lc->add_child(MenuSkin::label(pair_name(c), 18)));
     pl->h_align = engine::HAlign::center;
-    auto* turn = static_cast<engine::Button*>(lc->add_child(MainMenuLook::button("Putar")));
+    auto* turn = static_cast<engine::Button*>(lc->add_child(MenuSkin::button("Putar")));
     turn->pressed.connect(*this, [this] { turn_preview(); });
 
     auto* right = body->add<BoxContainer>(true, 6.f);
     right->expand_h = true;
-    right->add_child(MainMenuLook::text(lang.t("id_name")));
+    right->add_child(MenuSkin::label(lang.t("id_name")));
     name_field_ = right->add<engine::LineEdit>();
     name_field_->placeholder = lang.t("id_enter_name");
     name_field_->max_length = MainMenuCharacters::NAME_LIMIT;
     name_field_->set_text(name_text_);
     name_field_->name = "name";
     name_field_->text_changed.connect(*this, [this](const std::string& t) { name_text_ = t; });
-    right->add_child(MainMenuLook::text(lang.t("id_choose_color"), 18));
+    right->add_child(MenuSkin::label(lang.t("id_choose_color"), 18));
     swatch_row(right, "Kulit", "skin", Outfit::SKINS.data(), Outfit::SKINS.size());
     swatch_row(right, lang.t("id_hair"), "hair_color", Outfit::HAIR_COLORS.data(), Outfit::HAIR_COLORS.size());
     swatch_row(right, "Mata", "eye_color", Outfit::EYE_COLORS.data(), Outfit::EYE_COLORS.size());
@@ -119,35 +121,37 @@ void MainMenu::build_name() {
     if (Outfit::has_helm(pending_))
         swatch_row(right, std::string(c.vocation) == "wizard" ? "Topi" : "Helm", "helm_color",
                    Outfit::HELM_COLORS.data(), Outfit::HELM_COLORS.size());
-    right->add_child(MainMenuLook::text("Pakaian lain bisa dibeli di Toko Skin.", 14, true));
-    auto* rnd = static_cast<engine::Button*>(right->add_child(MainMenuLook::button(lang.t("id_random"))));
+    right->add_child(MenuSkin::label("Pakaian lain bisa dibeli di Toko Skin.", 14, MenuSkin::MUTED));
+    auto* rnd = static_cast<engine::Button*>(right->add_child(MenuSkin::button(lang.t("id_random"))));
     rnd->fill_h = false;
     rnd->pressed.connect(*this, [this] { randomize_look(); });
-    error_ = static_cast<engine::Label*>(right->add_child(MainMenuLook::text("", 14)));
-    error_->color_overrides["font_color"] = MainMenuLook::ERROR;
+    error_ = static_cast<engine::Label*>(right->add_child(MenuSkin::label("", 14)));
+    error_->color_overrides["font_color"] = MenuSkin::RED;
     auto* gap = right->add<Control>();
     gap->expand_v = true;
-    auto* start = static_cast<engine::Button*>(right->add_child(MainMenuLook::button(lang.t("id_start_game"), Kind::primary)));
+    auto* start = static_cast<engine::Button*>(right->add_child(MenuSkin::button(lang.t("id_start_game"), "primary")));
     start->pressed.connect(*this, [this] { start_created(); });
 }
 
 void MainMenu::swatch_row(BoxContainer* col, const std::string& label, const std::string& key,
                           const std::string_view* palette, size_t count) {
     auto* row = col->add<BoxContainer>(false, 4.f);
-    auto* l = static_cast<engine::Label*>(row->add_child(MainMenuLook::text(label, 14)));
+    auto* l = static_cast<engine::Label*>(row->add_child(MenuSkin::label(label, 14)));
     l->custom_minimum_size = {76, 32};
     auto& list = swatches_[key];
     for (size_t i = 0; i < count; ++i) {
         std::string colour(palette[i]);
         auto* b = row->add<engine::Button>();
         auto fill = hex_color(colour);
-        auto idle = engine::FlatStyle::make(fill, {0.23f, 0.14f, 0.08f, 1}, 2, 4);
-        auto hover = engine::FlatStyle::make(fill, {0.98f, 0.95f, 0.21f, 1}, 2, 4);
+        auto idle = MenuSkin::flat(fill, MenuSkin::INK, 4, 2, 0);
+        auto hover = MenuSkin::flat(fill, MenuSkin::GOLD, 4, 2, 0);
         b->style_overrides["button.normal"] = idle;
         b->style_overrides["button.hover"] = b->style_overrides["button.pressed"] = hover;
         b->custom_minimum_size = {32, 32};
         b->fill_v = false;
         b->tooltip = colour;
+        b->style_overrides["button.focus"] = nullptr;
+        UI::clicks(*b);
         b->pressed.connect(*this, [this, key, colour] { pick_swatch(key, colour); });
         list.push_back(b);
     }
@@ -157,7 +161,6 @@ void MainMenu::pick_swatch(const std::string& key, std::string_view color) {
     pending_[key] = std::string(color);
     // No rebuild: the preview keeps its facing.
     if (preview_) preview_->outfit().set_data(pending_);
-    Sound::instance().click();
 }
 
 void MainMenu::turn_preview() {

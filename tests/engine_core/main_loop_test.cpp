@@ -108,7 +108,9 @@ TEST_F(LoopFixture, SceneSwitchRequestedInAFrameLandsBeforeTheNextOne) {
     tree.scenes().add("next", [] { return std::make_unique<Counter>(); });
     auto* c = tree.root().make_child<Counter>();
     c->each = [&](Counter& self) {
-        if (self.frames == 1) EXPECT_EQ(tree.change_scene("next"), engine::SceneError::ok);
+        if (self.frames == 1) {
+            EXPECT_EQ(tree.change_scene("next"), engine::SceneError::ok);
+        }
         if (self.frames == 3) tree.quit(0);
     };
     loop.run();

@@ -108,8 +108,9 @@ TEST(Easing, CurvesHoldTheirEnds) {
             EXPECT_DOUBLE_EQ(engine::ease(NAN, t, m), 0.0);
             EXPECT_DOUBLE_EQ(engine::ease(7, t, m), 1.0);
             // Continuous across the middle of the two-part modes.
-            if (m == Ease::in_out || m == Ease::out_in)
+            if (m == Ease::in_out || m == Ease::out_in) {
                 EXPECT_NEAR(engine::ease(0.4999999, t, m), engine::ease(0.5000001, t, m), 5e-3);
+            }
             for (double x = 0; x <= 1.0; x += 0.05) EXPECT_TRUE(std::isfinite(engine::ease(x, t, m)));
         }
     }

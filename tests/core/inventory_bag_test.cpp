@@ -138,6 +138,17 @@ TEST_F(InventoryBagTest, WearingSwapsTheOldItemBackWithItsDurability) {
     EXPECT_EQ(inv.equip_dur["weapon"], 70);
     EXPECT_EQ(inv.bag[4], cell(97, 1, 100));
 
+    // From a pair: one stays in the cell, the old weapon goes to a free cell.
+    inv.bag.fill(std::nullopt);
+    inv.equip["shield"] = 23;
+    inv.bag[2] = BagEntry{29, 2, -1};
+    inv.equip["ring"] = 22;
+    inv.equip_dur["ring"] = 100;
+    EXPECT_EQ(inv.use_slot(2), "equip");
+    EXPECT_EQ(inv.bag[2], cell(29, 1));
+    EXPECT_EQ(inv.bag[0], cell(22, 1));  // added back by the adding rule: no mark at 100
+    inv.bag.fill(std::nullopt);
+
     // From a stack: one comes off, the old ring goes to a free cell with its durability.
     inv.equip["ring"] = 22;
     inv.equip_dur["ring"] = 55;

@@ -190,6 +190,18 @@ TEST_F(InventorySaveTest, BagOverflowGoesToTheWarehouseAfterConsolidation) {
     EXPECT_EQ(inv.equip_dur["ring"], 100);  // limited to 0..100
 }
 
+TEST_F(InventorySaveTest, OverflowThatFitsNowhereIsDroppedNotPutInLockedTabs) {
+    Json rec = {{"gv", 3}, {"bag", Json::array()}, {"whs", Json::object()}};
+    for (int i = 0; i < 19; ++i) rec["bag"].push_back({{"id", 22}, {"n", 1}});
+    for (int t = 0; t < 3; ++t)
+        for (int c = 0; c < 100; ++c) rec["whs"][std::to_string(t) + "_" + std::to_string(c)] = Json{22, 1};
+    inv.load_from_dict(summary(), rec);
+    EXPECT_EQ(inv.bag_count(22), 18);
+    EXPECT_EQ(inv.warehouse_count(22), 300);
+    EXPECT_EQ(inv.wh_used(3), 0);
+    EXPECT_EQ(messages.back(), "Tas sekarang 18 slot: sebagian isi tas dipindah ke Gudang kota.");
+}
+
 TEST_F(InventorySaveTest, RecordRulesForSkillsQuestsVitalsAndCounters) {
     clock.unix = 1'750'000'000;
     inv.load_from_dict(summary(), read_fixture_json("saves/gv3_rules.json"));

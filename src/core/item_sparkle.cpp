@@ -26,39 +26,11 @@ std::string font_path() { return engine::data_path("assets/fonts/ui_default.ttf"
 
 Rect shrunk(const Rect& r, float by) { return {r.x + by, r.y + by, std::max(0.f, r.w - 2 * by), std::max(0.f, r.h - 2 * by)}; }
 
-Shape box(const Rect& r, float radius, Color c) {
-    Shape s;
-    s.kind = Shape::Kind::rounded_box;
-    s.rect = r;
-    s.radius = radius;
-    s.color = c;
-    return s;
-}
-Shape circle(Vec2 at, float radius, Color c) {
-    Shape s;
-    s.kind = Shape::Kind::circle;
-    s.a = at;
-    s.radius = radius;
-    s.color = c;
-    return s;
-}
-Shape line(Vec2 a, Vec2 b, float width, Color c) {
-    Shape s;
-    s.kind = Shape::Kind::line;
-    s.a = a;
-    s.b = b;
-    s.width = width;
-    s.color = c;
-    return s;
-}
+Shape box(const Rect& r, float radius, Color c) { return {.kind = Shape::Kind::rounded_box, .rect = r, .radius = radius, .color = c}; }
+Shape circle(Vec2 at, float radius, Color c) { return {.kind = Shape::Kind::circle, .a = at, .radius = radius, .color = c}; }
+Shape line(Vec2 a, Vec2 b, float width, Color c) { return {.kind = Shape::Kind::line, .a = a, .b = b, .width = width, .color = c}; }
 Shape text(const std::string& t, Vec2 centre_baseline, int size, Color c) {
-    Shape s;
-    s.kind = Shape::Kind::text;
-    s.text = t;
-    s.a = centre_baseline;
-    s.font_size = size;
-    s.color = c;
-    return s;
+    return {.kind = Shape::Kind::text, .a = centre_baseline, .color = c, .text = t, .font_size = size};
 }
 
 }  // namespace
@@ -139,12 +111,10 @@ std::vector<Shape> ItemSparkle::backdrop(const Rect& area) const {
         out.push_back(box(shrunk(area, 3.2f * u), 0.7f * rad, darkened(bg, 0.25f)));
         out.push_back(box(shrunk(area, 4.2f * u), 0.6f * rad, bg));
         if (logo()) {
-            Shape s;
-            s.kind = Shape::Kind::logo;
             float side = 0.72f * area.w;
-            s.rect = {area.x + (area.w - side) / 2, area.y + (area.h - side) / 2, side, side};
-            s.color = luma(bg) < 0.55f ? Color{1, 1, 1, LOGO_ALPHA} : Color{0.1f, 0.1f, 0.12f, LOGO_ALPHA};
-            out.push_back(s);
+            out.push_back({.kind = Shape::Kind::logo,
+                           .rect = {area.x + (area.w - side) / 2, area.y + (area.h - side) / 2, side, side},
+                           .color = luma(bg) < 0.55f ? Color{1, 1, 1, LOGO_ALPHA} : Color{0.1f, 0.1f, 0.12f, LOGO_ALPHA}});
         }
     }
     if (tier_.second >= 1) {

@@ -46,11 +46,11 @@ public:
     // One thing to paint, in the order given.
     struct Shape {
         enum class Kind { rounded_box, circle, line, text, logo } kind = Kind::circle;
-        engine::Rect rect;        // rounded box, logo
-        engine::Vec2 a, b;        // circle centre / line ends / text: centre x and baseline y in a
+        engine::Rect rect{};      // rounded box, logo
+        engine::Vec2 a{}, b{};    // circle centre / line ends / text: centre x and baseline y in a
         float radius = 0, width = 0;
-        engine::Color color;
-        std::string text;
+        engine::Color color{};
+        std::string text{};
         int font_size = 0;
     };
 

@@ -153,8 +153,9 @@ TEST_F(ItemSparkleTest, SmallCellsAndWorldSpritesDrawLess) {
         EXPECT_EQ(of_kind(back, Kind::circle).size() == 6, c.glow) << what;
         EXPECT_EQ(!of_kind(s.overlay(area), Kind::text).empty(), c.badges) << what;
         EXPECT_EQ(any_sparkle, c.sparkles) << what;
-        if (c.host == ItemSparkle::Host::world && c.glow)
+        if (c.host == ItemSparkle::Host::world && c.glow) {
             EXPECT_EQ(of_kind(back, Kind::circle)[0].a, (engine::Vec2{100, 100}));  // centred on the sprite
+        }
     }
     ItemSparkle q(ItemSparkle::Host::ui);
     q.update(0, icon(31));

@@ -301,8 +301,7 @@ void MainMenu::delete_entry(size_t index) {
 void MainMenu::open_import() {
     auto& lang = Lang::instance();
     auto* col = open_dialog(lang.t("id_add_character_header"));
-    auto* field = col->add<engine::LineEdit>();
-    field->placeholder = lang.t("id_enter_name");
+    auto* field = static_cast<engine::LineEdit*>(col->add_child(MenuSkin::line_edit(lang.t("id_enter_name"))));
     field->max_length = MainMenuCharacters::NAME_LIMIT;
     field->name = "import_name";
     name_field_ = field;

@@ -107,8 +107,7 @@ void MainMenu::build_name() {
     auto* right = body->add<BoxContainer>(true, 6.f);
     right->expand_h = true;
     right->add_child(MenuSkin::label(lang.t("id_name")));
-    name_field_ = right->add<engine::LineEdit>();
-    name_field_->placeholder = lang.t("id_enter_name");
+    name_field_ = static_cast<engine::LineEdit*>(right->add_child(MenuSkin::line_edit(lang.t("id_enter_name"))));
     name_field_->max_length = MainMenuCharacters::NAME_LIMIT;
     name_field_->set_text(name_text_);
     name_field_->name = "name";

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "activities/gathering_rules.hpp"
 #include "core/data_services.hpp"
 #include "core/item_icons.hpp"
 #include "core/item_sparkle.hpp"
@@ -17,6 +16,7 @@
 #include "engine/ui/grid_container.hpp"
 #include "engine/ui/gui_root.hpp"
 #include "engine/ui/texture_rect.hpp"
+#include "screens/item_art_hooks.hpp"
 
 namespace tavri {
 
@@ -323,22 +323,12 @@ const std::vector<std::pair<const char*, const char*>>& WidgetShots::screens() {
     return list;
 }
 
-void WidgetShots::install_item_hooks() {
-    auto& hooks = ItemIcons::instance().hooks;
-    hooks.enchant_color = [](int64_t v) {
-        Rgb c = GatheringRules::variant_color(v);
-        return Color{float(c.r), float(c.g), float(c.b), 1};
-    };
-    hooks.book_label = [](std::string_view kind) { return GatheringRules::kind_label(kind); };
-    hooks.book_xp = [](int64_t tier) { return GatheringRules::book_xp(tier); };
-}
-
 bool WidgetShots::render(std::string_view screen, engine::GuiRoot& root, engine::Canvas& canvas) {
     bool known = false;
     for (auto& s : screens()) known = known || screen == s.first;
     if (!known) return false;
     DataServices::start(false);
-    install_item_hooks();
+    ItemArtHooks::install();
     root.top().set_theme(Lang::instance().theme());
     if (screen == "outfits") build_outfits(root.top());
     else if (screen == "icons") build_icons(root.top());

@@ -19,8 +19,6 @@ public:
     static const std::vector<std::pair<const char*, const char*>>& screens();
     // False for a name that is not one of these screens.
     static bool render(std::string_view screen, engine::GuiRoot& root, engine::Canvas& canvas);
-    // The gathering rules' enchant colours and skill-book texts for item icons and tooltips.
-    static void install_item_hooks();
 };
 
 }  // namespace tavri

@@ -38,12 +38,9 @@ std::unique_ptr<engine::PanelContainer> MenuSkin::panel(float margin) {
 std::unique_ptr<engine::PanelContainer> MenuSkin::header(const std::string& text, int font_size, float height) {
     auto p = std::make_unique<engine::PanelContainer>(flat(HEADER, BRONZE, 6, 1, 4));
     p->custom_minimum_size = {0, height};
-    auto* l = p->add<engine::Label>(text);
-    l->font_size_override = font_size;
-    l->color_overrides["font_color"] = GOLD;
-    l->outline_override = 0;
-    l->h_align = engine::HAlign::center;
-    l->v_align = engine::VAlign::center;
+    auto* l = p->add_child(label(text, font_size, GOLD));
+    static_cast<engine::Label*>(l)->h_align = engine::HAlign::center;
+    static_cast<engine::Label*>(l)->v_align = engine::VAlign::center;
     l->expand_h = true;
     return p;
 }
@@ -58,6 +55,7 @@ std::shared_ptr<engine::FlatStyle> MenuSkin::row_style(bool active) {
 
 std::unique_ptr<engine::Label> MenuSkin::label(const std::string& text, int font_size, Color color) {
     auto l = std::make_unique<engine::Label>(text);
+    UI::interface_font(*l);
     l->font_size_override = font_size;
     l->color_overrides["font_color"] = color;
     l->outline_override = 0;
@@ -83,6 +81,7 @@ std::unique_ptr<engine::Button> MenuSkin::button(const std::string& text, std::s
         down = flat(BTN_DOWN, INK, 5, 1, 8);
     }
     auto b = std::make_unique<engine::Button>(text);
+    UI::interface_font(*b);
     b->style_overrides["button.normal"] = normal;
     b->style_overrides["button.disabled"] = normal;
     b->style_overrides["button.hover"] = down;
@@ -103,6 +102,7 @@ std::unique_ptr<engine::Button> MenuSkin::button(const std::string& text, std::s
 
 std::unique_ptr<engine::LineEdit> MenuSkin::line_edit(const std::string& placeholder, Vec2 size) {
     auto e = std::make_unique<engine::LineEdit>();
+    UI::interface_font(*e);
     e->placeholder = placeholder;
     e->style_overrides["line_edit.normal"] = flat(BOX, BRONZE, 5, 1, 8);
     e->style_overrides["line_edit.focus"] = flat({1, 1, 1, 1}, GOLD, 5, 2, 8);

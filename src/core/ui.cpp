@@ -2,6 +2,7 @@
 
 #include "core/assets.hpp"
 #include "core/item_icons.hpp"
+#include "core/lang.hpp"
 #include "core/sound.hpp"
 
 namespace tavri {
@@ -19,9 +20,12 @@ std::unique_ptr<engine::PanelContainer> UI::panel(const std::string& tex_name, f
     return p;
 }
 
+void UI::interface_font(engine::Control& c) { c.set_theme(Lang::instance().theme()); }
+
 namespace {
 template <class T>
 void outlined_text(T& w, int font_size, engine::Color color) {
+    UI::interface_font(w);
     w.font_size_override = font_size;
     w.color_overrides["font_color"] = color;
     w.color_overrides["font_outline_color"] = UI::OUTLINE_COLOR;
@@ -61,6 +65,7 @@ void UI::clicks(engine::BaseButton& button) {
 std::unique_ptr<engine::Button> UI::nine_button(const std::string& text, const std::string& idle,
                                                 const std::string& active, float margin, Vec2 size) {
     auto b = std::make_unique<engine::Button>(text);
+    interface_font(*b);
     auto normal = sbtex(idle, margin, 6);
     b->style_overrides["button.normal"] = normal;
     b->style_overrides["button.hover"] = normal;
@@ -92,6 +97,7 @@ std::unique_ptr<engine::TextureButton> UI::icon_button(const std::string& idle, 
 
 std::unique_ptr<engine::LineEdit> UI::line_edit(const std::string& placeholder, Vec2 size) {
     auto e = std::make_unique<engine::LineEdit>();
+    interface_font(*e);
     e->placeholder = placeholder;
     e->style_overrides["line_edit.normal"] = sbtex("textfield_usertext_Idle", 6, 8);
     e->style_overrides["line_edit.focus"] = sbtex("textfield_usertext_Active", 6, 8);

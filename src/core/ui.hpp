@@ -50,6 +50,8 @@ public:
                                                            engine::Vec2 pos);
     // Makes a button of either factory play the click effect when pressed.
     static void clicks(engine::BaseButton& button);
+    // Gives a widget the interface font of the current language (and its theme).
+    static void interface_font(engine::Control& c);
 };
 
 }  // namespace tavri

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/lang.hpp"
 #include "core/menu_skin.hpp"
 #include "core/sound.hpp"
 #include "core/ui.hpp"
@@ -36,6 +37,11 @@ TEST(UiFactories, LabelsAreOutlinedInTheWorldAndPlainOnParchment) {
     EXPECT_EQ(in_game->text_style().font.size, 20);
     EXPECT_EQ(in_game->text_style().filter, engine::Filter::nearest);
     EXPECT_EQ(UI::world_label("Nama")->text_style().filter, engine::Filter::linear);
+
+    // Both factories write in the current language's interface font.
+    EXPECT_EQ(in_game->font().path, tavri::Lang::instance().ui_font().path);
+    EXPECT_EQ(MenuSkin::button("Masuk")->font().path, tavri::Lang::instance().ui_font().path);
+    EXPECT_EQ(MenuSkin::button("Masuk", "primary", {160, 38}, 20)->font().size, 20);
 
     auto menu = MenuSkin::label("Masuk");
     EXPECT_EQ(menu->text_style().outline, 0);

@@ -7,6 +7,8 @@
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/property_map/property_map.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -201,21 +203,41 @@ void BM_BoostAstar(benchmark::State& state) {
     std::vector<float> dist(n), cost(n);
     std::vector<boost::default_color_type> color(n);
     auto index = get(boost::vertex_index, bg.graph);
-    size_t k = 0, expanded = 0, found = 0;
-    for (auto _ : state) {
-        const auto& [from, to] = s.pairs[k++ % s.pairs.size()];
-        const Vertex start = static_cast<Vertex>(from.y * s.w + from.x);
-        const Vertex goal = static_cast<Vertex>(to.y * s.w + to.x);
-        std::vector<Cell> path;
+    // One search by the rules of both, outside the timing: the comparison only means
+    // something when both find equally cheap paths.
+    auto search = [&](Vertex start, Vertex goal, size_t* examined) {
         try {
             boost::astar_search(bg.graph, start, Manhattan(goal, s.w),
-                                boost::visitor(GoalVisitor(goal, &expanded))
+                                boost::visitor(GoalVisitor(goal, examined))
                                     .predecessor_map(boost::make_iterator_property_map(pred.begin(), index))
                                     .distance_map(boost::make_iterator_property_map(dist.begin(), index))
                                     .rank_map(boost::make_iterator_property_map(cost.begin(), index))
                                     .color_map(boost::make_iterator_property_map(color.begin(), index))
                                     .weight_map(get(boost::edge_bundle, bg.graph)));
         } catch (const FoundGoal&) {
+            return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < std::min<size_t>(s.pairs.size(), 16); ++i) {
+        const auto& [from, to] = s.pairs[i];
+        size_t ignored = 0;
+        const Vertex goal = static_cast<Vertex>(to.y * s.w + to.x);
+        const bool reached = search(static_cast<Vertex>(from.y * s.w + from.x), goal, &ignored);
+        const auto ours = s.grid.find_path(from, to);
+        if (reached != !ours.empty() || (reached && std::abs(dist[goal] - s.grid.path_cost(ours)) > 1e-3)) {
+            state.SkipWithError("the two searches disagree on a path cost");
+            return;
+        }
+    }
+
+    size_t k = 0, expanded = 0, found = 0;
+    for (auto _ : state) {
+        const auto& [from, to] = s.pairs[k++ % s.pairs.size()];
+        const Vertex start = static_cast<Vertex>(from.y * s.w + from.x);
+        const Vertex goal = static_cast<Vertex>(to.y * s.w + to.x);
+        std::vector<Cell> path;
+        if (search(start, goal, &expanded)) {
             for (Vertex v = goal;; v = pred[v]) {
                 path.push_back({static_cast<int>(v) % s.w, static_cast<int>(v) / s.w});
                 if (v == start || pred[v] == v) break;

@@ -33,6 +33,7 @@ void Outfit::set_data(const Json& d) {
     eye_.reset();
     if (d.is_object() && d.contains("eye_color") && engine::json_int(d, "face_pack", PACK) == PACK)
         eye_ = look_color(d, "eye_color", DEF_EYE_COLOR);
+    indexed_ = false;
     dirty_ = true;
 }
 
@@ -87,50 +88,64 @@ const std::vector<Outfit::Picture>& Outfit::pictures() {
     return pictures_;
 }
 
-void Outfit::redraw() {
-    dirty_ = false;
-    pictures_.clear();
-    const std::string anim = current_anim();
-    const std::string idle(IDLE[size_t(dir_index(dir_))]);
-    const std::vector<int>& order = part_order(anim);
-    size_t seq = 0;
+void Outfit::index_layers() {
+    indexed_ = true;
+    index_.assign(layers_.size(), {});
     for (size_t li = 0; li < layers_.size(); ++li) {
         const Json& entry = Assets::instance().entry(layers_[li].pack, layers_[li].si, "outfits");
-        const Json& ap = engine::json_array(entry, "ap");
-        if (ap.empty()) continue;
-        auto collect = [&](const std::string& a) {
-            std::map<int, std::vector<const Json*>> parts;
-            for (const Json& r : ap)
-                if (r.is_object() && engine::json_str(r, "a", "") == a)
-                    parts[int(engine::json_int(r, "p", 0))].push_back(&r);
-            return parts;
-        };
-        auto parts = collect(anim);
-        if (parts.empty()) parts = collect(idle);
-        for (auto& [part, recs] : parts) {
-            std::stable_sort(recs.begin(), recs.end(), [](const Json* a, const Json* b) {
-                return engine::json_int(*a, "pn", 0) < engine::json_int(*b, "pn", 0);
-            });
-            const Json& rec = *recs[size_t(frame_) % recs.size()];
-            auto at = std::find(order.begin(), order.end(), part);
-            int rank = int(at - order.begin());
-            for (const Json& f : engine::json_array(rec, "f")) {
+        std::map<std::string, std::map<int, std::vector<std::pair<int64_t, const Json*>>>, std::less<>> grouped;
+        for (const Json& r : engine::json_array(entry, "ap"))
+            if (r.is_object())
+                grouped[engine::json_str(r, "a", "")][int(engine::json_int(r, "p", 0))].push_back(
+                    {engine::json_int(r, "pn", 0), &r});
+        for (auto& [anim, parts] : grouped)
+            for (auto& [part, recs] : parts) {
+                std::stable_sort(recs.begin(), recs.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                auto& out = index_[li][anim][part];
+                for (const auto& [pn, rec] : recs) {
+                    std::vector<FrameRec> frames;
+                    for (const Json& f : engine::json_array(*rec, "f"))
+                        frames.push_back({engine::json_int(f, "id", -1),
+                                          Assets::tf_flip_x(engine::json_str(f, "tf", "")),
+                                          engine::json_str(f, "mo", "")});
+                    out.push_back(std::move(frames));
+                }
+            }
+    }
+}
+
+void Outfit::redraw() {
+    dirty_ = false;
+    if (!indexed_) index_layers();
+    pictures_.clear();
+    const std::string anim = current_anim();
+    const std::string_view idle = IDLE[size_t(dir_index(dir_))];
+    const std::vector<int>& order = part_order(anim);
+    size_t seq = 0;
+    for (size_t li = 0; li < index_.size(); ++li) {
+        auto it = index_[li].find(anim);
+        if (it == index_[li].end()) it = index_[li].find(idle);
+        if (it == index_[li].end()) continue;
+        for (const auto& [part, recs] : it->second) {
+            const std::vector<FrameRec>& frames = recs[size_t(frame_) % recs.size()];
+            int rank = int(std::find(order.begin(), order.end(), part) - order.begin());
+            for (const FrameRec& f : frames) {
                 Picture p;
                 p.rank = rank;
                 p.layer = int(li);
                 p.part = part;
                 p.seq = seq++;
                 p.pack = layers_[li].pack;
-                p.tex_id = engine::json_int(f, "id", -1);
-                p.mirrored = Assets::tf_flip_x(engine::json_str(f, "tf", ""));
-                std::string mo = engine::json_str(f, "mo", "");
-                if (li == 2 && mo == "3" && helm_) {
+                p.tex_id = f.tex_id;
+                p.mirrored = f.mirrored;
+                if (li == 2 && f.mo == "3" && helm_) {
                     p.paint = Paint::multiply;
                     p.color = *helm_;
-                } else if (mo.size() == 1 && mo[0] >= '1' && mo[0] <= '4') {
+                } else if (f.mo.size() == 1 && f.mo[0] >= '1' && f.mo[0] <= '4') {
                     p.paint = Paint::multiply;
-                    p.color = slots_[size_t(mo[0] - '1')];
-                } else if (li == 1 && mo.empty() && eye_) {
+                    p.color = slots_[size_t(f.mo[0] - '1')];
+                } else if (li == 1 && f.mo.empty() && eye_) {
                     p.paint = Paint::eyes;
                     p.color = *eye_;
                 }

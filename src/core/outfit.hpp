@@ -9,6 +9,7 @@
 // The outfit keeps its drawing as a list of pictures (rebuilt when marked) so the owner
 // draws it anywhere and tests read what would be drawn without a renderer.
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <cstdint>
@@ -155,10 +156,21 @@ private:
     static std::string accept_in(std::string_view choice, const std::string_view* palette, size_t n,
                                  std::string_view fallback);
     void redraw();
+    // A layer's records, read once per look: animation -> part -> frames ordered by pn.
+    struct FrameRec {
+        int64_t tex_id;
+        bool mirrored;
+        std::string mo;
+    };
+    using PartFrames = std::map<int, std::vector<std::vector<FrameRec>>>;
+    using LayerIndex = std::map<std::string, PartFrames, std::less<>>;
+    void index_layers();
     // The texture a picture is drawn with: recoloured copies are cached per colour.
     engine::TextureRef painted(const Picture& p, const engine::TextureRef& tex) const;
 
     std::vector<Layer> layers_;
+    std::vector<LayerIndex> index_;
+    bool indexed_ = false;
     std::array<engine::Color, 4> slots_{};
     std::optional<engine::Color> helm_, eye_;
     std::string dir_ = "down";

@@ -146,6 +146,8 @@ TEST_F(TitleTest, PressingARowSelectsItButItsCrossOnlyAsksToDelete) {
 }
 
 TEST_F(TitleTest, CreatingACharacterWritesTheListAndEntersTheWorld) {
+    // The device's own list, which the title scene reads when the world hands back.
+    list_path = engine::user_path(MainMenuCharacters::CHAR_PATH);
     write_names({"Aru"});
     auto& m = open_title();
     click(*m.find_button(t("id_create_character")));
@@ -175,6 +177,22 @@ TEST_F(TitleTest, CreatingACharacterWritesTheListAndEntersTheWorld) {
     auto* world = dynamic_cast<PendingModuleScene*>(shell.tree().current_scene());
     ASSERT_TRUE(world);
     EXPECT_EQ(world->module(), "scenes/world");
+
+    // Back at the title, a new screen lists the character and selects the first entry.
+    auto back = named(world->layer(), "");
+    auto* title = [&]() -> engine::Button* {
+        for (auto* c : back)
+            if (auto* b = dynamic_cast<engine::Button*>(c); b && b->text == "Title") return b;
+        return nullptr;
+    }();
+    ASSERT_TRUE(title);
+    click(*title);
+    frame();
+    auto* again = dynamic_cast<MainMenu*>(shell.tree().current_scene());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->characters().size(), 2u);
+    EXPECT_EQ(again->characters().selected(), 0);
+    EXPECT_TRUE(shows(*again, "Sekar Ayu"));
 }
 
 TEST_F(TitleTest, NameScreenRefusesBlankAndTakenNamesAndLongNames) {

@@ -27,12 +27,9 @@ void Outfit::set_data(const Json& d) {
     layers_.push_back({engine::json_int(d, "face_pack", PACK), engine::json_int(d, "face", DEF_FACE)});
     int64_t hair = engine::json_int(d, "hair", DEF_HAIR);
     if (hair > 0) layers_.push_back({engine::json_int(d, "hair_pack", PACK), hair});
-    helm_.reset();
-    if (d.is_object() && d.contains("helm_color") && has_helm(d))
-        helm_ = look_color(d, "helm_color", DEF_BODY_COLOR);
-    eye_.reset();
-    if (d.is_object() && d.contains("eye_color") && engine::json_int(d, "face_pack", PACK) == PACK)
-        eye_ = look_color(d, "eye_color", DEF_EYE_COLOR);
+    // Helmet and eye colours have no default: an unreadable one counts as absent.
+    helm_ = has_helm(d) ? optional_color(d, "helm_color") : std::nullopt;
+    eye_ = engine::json_int(d, "face_pack", PACK) == PACK ? optional_color(d, "eye_color") : std::nullopt;
     indexed_ = false;
     dirty_ = true;
 }

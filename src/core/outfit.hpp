@@ -112,6 +112,8 @@ public:
     }
     // A colour text of a look: exactly six hex digits, else the fallback (also hex).
     static engine::Color look_color(const engine::Json& d, std::string_view key, std::string_view fallback);
+    // The colour under key when it is six hex digits; nothing for any other value.
+    static std::optional<engine::Color> optional_color(const engine::Json& d, std::string_view key);
     static int dir_index(std::string_view dir);  // 0 (down) for an unknown facing
 
     // --- one outfit ---

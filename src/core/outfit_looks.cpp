@@ -47,12 +47,20 @@ std::string Outfit::accept_in(std::string_view choice, const std::string_view* p
     return std::string(fallback);
 }
 
-engine::Color Outfit::look_color(const Json& d, std::string_view key, std::string_view fallback) {
-    std::string text = engine::json_str(d, key, fallback);
+std::optional<engine::Color> Outfit::optional_color(const Json& d, std::string_view key) {
+    if (!d.is_object()) return std::nullopt;
+    auto it = d.find(std::string(key));
+    if (it == d.end() || !it->is_string()) return std::nullopt;
+    const std::string& text = it->get_ref<const std::string&>();
     bool ok = text.size() == 6 && std::all_of(text.begin(), text.end(),
                                               [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-    if (!ok) text = std::string(fallback);
-    return engine::Color::hex_or(text, {1, 1, 1, 1});
+    if (!ok) return std::nullopt;
+    return engine::Color::from_hex(text);
+}
+
+engine::Color Outfit::look_color(const Json& d, std::string_view key, std::string_view fallback) {
+    if (auto c = optional_color(d, key)) return *c;
+    return engine::Color::hex_or(fallback, {1, 1, 1, 1});
 }
 
 int Outfit::dir_index(std::string_view dir) {

@@ -15,7 +15,7 @@ namespace {
 // Pack 11: body 2 has every part for standing down and right, plus a walk-down strip
 // whose part 0 has three frames and part 5 two; it has no walk-up records at all. Face 3
 // has one untagged picture (eyes) and one tagged skin; head 1 (a helmet) and head 8 have a
-// slot-3 picture. Part 7 is not in any draw order. Pack 10 sprite 7 is a hat.
+// slot-3 picture. The part numbered 7 is in no draw order. Pack 10 sprite 7 is a hat.
 Json part(const char* anim, int p, int pn, Json frames) {
     return Json{{"a", anim}, {"p", p}, {"pn", pn}, {"f", std::move(frames)}};
 }
@@ -109,17 +109,18 @@ TEST_F(OutfitTest, LayersInterleaveByPartRankThenLayer) {
 TEST_F(OutfitTest, HeadSlotThreeTakesTheHelmetColourOnlyOnHelmets) {
     struct Case {
         int64_t hair_pack, hair;
-        bool helm_given;
+        const char* helm;  // nullptr: the look has no helmet colour
         const char* want;
     } cases[] = {
-        {11, 1, true, "c9a227"},   // helmet
-        {10, 7, true, "c9a227"},   // hat counts as a helmet
-        {10, 8, true, "8a2d2d"},   // not a helmet: body colour
-        {11, 1, false, "8a2d2d"},  // helmet without its own colour
+        {11, 1, "c9a227", "c9a227"},   // helmet
+        {10, 7, "c9a227", "c9a227"},   // hat counts as a helmet
+        {10, 8, "c9a227", "8a2d2d"},   // not a helmet: body colour
+        {11, 1, nullptr, "8a2d2d"},    // helmet without its own colour
+        {11, 1, "#c9a227", "8a2d2d"},  // an unreadable helmet colour counts as none
     };
     for (const auto& c : cases) {
         Json look{{"hair_pack", c.hair_pack}, {"hair", c.hair}, {"body_color", "8a2d2d"}, {"hair_color", "2b1b10"}};
-        if (c.helm_given) look["helm_color"] = "c9a227";
+        if (c.helm) look["helm_color"] = c.helm;
         auto o = Outfit::from_data(look);
         const auto* slot3 = find(*o, 400);
         const auto* slot1 = find(*o, 401);
@@ -143,6 +144,10 @@ TEST_F(OutfitTest, EyeColourOnlyForUntaggedFacePicturesOfTheOutfitPack) {
     ASSERT_TRUE(find(*other_pack, 300));
     EXPECT_EQ(find(*other_pack, 300)->paint, Outfit::Paint::plain);
     EXPECT_FALSE(other_pack->eye_color());
+    auto bad_eyes = Outfit::from_data(Json{{"eye_color", "2d7a3"}});
+    EXPECT_FALSE(bad_eyes->eye_color());
+    ASSERT_TRUE(find(*bad_eyes, 300));
+    EXPECT_EQ(find(*bad_eyes, 300)->paint, Outfit::Paint::plain);
     // Mirroring comes from the frame's transform.
     o->set_state("right", false);
     ASSERT_TRUE(find(*o, 302));

@@ -1,5 +1,6 @@
 #include "screens/shots/widget_shots.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "core/data_services.hpp"

@@ -257,6 +257,10 @@ void build_widgets(engine::Control& top) {
     }
     col->add_child(MenuSkin::label("Label menu: tinta tanpa garis tepi", 16));
     col->add_child(MenuSkin::divider());
+    auto* foot = col->add<engine::BoxContainer>(false, 10);
+    foot->add_child(MenuSkin::button("Kembali", "secondary", {120, 34}, 14));
+    foot->add_child(MenuSkin::button("Buat Karakter", "primary", {180, 34}, 14));
+    foot->add_child(MenuSkin::label("ukuran kecil, huruf 14", 13, MenuSkin::MUTED));
 
     // In-game look on the right.
     place(top, UI::panel("backdrop_interface", 16, {640, 14}, {624, 692}), {640, 14, 624, 692});

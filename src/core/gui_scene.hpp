@@ -26,6 +26,7 @@ public:
 
     // The full-screen layer this scene fills.
     engine::Control& layer() { return *layer_; }
+    const engine::Control& layer() const { return *layer_; }
     bool mounted() const { return mounted_; }
 
 protected:

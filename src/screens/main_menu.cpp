@@ -429,14 +429,14 @@ void collect(const Control& c, std::vector<std::string>& out, std::vector<const 
 
 std::vector<std::string> MainMenu::texts() const {
     std::vector<std::string> out;
-    for (auto& ch : const_cast<MainMenu*>(this)->layer().children()) collect(*ch, out, nullptr);
+    for (auto& ch : layer().children()) collect(*ch, out, nullptr);
     return out;
 }
 
 engine::Button* MainMenu::find_button(std::string_view text) const {
     std::vector<std::string> sink;
     std::vector<const engine::Button*> buttons;
-    for (auto& ch : const_cast<MainMenu*>(this)->layer().children()) collect(*ch, sink, &buttons);
+    for (auto& ch : layer().children()) collect(*ch, sink, &buttons);
     // The topmost match: a dialog's button before the screen's.
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
         if ((*it)->text == text) return const_cast<engine::Button*>(*it);

@@ -269,7 +269,9 @@ TEST_F(TitleTest, HelmetRowOnlyForTheMaleHeads) {
         EXPECT_EQ(row, *c.label != 0) << c.choice;
         EXPECT_EQ(shows(m, "Helm"), std::string(c.label) == "Helm") << c.choice;
         EXPECT_EQ(shows(m, "Topi"), std::string(c.label) == "Topi") << c.choice;
-        if (row) EXPECT_EQ(m.swatches("helm_color").size(), Outfit::HELM_COLORS.size());
+        if (row) {
+            EXPECT_EQ(m.swatches("helm_color").size(), Outfit::HELM_COLORS.size());
+        }
     }
 }
 

@@ -19,7 +19,6 @@
 #include "net/net.hpp"
 #include "core/menu_skin.hpp"
 #include "core/ui.hpp"
-#include "screens/main_menu_preview.hpp"
 
 namespace tavri {
 
@@ -49,8 +48,7 @@ MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::m
     Premium::set_offline();
     chars_.load();
 
-    auto* bg = ui.add_child(MenuSkin::background());
-    background_ = bg;
+    ui.add_child(MenuSkin::background());
     content_ = ui.add<Control>();
     content_->mouse_filter = Control::MouseFilter::ignore;
     content_->set_anchors_preset(Control::Preset::full_rect);

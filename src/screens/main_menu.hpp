@@ -126,7 +126,6 @@ private:
     engine::Json pending_ = engine::Json::object();
     std::string name_text_;
     bool online_create_ = false;
-    engine::Control* background_ = nullptr;
     engine::Control* content_ = nullptr;
     engine::Control* dialog_ = nullptr;
     engine::LineEdit* name_field_ = nullptr;

@@ -39,12 +39,13 @@ Json read_json(const std::string& path) {
 std::string key(char c) { return std::string(1, c); }
 
 const Json& pick(const Json& sprites, int x, int y, int salt) {
-  return sprites[content::hash3(x, y, salt) % sprites.size()];
+  if (!sprites.is_array() || sprites.empty()) throw std::runtime_error("a legend entry has no sprites");
+  return sprites.at(content::hash3(x, y, salt) % sprites.size());
 }
 
 Json cells_of(const Json& rect) {
   Json out = Json::array();
-  const int ax = rect[0].get<int>(), ay = rect[1].get<int>(), bx = rect[2].get<int>(), by = rect[3].get<int>();
+  const int ax = rect.at(0).get<int>(), ay = rect.at(1).get<int>(), bx = rect.at(2).get<int>(), by = rect.at(3).get<int>();
   const int x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) out.push_back({x, y});
@@ -53,7 +54,7 @@ Json cells_of(const Json& rect) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int build_map(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: tavri-map <source root> <package dir>\n");
     return 2;
@@ -65,8 +66,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavri-map: missing or malformed sources in %s\n", dir.c_str());
     return 1;
   }
-  const Json& gl = legend["ground"];
-  const Json& ol = legend["objects"];
+  const Json& gl = legend.at("ground");
+  const Json& ol = legend.at("objects");
   int errors = 0;
   auto at = [&](int x, int y) -> char {
     if (y < 0 || y >= int(ground.size()) || x < 0 || x >= int(ground[size_t(y)].size())) return ' ';
@@ -85,16 +86,21 @@ int main(int argc, char** argv) {
     if (block_set.insert({x, y}).second) blocked.push_back({x, y});
   };
 
-  for (int y = 0; y < int(ground.size()); ++y)
-    for (int x = 0; x < int(ground[size_t(y)].size()); ++x) {
-      char c = at(x, y);
-      if (c == ' ') continue;
-      auto it = gl.find(key(c));
-      if (it == gl.end()) { std::fprintf(stderr, "tavri-map: ground.txt %d,%d: unknown terrain '%c'\n", x, y, c); ++errors; continue; }
-      const Json& s = pick((*it)["sprites"], x, y, 1);
-      g.push_back({x, y, s[0], s[1]});
-      if (it->value("blocked", false)) block(x, y);
-    }
+  // Each character of a layer is a legend entry: a sprite picked per cell, and maybe a block.
+  auto lay = [&](const std::vector<std::string>& rows, const Json& entries, const char* file, const char* what,
+                 int salt, Json& out) {
+    for (int y = 0; y < int(rows.size()); ++y)
+      for (int x = 0; x < int(rows[size_t(y)].size()); ++x) {
+        char c = rows[size_t(y)][size_t(x)];
+        if (c == ' ') continue;
+        auto it = entries.find(key(c));
+        if (it == entries.end()) { std::fprintf(stderr, "tavri-map: %s %d,%d: unknown %s '%c'\n", file, x, y, what, c); ++errors; continue; }
+        const Json& s = pick(it->at("sprites"), x, y, salt);
+        out.push_back({x, y, s[0], s[1]});
+        if (it->value("blocked", false)) block(x, y);
+      }
+  };
+  lay(ground, gl, "ground.txt", "terrain", 1, g);
 
   // Fringes: a higher terrain spills over each neighbouring lower one.
   const int dx4[4] = {0, 1, 0, -1}, dy4[4] = {-1, 0, 1, 0};
@@ -102,11 +108,11 @@ int main(int argc, char** argv) {
   for (int y = 0; y < int(ground.size()); ++y)
     for (int x = 0; x < int(ground[size_t(y)].size()); ++x) {
       std::string here = cls(x, y);
-      for (auto& [high, rule] : legend["borders"].items()) {
+      for (auto& [high, rule] : legend.at("borders").items()) {
         bool applies = false;
-        for (const Json& o : rule["over"]) applies = applies || o.get<std::string>() == here;
+        for (const Json& o : rule.at("over")) applies = applies || o.get<std::string>() == here;
         if (!applies) continue;
-        int pack = rule["base"][0], base = rule["base"][1], mask = 0;
+        int pack = rule.at("base").at(0), base = rule.at("base").at(1), mask = 0;
         for (int k = 0; k < 4; ++k)
           if (cls(x + dx4[k], y + dy4[k]) == high) mask |= 1 << k;
         if (mask) border.push_back({x, y, pack, base + mask});
@@ -117,23 +123,14 @@ int main(int argc, char** argv) {
       }
     }
 
-  for (int y = 0; y < int(objects.size()); ++y)
-    for (int x = 0; x < int(objects[size_t(y)].size()); ++x) {
-      char c = objects[size_t(y)][size_t(x)];
-      if (c == ' ') continue;
-      auto it = ol.find(key(c));
-      if (it == ol.end()) { std::fprintf(stderr, "tavri-map: objects.txt %d,%d: unknown object '%c'\n", x, y, c); ++errors; continue; }
-      const Json& s = pick((*it)["sprites"], x, y, 2);
-      objs.push_back({x, y, s[0], s[1]});
-      if (it->value("blocked", false)) block(x, y);
-    }
+  lay(objects, ol, "objects.txt", "object", 2, objs);
 
   // Buildings stand on their bottom-left cell; every covered cell but the door is blocked.
   const int rows = legend.value("building_rows", 3);
   Json shops = Json::array(), skin_shops = Json::array(), warehouses = Json::array();
   for (const Json& b : places.value("buildings", Json::array())) {
-    int x = b["cell"][0], y = b["cell"][1], w = b.value("w", 1), door = b.value("door", 0);
-    objs.push_back({x, y, b["sprite"][0], b["sprite"][1]});
+    int x = b.at("cell").at(0), y = b.at("cell").at(1), w = b.value("w", 1), door = b.value("door", 0);
+    objs.push_back({x, y, b.at("sprite").at(0), b.at("sprite").at(1)});
     for (int yy = y - rows + 1; yy <= y; ++yy)
       for (int xx = x; xx < x + w; ++xx)
         if (!(yy == y && xx == x + door)) block(xx, yy);
@@ -145,8 +142,8 @@ int main(int argc, char** argv) {
     else if (role == "guild_hall") map["guild_hall"] = cell;
   }
   for (const Json& p : places.value("props", Json::array())) {
-    int x = p["cell"][0], y = p["cell"][1];
-    objs.push_back({x, y, p["sprite"][0], p["sprite"][1]});
+    int x = p.at("cell").at(0), y = p.at("cell").at(1);
+    objs.push_back({x, y, p.at("sprite").at(0), p.at("sprite").at(1)});
     for (int xx = x; xx < x + p.value("w", 2); ++xx) block(xx, y);
   }
 
@@ -167,7 +164,7 @@ int main(int argc, char** argv) {
   map["farm_plots"] = plots;
   Json lands = Json::array();
   for (const Json& l : places.value("rent_lands", Json::array()))
-    lands.push_back({{"id", l["id"]}, {"cells", cells_of(l["rect"])}, {"triggers", l["triggers"]}});
+    lands.push_back({{"id", l.at("id")}, {"cells", cells_of(l.at("rect"))}, {"triggers", l.at("triggers")}});
   map["rent_lands"] = lands;
   map["safe_zones"] = places.value("safe_zones", Json::object());
   Json pvp = Json::object();
@@ -186,4 +183,14 @@ int main(int argc, char** argv) {
   out << map.dump();
   if (!out) { std::fprintf(stderr, "tavri-map: cannot write %s\n", out_path.c_str()); return 1; }
   return 0;
+}
+
+// Content mistakes (a missing key, a wrong type) stop the build with a message, never a crash.
+int main(int argc, char** argv) {
+  try {
+    return build_map(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tavri-map: malformed map sources: %s\n", e.what());
+    return 1;
+  }
 }

@@ -7,7 +7,6 @@
 #include "engine/core/scene_registry.hpp"
 #include "screens/main_menu.hpp"
 #include "screens/pending_module_scene.hpp"
-#include "world/world.hpp"
 
 namespace tavri {
 
@@ -29,7 +28,7 @@ void module(engine::SceneRegistry& reg, const char* name, bool (*usable)()) {
 
 void SceneCatalogue::register_all(engine::SceneRegistry& reg) {
     reg.add("scenes/main_menu", [] { return std::make_unique<MainMenu>(); });
-    reg.add("scenes/world", [] { return std::make_unique<World>(); });
+    pending(reg, "scenes/world", "The world screen");
 
     pending(reg, "menu_skin", "The title-menu widget set");
     module(reg, "vocation_data", [] { return !VocationData::vocation_ids().empty(); });
@@ -38,7 +37,7 @@ void SceneCatalogue::register_all(engine::SceneRegistry& reg) {
     pending(reg, "char_info_ui", "The character info window");
     pending(reg, "spell_shop_ui", "The skill trainer");
     pending(reg, "ShopUI", "The item shop");
-    module(reg, "world", [] { return true; });
+    pending(reg, "world", "The world screen");
 }
 
 }  // namespace tavri

@@ -1,0 +1,146 @@
+#include "world/map_view.hpp"
+
+#include <algorithm>
+
+#include "core/assets.hpp"
+#include "engine/ui/text_painter.hpp"
+#include "world/world_geometry.hpp"
+
+namespace tavri {
+
+namespace {
+
+constexpr float T = WorldGeometry::T;
+
+bool touches(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+void MapView::build(const WorldMap& map) {
+    for (const auto& r : map.ground) add_static(GROUND, r);
+    for (const auto& r : map.border) add_static(BORDER, r);
+    for (const auto& r : map.objects) {
+        if (r.over)
+            add_tile(OVER, r, false);
+        else
+            add_tile(OBJECTS, r, true);
+    }
+}
+
+void MapView::add_sign(std::string text, engine::Cell over) { signs_.push_back({std::move(text), over}); }
+
+void MapView::add_static(Layer layer, const WorldMap::TileRow& row) {
+    StaticSprite s = Assets::instance().static_sprite(row.pack, row.sprite);
+    if (s.empty()) return;
+    if (s.frames.is_array() && s.frames.size() > 1) {
+        add_tile(layer, row, false);
+        return;
+    }
+    const bool mirrored = Assets::tf_flip_x(s.tf);
+    const engine::Cell k = WorldGeometry::chunk_of(row.cell);
+    TileChunk::Item item;
+    item.tex = s.pic.tex;
+    item.pos = {row.cell.x * T + float(s.pic.draw_x(mirrored)), row.cell.y * T + float(s.pic.off_y)};
+    item.size = {float(s.pic.w), float(s.pic.h)};
+    item.mirrored = mirrored;
+    chunks_[layer == BORDER ? 1 : 0][{k.x, k.y}].add(std::move(item));
+}
+
+void MapView::add_tile(Layer layer, const WorldMap::TileRow& row, bool sorted) {
+    StaticSprite s = Assets::instance().static_sprite(row.pack, row.sprite);
+    if (s.empty()) return;
+    const bool mirrored = Assets::tf_flip_x(s.tf);
+    Picture p;
+    p.tex = s.pic.tex;
+    p.pos = {row.cell.x * T + float(s.pic.draw_x(mirrored)), row.cell.y * T + float(s.pic.off_y)};
+    p.size = {float(s.pic.w), float(s.pic.h)};
+    p.mirrored = mirrored;
+    p.layer = layer;
+    p.foot_y = sorted ? row.cell.y * T + T : 0;
+    pictures_.push_back(p);
+    if (s.frames.is_array() && s.frames.size() > 1) anim_.add(row.cell, pictures_.size() - 1, row.pack, s.frames);
+}
+
+void MapView::set_frame(size_t picture, int64_t pack, int64_t id) {
+    if (picture >= pictures_.size()) return;
+    const SpritePicture& pic = Assets::instance().sprite(pack, id);
+    // Only the texture changes; place and mirroring stay those of the first frame.
+    if (!pic.empty()) pictures_[picture].tex = pic.tex;
+}
+
+size_t MapView::cached_chunks() const {
+    size_t n = 0;
+    for (const auto& layer : chunks_)
+        for (const auto& [k, c] : layer) n += c.cached();
+    return n;
+}
+
+void MapView::draw_chunks(engine::Canvas& canvas, int which, const engine::Rect& view) {
+    for (auto& [k, c] : chunks_[which]) {
+        if (!touches(c.extent(), view)) continue;
+        c.last_drawn = stamp_;
+        c.draw(canvas);
+    }
+}
+
+void MapView::draw_pictures(engine::Canvas& canvas, Layer layer, const engine::Rect& view) {
+    for (const auto& p : pictures_) {
+        if (p.layer != layer || !p.tex || !touches({p.pos.x, p.pos.y, p.size.x, p.size.y}, view)) continue;
+        engine::DrawOptions o;
+        o.flip_h = p.mirrored;
+        canvas.draw_rect(p.tex, {p.pos.x, p.pos.y, p.size.x, p.size.y}, o);
+    }
+}
+
+void MapView::evict() {
+    std::vector<TileChunk*> cached;
+    for (auto& layer : chunks_)
+        for (auto& [k, c] : layer)
+            if (c.cached() && c.last_drawn != stamp_) cached.push_back(&c);
+    size_t total = cached_chunks();
+    if (total <= MAX_CACHED_CHUNKS) return;
+    std::sort(cached.begin(), cached.end(), [](TileChunk* a, TileChunk* b) { return a->last_drawn < b->last_drawn; });
+    for (TileChunk* c : cached) {
+        if (total <= MAX_CACHED_CHUNKS) break;
+        c->drop_cache();
+        --total;
+    }
+}
+
+void MapView::draw(engine::Canvas& canvas, const engine::Rect& view, std::vector<Figure> figures,
+                   engine::FontLibrary* fonts) {
+    ++stamp_;
+    draw_chunks(canvas, 0, view);
+    draw_pictures(canvas, GROUND, view);
+    draw_chunks(canvas, 1, view);
+    draw_pictures(canvas, BORDER, view);
+
+    for (const auto& p : pictures_) {
+        if (p.layer != OBJECTS || !p.tex || !touches({p.pos.x, p.pos.y, p.size.x, p.size.y}, view)) continue;
+        const Picture* pp = &p;
+        figures.push_back({p.foot_y, [pp](engine::Canvas& c) {
+                               engine::DrawOptions o;
+                               o.flip_h = pp->mirrored;
+                               c.draw_rect(pp->tex, {pp->pos.x, pp->pos.y, pp->size.x, pp->size.y}, o);
+                           }});
+    }
+    std::stable_sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) { return a.foot_y < b.foot_y; });
+    for (const auto& f : figures) f.draw(canvas);
+
+    draw_pictures(canvas, OVER, view);
+    if (fonts)
+        for (const auto& s : signs_) {
+            engine::TextStyle st;
+            st.font = {"", 18};
+            st.color = {1.0f, 0.92f, 0.65f, 1};
+            st.outline = 3;
+            const engine::Vec2 size = engine::TextPainter::block_size(*fonts, st, {s.text});
+            const engine::Vec2 at{s.cell.x * T + T / 2 - size.x / 2, s.cell.y * T - T - size.y};
+            if (touches({at.x, at.y, size.x, size.y}, view)) engine::TextPainter::line(canvas, *fonts, st, s.text, at);
+        }
+    evict();
+}
+
+}  // namespace tavri

@@ -1,0 +1,74 @@
+#pragma once
+// The drawn map: ground and border layers as cached tile chunks plus plain pictures for
+// animated tiles, the objects sorted by foot with whatever else stands on a cell, the
+// over layer above them and the door signs. Only what the view rectangle touches is drawn.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/gfx/canvas.hpp"
+#include "world/animated_tiles.hpp"
+#include "world/tile_chunk.hpp"
+#include "world/world_map.hpp"
+
+namespace engine {
+class FontLibrary;
+}
+
+namespace tavri {
+
+class MapView {
+public:
+    enum Layer { GROUND, BORDER, OBJECTS, OVER, LAYERS };
+    static constexpr size_t MAX_CACHED_CHUNKS = 48;
+
+    struct Picture {
+        engine::TextureRef tex;
+        engine::Vec2 pos, size;  // top-left, map pixels
+        bool mirrored = false;
+        Layer layer = GROUND;
+        float foot_y = 0;  // sorted objects only
+    };
+    struct Sign {
+        std::string text;
+        engine::Cell cell;
+    };
+    // Something standing on the map drawn among the sorted objects.
+    struct Figure {
+        float foot_y;
+        std::function<void(engine::Canvas&)> draw;
+    };
+
+    // Pictures come from Assets; a row without a picture draws nothing.
+    void build(const WorldMap& map);
+    void add_sign(std::string text, engine::Cell over);
+
+    AnimatedTiles& animated() { return anim_; }
+    // Gives an animated picture its frame's texture.
+    void set_frame(size_t picture, int64_t pack, int64_t id);
+
+    void draw(engine::Canvas& canvas, const engine::Rect& view, std::vector<Figure> figures,
+              engine::FontLibrary* fonts);
+
+    const std::map<std::pair<int, int>, TileChunk>& chunks(Layer l) const { return chunks_[l == BORDER ? 1 : 0]; }
+    const std::vector<Picture>& pictures() const { return pictures_; }
+    size_t cached_chunks() const;
+
+private:
+    void add_static(Layer layer, const WorldMap::TileRow& row);
+    void add_tile(Layer layer, const WorldMap::TileRow& row, bool sorted);
+    void draw_chunks(engine::Canvas& canvas, int which, const engine::Rect& view);
+    void draw_pictures(engine::Canvas& canvas, Layer layer, const engine::Rect& view);
+    void evict();
+
+    std::map<std::pair<int, int>, TileChunk> chunks_[2];
+    std::vector<Picture> pictures_;
+    std::vector<Sign> signs_;
+    AnimatedTiles anim_;
+    uint64_t stamp_ = 0;
+};
+
+}  // namespace tavri

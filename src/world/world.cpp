@@ -1,0 +1,339 @@
+#include "world/world.hpp"
+
+#include <cmath>
+
+#include "core/assets.hpp"
+#include "core/inventory.hpp"
+#include "core/lang.hpp"
+#include "core/outfit.hpp"
+#include "core/sound.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/node_tree.hpp"
+#include "engine/gfx/font_library.hpp"
+#include "engine/input/input_map.hpp"
+#include "engine/ui/gui_root.hpp"
+#include "engine/ui/text_painter.hpp"
+#include "net/net.hpp"
+#include "world/map_view.hpp"
+#include "world/player_movement.hpp"
+#include "world/world_monster.hpp"
+#include "world/world_view.hpp"
+
+namespace tavri {
+
+using engine::Cell;
+using G = WorldGeometry;
+
+namespace {
+
+constexpr int WORLD_MUSIC = 23;
+const char* const TITLE_SCENE = "scenes/main_menu";
+
+}  // namespace
+
+World::World(std::optional<engine::Json> map) : GuiScene("world"), map_given_(std::move(map)) {
+    movement_ = std::make_unique<PlayerMovement>(grid_, &safe_);
+}
+
+World::~World() = default;
+
+World::Mode World::read_mode() {
+    Net& n = net();
+    if (n.is_server()) return Mode::server;
+    if (n.is_client_online()) return Mode::online_client;
+    if (n.is_host()) return Mode::lan_host;
+    if (n.is_online()) return Mode::lan_client;
+    return Mode::offline;
+}
+
+void World::on_ready() {
+    if (!built_) build();
+}
+
+void World::fail(const std::string& why) {
+    if (mode_ == Mode::server) {
+        engine::log_print("world: cannot start the server's world: " + why);
+        if (tree()) tree()->quit(1);
+        return;
+    }
+    engine::log_error("world: cannot enter the world: " + why);
+    if (tree()) tree()->change_scene(TITLE_SCENE);
+}
+
+bool World::build() {
+    if (built_) return true;
+    mode_ = read_mode();
+    const bool server = mode_ == Mode::server;
+
+    // 1. The shared theme; pointer input passes through to the map.
+    layer().set_theme(Lang::instance().theme());
+    layer().mouse_filter = engine::Control::MouseFilter::pass;
+    // 2. The character.
+    load_character();
+    // 4. The map.
+    std::string why;
+    map_ = WorldMap::parse(map_given_ ? *map_given_ : Assets::instance().load_map(), &why);
+    if (!map_) {
+        fail(why);
+        return false;
+    }
+    // 5.
+    build_world();
+    // 6. Safe zones.
+    safe_.load_from(map_->record);
+    grid_.safe = &safe_;
+    // 9. Keys.
+    if (!server && gui()) register_actions(gui()->input_map());
+    hook_movement();
+    // 12. The stored position.
+    restore_position();
+    // 14. The world's music.
+    if (!server && !Inventory::instance().last_dg) Sound::instance().play_music(WORLD_MUSIC);
+    // 15.
+    sys(Lang::instance().t("id_connection_to_game_server_established"));
+    built_ = true;
+    return true;
+}
+
+void World::load_character() {
+    Inventory& inv = Inventory::instance();
+    if (mode_ == Mode::server) {
+        char_data_ = {{"name", ""}, {"level", 1}};
+        inv.load_from_dict(char_data_);
+        inv.char_name.clear();
+        return;
+    }
+    const engine::Json* chosen = tree() ? &tree()->root().get_meta("current_char") : nullptr;
+    if (chosen && chosen->is_object() && !chosen->empty())
+        char_data_ = *chosen;
+    else
+        char_data_ = {{"name", "Pemain"}, {"level", 1}};
+    inv.load_for(char_data_);
+}
+
+void World::build_world() {
+    const bool server = mode_ == Mode::server;
+    grid_.read_cells(*map_);
+    if (!server) {
+        view_ = std::make_unique<MapView>();
+        view_->build(*map_);
+        view_->add_sign("Gudang", map_->warehouse_sign_cell());
+        view_->add_sign("Balai Guild", map_->guild_hall);
+    }
+    stock_ = ShopStock::load();
+    skins_ = SkinStock::load();
+    grid_.read_doors(*map_, stock_, skins_);
+    grid_.build(map_->bounds);
+
+    movement_->start_tile = map_->start;
+    movement_->place(map_->start);
+    if (!server) {
+        outfit_ = Outfit::from_data(char_data_);
+        layer().add<WorldView>(*this);
+    }
+    cam_.smoothing_speed = CAM_SPEED;
+    cam_.target = movement_->foot_position() + engine::Vec2{32, -32};
+    apply_cam_limits();
+    cam_.reset_smoothing();
+}
+
+void World::apply_cam_limits() {
+    if (Inventory::instance().last_dg) return;
+    const auto& b = map_->bounds;
+    cam_.limits = engine::Rect{float((b.x - 2) * T), float((b.y - 2) * T), float((b.w + 4) * T), float((b.h + 4) * T)};
+}
+
+void World::hook_movement() {
+    auto& h = movement_->hooks;
+    h.target_monster_on = [this](Cell c) { return monster_at(c) != nullptr; };
+    h.send_pos = [this](Cell c, std::string_view dir, bool moving) {
+        if (mode_ != Mode::server) net().send_pos({c.x, c.y}, dir, moving);
+    };
+    h.remember_pos = [this] { remember_pos(); };
+    h.walk_ended = [this](Cell c) { door_checks(c); };
+    h.online = [this] { return mode_ != Mode::offline; };
+    h.pose = [this](std::string_view dir, bool walking) {
+        if (outfit_) outfit_->set_state(dir, walking);
+    };
+}
+
+void World::restore_position() {
+    const Inventory& inv = Inventory::instance();
+    if (movement_->restore_position({inv.last_pos.x, inv.last_pos.y}, inv.last_dg)) {
+        cam_.target = movement_->foot_position() + engine::Vec2{32, -32};
+        cam_.reset_smoothing();
+    }
+}
+
+void World::remember_pos() {
+    Inventory& inv = Inventory::instance();
+    inv.last_pos = {movement_->tile_pos.x, movement_->tile_pos.y};
+    inv.last_dg = false;
+}
+
+void World::send_pos() {
+    if (mode_ == Mode::server) return;
+    net().send_pos({movement_->tile_pos.x, movement_->tile_pos.y}, movement_->facing, false);
+}
+
+WorldMonster* World::monster_at(Cell c) const {
+    for (const auto& r : monsters)
+        if (auto* m = r.as<WorldMonster>(); m && !m->dead() && m->cell() == c) return m;
+    return nullptr;
+}
+
+void World::door_checks(Cell c) {
+    if (const auto* v = grid_.warehouse_cells.find(c)) return door_opened.emit(Door::warehouse, c, *v);
+    if (const auto* v = grid_.guild_cells.find(c)) return door_opened.emit(Door::guild_hall, c, *v);
+    if (const auto* v = grid_.spell_cells.find(c)) return door_opened.emit(Door::spell_shop, c, *v);
+    if (const auto* v = grid_.shop_cells.find(c)) return door_opened.emit(Door::shop, c, *v);
+    if (const auto* v = grid_.skin_cells.find(c)) return door_opened.emit(Door::skin_shop, c, *v);
+}
+
+void World::say(const std::string& text) {
+    chat_lines_.push_back({text, "", false});
+    chat_line.emit(chat_lines_.back());
+}
+
+void World::sys(const std::string& text, const std::string& color) {
+    chat_lines_.push_back({text, color, true});
+    chat_line.emit(chat_lines_.back());
+}
+
+void World::save() {
+    // Inventory writes nothing for the server's empty name.
+    if (mode_ == Mode::server) return;
+    Inventory::instance().save();
+}
+
+void World::on_close_request() { save(); }
+
+void World::on_exit_tree() {
+    if (built_ && !ended_) {
+        ended_ = true;
+        save();
+    }
+    GuiScene::on_exit_tree();
+}
+
+void World::register_actions(engine::InputMap& map) {
+    using engine::Key;
+    struct Action {
+        const char* name;
+        std::vector<Key> keys;
+    };
+    static const std::vector<Action> actions = {
+        {"move_up", {Key::w, Key::up}},          {"move_down", {Key::s, Key::down}},
+        {"move_left", {Key::a, Key::left}},      {"move_right", {Key::d, Key::right}},
+        {"skill_attack", {Key::num1}},           {"skill_defense", {Key::num2}},
+        {"potion_hp", {Key::num3}},              {"potion_mp", {Key::num4}},
+        {"toggle_inventory", {Key::i}},          {"open_character_info", {Key::c}},
+        {"open_quests", {Key::l}},               {"toggle_minimap", {Key::m}},
+        {"toggle_chat", {Key::enter}},
+    };
+    for (const auto& a : actions) {
+        if (!map.bindings(a.name).empty()) continue;
+        for (Key k : a.keys) map.bind(a.name, {k, engine::MouseButton::none});
+    }
+}
+
+std::optional<Cell> World::read_dir(const engine::InputMap* map) const {
+    if (chat_has_focus) return std::nullopt;
+    if (dpad_dir) return dpad_dir;
+    if (!map) return std::nullopt;
+    if (map->pressed("move_up")) return Cell{0, -1};
+    if (map->pressed("move_down")) return Cell{0, 1};
+    if (map->pressed("move_left")) return Cell{-1, 0};
+    if (map->pressed("move_right")) return Cell{1, 0};
+    return std::nullopt;
+}
+
+void World::tap(engine::Vec2 p) {
+    if (!built_ || ui_lock || player_dead || mode_ == Mode::server) return;
+    movement_->click_move(p);
+}
+
+void World::advance_animations(double dt) {
+    if (!view_) return;
+    view_->animated().advance(dt, engine::engine_msec(), movement_->tile_pos,
+                              [this](size_t pic, int64_t pack, int64_t id) { view_->set_frame(pic, pack, id); });
+}
+
+void World::process(double dt) {
+    if (!built_) return;
+    if (tree() && tree()->quit_requested() && !close_seen_) {
+        close_seen_ = true;
+        on_close_request();
+    }
+    if (mode_ == Mode::server) {
+        if (server_tick) server_tick(dt);
+        return;
+    }
+    if (mode_ != Mode::offline) {
+        keep_alive_ += dt;
+        if (keep_alive_ >= KEEP_ALIVE) {
+            keep_alive_ = 0;
+            net().send_pos({movement_->tile_pos.x, movement_->tile_pos.y}, movement_->facing, movement_->moving);
+        }
+    }
+    advance_animations(dt);
+    // Cooldowns, buffs and the periodic save.
+    timers.tick(dt);
+    Inventory::instance().tick_buffs(dt);
+    save_timer += dt;
+    if (save_timer > SAVE_EVERY) {
+        save_timer = 0;
+        save();
+    }
+    nearby_.tick(dt, movement_->tile_pos, monsters);
+
+    // A running slide always finishes, also under a window.
+    movement_->advance(dt);
+    if (!player_dead && !ui_lock) movement_->decide(read_dir(gui() ? &gui()->input_map() : nullptr));
+
+    if (outfit_) outfit_->process(dt);
+    cam_.target = movement_->foot_position() + engine::Vec2{32, -32};
+    cam_.update(dt);
+}
+
+void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size) {
+    if (!view_) return;
+    cam_.viewport = view_size;
+    canvas.push_transform(cam_.transform());
+    const engine::Rect seen = cam_.visible_rect();
+    std::vector<MapView::Figure> figures;
+    const engine::Vec2 foot = movement_->foot_position();
+    auto* fonts = gui() ? &engine::FontLibrary::global() : nullptr;
+    figures.push_back({foot.y, [this, foot, fonts](engine::Canvas& c) {
+                           if (outfit_) outfit_->draw(c, foot - engine::Vec2{0, float(T)});
+                           if (!fonts) return;
+                           engine::TextStyle st;
+                           st.font = {"", 13};
+                           st.color = {0.6f, 1.f, 0.6f, 1};
+                           st.outline = 3;
+                           const std::string name = engine::json_str(char_data_, "name", "Pemain");
+                           engine::Vec2 sz = engine::TextPainter::block_size(*fonts, st, {name});
+                           engine::TextPainter::line(c, *fonts, st, name, {foot.x + 32 - sz.x / 2, foot.y - 110 - sz.y / 2});
+                           st.font = {"", 11};
+                           st.color = {1.f, 0.86f, 0.45f, 1};
+                           const std::string lv = "Lv." + std::to_string(Inventory::instance().level);
+                           sz = engine::TextPainter::block_size(*fonts, st, {lv});
+                           engine::TextPainter::line(c, *fonts, st, lv, {foot.x + 32 - sz.x / 2, foot.y - 95 - sz.y / 2});
+                       }});
+    view_->draw(canvas, seen, std::move(figures), fonts);
+
+    if (movement_->marker_visible) {
+        if (auto tex = Assets::instance().ui("goto_walk_indicator")) {
+            const double t = double(engine::engine_msec());
+            const float a = float(0.6 + 0.4 * std::sin(t / 150.0));
+            const engine::Vec2 c = G::center(movement_->marker_cell);
+            engine::DrawOptions o;
+            o.modulate = {1, 1, 1, a};
+            canvas.draw(tex, c - tex->size() / 2, o);
+        }
+    }
+    canvas.pop_transform();
+}
+
+}  // namespace tavri

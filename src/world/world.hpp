@@ -1,0 +1,145 @@
+#pragma once
+// The world screen: the root of the in-game scene on every peer. It reads its mode from
+// the network, builds the map, the walk grid, the safe zones and the player in a fixed
+// order, runs the frame's update, saves every 20 s and when it ends. Its parts (map view,
+// walk grid, movement, timers) are separate classes it owns. The dedicated server builds
+// it without pictures and runs only its server tick.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/gui_scene.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/node_ref.hpp"
+#include "engine/core/signal.hpp"
+#include "engine/gfx/camera.hpp"
+#include "world/combat_timers.hpp"
+#include "world/nearby_monsters.hpp"
+#include "world/safe_zone.hpp"
+#include "world/shop_stock.hpp"
+#include "world/skin_stock.hpp"
+#include "world/walk_grid.hpp"
+#include "world/world_map.hpp"
+
+namespace engine {
+class InputMap;
+}
+
+namespace tavri {
+
+class MapView;
+class Outfit;
+class PlayerMovement;
+class WorldMonster;
+
+class World : public GuiScene {
+public:
+    static constexpr int T = 64;
+    static constexpr double MOVE_TIME = 0.5;
+    static constexpr double HUD_SCALE = 1.5;
+    static constexpr double SAVE_EVERY = 20;
+    static constexpr double KEEP_ALIVE = 1.5;
+    static constexpr float CAM_SPEED = 8;
+
+    enum class Mode { offline, lan_host, lan_client, online_client, server };
+    enum class Door { warehouse, guild_hall, spell_shop, shop, skin_shop };
+
+    // `map` given: used instead of the packaged map file (tests, tools).
+    explicit World(std::optional<engine::Json> map = std::nullopt);
+    ~World() override;
+
+    // Runs the build once; the scene's start calls it. False when the map cannot be used
+    // (the client then returns to the title, the server stops with status 1).
+    bool build();
+    void process(double dt) override;
+
+    Mode mode() const { return mode_; }
+    bool built() const { return built_; }
+    const WorldMap& map() const { return *map_; }
+    WalkGrid& grid() { return grid_; }
+    const SafeZone& safe() const { return safe_; }
+    PlayerMovement& movement() { return *movement_; }
+    MapView* view() { return view_.get(); }
+    engine::Camera& cam() { return cam_; }
+    Outfit* outfit() { return outfit_.get(); }
+    const engine::Json& char_data() const { return char_data_; }
+
+    bool is_walkable(engine::Cell c) const { return grid_.is_walkable(c); }
+    bool monster_walkable(engine::Cell c) const { return grid_.monster_walkable(c); }
+    WorldMonster* monster_at(engine::Cell c) const;
+    void apply_cam_limits();
+    void remember_pos();
+    void send_pos();
+
+    // Chat lines until the chat window exists: kept here and announced.
+    struct ChatLine {
+        std::string text;
+        std::string color;
+        bool system = false;
+    };
+    void say(const std::string& text);
+    void sys(const std::string& text, const std::string& color = "");
+    const std::vector<ChatLine>& chat_lines() const { return chat_lines_; }
+    engine::Signal<const ChatLine&> chat_line;
+
+    // A walk ended on a door; the shop windows connect here.
+    engine::Signal<Door, engine::Cell, const engine::Json&> door_opened;
+    // The dedicated server's world tick (monsters, players), run instead of the frame.
+    std::function<void(double)> server_tick;
+
+    // Each frame: the world point tapped this frame, and the direction pad's direction.
+    std::optional<engine::Cell> dpad_dir;
+    bool chat_has_focus = false;
+    bool ui_lock = false;
+    bool player_dead = false;
+    double save_timer = 0;
+    CombatTimers timers;
+    std::vector<engine::NodeRef> monsters;
+
+    // Default keys of the world's actions; an action already bound keeps its keys.
+    static void register_actions(engine::InputMap& map);
+    // The direction the held keys give (none while the chat has the keyboard).
+    std::optional<engine::Cell> read_dir(const engine::InputMap* map) const;
+    void tap(engine::Vec2 world_point);
+    // Saves the character (nothing on the server or for an empty name).
+    void save();
+    // The window's close request.
+    void on_close_request();
+    // Drawing, for the view control: the whole map frame under the camera.
+    void draw_world(engine::Canvas& canvas, engine::Vec2 view_size);
+
+protected:
+    void on_ready() override;
+    void on_exit_tree() override;
+
+private:
+    static Mode read_mode();
+    void load_character();
+    void build_world();
+    void hook_movement();
+    void restore_position();
+    void door_checks(engine::Cell c);
+    void fail(const std::string& why);
+    void advance_animations(double dt);
+
+    std::optional<engine::Json> map_given_;
+    std::optional<WorldMap> map_;
+    Mode mode_ = Mode::offline;
+    bool built_ = false, ended_ = false, close_seen_ = false;
+    engine::Json char_data_ = engine::Json::object();
+    WalkGrid grid_;
+    SafeZone safe_;
+    ShopStock stock_;
+    SkinStock skins_;
+    std::unique_ptr<PlayerMovement> movement_;
+    std::unique_ptr<MapView> view_;
+    std::unique_ptr<Outfit> outfit_;
+    engine::Camera cam_;
+    NearbyMonsters nearby_;
+    double keep_alive_ = 0;
+    std::vector<ChatLine> chat_lines_;
+};
+
+}  // namespace tavri

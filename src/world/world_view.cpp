@@ -1,0 +1,28 @@
+#include "world/world_view.hpp"
+
+#include "world/world.hpp"
+
+namespace tavri {
+
+WorldView::WorldView(World& world) : world_(world) {
+    name = "world_view";
+    mouse_filter = MouseFilter::pass;
+    set_anchors_preset(Preset::full_rect);
+}
+
+void WorldView::draw(engine::Canvas& canvas) {
+    const engine::Rect r = global_rect();
+    canvas.push_clip(r);
+    canvas.push_transform({r.pos(), 1.f});
+    world_.draw_world(canvas, r.size());
+    canvas.pop_transform();
+    canvas.pop_clip();
+}
+
+bool WorldView::gui_input(const engine::InputEvent& e) {
+    if (e.type != engine::InputEvent::Type::pointer_down || e.button != engine::MouseButton::left) return false;
+    world_.tap(world_.cam().screen_to_world(e.pos));
+    return true;
+}
+
+}  // namespace tavri

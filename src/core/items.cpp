@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/files.hpp"
-#include "engine/core/log.hpp"
+#include "core/table_file.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/core/rng.hpp"
 
@@ -18,12 +17,8 @@ const Json& empty_object() {
 
 // Missing file: warning; unparsable or wrong top level: silently the fallback.
 Json read_table(const std::string& path, bool want_array) {
-    auto text = engine::read_text(path);
-    if (!text) {
-        engine::log_warning("Tidak bisa membaca " + path);
-        return want_array ? Json::array() : Json::object();
-    }
-    return Items::parse_table(*text, want_array);
+    auto text = TableFile::read_text(path);
+    return text ? Items::parse_table(*text, want_array) : (want_array ? Json::array() : Json::object());
 }
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }

@@ -14,6 +14,9 @@ public:
     // The table's object, or nothing (after the warning) when it cannot be used.
     static std::optional<engine::Json> try_read(const std::string& path);
     static engine::Json read(const std::string& path);
+    // The file's text, or nothing after the warning for a file that cannot be opened; for
+    // tables whose content is checked another way.
+    static std::optional<std::string> read_text(const std::string& path);
 };
 
 }  // namespace tavri

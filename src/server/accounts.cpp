@@ -56,10 +56,7 @@ bool Accounts::exists(std::string_view name) const {
 
 Json Accounts::load_acc(std::string_view name) const {
     std::string p = path_of(name);
-    if (p.empty()) return Json::object();
-    auto j = engine::load_json_file(p);
-    if (!j || !j->is_object()) return Json::object();
-    return *j;
+    return p.empty() ? Json::object() : engine::load_json_object(p);
 }
 
 bool Accounts::save_acc(const Json& acc) const {

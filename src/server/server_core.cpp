@@ -7,8 +7,8 @@
 #include <malloc.h>
 
 #include "core/inventory.hpp"
+#include "core/outfit.hpp"
 #include "server/inventory_lease.hpp"
-#include "server/creation_look.hpp"
 #include "core/premium.hpp"
 #include "core/vocation_data.hpp"
 #include "engine/core/clock.hpp"
@@ -116,10 +116,7 @@ std::string ServerCore::char_path(std::string_view name) const {
 
 Json ServerCore::load_char(std::string_view name) const {
     std::string p = char_path(name);
-    if (p.empty()) return Json::object();
-    auto j = engine::load_json_file(p);
-    if (!j || !j->is_object()) return Json::object();
-    return *j;
+    return p.empty() ? Json::object() : engine::load_json_object(p);
 }
 
 bool ServerCore::save_char(const Json& rec) {
@@ -468,7 +465,8 @@ std::string ServerCore::char_create(int peer, std::string_view raw_name, const J
     const std::string gender = engine::json_str(clean, "gender", "male");
     Json extra = Json::object();
     for (const char* k : {"eye_color", "body_color", "helm_color"}) extra[k] = engine::json_str(clean, k, "");
-    Json stored = CreationLook::default_data(gender, vocation, engine::json_str(clean, "skin", ""),
+    // The vocation's default pieces, with only palette colours kept from the choices.
+    Json stored = Outfit::default_data(gender, vocation, engine::json_str(clean, "skin", ""),
                                        engine::json_str(clean, "hair_color", ""), extra);
 
     Json save;

@@ -91,6 +91,24 @@ TEST(JobQueue, MainThreadPartMaySubmitMoreWork) {
     EXPECT_EQ(chain, (std::vector<int>{1, 2, 3, 4}));
 }
 
+TEST(JobQueue, WorkerExitHookRunsOncePerWorkerOnItsOwnThread) {
+    const auto main_id = std::this_thread::get_id();
+    std::atomic<int> exits{0}, on_main{0};
+    {
+        JobQueue q(3, [&] {
+            ++exits;
+            if (std::this_thread::get_id() == main_id) ++on_main;
+        });
+        q.submit([]() -> std::function<void()> { return {}; });
+        q.wait_idle();
+        EXPECT_EQ(exits.load(), 0);  // not before the queue ends
+    }
+    EXPECT_EQ(exits.load(), 3);
+    EXPECT_EQ(on_main.load(), 0);
+    JobQueue inline_queue(0, [&] { ++exits; });
+    EXPECT_EQ(exits.load(), 3);
+}
+
 TEST(JobQueue, DestroyingWithQueuedWorkDropsItWithoutHanging) {
     std::atomic<int> ran{0};
     {

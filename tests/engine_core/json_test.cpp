@@ -110,4 +110,15 @@ TEST(Json, LoadFileWarnsOnlyWhenMalformed) {
     EXPECT_EQ((*j)["k"][0], 1);
 }
 
+TEST(Json, LoadObjectFallsBackToAnEmptyObject) {
+    std::string f = engine::user_path("record.json");
+    for (const char* text : {"{oops", "[1, 2]", "7"}) {
+        ASSERT_TRUE(engine::write_text(f, text));
+        EXPECT_EQ(engine::load_json_object(f), engine::Json::object()) << text;
+    }
+    EXPECT_EQ(engine::load_json_object(engine::user_path("absent.json")), engine::Json::object());
+    ASSERT_TRUE(engine::write_text(f, R"({"user":"rana"})"));
+    EXPECT_EQ(engine::load_json_object(f)["user"], "rana");
+}
+
 }  // namespace

@@ -2,14 +2,9 @@
 // register, create, list, play and leave path over TLS, as an operator would try it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
+#include "support/bot_process.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/paths.hpp"
@@ -17,8 +12,6 @@
 #include "server/net_server_link.hpp"
 #include "server/server_core.hpp"
 #include "server_fixture.hpp"
-
-extern char** environ;
 
 namespace tavri::test {
 namespace {
@@ -34,53 +27,11 @@ struct BotRun {
 };
 
 // Runs the bot to its end while the server keeps polling; its stdout is one JSON value a line.
-BotRun run_bot(Net& server, std::vector<std::string> args) {
+BotRun run_bot(Net& server, const std::vector<std::string>& args) {
     BotRun r;
-    const std::string bin = std::string(TAVRI_TEST_BIN_DIR) + "/tavri-bot";
-    int fds[2];
-    if (pipe(fds) != 0) return r;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    args.insert(args.begin(), bin);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return r;
-    }
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    std::string out;
-    const auto start = std::chrono::steady_clock::now();
-    auto last = start;
-    for (;;) {
-        const auto now = std::chrono::steady_clock::now();
-        server.poll(std::chrono::duration<double>(now - last).count());
-        last = now;
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-        int st = 0;
-        if (waitpid(pid, &st, WNOHANG) == pid) {
-            r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
-            break;
-        }
-        if (now - start > std::chrono::seconds(30)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
+    const BotOutput run = run_bot_process(args, [&server](double dt) { server.poll(dt); }, 30);
+    if (run.finished) r.status = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : 128;
+    const std::string& out = run.out;
     size_t pos = 0;
     for (size_t nl; (nl = out.find('\n', pos)) != std::string::npos; pos = nl + 1) {
         auto j = engine::parse_json(std::string_view(out).substr(pos, nl - pos));

@@ -6,8 +6,12 @@
 
 namespace engine {
 
-JobQueue::JobQueue(int threads) {
-    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+JobQueue::JobQueue(int threads, std::function<void()> on_worker_exit) : on_worker_exit_(std::move(on_worker_exit)) {
+    for (int i = 0; i < threads; ++i)
+        workers_.emplace_back([this] {
+            work();
+            if (on_worker_exit_) on_worker_exit_();
+        });
 }
 
 JobQueue::~JobQueue() {

@@ -18,7 +18,9 @@ public:
     // A job's work: runs on a worker, returns what is to run on the main thread (or nothing).
     using Job = std::function<std::function<void()>()>;
 
-    explicit JobQueue(int threads = 2);
+    // `on_worker_exit` runs on each worker thread as it ends, for per-thread state a
+    // library keeps and frees only when asked from that thread.
+    explicit JobQueue(int threads = 2, std::function<void()> on_worker_exit = {});
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
     JobQueue& operator=(const JobQueue&) = delete;
@@ -59,6 +61,7 @@ private:
     std::deque<Job> queue_;
     std::deque<std::function<void()>> finished_;
     std::vector<std::thread> workers_;
+    std::function<void()> on_worker_exit_;
     size_t running_ = 0;
     size_t pending_ = 0;
     bool quit_ = false;

@@ -78,6 +78,11 @@ std::optional<Json> load_json_file(const std::string& path) {
     return j;
 }
 
+Json load_json_object(const std::string& path) {
+    auto j = load_json_file(path);
+    return j && j->is_object() ? std::move(*j) : Json::object();
+}
+
 int64_t to_int(const Json& v, int64_t def) {
     switch (v.type()) {
         case Json::value_t::number_integer: return v.get<int64_t>();

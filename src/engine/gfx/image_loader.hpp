@@ -1,13 +1,8 @@
 #pragma once
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
-#include <vector>
 
+#include "engine/core/job_queue.hpp"
 #include "engine/gfx/texture.hpp"
 
 namespace engine {
@@ -20,7 +15,6 @@ public:
     enum class Status { unknown, pending, done, failed };
 
     explicit ImageLoader(int threads = 2);
-    ~ImageLoader();
     ImageLoader(const ImageLoader&) = delete;
     ImageLoader& operator=(const ImageLoader&) = delete;
 
@@ -33,19 +27,10 @@ public:
     size_t pending() const;
 
 private:
-    void work();
-    struct Result {
-        std::string path;
-        std::optional<Image> image;
-    };
-    mutable std::mutex mu_;
-    std::condition_variable cv_;
-    std::deque<std::string> queue_;
-    std::deque<Result> results_;
     std::unordered_map<std::string, Status> status_;
     std::unordered_map<std::string, TextureRef> textures_;
-    std::vector<std::thread> workers_;
-    bool quit_ = false;
+    // Last, so its workers stop before the maps they report into go.
+    JobQueue jobs_;
 };
 
 }  // namespace engine

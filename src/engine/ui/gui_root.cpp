@@ -215,7 +215,8 @@ bool GuiRoot::route_pointer(InputEvent& e) {
         Control* c = h.get();
         if (!c) continue;  // freed by a handler of this very event
         if (deliver(c, e)) {
-            if (e.type == T::pointer_down) {
+            // The handler may have freed the control it pressed (a list rebuilt on a tap).
+            if (e.type == T::pointer_down && (c = h.get())) {
                 captures_[e.pointer] = Capture{{}, e.pos};
                 captures_[e.pointer].h.set(c);
                 if (c->focus_mode != Control::FocusMode::none) set_focus(c);

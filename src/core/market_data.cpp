@@ -1,31 +1,13 @@
 #include "core/market_data.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/items.hpp"
+#include "engine/core/ascii_text.hpp"
 
 namespace tavri {
 
 using engine::Json;
-
-namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string trim(std::string_view s) {
-    auto ws = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    size_t a = 0, b = s.size();
-    while (a < b && ws(s[a])) ++a;
-    while (b > a && ws(s[b - 1])) --b;
-    return std::string(s.substr(a, b - a));
-}
-
-}  // namespace
 
 std::string MarketData::cat_of(int64_t id) {
     const Items& items = Items::instance();
@@ -46,7 +28,7 @@ std::string MarketData::cat_of(int64_t id) {
     if (res != d.end()) return "gather";
     if (d.contains("tool") || d.contains("ftool")) return "tool";
     if (d.contains("heal_hp") || d.contains("heal_mp") || d.contains("buff")) {
-        std::string name = lower(engine::json_str(d, "name", "?"));
+        std::string name = engine::ascii_lower(engine::json_str(d, "name", "?"));
         bool potion = name.find("potion") != std::string::npos || name.find("ramuan") != std::string::npos;
         return (potion || d.contains("buff")) ? "potion" : "food";
     }
@@ -83,8 +65,8 @@ bool MarketData::matches(int64_t id, const Json& f) {
     if (!voc.empty() && !item_voc.empty() && voc != item_voc) return false;
     int64_t qual = engine::json_int(f, "qual", 0);
     if (qual > 0 && qual_raw(id) != qual - 1) return false;
-    std::string q = lower(trim(engine::json_str(f, "q", "")));
-    if (!q.empty() && lower(engine::json_str(d, "name", "?")).find(q) == std::string::npos) return false;
+    std::string q = engine::ascii_lower(engine::trim_blanks(engine::json_str(f, "q", "")));
+    if (!q.empty() && engine::ascii_lower(engine::json_str(d, "name", "?")).find(q) == std::string::npos) return false;
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <openssl/crypto.h>
 
+#include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/json.hpp"
@@ -146,7 +147,7 @@ Net::Error Net::host(const Json& info, int port) {
 
 void Net::join(const Json& info, std::string_view ip, int port) {
     stop();
-    ENetPeer* peer = open_client(net_text::trim(ip), true, port, 0, MAX_MESSAGE_TO_CLIENT + PACKET_SLACK);
+    ENetPeer* peer = open_client(engine::trim_blanks(ip), true, port, 0, MAX_MESSAGE_TO_CLIENT + PACKET_SLACK);
     if (!peer) {
         join_result.emit(false, "Alamat server tidak valid.");
         return;
@@ -171,7 +172,7 @@ void Net::join(const Json& info, std::string_view ip, int port) {
 void Net::connect_online(std::string_view ip, int port, std::string_view user, std::string_view password,
                          bool register_account) {
     stop();
-    const std::string addr = net_text::trim(ip);
+    const std::string addr = engine::trim_blanks(ip);
     const std::string resolved = resolve_ipv4(addr);
     if (resolved.empty()) {
         online_result.emit(false, engine::format("Server %s tidak ditemukan. Periksa koneksi internet.", {addr}));
@@ -183,7 +184,7 @@ void Net::connect_online(std::string_view ip, int port, std::string_view user, s
         return;
     }
     ENetHost* h = peer->host;
-    const std::string account_name = net_text::lower(net_text::trim(user));
+    const std::string account_name = engine::ascii_lower(engine::trim_blanks(user));
     resume_ip = resolved;
     resume_port = port;
     resume_user = account_name;

@@ -2,6 +2,7 @@
 #include <openssl/crypto.h>
 
 #include "core/premium.hpp"
+#include "engine/core/ascii_text.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
@@ -164,14 +165,14 @@ void Net::server_on_login_done(PeerLink& l) {
 void Net::lan_on_hello(int caller, const Json& args) {
     if (impl_->mode != Impl::Mode::host) return;
     const Json& info = args[0];
-    const std::string name = net_text::trim(engine::json_str(info, "name", ""));
+    const std::string name = engine::trim_blanks(engine::json_str(info, "name", ""));
     if (name.empty()) {
         send_rpc(caller, "_cl_welcome", Json::array({false, "Nama karakter kosong."}));
         return;
     }
-    const std::string key = net_text::lower(name);
+    const std::string key = engine::ascii_lower(name);
     for (const auto& [id, p] : players) {
-        if (id == caller || net_text::lower(net_text::trim(engine::json_str(p, "name", ""))) != key) continue;
+        if (id == caller || engine::ascii_lower(engine::trim_blanks(engine::json_str(p, "name", ""))) != key) continue;
         send_rpc(caller, "_cl_welcome",
                  Json::array({false, engine::format("Karakter \"%s\" sudah online di server ini. Pakai karakter lain.",
                                                     {name})}));

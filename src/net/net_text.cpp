@@ -4,20 +4,6 @@
 
 namespace tavri::net_text {
 
-std::string trim(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return std::string(s);
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 nlohmann::ordered_json tile_json(Tile t) { return nlohmann::ordered_json::array({t.x, t.y}); }
 
 Tile tile_from(const nlohmann::ordered_json& v) {

@@ -10,9 +10,6 @@
 
 namespace tavri::net_text {
 
-std::string trim(std::string_view s);
-// ASCII letters only: account and character names are compared this way.
-std::string lower(std::string_view s);
 nlohmann::ordered_json tile_json(Tile t);
 // A checked [x, y] argument as a tile.
 Tile tile_from(const nlohmann::ordered_json& v);

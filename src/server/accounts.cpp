@@ -6,6 +6,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include "engine/core/ascii_text.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
@@ -75,7 +76,7 @@ Accounts::Result Accounts::register_account(std::string_view name, std::string_v
     if (!valid_user(name)) return refuse("Nama akun 3-16 huruf kecil, angka atau _ (tanpa spasi).");
     size_t len = utf8_chars(password);
     if (len < 6 || len > 64) return refuse("Password minimal 6 karakter.");
-    if (NameRules::lower(password) == name) return refuse("Password tidak boleh sama dengan nama akun.");
+    if (engine::ascii_lower(password) == name) return refuse("Password tidak boleh sama dengan nama akun.");
 
     const std::string addr(address);
     const int64_t t = now();

@@ -1,9 +1,9 @@
 #include "server/guilds.hpp"
 
+#include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
-#include "server/name_rules.hpp"
 
 namespace tavri {
 
@@ -33,12 +33,12 @@ void Guilds::rebuild_index() {
     const Json& guilds = engine::json_object(data_, "guilds");
     for (auto it = guilds.begin(); it != guilds.end(); ++it) {
         const Json& members = engine::json_object(it.value(), "members");
-        for (auto m = members.begin(); m != members.end(); ++m) index_[NameRules::lower(m.key())] = it.key();
+        for (auto m = members.begin(); m != members.end(); ++m) index_[engine::ascii_lower(m.key())] = it.key();
     }
 }
 
 Json Guilds::guild_of(std::string_view char_name) const {
-    auto it = index_.find(NameRules::lower(char_name));
+    auto it = index_.find(engine::ascii_lower(char_name));
     if (it == index_.end()) return Json::object();
     const Json& guilds = engine::json_object(data_, "guilds");
     auto g = guilds.find(it->second);
@@ -51,7 +51,7 @@ std::string Guilds::guild_name_of(std::string_view char_name) const {
 }
 
 void Guilds::remove_char(std::string_view char_name) {
-    auto it = index_.find(NameRules::lower(char_name));
+    auto it = index_.find(engine::ascii_lower(char_name));
     if (it == index_.end()) return;
     const std::string gid = it->second;
     index_.erase(it);
@@ -62,7 +62,7 @@ void Guilds::remove_char(std::string_view char_name) {
     if (!members.is_object()) members = Json::object();
     std::string was_rank;
     for (auto m = members.begin(); m != members.end(); ++m) {
-        if (NameRules::lower(m.key()) == NameRules::lower(char_name)) {
+        if (engine::ascii_lower(m.key()) == engine::ascii_lower(char_name)) {
             was_rank = m.value().is_string() ? m.value().get<std::string>() : std::string();
             members.erase(m.key());
             break;

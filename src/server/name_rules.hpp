@@ -15,9 +15,6 @@ public:
     static bool valid_char_name(std::string_view name);
     // Lower-cased stem of a character's file; empty when the name breaks the rule.
     static std::string char_file_stem(std::string_view name);
-
-    static std::string trim(std::string_view s);
-    static std::string lower(std::string_view s);
 };
 
 }  // namespace tavri

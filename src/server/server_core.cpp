@@ -11,6 +11,7 @@
 #include "server/inventory_lease.hpp"
 #include "core/premium.hpp"
 #include "core/vocation_data.hpp"
+#include "engine/core/ascii_text.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
@@ -195,7 +196,7 @@ void ServerCore::on_left(int peer) {
     flush_save(*s);
     trades.cancel_for(peer, fmt("Trade dibatalkan: %s keluar dari game.", {s->char_name}));
     if (!s->char_name.empty()) {
-        std::string key = NameRules::lower(s->char_name);
+        std::string key = engine::ascii_lower(s->char_name);
         auto it = online_chars.find(key);
         if (it != online_chars.end() && it->second == peer) online_chars.erase(it);
         if (s->in_world) friend_notify(s->char_name, false);
@@ -208,7 +209,7 @@ void ServerCore::on_left(int peer) {
 }
 
 void ServerCore::friend_notify(std::string_view name, bool online) {
-    const std::string key = NameRules::lower(name);
+    const std::string key = engine::ascii_lower(name);
     int player = 0;
     if (auto it = online_chars.find(key); it != online_chars.end()) player = it->second;
     const std::string text =
@@ -216,7 +217,7 @@ void ServerCore::friend_notify(std::string_view name, bool online) {
     for (auto& [peer, s] : sessions) {
         if (!s.in_world || peer == player) continue;
         bool listed = std::any_of(s.friends.begin(), s.friends.end(),
-                                  [&](const std::string& f) { return NameRules::lower(f) == key; });
+                                  [&](const std::string& f) { return engine::ascii_lower(f) == key; });
         if (listed) send(peer, "_cl_chat_ch", Json::array({"sys", "", text, ""}));
     }
 }
@@ -291,7 +292,7 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
     }
     std::string ip = link_->peer_ip(peer);
     if (ip.empty()) ip = "?";
-    const std::string user = NameRules::lower(NameRules::trim(engine::json_str(request, "user", "")));
+    const std::string user = engine::ascii_lower(engine::trim_blanks(engine::json_str(request, "user", "")));
     const std::string pass = engine::json_str(request, "pass", "");
     const std::string op = engine::json_str(request, "op", "");
     const bool resume = op == "resume";
@@ -408,7 +409,7 @@ Json ServerCore::clean_look(const Json& look) {
         auto it = look.find(k);
         if (it == look.end() || !it->is_string()) continue;
         const std::string& v = it->get_ref<const std::string&>();
-        if (is_hex6(v)) out[k] = NameRules::lower(v.substr(0, 6));
+        if (is_hex6(v)) out[k] = engine::ascii_lower(v.substr(0, 6));
     }
     if (auto it = look.find("gender"); it != look.end()) {
         out["gender"] = (it->is_string() && it->get<std::string>() == "female") ? "female" : "male";
@@ -449,7 +450,7 @@ Json ServerCore::char_list(std::string_view user) {
 std::string ServerCore::char_create(int peer, std::string_view raw_name, const Json& look) {
     PlayerSession* s = find_session(peer);
     if (!s) return "Belum masuk.";
-    const std::string name = NameRules::trim(raw_name);
+    const std::string name = engine::trim_blanks(raw_name);
     if (!valid_char_name(name)) return "Nama karakter 3-16 huruf/angka (boleh spasi tunggal).";
     Json a = acc.load_acc(s->user);
     if (a.empty()) return "Belum masuk.";
@@ -494,7 +495,7 @@ std::string ServerCore::char_delete(int peer, std::string_view name) {
     PlayerSession* s = find_session(peer);
     Json a = s ? acc.load_acc(s->user) : Json::object();
     if (a.empty() || !contains_exact(engine::json_array(a, "chars"), name)) return "Karakter tidak ditemukan.";
-    if (online_chars.count(NameRules::lower(name))) return "Karakter sedang dimainkan.";
+    if (online_chars.count(engine::ascii_lower(name))) return "Karakter sedang dimainkan.";
 
     Json& chars = a["chars"];
     for (size_t i = 0; i < chars.size(); ++i) {
@@ -531,7 +532,7 @@ Json ServerCore::play(int peer, std::string_view name) {
     if (a.empty() || !contains_exact(engine::json_array(a, "chars"), name)) {
         return Json{{"err", "Karakter tidak ditemukan di akunmu."}};
     }
-    const std::string key = NameRules::lower(name);
+    const std::string key = engine::ascii_lower(name);
     if (auto it = online_chars.find(key); it != online_chars.end() && it->second != peer) {
         return Json{{"err", "Karakter sedang online."}};
     }
@@ -541,8 +542,8 @@ Json ServerCore::play(int peer, std::string_view name) {
     if (rec.empty()) return Json{{"err", "Data karakter rusak. Hubungi admin."}};
 
     // Switching characters frees the old name.
-    if (!s->char_name.empty() && NameRules::lower(s->char_name) != key) {
-        auto old = online_chars.find(NameRules::lower(s->char_name));
+    if (!s->char_name.empty() && engine::ascii_lower(s->char_name) != key) {
+        auto old = online_chars.find(engine::ascii_lower(s->char_name));
         if (old != online_chars.end() && old->second == peer) online_chars.erase(old);
     }
 

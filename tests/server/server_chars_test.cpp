@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/inventory.hpp"
+#include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
-#include "server/name_rules.hpp"
 #include "server/server_world.hpp"
 #include "server_fixture.hpp"
 
@@ -55,7 +55,7 @@ TEST(CharLook, CleanKeepsOnlyKnownKeysInRange) {
     EXPECT_EQ(c["face"], 3);
     EXPECT_EQ(c["gender"], "male");
     EXPECT_EQ(c["skin_id"], std::string(40, 's'));
-    EXPECT_EQ(NameRules::lower(c["hair_color"].get<std::string>()), "abcdef");
+    EXPECT_EQ(engine::ascii_lower(c["hair_color"].get<std::string>()), "abcdef");
     for (const char* gone : {"body_pack", "skin", "eye_color", "helm_color", "vocation", "evil", "tile"})
         EXPECT_FALSE(c.contains(gone)) << gone;
     EXPECT_EQ(ServerCore::clean_look(Json{{"gender", "female"}, {"vocation", "wizard"}})["gender"], "female");

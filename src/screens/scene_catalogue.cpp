@@ -7,6 +7,7 @@
 #include "engine/core/scene_registry.hpp"
 #include "screens/main_menu.hpp"
 #include "screens/pending_module_scene.hpp"
+#include "world/world.hpp"
 
 namespace tavri {
 
@@ -28,7 +29,7 @@ void module(engine::SceneRegistry& reg, const char* name, bool (*usable)()) {
 
 void SceneCatalogue::register_all(engine::SceneRegistry& reg) {
     reg.add("scenes/main_menu", [] { return std::make_unique<MainMenu>(); });
-    pending(reg, "scenes/world", "The world screen");
+    reg.add("scenes/world", [] { return std::make_unique<World>(); });
 
     pending(reg, "menu_skin", "The title-menu widget set");
     module(reg, "vocation_data", [] { return !VocationData::vocation_ids().empty(); });
@@ -37,7 +38,7 @@ void SceneCatalogue::register_all(engine::SceneRegistry& reg) {
     pending(reg, "char_info_ui", "The character info window");
     pending(reg, "spell_shop_ui", "The skill trainer");
     pending(reg, "ShopUI", "The item shop");
-    pending(reg, "world", "The world screen");
+    module(reg, "world", [] { return true; });
 }
 
 }  // namespace tavri

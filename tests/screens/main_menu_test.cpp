@@ -10,6 +10,7 @@
 #include "screens/main_menu_preview.hpp"
 #include "screens/pending_module_scene.hpp"
 #include "title_fixture.hpp"
+#include "world/world.hpp"
 
 namespace tavri::test {
 namespace {
@@ -174,19 +175,12 @@ TEST_F(TitleTest, CreatingACharacterWritesTheListAndEntersTheWorld) {
     }
     EXPECT_EQ(shell.tree().root().get_meta("current_char"), e);
     frame();
-    auto* world = dynamic_cast<PendingModuleScene*>(shell.tree().current_scene());
+    auto* world = dynamic_cast<World*>(shell.tree().current_scene());
     ASSERT_TRUE(world);
-    EXPECT_EQ(world->module(), "scenes/world");
+    EXPECT_EQ(world->char_data()["name"], "Sekar Ayu");
 
     // Back at the title, a new screen lists the character and selects the first entry.
-    auto back = named(world->layer(), "");
-    auto* title = [&]() -> engine::Button* {
-        for (auto* c : back)
-            if (auto* b = dynamic_cast<engine::Button*>(c); b && b->text == "Title") return b;
-        return nullptr;
-    }();
-    ASSERT_TRUE(title);
-    click(*title);
+    shell.tree().change_scene("scenes/main_menu");
     frame();
     auto* again = dynamic_cast<MainMenu*>(shell.tree().current_scene());
     ASSERT_TRUE(again);

@@ -179,10 +179,7 @@ engine::TextureRef Assets::ui(const std::string& name) {
 const Json& Assets::load_map(const std::string& path) {
     if (!map_.empty()) return map_;
     std::string file = path.empty() ? engine::data_path("data/peta_baru.json") : path;
-    if (auto text = engine::read_text(file)) {
-        auto parsed = engine::parse_json(*text);
-        if (parsed && parsed->is_object()) map_ = std::move(*parsed);
-    }
+    if (auto parsed = engine::read_json_object(file)) map_ = std::move(*parsed);
     return map_;
 }
 

@@ -14,7 +14,6 @@
 #include "core/quests.hpp"
 #include "core/saturating.hpp"
 #include "core/skill_climb.hpp"
-#include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/core/rng.hpp"
@@ -103,10 +102,8 @@ const engine::Json& Crafting::cfg() {
     if (slot) return *slot;
     // A missing or broken file is tried again at the next use.
     static engine::Json empty = engine::Json::object();
-    auto text = engine::read_text(table_path().empty() ? engine::data_path("data/crafting.json") : table_path());
-    if (!text) return empty;
-    auto parsed = engine::parse_json(*text);
-    if (!parsed || !parsed->is_object()) return empty;
+    auto parsed = engine::read_json_object(table_path().empty() ? engine::data_path("data/crafting.json") : table_path());
+    if (!parsed) return empty;
     slot = std::move(*parsed);
     return *slot;
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/items.hpp"
-#include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
 
 namespace tavri {
@@ -63,11 +62,9 @@ const Json& table() {
         s.built = true;
         s.table = defaults();
         std::string path = s.path.empty() ? engine::data_path("data/dungeons.json") : s.path;
-        if (auto text = engine::read_text(path)) {
-            if (auto parsed = engine::parse_json(*text); parsed && parsed->is_object()) {
-                const Json& over = engine::json_object(*parsed, "mon_scale");
-                for (auto it = over.begin(); it != over.end(); ++it) s.table[it.key()] = it.value();
-            }
+        if (auto parsed = engine::read_json_object(path)) {
+            const Json& over = engine::json_object(*parsed, "mon_scale");
+            for (auto it = over.begin(); it != over.end(); ++it) s.table[it.key()] = it.value();
         }
     }
     return s.table;

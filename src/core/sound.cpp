@@ -66,8 +66,7 @@ void Sound::reload() { reload_from(engine::data_path("data/audio.json")); }
 void Sound::reload_from(const std::string& audio_path) {
     set_backend(backend_ == &null_audio_ ? nullptr : backend_);
     cfg_ = Json::object();
-    if (auto text = engine::read_text(audio_path))
-        if (auto parsed = engine::parse_json(*text); parsed && parsed->is_object()) cfg_ = std::move(*parsed);
+    if (auto parsed = engine::read_json_object(audio_path)) cfg_ = std::move(*parsed);
     sfx_index_built_ = false;
     sfx_index_.clear();
     music_volume_ = sfx_volume_ = 1.0;

@@ -19,6 +19,13 @@ int64_t whole(const Json& v) { return v.is_number_unsigned() ? static_cast<int64
 double real(const Json& v) { return v.get<double>(); }
 std::string text(const Json& v) { return v.get<std::string>(); }
 
+// The message for a call, or empty (with a warning) when the arguments break its signature.
+std::string encode_or_warn(const RpcProcedure& p, const Json& args) {
+    std::string msg = RpcCodec::encode(p, args);
+    if (msg.empty()) engine::log_warning(std::string("[net] arguments do not fit ") + std::string(p.name));
+    return msg;
+}
+
 using Receiver = void (*)(Net&, const Json&);
 
 // What a client does with each procedure from the authority. Arguments are
@@ -140,22 +147,16 @@ void Net::client_receive(const RpcProcedure& proc, const Json& args) {
 bool Net::send_rpc(int peer, std::string_view name, const Json& args) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_client || !is_host() || !is_connected(peer)) return false;
-    const std::string msg = RpcCodec::encode(*p, args);
-    if (msg.empty()) {
-        engine::log_warning(std::string("[net] arguments do not fit ") + std::string(name));
-        return false;
-    }
+    const std::string msg = encode_or_warn(*p, args);
+    if (msg.empty()) return false;
     return send_message(*link(peer), msg, p->delivery == RpcDelivery::reliable);
 }
 
 void Net::send_rpc_all(std::string_view name, const Json& args, int except) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_client || !is_host()) return;
-    const std::string msg = RpcCodec::encode(*p, args);
-    if (msg.empty()) {
-        engine::log_warning(std::string("[net] arguments do not fit ") + std::string(name));
-        return;
-    }
+    const std::string msg = encode_or_warn(*p, args);
+    if (msg.empty()) return;
     for (auto& [id, l] : impl_->links)
         if (id != except && is_connected(id)) send_message(*l, msg, p->delivery == RpcDelivery::reliable);
 }
@@ -163,11 +164,8 @@ void Net::send_rpc_all(std::string_view name, const Json& args, int except) {
 bool Net::send_to_authority(std::string_view name, const Json& args) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_authority || impl_->mode != Impl::Mode::client || !is_connected(1)) return false;
-    const std::string msg = RpcCodec::encode(*p, args);
-    if (msg.empty()) {
-        engine::log_warning(std::string("[net] arguments do not fit ") + std::string(name));
-        return false;
-    }
+    const std::string msg = encode_or_warn(*p, args);
+    if (msg.empty()) return false;
     return send_message(*link(1), msg, p->delivery == RpcDelivery::reliable);
 }
 

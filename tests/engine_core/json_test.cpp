@@ -121,4 +121,19 @@ TEST(Json, LoadObjectFallsBackToAnEmptyObject) {
     EXPECT_EQ(engine::load_json_object(f)["user"], "rana");
 }
 
+TEST(Json, ReadObjectIsQuietAboutEveryBadFile) {
+    engine::LogCapture cap;
+    std::string f = engine::user_path("table.json");
+    for (const char* text : {"{oops", "[1, 2]", "\"text\""}) {
+        ASSERT_TRUE(engine::write_text(f, text));
+        EXPECT_FALSE(engine::read_json_object(f)) << text;
+    }
+    EXPECT_FALSE(engine::read_json_object(engine::user_path("absent.json")));
+    EXPECT_TRUE(cap.lines().empty());
+    ASSERT_TRUE(engine::write_text(f, R"({"k":2})"));
+    auto j = engine::read_json_object(f);
+    ASSERT_TRUE(j);
+    EXPECT_EQ((*j)["k"], 2);
+}
+
 }  // namespace

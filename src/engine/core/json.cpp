@@ -78,6 +78,14 @@ std::optional<Json> load_json_file(const std::string& path) {
     return j;
 }
 
+std::optional<Json> read_json_object(const std::string& path) {
+    auto text = read_text(path);
+    if (!text) return std::nullopt;
+    auto j = parse_json(*text);
+    if (!j || !j->is_object()) return std::nullopt;
+    return j;
+}
+
 Json load_json_object(const std::string& path) {
     auto j = load_json_file(path);
     return j && j->is_object() ? std::move(*j) : Json::object();

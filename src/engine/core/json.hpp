@@ -21,6 +21,9 @@ std::optional<Json> load_json_file(const std::string& path);
 // The file's object, or an empty object when it is missing, malformed (with the warning
 // above) or something else; for records whose readers fall back field by field.
 Json load_json_object(const std::string& path);
+// The file's object; nothing, and no warning, when it is missing, malformed or something
+// else: for tables whose built-in defaults cover a bad file.
+std::optional<Json> read_json_object(const std::string& path);
 
 // Field getters: def when obj is not an object, the key is missing or the value has the wrong type.
 int64_t json_int(const Json& obj, std::string_view key, int64_t def);  // reals truncated toward zero, saturated

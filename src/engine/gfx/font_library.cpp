@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "engine/core/log.hpp"
+#include "engine/gfx/surface_image.hpp"
 
 namespace engine {
 
@@ -72,20 +72,7 @@ std::string_view prefix(std::string_view s, size_t n) {
 namespace {
 bool is_thai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
 
-Image surface_to_image(SDL_Surface* s) {
-    Image img;
-    if (!s) return img;
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!conv) return img;
-    img = Image(conv->w, conv->h);
-    SDL_LockSurface(conv);
-    for (int y = 0; y < conv->h; ++y)
-        std::memcpy(img.row(y), static_cast<uint8_t*>(conv->pixels) + size_t(y) * size_t(conv->pitch), size_t(conv->w) * 4);
-    SDL_UnlockSurface(conv);
-    SDL_FreeSurface(conv);
-    return img;
-}
+Image surface_to_image(SDL_Surface* s) { return image_from_surface(s).value_or(Image()); }
 }  // namespace
 
 FontLibrary::FontLibrary() {

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/gfx/surface_image.hpp"
+
 namespace engine {
 
-namespace {
 // Converts any surface to our byte order and copies it out.
-std::optional<Image> from_surface(SDL_Surface* s) {
+std::optional<Image> image_from_surface(SDL_Surface* s) {
     if (!s) return std::nullopt;
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
@@ -24,7 +25,6 @@ std::optional<Image> from_surface(SDL_Surface* s) {
     SDL_FreeSurface(conv);
     return img;
 }
-}  // namespace
 
 Image::Image(int width, int height, Pixel fill)
     : w_(std::max(0, width)), h_(std::max(0, height)), pixels_(size_t(w_) * size_t(h_), fill) {}
@@ -70,13 +70,13 @@ void Image::blit(const Image& src, int x, int y) {
     }
 }
 
-std::optional<Image> Image::load_png(const std::string& path) { return from_surface(IMG_Load(path.c_str())); }
+std::optional<Image> Image::load_png(const std::string& path) { return image_from_surface(IMG_Load(path.c_str())); }
 
 std::optional<Image> Image::decode(const void* bytes, size_t size) {
     if (!bytes || size == 0 || size > size_t(INT32_MAX)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
     if (!rw) return std::nullopt;
-    return from_surface(IMG_Load_RW(rw, 1));
+    return image_from_surface(IMG_Load_RW(rw, 1));
 }
 
 bool Image::save_png(const std::string& path) const {

@@ -17,6 +17,7 @@
 #include "engine/ui/gui_root.hpp"
 #include "screens/shots/title_shots.hpp"
 #include "screens/shots/widget_shots.hpp"
+#include "screens/shots/world_shots.hpp"
 
 namespace {
 
@@ -72,6 +73,10 @@ const std::vector<ShotScreen>& screens() {
         {"outfits", "default characters in every facing and frame, colours and helmets", &widget_shot},
         {"icons", "item cells of every tier, quality and enchant, with a tooltip", &widget_shot},
         {"widgets", "every product of the in-game and title-menu widget factories", &widget_shot},
+        {"world", "the world around the start cell with a character",
+         [](const ShotRequest&, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::WorldShots::render("world", canvas);
+         }},
     };
     return list;
 }

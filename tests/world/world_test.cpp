@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/inventory.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/node_tree.hpp"
+#include "engine/core/scene_registry.hpp"
+#include "world/map_view.hpp"
+#include "world/player_movement.hpp"
+#include "world/world.hpp"
+#include "world_fixture.hpp"
+
+namespace tavri {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Cell;
+using engine::Json;
+
+class WorldTest : public ::testing::Test {
+protected:
+    engine::FakeClock clock;
+    engine::NodeTree tree;
+
+    void SetUp() override {
+        engine::set_clock(&clock);
+        tree.scenes().add("scenes/main_menu", [] { return std::make_unique<engine::Node>("title"); });
+    }
+    void TearDown() override { engine::set_clock(nullptr); }
+
+    World* enter(const std::vector<std::string>& rows, const std::string& name) {
+        return enter_map(test::picture_map(rows), name);
+    }
+    World* enter_map(Json map, const std::string& name) {
+        tree.root().set_meta("current_char", Json{{"name", name}, {"level", 1}});
+        tree.change_scene_to(std::make_unique<World>(std::move(map)));
+        frame(0);
+        return dynamic_cast<World*>(tree.current_scene());
+    }
+    void frame(double dt) {
+        clock.advance(dt);
+        tree.process_frame(dt);
+    }
+    static std::string save_of(const std::string& name) { return Inventory::save_path(name); }
+};
+
+TEST_F(WorldTest, SavesJustAfterEveryTwentySecondsAlsoUnderAWindow) {
+    World* w = enter({"S..."}, "Penyimpan");
+    ASSERT_TRUE(w && w->built());
+    const std::string file = save_of("Penyimpan");
+    fs::remove(file);
+    for (bool locked : {false, true}) {
+        w->ui_lock = locked;
+        for (int i = 0; i < 80; ++i) frame(0.25);  // exactly 20 s
+        EXPECT_FALSE(fs::exists(file)) << locked;
+        frame(0.25);
+        EXPECT_TRUE(fs::exists(file)) << locked;
+        fs::remove(file);
+    }
+}
+
+TEST_F(WorldTest, SavesOnTheCloseRequestAndWhenTheScreenEnds) {
+    World* w = enter({"S..."}, "Penutup");
+    ASSERT_TRUE(w);
+    const std::string file = save_of("Penutup");
+    fs::remove(file);
+    tree.quit(0);
+    frame(0.016);
+    EXPECT_TRUE(fs::exists(file));
+    fs::remove(file);
+    tree.change_scene("scenes/main_menu");
+    frame(0.016);
+    EXPECT_EQ(tree.current_scene()->name(), "title");
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(WorldTest, WithoutAUsableMapTheClientReturnsToTheTitle) {
+    for (Json map : {Json(), Json::array(), Json{{"ground", Json::array()}}}) {
+        engine::LogCapture log;
+        tree.change_scene_to(std::make_unique<World>(map));
+        frame(0);
+        frame(0);
+        ASSERT_TRUE(tree.current_scene());
+        EXPECT_EQ(tree.current_scene()->name(), "title") << map.dump();
+        EXPECT_TRUE(log.contains("cannot enter the world", engine::LogLevel::Error));
+    }
+}
+
+TEST_F(WorldTest, CameraMayShowTwoCellsBeyondTheMap) {
+    Json m = test::picture_map({"S.........", ".........."});
+    World* w = enter_map(m, "Kamera");
+    ASSERT_TRUE(w && w->cam().limits);
+    const auto& l = *w->cam().limits;
+    EXPECT_FLOAT_EQ(l.x, -128);
+    EXPECT_FLOAT_EQ(l.x + l.w, 768);
+    EXPECT_FLOAT_EQ(l.y, -128);
+    EXPECT_FLOAT_EQ(l.y + l.h, (2 + 2) * 64);
+}
+
+TEST_F(WorldTest, RestoredPositionFallsBackToTheStartWhenNoLongerWalkable) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        Cell expect;
+    };
+    const Case cases[] = {
+        {"still walkable", {"S...."}, {3, 0}},
+        {"blocked since", {"S..#."}, {0, 0}},
+        {"no ground there now", {"S.. ."}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        Inventory& inv = Inventory::instance();
+        inv.load_for(Json{{"name", "Pengembara"}, {"level", 1}});
+        inv.last_pos = {3, 0};
+        inv.last_dg = false;
+        inv.save();
+        World* w = enter(c.rows, "Pengembara");
+        ASSERT_TRUE(w) << c.name;
+        EXPECT_EQ(w->movement().tile_pos, c.expect) << c.name;
+        // Whatever was taken is what the next save stores.
+        w->remember_pos();
+        EXPECT_EQ(inv.last_pos, (Inventory::Pos{c.expect.x, c.expect.y})) << c.name;
+    }
+}
+
+TEST_F(WorldTest, AWalkEndingOnADoorOpensItsShop) {
+    World* w = enter({"S....h....", ".........."}, "Pembeli");
+    ASSERT_TRUE(w);
+    std::vector<std::pair<World::Door, Cell>> opened;
+    std::string shop;
+    w->door_opened.connect(*w, [&](World::Door d, Cell c, const Json& v) {
+        opened.push_back({d, c});
+        shop = engine::json_str(v, "name", "");
+    });
+    w->tap({9 * 64 + 10, 10});  // past the door: goes round, opens nothing
+    for (int i = 0; i < 80; ++i) frame(0.1);
+    EXPECT_EQ(w->movement().tile_pos, (Cell{9, 0}));
+    EXPECT_TRUE(opened.empty());
+    w->tap({6 * 64 + 10, 10});  // the door's widened right cell
+    for (int i = 0; i < 80; ++i) frame(0.1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, World::Door::shop);
+    EXPECT_EQ(opened[0].second, (Cell{6, 0}));
+    EXPECT_EQ(shop, "Toko Item");
+}
+
+TEST_F(WorldTest, WhileAWindowHoldsTheInputTapsAndStepsWait) {
+    World* w = enter({"S...."}, "Sabar");
+    ASSERT_TRUE(w);
+    w->ui_lock = true;
+    w->tap({3 * 64 + 10, 10});
+    for (int i = 0; i < 20; ++i) frame(0.1);
+    EXPECT_EQ(w->movement().tile_pos, (Cell{0, 0}));
+    w->ui_lock = false;
+    w->player_dead = true;
+    w->tap({3 * 64 + 10, 10});
+    EXPECT_TRUE(w->movement().path.empty());
+}
+
+TEST_F(WorldTest, OfflineBuildWritesTheGreetingAndHasAMapView) {
+    World* w = enter({"S.."}, "Penyapa");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->mode(), World::Mode::offline);
+    ASSERT_FALSE(w->chat_lines().empty());
+    EXPECT_TRUE(w->chat_lines()[0].system);
+    EXPECT_NE(w->view(), nullptr);
+    EXPECT_TRUE(w->monsters.empty());
+}
+
+}  // namespace
+}  // namespace tavri

@@ -27,13 +27,17 @@ void StreamFramer::feed(std::string_view bytes) {
 }
 
 StreamFramer::Next StreamFramer::next(std::string& out) {
+    // Drops as much of a refused message as is buffered; true when none of it is left.
+    const auto skip_buffered = [this] {
+        const size_t avail = buf_.size() - pos_;
+        const size_t s = avail < skip_ ? avail : skip_;
+        pos_ += s;
+        skip_ -= s;
+        return skip_ == 0;
+    };
     for (;;) {
         if (skip_ > 0) {
-            const size_t avail = buf_.size() - pos_;
-            const size_t s = avail < skip_ ? avail : skip_;
-            pos_ += s;
-            skip_ -= s;
-            if (skip_ > 0) break;
+            if (!skip_buffered()) break;
             continue;
         }
         if (buf_.size() - pos_ < 4) break;
@@ -42,10 +46,7 @@ StreamFramer::Next StreamFramer::next(std::string& out) {
         if (len > max_) {
             pos_ += 4;
             skip_ = len;
-            const size_t avail = buf_.size() - pos_;
-            const size_t s = avail < skip_ ? avail : skip_;
-            pos_ += s;
-            skip_ -= s;
+            skip_buffered();
             return Next::too_large;
         }
         if (buf_.size() - pos_ - 4 < len) break;

@@ -31,9 +31,13 @@ TEST_F(LoadingTest, EmptyListEndsAtOnceAndTheTitleFollowsAfterThePause) {
     frame(0.1);
     frame(0.1);
     EXPECT_FALSE(on_title());  // 0.2 s into the pause
+    EXPECT_EQ(named(shell.gui().top(), "LoadingScene").size(), 1u);
     frame(0.15);
     frame(0.1);
     EXPECT_TRUE(on_title());
+    // The loading screen's widgets leave the interface with it.
+    EXPECT_TRUE(named(shell.gui().top(), "LoadingScene").empty());
+    EXPECT_EQ(named(shell.gui().top(), "MainMenu").size(), 1u);
 }
 
 TEST_F(LoadingTest, FailedLoadsCountAsFinishedAndEachPathLoadsOnce) {

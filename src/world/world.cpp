@@ -293,6 +293,8 @@ void World::process(double dt) {
     if (!player_dead && !ui_lock) movement_->decide(read_dir(gui() ? &gui()->input_map() : nullptr));
 
     if (outfit_) outfit_->process(dt);
+    // Taps between frames convert with the size the view has now.
+    if (mounted() && layer().size().x > 0) cam_.viewport = layer().size();
     cam_.target = movement_->foot_position() + engine::Vec2{32, -32};
     cam_.update(dt);
 }

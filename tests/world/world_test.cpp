@@ -7,6 +7,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/core/scene_registry.hpp"
+#include "engine/input/input_map.hpp"
+#include "engine/ui/gui_root.hpp"
 #include "world/map_view.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -167,6 +169,70 @@ TEST_F(WorldTest, OfflineBuildWritesTheGreetingAndHasAMapView) {
     EXPECT_TRUE(w->chat_lines()[0].system);
     EXPECT_NE(w->view(), nullptr);
     EXPECT_TRUE(w->monsters.empty());
+}
+
+}  // namespace
+}  // namespace tavri
+
+namespace tavri {
+namespace {
+
+TEST(WorldKeysTest, DefaultKeysFillOnlyActionsWithoutBindings) {
+    engine::InputMap map;
+    map.bind("move_up", {engine::Key::i, engine::MouseButton::none});
+    World::register_actions(map);
+    EXPECT_EQ(map.bindings("move_up"), (std::vector<engine::InputMap::Binding>{{engine::Key::i}}));
+    EXPECT_EQ(map.bindings("move_left"),
+              (std::vector<engine::InputMap::Binding>{{engine::Key::a}, {engine::Key::left}}));
+    EXPECT_EQ(map.bindings("toggle_chat").size(), 1u);
+    EXPECT_EQ(map.bindings("potion_mp"), (std::vector<engine::InputMap::Binding>{{engine::Key::num4}}));
+}
+
+TEST(WorldKeysTest, HeldKeysWalkAndPointerPressesTapTheMap) {
+    engine::FakeClock clock;
+    engine::set_clock(&clock);
+    engine::GuiRoot gui({640, 360});
+    GuiScene::set_gui(&gui);
+    {
+        engine::NodeTree tree;
+        tree.root().set_meta("current_char", Json{{"name", "Penjelajah"}, {"level", 1}});
+        tree.change_scene_to(std::make_unique<World>(test::picture_map({"S.....", "......"})));
+        auto frame = [&](double dt) {
+            clock.advance(dt);
+            gui.update(dt);
+            tree.process_frame(dt);
+        };
+        frame(0);
+        auto* w = dynamic_cast<World*>(tree.current_scene());
+        ASSERT_TRUE(w);
+        w->movement().place({0, 0});
+        engine::InputEvent key;
+        key.type = engine::InputEvent::Type::key;
+        key.key = engine::Key::d;
+        key.pressed = true;
+        gui.input(key);
+        frame(0.1);
+        EXPECT_EQ(w->movement().tile_pos, (Cell{1, 0}));
+        key.pressed = false;
+        gui.input(key);
+        for (int i = 0; i < 10; ++i) frame(0.1);
+        EXPECT_EQ(w->movement().tile_pos, (Cell{1, 0}));
+
+        // A press on the map walks to the cell under the pointer.
+        gui.layout();
+        frame(0.1);
+        const engine::Vec2 at = w->cam().world_to_screen(WorldGeometry::center({4, 1}));
+        engine::InputEvent press;
+        press.type = engine::InputEvent::Type::pointer_down;
+        press.button = engine::MouseButton::left;
+        press.pos = at;
+        gui.input(press);
+        EXPECT_EQ(w->movement().marker_cell, (Cell{4, 1}));
+        for (int i = 0; i < 30; ++i) frame(0.1);
+        EXPECT_EQ(w->movement().tile_pos, (Cell{4, 1}));
+    }
+    GuiScene::set_gui(nullptr);
+    engine::set_clock(nullptr);
 }
 
 }  // namespace

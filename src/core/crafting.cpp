@@ -39,17 +39,6 @@ std::map<std::tuple<std::string, int64_t, int64_t>, int64_t>& icon_cache() {
     return cache;
 }
 
-bool has_key(const engine::Json& obj, std::string_view key) {
-    return obj.is_object() && obj.find(key) != obj.end();
-}
-
-std::string text_of(const engine::Json& obj, std::string_view key) {
-    if (!obj.is_object()) return {};
-    auto it = obj.find(key);
-    if (it == obj.end() || !it->is_string()) return {};
-    return it->get<std::string>();
-}
-
 std::vector<int64_t> unlock_list(std::string_view kind) {
     if (!kind.empty()) {
         const engine::Json& own = engine::json_array(engine::json_object(engine::json_object(Crafting::cfg(), "skills"), kind), "unlock");
@@ -154,7 +143,7 @@ int64_t Crafting::unlock_level(int64_t tier, std::string_view kind) {
 }
 
 int64_t Crafting::recipe_v(const engine::Json& recipe) {
-    if (has_key(recipe, "v")) return std::max<int64_t>(1, engine::json_int(recipe, "v", 1));
+    if (engine::json_has(recipe, "v")) return std::max<int64_t>(1, engine::json_int(recipe, "v", 1));
     int64_t best = 1;
     for (const auto& ing : engine::json_array(recipe, "in")) best = std::max(best, engine::json_int(ing, "v", 1));
     return best;
@@ -162,7 +151,7 @@ int64_t Crafting::recipe_v(const engine::Json& recipe) {
 
 int64_t Crafting::recipe_unlock(const engine::Json& recipe) {
     const int64_t tier = engine::json_int(recipe, "tier", 1);
-    const std::string station = text_of(recipe, "station");
+    const std::string station = engine::json_str(recipe, "station", "");
     const int64_t base = unlock_level(tier, station);
     const int64_t v = recipe_v(recipe);
     if (v <= 1) return base;
@@ -180,7 +169,7 @@ std::string Crafting::add_xp(std::string_view kind, int64_t amount) {
 std::vector<engine::Json> Crafting::recipes_for(std::string_view station) {
     std::vector<engine::Json> out;
     for (const auto& r : engine::json_array(cfg(), "recipes")) {
-        if (text_of(r, "station") != station) continue;
+        if (engine::json_str(r, "station", "") != station) continue;
         if (!Items::instance().exists(engine::json_int(r, "out", 0))) continue;
         out.push_back(r);
     }
@@ -192,18 +181,18 @@ int64_t Crafting::recipe_xp(const engine::Json& recipe) {
 }
 
 bool Crafting::matches(const engine::Json& ing, int64_t item_id) {
-    if (has_key(ing, "item")) return engine::json_int(ing, "item", 0) == item_id;
+    if (engine::json_has(ing, "item")) return engine::json_int(ing, "item", 0) == item_id;
     const engine::Json& def = Items::instance().get_item(item_id);
-    const std::string res = text_of(def, "res");
-    if (res.empty() || res != text_of(ing, "res")) return false;
+    const std::string res = engine::json_str(def, "res", "");
+    if (res.empty() || res != engine::json_str(ing, "res", "")) return false;
     if (engine::json_int(def, "tier", 0) != engine::json_int(ing, "tier", 0)) return false;
-    if (has_key(ing, "v") && engine::json_int(def, "v", 0) != engine::json_int(ing, "v", 0)) return false;
+    if (engine::json_has(ing, "v") && engine::json_int(def, "v", 0) != engine::json_int(ing, "v", 0)) return false;
     return true;
 }
 
 int64_t Crafting::have(const engine::Json& ing) {
     Inventory& inv = Inventory::instance();
-    if (has_key(ing, "item")) return inv.bag_count(engine::json_int(ing, "item", 0));
+    if (engine::json_has(ing, "item")) return inv.bag_count(engine::json_int(ing, "item", 0));
     int64_t total = 0;
     for (const BagCell& c : inv.bag) {
         if (c && matches(ing, c->id)) total = sat_add(total, c->n);
@@ -221,8 +210,8 @@ std::string Crafting::res_label(std::string_view res) {
 }
 
 std::string Crafting::ing_name(const engine::Json& ing) {
-    if (has_key(ing, "item")) return Items::instance().item_name(engine::json_int(ing, "item", 0));
-    const std::string label = res_label(text_of(ing, "res"));
+    if (engine::json_has(ing, "item")) return Items::instance().item_name(engine::json_int(ing, "item", 0));
+    const std::string label = res_label(engine::json_str(ing, "res", ""));
     const int64_t tier = engine::json_int(ing, "tier", 0);
     const int64_t v = engine::json_int(ing, "v", 0);
     if (v >= 2) return engine::format("%s T%d.%d (jenis apa pun)", {label, tier, v});
@@ -230,10 +219,10 @@ std::string Crafting::ing_name(const engine::Json& ing) {
 }
 
 int64_t Crafting::ing_icon_id(const engine::Json& ing) {
-    if (has_key(ing, "item")) return engine::json_int(ing, "item", 0);
-    const std::string res = text_of(ing, "res");
+    if (engine::json_has(ing, "item")) return engine::json_int(ing, "item", 0);
+    const std::string res = engine::json_str(ing, "res", "");
     const int64_t tier = engine::json_int(ing, "tier", 0);
-    const bool by_v = has_key(ing, "v");
+    const bool by_v = engine::json_has(ing, "v");
     const int64_t want_v = by_v ? engine::json_int(ing, "v", 0) : -1;
     const auto key = std::make_tuple(res, tier, want_v);
     auto& cache = icon_cache();
@@ -242,7 +231,7 @@ int64_t Crafting::ing_icon_id(const engine::Json& ing) {
     int64_t best_v = 0;
     for (const auto& el : Items::instance().defs().items()) {
         const engine::Json& def = el.value();
-        if (text_of(def, "res") != res || engine::json_int(def, "tier", 0) != tier) continue;
+        if (engine::json_str(def, "res", "") != res || engine::json_int(def, "tier", 0) != tier) continue;
         if (by_v && engine::json_int(def, "v", 0) != want_v) continue;
         int64_t id = 0;
         const std::string& k = el.key();
@@ -271,7 +260,7 @@ int64_t Crafting::max_times(const engine::Json& recipe) {
 }
 
 std::string Crafting::block_reason(const engine::Json& recipe) {
-    const std::string station = text_of(recipe, "station");
+    const std::string station = engine::json_str(recipe, "station", "");
     const int64_t need = recipe_unlock(recipe);
     const int64_t lv = level(station);
     if (lv < need) return engine::format("Butuh skill %s Lv %d (levelmu %d).", {skill_label(station), need, lv});
@@ -283,7 +272,7 @@ CraftResult Crafting::craft(const engine::Json& recipe, int64_t times, const Dra
     if (std::string reason = block_reason(recipe); !reason.empty()) return CraftResult{0, reason, {}};
     Inventory& inv = Inventory::instance();
     Items& items = Items::instance();
-    const std::string station = text_of(recipe, "station");
+    const std::string station = engine::json_str(recipe, "station", "");
     const int64_t out = engine::json_int(recipe, "out", 0);
     const int64_t per = std::max<int64_t>(1, engine::json_int(recipe, "n", 1));
     times = std::min(times, max_times(recipe));
@@ -334,7 +323,7 @@ CraftResult Crafting::craft(const engine::Json& recipe, int64_t times, const Dra
     inv.save();
 
     std::string msg;
-    if (tally.size() > 1 || (tally.size() == 1 && has_key(items.get_item(out), "base_id"))) {
+    if (tally.size() > 1 || (tally.size() == 1 && engine::json_has(items.get_item(out), "base_id"))) {
         msg = "Berhasil membuat ";
         for (size_t i = 0; i < tally.size(); ++i) {
             if (i) msg += ", ";

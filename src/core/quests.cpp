@@ -65,18 +65,7 @@ const Book& the_book() {
     return *slot;
 }
 
-std::string text_of(const engine::Json& obj, std::string_view key) {
-    if (!obj.is_object()) return {};
-    auto it = obj.find(key);
-    if (it == obj.end() || !it->is_string()) return {};
-    return it->get<std::string>();
-}
-
-bool has_key(const engine::Json& obj, std::string_view key) {
-    return obj.is_object() && obj.find(key) != obj.end();
-}
-
-bool exists(std::string_view id) { return has_key(the_book().quests, id); }
+bool exists(std::string_view id) { return engine::json_has(the_book().quests, id); }
 
 int64_t need_of(const engine::Json& objective) { return engine::json_int(objective, "n", 1); }
 
@@ -118,7 +107,7 @@ std::vector<std::string> count_objectives(std::string_view type, int64_t by, Mat
         bool gained = false;
         for (size_t i = 0; i < objs.size(); ++i) {
             const engine::Json& o = objs[i];
-            if (text_of(o, "type") != type || !match(o)) continue;
+            if (engine::json_str(o, "type", "") != type || !match(o)) continue;
             const int64_t need = need_of(o);
             const int64_t cur = stored(entry, i);
             if (cur >= need) continue;
@@ -162,7 +151,7 @@ std::vector<ObjectiveProgress> Quests::progress(std::string_view id) {
     const engine::Json& objs = objectives(id);
     for (size_t i = 0; i < objs.size(); ++i) {
         const engine::Json& o = objs[i];
-        const std::string type = text_of(o, "type");
+        const std::string type = engine::json_str(o, "type", "");
         ObjectiveProgress p;
         p.need = need_of(o);
         int64_t cur = 0;
@@ -174,8 +163,8 @@ std::vector<ObjectiveProgress> Quests::progress(std::string_view id) {
             cur = entry ? stored(*entry, i) : 0;
         } else {
             std::string name = "?";
-            if (has_key(o, "monster")) {
-                const std::string mid = text_of(o, "monster");
+            if (engine::json_has(o, "monster")) {
+                const std::string mid = engine::json_str(o, "monster", "");
                 name = engine::json_str(Items::instance().get_monster(mid), "name", mid.empty() ? "?" : mid);
             }
             p.text = engine::format("Kalahkan %s", {name});
@@ -201,8 +190,8 @@ bool Quests::can_take(std::string_view id) {
     const int64_t lv = Inventory::instance().level;
     if (lv < engine::json_int(q, "level", 1)) return false;
     if (!for_voc(id)) return false;
-    if (has_key(q, "max_level") && lv > engine::json_int(q, "max_level", lv)) return false;
-    const std::string req = text_of(q, "requires");
+    if (engine::json_has(q, "max_level") && lv > engine::json_int(q, "max_level", lv)) return false;
+    const std::string req = engine::json_str(q, "requires", "");
     return req.empty() || state(req) == "done";
 }
 
@@ -227,7 +216,7 @@ std::string Quests::turn_in(std::string_view id) {
     const engine::Json& reward = engine::json_object(q, "reward");
 
     for (const auto& o : objectives(id)) {
-        if (text_of(o, "type") != "collect") continue;
+        if (engine::json_str(o, "type", "") != "collect") continue;
         const int64_t item = engine::json_int(o, "item", 0);
         int64_t left = need_of(o);
         for (int cell = 0; cell < Inventory::BAG_SIZE && left > 0; ++cell) {
@@ -257,7 +246,7 @@ std::string Quests::turn_in(std::string_view id) {
     e.s = "done";
     e.p = engine::Json::array();
 
-    const std::string skill = text_of(reward, "skill");
+    const std::string skill = engine::json_str(reward, "skill", "");
     if (!skill.empty() && inv.skill_rank(skill) <= 0) {
         inv.train_skill(skill);
         if (inv.skill_rank(skill) > 0) {
@@ -314,7 +303,7 @@ bool Quests::npc_finished(const engine::Json& npc) {
 }
 
 std::string Quests::npc_lock_reason(const engine::Json& npc) {
-    const std::string after = text_of(npc, "after");
+    const std::string after = engine::json_str(npc, "after", "");
     if (after.empty()) return {};
     const engine::Json& earlier = npc_by_key(after);
     bool found = false;
@@ -345,7 +334,7 @@ std::string Quests::npc_status(const engine::Json& npc) {
 }
 
 bool Quests::for_voc(std::string_view id, std::string_view vocation) {
-    const std::string want = text_of(quest(id), "vocation");
+    const std::string want = engine::json_str(quest(id), "vocation", "");
     return want.empty() || want == own_vocation(vocation);
 }
 
@@ -354,10 +343,10 @@ bool Quests::counts_for_chain(std::string_view id, std::string_view vocation) {
 }
 
 std::string Quests::craft_label(const engine::Json& objective) {
-    if (has_key(objective, "item")) return Items::instance().item_name(engine::json_int(objective, "item", 0));
-    std::string label = Crafting::res_label(text_of(objective, "res"));
-    const bool tier = has_key(objective, "tier");
-    const bool v = has_key(objective, "v");
+    if (engine::json_has(objective, "item")) return Items::instance().item_name(engine::json_int(objective, "item", 0));
+    std::string label = Crafting::res_label(engine::json_str(objective, "res", ""));
+    const bool tier = engine::json_has(objective, "tier");
+    const bool v = engine::json_has(objective, "v");
     if (tier) {
         label += engine::format(" T%d", {engine::json_int(objective, "tier", 0)});
         if (v) label += engine::format(".%d", {engine::json_int(objective, "v", 1)});
@@ -370,17 +359,17 @@ std::string Quests::craft_label(const engine::Json& objective) {
 }
 
 bool Quests::craft_matches(const engine::Json& objective, int64_t item_id) {
-    if (has_key(objective, "item")) return engine::json_int(objective, "item", 0) == item_id;
+    if (engine::json_has(objective, "item")) return engine::json_int(objective, "item", 0) == item_id;
     const engine::Json& def = Items::instance().get_item(item_id);
-    const std::string res = text_of(def, "res");
-    if (res.empty() || res != text_of(objective, "res")) return false;
-    if (has_key(objective, "tier") && engine::json_int(def, "tier", 0) != engine::json_int(objective, "tier", 0)) return false;
-    if (has_key(objective, "v") && engine::json_int(def, "v", 1) != engine::json_int(objective, "v", 1)) return false;
+    const std::string res = engine::json_str(def, "res", "");
+    if (res.empty() || res != engine::json_str(objective, "res", "")) return false;
+    if (engine::json_has(objective, "tier") && engine::json_int(def, "tier", 0) != engine::json_int(objective, "tier", 0)) return false;
+    if (engine::json_has(objective, "v") && engine::json_int(def, "v", 1) != engine::json_int(objective, "v", 1)) return false;
     return true;
 }
 
 std::vector<std::string> Quests::on_kill(std::string_view monster_id) {
-    auto lines = count_objectives("kill", 1, [&](const engine::Json& o) { return text_of(o, "monster") == monster_id; });
+    auto lines = count_objectives("kill", 1, [&](const engine::Json& o) { return engine::json_str(o, "monster", "") == monster_id; });
     if (!lines.empty()) Inventory::instance().save();
     return lines;
 }

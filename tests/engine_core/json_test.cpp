@@ -80,6 +80,14 @@ TEST(Json, OtherGettersTakeOnlyTheirOwnType) {
     EXPECT_TRUE(engine::json_object(*j, "arr").empty());
 }
 
+TEST(Json, HasSeesKeysWhateverTheirValue) {
+    const Json obj = Json::parse(R"({"item": null, "v": 0, "res": ""})");
+    for (const char* k : {"item", "v", "res"}) EXPECT_TRUE(engine::json_has(obj, k)) << k;
+    EXPECT_FALSE(engine::json_has(obj, "tier"));
+    EXPECT_FALSE(engine::json_has(Json::array({"item"}), "item"));
+    EXPECT_FALSE(engine::json_has(Json("item"), "item"));
+}
+
 TEST(Json, SortedDumpSortsEveryLevelWithOneSpaceIndent) {
     auto j = engine::parse_json(R"({"b":{"y":1,"x":[{"q":1,"p":2}]},"a":"s"})");
     ASSERT_TRUE(j);

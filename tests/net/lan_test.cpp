@@ -11,17 +11,6 @@
 namespace tavri::test {
 namespace {
 
-struct Outcome {
-    bool done = false, ok = false;
-    std::string msg;
-};
-
-void watch(engine::Signal<bool, std::string>& sig, Outcome& out) {
-    sig.connect([&out](bool ok, std::string msg) {
-        out = {true, ok, std::move(msg)};
-    });
-}
-
 // A UDP port with a socket that never answers.
 struct DeadPort {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);

@@ -36,6 +36,10 @@ std::function<void(double)> step(Net& n) {
     return [&n](double dt) { n.poll(dt); };
 }
 
+engine::Connection watch(engine::Signal<bool, std::string>& sig, Outcome& out) {
+    return sig.connect([&out](bool ok, std::string msg) { out = {true, ok, std::move(msg)}; });
+}
+
 Json FakeServer::handle_auth(int peer, const Json& request) {
     requests.push_back(request);
     if (on_auth) on_auth(peer);

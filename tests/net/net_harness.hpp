@@ -25,6 +25,14 @@ bool pump(const std::vector<std::function<void(double)>>& steps, const std::func
           double seconds = 5.0);
 std::function<void(double)> step(Net& n);
 
+// What a join or login reported, once it has.
+struct Outcome {
+    bool done = false, ok = false;
+    std::string msg;
+};
+// Records the result signal into `out`; the connection lets a caller stop before `out` goes.
+engine::Connection watch(engine::Signal<bool, std::string>& sig, Outcome& out);
+
 // Accepts the password "good", refuses everything else with "Password salah.".
 struct FakeServer : ServerHandler {
     std::vector<int> admitted, left;

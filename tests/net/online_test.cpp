@@ -22,11 +22,6 @@
 namespace tavri::test {
 namespace {
 
-struct Outcome {
-    bool done = false, ok = false;
-    std::string msg;
-};
-
 struct Online : ::testing::Test {
     Net server;
     FakeServer* fake = nullptr;
@@ -40,7 +35,7 @@ struct Online : ::testing::Test {
 
     Outcome login(Net& c, const std::string& pass, const std::string& user = "  Rana ") {
         Outcome out;
-        auto conn = c.online_result.connect([&](bool ok, std::string msg) { out = {true, ok, std::move(msg)}; });
+        auto conn = watch(c.online_result, out);
         c.connect_online("127.0.0.1", server.hosted_port, user, pass);
         pump({step(server), step(c)}, [&] { return out.done; });
         conn.disconnect();
@@ -136,7 +131,7 @@ TEST_F(Online, PinnedCertificateLoginSucceedsAndKeepsTheReply) {
 TEST_F(Online, HostNamesResolveToIPv4) {
     Net c;
     Outcome out;
-    c.online_result.connect([&](bool ok, std::string msg) { out = {true, ok, msg}; });
+    watch(c.online_result, out);
     c.connect_online(" localhost ", server.hosted_port, "rana", "good");
     ASSERT_TRUE(pump({step(server), step(c)}, [&] { return out.done; }));
     EXPECT_TRUE(out.ok) << out.msg;
@@ -164,7 +159,7 @@ TEST_F(Online, CertificateProblemsFailWithTheirTexts) {
         ScopedDataDir broken("not a certificate");
         Net c;
         Outcome out;
-        c.online_result.connect([&](bool ok, std::string msg) { out = {true, ok, msg}; });
+        watch(c.online_result, out);
         c.connect_online("127.0.0.1", server.hosted_port, "rana", "good");
         EXPECT_TRUE(out.done);
         EXPECT_EQ(out.msg, "Enkripsi koneksi gagal disiapkan.");

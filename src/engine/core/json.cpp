@@ -133,6 +133,8 @@ double json_num(const Json& obj, std::string_view key, double def) {
     return v ? to_num(*v, def) : def;
 }
 
+bool json_has(const Json& obj, std::string_view key) { return field(obj, key) != nullptr; }
+
 std::string json_str(const Json& obj, std::string_view key, std::string_view def) {
     const Json* v = field(obj, key);
     if (v && v->is_string()) return v->get_ref<const std::string&>();

@@ -25,6 +25,8 @@ Json load_json_object(const std::string& path);
 // else: for tables whose built-in defaults cover a bad file.
 std::optional<Json> read_json_object(const std::string& path);
 
+// True when obj is an object with the key, whatever its value.
+bool json_has(const Json& obj, std::string_view key);
 // Field getters: def when obj is not an object, the key is missing or the value has the wrong type.
 int64_t json_int(const Json& obj, std::string_view key, int64_t def);  // reals truncated toward zero, saturated
 double json_num(const Json& obj, std::string_view key, double def);    // finite only

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/menu_skin.hpp"
 #include "core/outfit.hpp"
 #include "core/vocation_data.hpp"
 #include "engine/core/scene_registry.hpp"
@@ -31,7 +32,7 @@ void SceneCatalogue::register_all(engine::SceneRegistry& reg) {
     reg.add("scenes/main_menu", [] { return std::make_unique<MainMenu>(); });
     reg.add("scenes/world", [] { return std::make_unique<World>(); });
 
-    pending(reg, "menu_skin", "The title-menu widget set");
+    module(reg, "menu_skin", [] { return MenuSkin::panel() != nullptr; });
     module(reg, "vocation_data", [] { return !VocationData::vocation_ids().empty(); });
     module(reg, "outfit", [] { return Outfit::default_data("male", "warrior").contains("body"); });
     module(reg, "main_menu", [] { return true; });

@@ -186,6 +186,31 @@ TEST(GuiRouting, KeysGoToFocusAndTabMovesIt) {
     EXPECT_FALSE(s.inj.press(Key::f5));
 }
 
+TEST(GuiRouting, TabStaysInsideTheTopModalAndSkipsHiddenBranches) {
+    Screen s;
+    auto* outside = s.add<Button>({0, 0, 80, 30}, "out");
+    auto* dialog = s.add<Control>({100, 0, 200, 200});
+    dialog->modal = true;
+    auto* first = dialog->add<Button>("one");
+    auto* hidden_box = dialog->add<Control>();
+    hidden_box->visible = false;
+    hidden_box->add<Button>("hidden");
+    auto* last = dialog->add<Button>("two");
+    // A hidden modal does not hold the focus.
+    auto* gone = s.add<Control>({0, 0, 10, 10});
+    gone->modal = true;
+    gone->visible = false;
+    gone->add<Button>("never");
+    s.root.layout();
+    std::vector<Control*> seen;
+    for (int i = 0; i < 4; ++i) {
+        s.inj.press(Key::tab);
+        seen.push_back(s.root.focus_owner());
+    }
+    EXPECT_EQ(seen, (std::vector<Control*>{first, last, first, last}));
+    EXPECT_FALSE(outside->has_focus());
+}
+
 TEST(GuiRouting, FreedControlsLeaveNoDanglingFocusOrCapture) {
     Screen s;
     auto* b = s.add<Button>({0, 0, 80, 30}, "A");

@@ -134,6 +134,13 @@ void Node::remove_meta(std::string_view key) {
     if (meta_.is_object()) meta_.erase(std::string(key));
 }
 
+std::vector<NodeRef> Node::child_refs() const {
+    std::vector<NodeRef> kids;
+    kids.reserve(children_.size());
+    for (auto& c : children_) kids.emplace_back(c.get());
+    return kids;
+}
+
 void Node::propagate_enter(NodeTree* tree) {
     NodeRef self(this);
     tree_ = tree;
@@ -143,9 +150,7 @@ void Node::propagate_enter(NodeTree* tree) {
     tree_entered.emit();
     if (!self || tree_ != tree) return;
     // Children added by the handlers above have already entered.
-    std::vector<NodeRef> kids;
-    kids.reserve(children_.size());
-    for (auto& c : children_) kids.emplace_back(c.get());
+    const std::vector<NodeRef> kids = child_refs();
     for (auto& k : kids) {
         Node* c = k.get();
         if (c && c->parent_ == this && !c->tree_) c->propagate_enter(tree);
@@ -155,9 +160,7 @@ void Node::propagate_enter(NodeTree* tree) {
 
 void Node::propagate_ready() {
     NodeRef self(this);
-    std::vector<NodeRef> kids;
-    kids.reserve(children_.size());
-    for (auto& c : children_) kids.emplace_back(c.get());
+    const std::vector<NodeRef> kids = child_refs();
     for (auto& k : kids) {
         Node* c = k.get();
         if (c && c->parent_ == this && c->tree_) c->propagate_ready();
@@ -171,9 +174,7 @@ void Node::propagate_ready() {
 
 void Node::propagate_exit() {
     NodeRef self(this);
-    std::vector<NodeRef> kids;
-    kids.reserve(children_.size());
-    for (auto& c : children_) kids.emplace_back(c.get());
+    const std::vector<NodeRef> kids = child_refs();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         Node* c = it->get();
         if (c && c->parent_ == this && c->tree_) c->propagate_exit();

@@ -125,6 +125,9 @@ private:
     void propagate_enter(NodeTree* tree);
     void propagate_ready();
     void propagate_exit();
+    // The children as they are now, held by references that notice when one is freed, so
+    // handlers run along the way may add, move or free nodes.
+    std::vector<NodeRef> child_refs() const;
 
     std::string name_;
     Node* parent_ = nullptr;

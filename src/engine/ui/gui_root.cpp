@@ -49,17 +49,24 @@ Control* GuiRoot::captured(int pointer) const {
 
 void GuiRoot::release_capture(int pointer) { captures_.erase(pointer); }
 
-Control* GuiRoot::modal_control() const {
-    // The last visible modal control in drawing order is on top.
-    Control* found = nullptr;
-    std::vector<Control*> stack{top_.get()};
+std::vector<Control*> GuiRoot::visible_in_order(Control* scope) {
+    std::vector<Control*> out;
+    std::vector<Control*> stack{scope};
     while (!stack.empty()) {
         Control* c = stack.back();
         stack.pop_back();
         if (!c->visible) continue;
-        if (c->modal) found = c;
+        out.push_back(c);
         for (auto it = c->children_.rbegin(); it != c->children_.rend(); ++it) stack.push_back(it->get());
     }
+    return out;
+}
+
+Control* GuiRoot::modal_control() const {
+    // The last visible modal control in drawing order is on top.
+    Control* found = nullptr;
+    for (Control* c : visible_in_order(top_.get()))
+        if (c->modal) found = c;
     return found;
 }
 
@@ -240,14 +247,8 @@ void GuiRoot::focus_next(bool backwards) {
     std::vector<Control*> order;
     Control* scope = modal_control();
     if (!scope) scope = top_.get();
-    std::vector<Control*> stack{scope};
-    while (!stack.empty()) {
-        Control* c = stack.back();
-        stack.pop_back();
-        if (!c->visible) continue;
+    for (Control* c : visible_in_order(scope))
         if (c->focus_mode == Control::FocusMode::all) order.push_back(c);
-        for (auto it = c->children_.rbegin(); it != c->children_.rend(); ++it) stack.push_back(it->get());
-    }
     if (order.empty()) return;
     auto it = std::find(order.begin(), order.end(), focus_.get());
     size_t i;

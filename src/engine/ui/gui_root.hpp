@@ -80,6 +80,8 @@ private:
     bool deliver(Control* c, const InputEvent& e);
     static std::vector<Handle> chain(Control* c);  // c and its parents
     void hits_in(Control* c, Vec2 p, std::vector<Control*>& out) const;
+    // `scope` and the controls under it in drawing order, leaving out hidden branches.
+    static std::vector<Control*> visible_in_order(Control* scope);
     std::vector<Control*> hits(Vec2 p) const;  // p in interface units, topmost first
     void update_hover(Vec2 p);
     void focus_next(bool backwards);

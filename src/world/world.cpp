@@ -1,5 +1,6 @@
 #include "world/world.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/assets.hpp"
@@ -299,6 +300,35 @@ void World::process(double dt) {
     cam_.update(dt);
 }
 
+void World::draw_overhead(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary* fonts) {
+    // Bars, then name and level: above every monster's own over-head bar and text.
+    const Inventory& inv = Inventory::instance();
+    auto bar = [&](const char* fill, double part, float above) {
+        auto back = Assets::instance().ui("statusbar_grey_125");
+        auto front = Assets::instance().ui(fill);
+        if (!back || !front) return;
+        const float w = back->width() * 0.5f, h = back->height() * 0.45f;
+        const engine::Rect r{foot.x + 32 - w / 2, foot.y - above - h / 2, w, h};
+        canvas.draw_rect(back, r);
+        const float f = float(std::clamp(part, 0.0, 1.0));
+        if (f > 0)
+            canvas.draw_sub(front, {0, 0, front->width() * f, float(front->height())}, {r.x, r.y, r.w * f, r.h});
+    };
+    bar("statusbar_health_125", inv.hp_max() > 0 ? inv.hp / inv.hp_max() : 0, 81);
+    bar("statusbar_mana_125", inv.mp_max() > 0 ? inv.mp / inv.mp_max() : 0, 74);
+    if (!fonts) return;
+    auto text = [&](const std::string& t, int size, engine::Color color, float above) {
+        engine::TextStyle st;
+        st.font = {"", size};
+        st.color = color;
+        st.outline = 3;
+        const engine::Vec2 sz = engine::TextPainter::block_size(*fonts, st, {t});
+        engine::TextPainter::line(canvas, *fonts, st, t, {foot.x + 32 - sz.x / 2, foot.y - above - sz.y / 2});
+    };
+    text(engine::json_str(char_data_, "name", "Pemain"), 13, {0.6f, 1.f, 0.6f, 1}, 110);
+    text("Lv." + std::to_string(inv.level), 11, {1.f, 0.86f, 0.45f, 1}, 95);
+}
+
 void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size) {
     if (!view_) return;
     cam_.viewport = view_size;
@@ -307,23 +337,11 @@ void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size) {
     std::vector<MapView::Figure> figures;
     const engine::Vec2 foot = movement_->foot_position();
     auto* fonts = gui() ? &engine::FontLibrary::global() : nullptr;
-    figures.push_back({foot.y, [this, foot, fonts](engine::Canvas& c) {
+    figures.push_back({foot.y, [this, foot](engine::Canvas& c) {
                            if (outfit_) outfit_->draw(c, foot - engine::Vec2{0, float(T)});
-                           if (!fonts) return;
-                           engine::TextStyle st;
-                           st.font = {"", 13};
-                           st.color = {0.6f, 1.f, 0.6f, 1};
-                           st.outline = 3;
-                           const std::string name = engine::json_str(char_data_, "name", "Pemain");
-                           engine::Vec2 sz = engine::TextPainter::block_size(*fonts, st, {name});
-                           engine::TextPainter::line(c, *fonts, st, name, {foot.x + 32 - sz.x / 2, foot.y - 110 - sz.y / 2});
-                           st.font = {"", 11};
-                           st.color = {1.f, 0.86f, 0.45f, 1};
-                           const std::string lv = "Lv." + std::to_string(Inventory::instance().level);
-                           sz = engine::TextPainter::block_size(*fonts, st, {lv});
-                           engine::TextPainter::line(c, *fonts, st, lv, {foot.x + 32 - sz.x / 2, foot.y - 95 - sz.y / 2});
                        }});
     view_->draw(canvas, seen, std::move(figures), fonts);
+    draw_overhead(canvas, foot, fonts);
 
     if (movement_->marker_visible) {
         if (auto tex = Assets::instance().ui("goto_walk_indicator")) {

@@ -24,6 +24,7 @@
 #include "world/world_map.hpp"
 
 namespace engine {
+class FontLibrary;
 class InputMap;
 }
 
@@ -123,6 +124,7 @@ private:
     void door_checks(engine::Cell c);
     void fail(const std::string& why);
     void advance_animations(double dt);
+    void draw_overhead(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary* fonts);
 
     std::optional<engine::Json> map_given_;
     std::optional<WorldMap> map_;

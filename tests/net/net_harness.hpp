@@ -14,15 +14,13 @@
 #include "net/openssl_ptr.hpp"
 #include "net/stream_framer.hpp"
 #include "net/tls_channel.hpp"
+#include "support/pump.hpp"
 
 namespace tavri::test {
 
 using Json = nlohmann::ordered_json;
 
-// Polls every step with the real time that passed until done() holds or the
-// time runs out; true when done() held.
-bool pump(const std::vector<std::function<void(double)>>& steps, const std::function<bool()>& done,
-          double seconds = 5.0);
+// The step that polls `n` in pump().
 std::function<void(double)> step(Net& n);
 
 // What a join or login reported, once it has.

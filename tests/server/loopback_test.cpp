@@ -2,10 +2,8 @@
 // character, lists and plays it over TLS on loopback.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
@@ -14,6 +12,7 @@
 #include "server/net_server_link.hpp"
 #include "server/server_core.hpp"
 #include "server_fixture.hpp"
+#include "support/pump.hpp"
 
 namespace tavri::test {
 namespace {
@@ -22,19 +21,7 @@ namespace fs = std::filesystem;
 
 // Runs both ends with real time until done() holds; false after `seconds`.
 bool pump(Net& a, Net& b, const std::function<bool()>& done, double seconds = 10.0) {
-    using clk = std::chrono::steady_clock;
-    const auto start = clk::now();
-    auto last = start;
-    while (!done()) {
-        const auto now = clk::now();
-        if (std::chrono::duration<double>(now - start).count() > seconds) return false;
-        const double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        a.poll(dt);
-        b.poll(dt);
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    return true;
+    return test::pump({[&a](double dt) { a.poll(dt); }, [&b](double dt) { b.poll(dt); }}, done, seconds);
 }
 
 class LoopbackTest : public ::testing::Test {

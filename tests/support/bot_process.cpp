@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
+
+#include "support/pump.hpp"
 
 extern char** environ;
 
@@ -51,24 +51,18 @@ BotOutput run_bot_process(const std::vector<std::string>& args, const std::funct
     }
     // Non-blocking, so a quiet bot never stalls the serving side.
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
-    auto last = start;
-    for (;;) {
-        const auto now = clock::now();
-        serve(std::chrono::duration<double>(now - last).count());
-        last = now;
+    const auto watch_bot = [&](double) {
         drain(fds[0], r.out);
-        if (waitpid(pid, &r.status, WNOHANG) == pid) {
+        int st = 0;
+        if (!r.finished && waitpid(pid, &st, WNOHANG) == pid) {
+            r.status = st;
             r.finished = true;
-            break;
         }
-        if (std::chrono::duration<double>(now - start).count() > seconds) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &r.status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    pump({serve, watch_bot}, [&] { return r.finished; }, seconds);
+    if (!r.finished) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &r.status, 0);
     }
     drain(fds[0], r.out);
     close(fds[0]);

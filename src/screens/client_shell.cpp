@@ -4,7 +4,9 @@
 #include "core/loading_scene.hpp"
 #include "core/sound.hpp"
 #include "engine/gfx/canvas.hpp"
+#include "activities/gathering_rules.hpp"
 #include "net/net.hpp"
+#include "screens/item_art_hooks.hpp"
 #include "screens/scene_catalogue.hpp"
 
 namespace tavri {
@@ -13,6 +15,9 @@ ClientShell::ClientShell(engine::Vec2 screen_size)
     : gui_(std::make_unique<engine::GuiRoot>(screen_size)), tree_(std::make_unique<engine::NodeTree>()) {
     GuiScene::set_gui(gui_.get());
     SceneCatalogue::register_all(tree_->scenes());
+    // The core's icons and the bag's use action reach the rules above them through hooks.
+    ItemArtHooks::install();
+    GatheringRules::install_book_hook();
 }
 
 ClientShell::~ClientShell() {

@@ -25,6 +25,15 @@ int opaque_pixels(const TextureRef& t) {
     return n;
 }
 
+// The rightmost column with any ink, -1 when there is none.
+int rightmost_ink(const Image& img) {
+    int right = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.get(x, y).a > 0) right = std::max(right, x);
+    return right;
+}
+
 TEST(Text, EveryScriptHasItsGlyphs) {
     FontLibrary& f = fonts();
     Font font;
@@ -123,12 +132,7 @@ TEST(Text, ScaledInterfaceRasterisesTextAtScreenSize) {
     TextureRef t = f.render(big, "Nyawa 120/150", l->text_style().color, 0, l->text_style().outline_color);
     EXPECT_EQ(f.renders, before);
     // ...and what lands on screen is that line, one screen pixel per texture pixel.
-    Image img = canvas->read_pixels();
-    int right = -1;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.get(x, y).a > 0) right = std::max(right, x);
-    EXPECT_NEAR(right + 1, t->width(), 2);
+    EXPECT_NEAR(rightmost_ink(canvas->read_pixels()) + 1, t->width(), 2);
 }
 
 TEST(Text, TypingEffectShowsOnlyTheFirstCharacters) {
@@ -143,12 +147,7 @@ TEST(Text, TypingEffectShowsOnlyTheFirstCharacters) {
         auto canvas = Canvas::offscreen(300, 60);
         canvas->clear({0, 0, 0, 0});
         root.draw(*canvas);
-        Image img = canvas->read_pixels();
-        int right = -1;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (img.get(x, y).a > 0) right = std::max(right, x);
-        return right;
+        return rightmost_ink(canvas->read_pixels());
     };
     int none = ink(0), four = ink(4), all = ink(-1);
     EXPECT_EQ(none, -1);

@@ -63,7 +63,7 @@ Json Accounts::load_acc(std::string_view name) const {
 bool Accounts::save_acc(const Json& acc) const {
     std::string p = path_of(engine::json_str(acc, "user", ""));
     if (p.empty()) return false;
-    if (!engine::write_atomic(p, acc.dump(1, '\t'))) {
+    if (!engine::write_atomic(p, acc.dump(1, '\t', false, Json::error_handler_t::replace))) {
         engine::log_error("Gagal menulis " + p);
         return false;
     }

@@ -195,6 +195,14 @@ TEST_F(AccountsTest, UnreadableOrForeignFilesReadAsMissing) {
     EXPECT_FALSE(acc->save_acc(Json{{"user", "../../evil"}}));
 }
 
+TEST_F(AccountsTest, InvalidTextInARecordIsWrittenNotThrown) {
+    ASSERT_TRUE(acc->register_account("gita", "benar123", "2.2.2.2").ok);
+    Json f = file("gita");
+    f["note"] = std::string("bad \xff\xfe bytes");
+    EXPECT_TRUE(acc->save_acc(f));
+    EXPECT_EQ(file("gita")["user"], "gita");
+}
+
 TEST_F(AccountsTest, RaisingIterationsOnlyAffectsNewAccounts) {
     ASSERT_TRUE(acc->register_account("lama", "benar123", "2.2.2.2").ok);
     make(Json{{"password_iterations", 3000}});

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/node_tree.hpp"
+#include "engine/core/scene_registry.hpp"
+#include "net/net.hpp"
+#include "net/server_handler.hpp"
+#include "world/map_view.hpp"
+#include "world/player_movement.hpp"
+#include "world/world.hpp"
+#include "world_fixture.hpp"
+
+namespace tavri {
+namespace {
+
+using engine::Cell;
+using engine::Json;
+
+struct QuietServer : ServerHandler {
+    Json handle_auth(int, const Json&) override { return Json{{"ok", false}}; }
+    void on_left(int) override {}
+    void on_procedure(int, std::string_view, const Json&) override {}
+    void tick(double) override {}
+};
+
+class WorldModesTest : public ::testing::Test {
+protected:
+    engine::FakeClock clock;
+    engine::NodeTree tree;
+
+    void SetUp() override {
+        engine::set_clock(&clock);
+        tree.scenes().add("scenes/main_menu", [] { return std::make_unique<engine::Node>("title"); });
+    }
+    void TearDown() override {
+        net().stop();
+        engine::set_clock(nullptr);
+    }
+    World* enter(Json map) {
+        tree.change_scene_to(std::make_unique<World>(std::move(map)));
+        frame(0);
+        return dynamic_cast<World*>(tree.current_scene());
+    }
+    void frame(double dt) {
+        clock.advance(dt);
+        tree.process_frame(dt);
+    }
+    bool serve() {
+        net().set_server_factory([](Net&, const Json&) { return std::make_unique<QuietServer>(); });
+        return net().start_server(Json{{"port", 0}, {"max_players", 4}}) == Net::Error::ok;
+    }
+};
+
+TEST_F(WorldModesTest, TheDedicatedServerBuildsWithoutPicturesAndRunsOnlyItsTick) {
+    ASSERT_TRUE(serve());
+    World* w = enter(test::picture_map({"S...", "...."}));
+    ASSERT_TRUE(w && w->built());
+    EXPECT_EQ(w->mode(), World::Mode::server);
+    EXPECT_EQ(w->view(), nullptr);
+    EXPECT_EQ(w->outfit(), nullptr);
+    EXPECT_TRUE(w->grid().is_walkable({3, 1}));
+    int ticks = 0;
+    w->server_tick = [&](double dt) {
+        EXPECT_DOUBLE_EQ(dt, 0.25);
+        ++ticks;
+    };
+    w->movement().path = {{1, 0}, {2, 0}};
+    for (int i = 0; i < 100; ++i) frame(0.25);
+    EXPECT_EQ(ticks, 100);
+    // No walking and no periodic save happen on the server's own player.
+    EXPECT_EQ(w->movement().tile_pos, (Cell{0, 0}));
+    EXPECT_DOUBLE_EQ(w->save_timer, 0);
+}
+
+TEST_F(WorldModesTest, TheDedicatedServerStopsWithStatusOneWithoutAMap) {
+    ASSERT_TRUE(serve());
+    engine::LogCapture log;
+    Json broken = test::picture_map({"S"});
+    broken.erase("objects");
+    World* w = enter(broken);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->built());
+    EXPECT_TRUE(tree.quit_requested());
+    EXPECT_EQ(tree.exit_status(), 1);
+    EXPECT_TRUE(log.contains("objects"));
+}
+
+TEST_F(WorldModesTest, ALanHostRepeatsItsPositionEveryOneAndAHalfSeconds) {
+    ASSERT_EQ(net().host(Json{{"name", "Tuan Rumah"}}, 0), Net::Error::ok);
+    World* w = enter(test::picture_map({"S...", "...."}));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->mode(), World::Mode::lan_host);
+    EXPECT_NE(w->view(), nullptr);
+    // A position the keep-alive has not sent yet.
+    net().players[1]["tile"] = Json::array({-5, -5});
+    w->movement().place({2, 1});
+    for (int i = 0; i < 5; ++i) frame(0.25);
+    EXPECT_EQ(net().players[1]["tile"], Json::array({-5, -5}));
+    frame(0.25);
+    EXPECT_EQ(net().players[1]["tile"], Json::array({2, 1}));
+}
+
+}  // namespace
+}  // namespace tavri

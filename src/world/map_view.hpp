@@ -23,7 +23,7 @@ namespace tavri {
 class MapView {
 public:
     enum Layer { GROUND, BORDER, OBJECTS, OVER, LAYERS };
-    static constexpr size_t MAX_CACHED_CHUNKS = 48;
+    static constexpr size_t MAX_CACHED_CHUNKS = 32;  // up to 4 MB each; the view needs at most 18
 
     struct Picture {
         engine::TextureRef tex;

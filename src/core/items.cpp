@@ -1,6 +1,7 @@
 #include "core/items.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 #include "core/table_file.hpp"
 #include "engine/core/paths.hpp"
@@ -71,6 +72,7 @@ void Items::load() {
 void Items::load_from(const std::string& items_path, const std::string& monsters_path,
                       const std::string& spawns_path) {
     defs_ = read_table(items_path, false);
+    index_items();
     monsters_ = read_table(monsters_path, false);
     spawns_ = read_table(spawns_path, true);
     sprite_index_built_ = false;
@@ -87,21 +89,35 @@ Json Items::parse_table(std::string_view text, bool want_array) {
 
 void Items::load_texts(std::string_view items, std::string_view monsters, std::string_view spawns) {
     defs_ = parse_table(items, false);
+    index_items();
     monsters_ = parse_table(monsters, false);
     spawns_ = parse_table(spawns, true);
     sprite_index_built_ = false;
     sprite_index_.clear();
 }
 
+void Items::index_items() {
+    item_index_.clear();
+    item_index_.reserve(defs_.size());
+    for (auto it = defs_.begin(); it != defs_.end(); ++it) {
+        const std::string& k = it.key();
+        int64_t id = 0;
+        auto [end, ec] = std::from_chars(k.data(), k.data() + k.size(), id);
+        // Only the exact decimal text of an id is found by a lookup ("07" or "7.0" never was).
+        if (ec != std::errc() || end != k.data() + k.size() || key(id) != k) continue;
+        item_index_.emplace(id, &it.value());  // the first record under an id wins
+    }
+}
+
 const Json& Items::get_item(int64_t id) const {
-    auto it = defs_.find(key(id));
-    if (it == defs_.end() || !it->is_object()) return empty_object();
-    return *it;
+    auto it = item_index_.find(id);
+    if (it == item_index_.end() || !it->second->is_object()) return empty_object();
+    return *it->second;
 }
 
 bool Items::exists(int64_t id) const {
-    auto it = defs_.find(key(id));
-    return it != defs_.end() && it->is_object() && !it->empty();
+    const Json& d = get_item(id);
+    return !d.empty();
 }
 
 std::string Items::item_name(int64_t id) const { return engine::json_str(get_item(id), "name", "?"); }

@@ -35,6 +35,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/json.hpp"
@@ -48,6 +49,8 @@ using engine::Json;
 class Items {
 public:
     static Items& instance();
+    Items(const Items&) = delete;
+    Items& operator=(const Items&) = delete;
 
     // Equipment slots in the fixed order every screen and the server's save check use.
     static constexpr std::array<std::string_view, 9> SLOTS = {
@@ -124,7 +127,10 @@ public:
 
 private:
     Items();
+    // Maps each id to its record so lookups do not walk the ordered table.
+    void index_items();
     Json defs_ = Json::object();
+    std::unordered_map<int64_t, const Json*> item_index_;
     Json monsters_ = Json::object();
     Json spawns_ = Json::array();
     bool sprite_index_built_ = false;

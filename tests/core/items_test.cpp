@@ -104,6 +104,32 @@ TEST_F(ItemsTest, LookupsAnswerUnlistedItemsWithDefaults) {
     EXPECT_EQ(&it.get_item(4000), &it.defs()["4000"]);
 }
 
+TEST_F(ItemsTest, LookupFindsOnlyTheExactDecimalKeyAndFollowsReloads) {
+    load(R"({"07": {"name": "Padded"}, "7.0": {"name": "Fraction"}, "8": 5, "-3": {"name": "Negative"},
+             "9223372036854775807": {"name": "Top"}, "99999999999999999999": {"name": "Too big"},
+             "12": {"name": "Twelve"}})",
+         "{}");
+    const Items& it = Items::instance();
+    struct Case {
+        int64_t id;
+        const char* name;
+        bool listed;
+    };
+    const Case cases[] = {{7, "?", false},    {8, "?", false},   {-3, "Negative", true},
+                          {INT64_MAX, "Top", true}, {12, "Twelve", true}, {0, "?", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(it.item_name(c.id), c.name) << c.id;
+        EXPECT_EQ(it.exists(c.id), c.listed) << c.id;
+    }
+    EXPECT_EQ(&it.get_item(12), &it.defs()["12"]);
+
+    // A reload drops the old ids and finds the new records, never the freed ones.
+    Items::instance().load_texts(R"({"13": {"name": "Thirteen"}})", "{}", "[]");
+    EXPECT_FALSE(it.exists(12));
+    EXPECT_EQ(it.item_name(13), "Thirteen");
+    EXPECT_EQ(&it.get_item(13), &it.defs()["13"]);
+}
+
 TEST_F(ItemsTest, MonsterForSpritePrefersDesignerThenPlainThenDungeonThenAnimal) {
     load("{}", R"({
       "ani_1_1": {"pack": 33, "si": 7},

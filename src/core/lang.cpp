@@ -83,6 +83,11 @@ std::string Lang::t(std::string_view id, const std::vector<engine::FmtArg>& args
     return render(std::move(text), args);
 }
 
+bool Lang::has(std::string_view id) const {
+    std::string key(id);
+    return strings_.count(key) > 0 || fallback_.count(key) > 0;
+}
+
 std::string Lang::render(std::string text, const std::vector<engine::FmtArg>& args) {
     replace_all(text, "%u", "%d");
     replace_all(text, "\\n", "\n");

@@ -37,6 +37,8 @@ public:
     std::string t(std::string_view id, const std::vector<engine::FmtArg>& args = {}) const;
     // A stored text as shown: "%u" read as "%d", backslash-n as a line break, then the
     // args filled in; without args the text is not formatted at all.
+    // Whether the current language or the fallback holds a text for id.
+    bool has(std::string_view id) const;
     static std::string render(std::string text, const std::vector<engine::FmtArg>& args);
     // Switches to code c, rebuilds font and theme, stores c in the settings file when
     // save is true, then emits language_changed.

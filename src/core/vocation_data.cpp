@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/assets.hpp"
+#include "core/lang.hpp"
 #include "core/saturating.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
@@ -104,6 +105,16 @@ const Json& VocationData::voc(std::string_view id) {
 }
 
 std::string VocationData::vocation_name(std::string_view id) {
+    // The translated name of the vocation voc(id) resolves to, then the table's own name.
+    const Json& table = loaded().vocations;
+    std::string shown(id);
+    auto listed = [&table](const std::string& k) {
+        auto it = table.find(k);
+        return it != table.end() && it->is_object();
+    };
+    if (!listed(shown) && listed("warrior")) shown = "warrior";
+    const Lang& lang = Lang::instance();
+    if (std::string key = "id_vocation_" + shown; lang.has(key)) return lang.t(key);
     const Json& v = voc(id);
     auto it = v.find("name");
     if (it != v.end() && it->is_string()) return it->get<std::string>();

@@ -25,6 +25,8 @@ public:
     static std::vector<std::string> vocation_ids();
     // The record of the id; an unknown id gives the warrior's, else an empty record.
     static const engine::Json& voc(std::string_view id);
+    // Shown name in the current language ("id_vocation_<id>"), else the table's `name`,
+    // else the id capitalised; an unknown id shows the warrior's.
     static std::string vocation_name(std::string_view id);
     // Reals of a vocation with the readers' defaults (missing key or non-number).
     static double voc_num(std::string_view id, std::string_view key, double def);

@@ -172,7 +172,8 @@ TEST(LangFiles, EveryLanguageHasEveryTextWithTheSamePlaceholders) {
         "id_no_free_backpack_position_found", "id_ok", "id_options", "id_questlog_button", "id_random",
         "id_really_delete_character_entry_text", "id_really_delete_header", "id_showquestlog_tooltip",
         "id_sound_effect_volume", "id_start_game", "id_yes", "id_warrior_male", "id_warrior_female",
-        "id_wizard_male", "id_wizard_female", "id_warrior_description", "id_wizard_description"};
+        "id_wizard_male", "id_wizard_female", "id_warrior_description", "id_wizard_description",
+        "id_vocation_warrior", "id_vocation_wizard"};
     std::regex placeholder("%[-+ 0#]*[0-9]*(\\.[0-9]+)?[a-zA-Z%]");
     auto marks = [&](const std::string& s) {
         std::vector<std::string> out;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "charstate_fixture.hpp"
+#include "core/lang.hpp"
 
 using charstate_test::CharStateTest;
 using tavri::VocationData;
@@ -50,10 +51,7 @@ TEST_F(VocationDataTest, DescribeWritesWholeValuesWithoutDecimals) {
 }
 
 TEST_F(VocationDataTest, VocationLookupsFallBackToTheWarrior) {
-    EXPECT_EQ(VocationData::vocation_name("warrior"), "Ksatria");
-    EXPECT_EQ(VocationData::vocation_name("pirate_king"), "Ksatria");
     EXPECT_EQ(&VocationData::voc("pirate_king"), &VocationData::voc("warrior"));
-    EXPECT_EQ(VocationData::vocation_name("wizard"), "Wizard");  // no name: the id capitalised
     EXPECT_DOUBLE_EQ(VocationData::voc_num("wizard", "magic_lvl", 2), 3);
     EXPECT_DOUBLE_EQ(VocationData::voc_num("wizard", "hp_base", 100), 100);
 
@@ -64,6 +62,33 @@ TEST_F(VocationDataTest, VocationLookupsFallBackToTheWarrior) {
     EXPECT_EQ(VocationData::vocation_name("dark_knight"), "Dark Knight");
     EXPECT_TRUE(VocationData::all_skill_ids().empty());
     EXPECT_FALSE(VocationData::has_skill("strike"));
+}
+
+// Names follow the current language; the table's own name only shows for a vocation the
+// language files do not know, and an unknown id shows the warrior's name.
+TEST_F(VocationDataTest, VocationNamesFollowTheLanguage) {
+    tavri::Lang& lang = tavri::Lang::instance();
+    const std::string before = lang.code();
+    struct Case {
+        const char* lang;
+        const char* id;
+        const char* want;
+    } cases[] = {{"id", "warrior", "Prajurit"}, {"id", "wizard", "Penyihir"}, {"id", "pirate_king", "Prajurit"},
+                 {"en", "warrior", "Warrior"},  {"en", "wizard", "Wizard"},   {"pl", "pirate_king", "Wojownik"},
+                 {"th", "wizard", "จอมเวท"}};
+    for (const auto& c : cases) {
+        lang.set_language(c.lang, false);
+        EXPECT_EQ(VocationData::vocation_name(c.id), c.want) << c.lang << " " << c.id;
+    }
+
+    std::string table = engine::user_path("own_names.json");
+    engine::write_text(table, R"({"warrior": {"name": "Ksatria"}, "druid": {"name": "Dukun"}, "bard": {}})");
+    VocationData::load_from(table, engine::user_path("no_such_skills.json"));
+    lang.set_language("es", false);
+    EXPECT_EQ(VocationData::vocation_name("druid"), "Dukun");
+    EXPECT_EQ(VocationData::vocation_name("bard"), "Bard");  // no name: the id capitalised
+    EXPECT_EQ(VocationData::vocation_name("warrior"), "Guerrero");
+    lang.set_language(before, false);
 }
 
 TEST_F(VocationDataTest, SkillListsAndIcons) {

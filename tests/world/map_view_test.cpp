@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/assets.hpp"
+#include "engine/gfx/canvas.hpp"
 #include "engine/core/json.hpp"
 #include "world/map_view.hpp"
 #include "world/world_map.hpp"
@@ -50,6 +53,35 @@ TEST(MapViewTest, TheSampleMapHasAnimatedWaterAndStaticTilesInChunks) {
     for (const auto& [k, list] : v.animated().chunks()) animated += list.size();
     EXPECT_GT(tiles, map->ground.size() / 2);
     EXPECT_GT(animated, 0u);
+}
+
+}  // namespace
+}  // namespace tavri
+
+namespace tavri {
+namespace {
+
+// Panning across the whole sample map keeps only a bounded number of chunk pictures,
+// and what the view shows is drawn from them.
+TEST(MapViewTest, PanningKeepsTheChunkCacheBounded) {
+    auto rec = engine::load_json_file(std::string(TAVRI_TEST_PACKAGE_DIR) + "/data/peta_baru.json");
+    ASSERT_TRUE(rec);
+    auto map = WorldMap::parse(*rec);
+    ASSERT_TRUE(map);
+    MapView v;
+    v.build(*map);
+    auto canvas = engine::Canvas::offscreen(320, 180);
+    ASSERT_TRUE(canvas);
+    const float right = float((map->bounds.x + map->bounds.w) * 64), bottom = float((map->bounds.y + map->bounds.h) * 64);
+    size_t most = 0;
+    for (float y = 0; y < bottom; y += 1024)
+        for (float x = 0; x < right; x += 1024) {
+            v.draw(*canvas, {x, y, 320, 180}, {}, nullptr);
+            most = std::max(most, v.cached_chunks());
+            EXPECT_GE(v.cached_chunks(), 1u);
+        }
+    EXPECT_LE(most, MapView::MAX_CACHED_CHUNKS);
+    EXPECT_GT(most, 4u);
 }
 
 }  // namespace

@@ -112,5 +112,43 @@ TEST_F(LoopbackTest, RegisterCreateListPlayAndRefuseAWrongPassword) {
     server.stop();
 }
 
+// What the dedicated program does once a stop signal ends its loop: stopping the
+// listener with a player still in the world writes that player's newer save.
+TEST_F(LoopbackTest, StoppingTheServerWritesTheSaveOfAPlayerStillOnline) {
+    Net server;
+    NetServerLink::install(server);
+    ASSERT_EQ(server.start_server(test_config(Json{{"port", 0}, {"max_players", 8}})), Net::Error::ok);
+    auto* core = dynamic_cast<ServerCore*>(server.srv());
+    ASSERT_NE(core, nullptr);
+    pin_server_cert();
+
+    Net client;
+    Outcome login, play;
+    Json chars;
+    client.online_result.connect([&](bool ok, std::string msg) { login = {true, ok, msg}; });
+    client.chars_changed.connect([&](Json list) { chars = list; });
+    client.play_result.connect([&](bool ok, std::string msg) { play = {true, ok, msg}; });
+    client.connect_online("127.0.0.1", server.hosted_port, "tetap", "geheim123", true);
+    ASSERT_TRUE(pump(server, client, [&] { return login.done; }));
+    ASSERT_TRUE(login.ok) << login.msg;
+    client.send_to_authority("_srv_char_create", Json::array({"Masih Main", Json::object()}));
+    ASSERT_TRUE(pump(server, client, [&] { return chars.is_array() && !chars.empty(); }));
+    client.send_to_authority("_srv_play", Json::array({"Masih Main"}));
+    ASSERT_TRUE(pump(server, client, [&] { return play.done; }));
+    ASSERT_TRUE(play.ok) << play.msg;
+
+    ASSERT_EQ(core->sessions.size(), 1u);
+    PlayerSession& s = core->sessions.begin()->second;
+    s.save["gold"] = 4321;  // accepted moments ago, long before the next flush pass
+    s.disk_dirty = true;
+    s.disk_t = core->nowf();
+
+    server.stop();
+    EXPECT_EQ(server.srv(), nullptr);
+    Json rec = engine::load_json_object(engine::user_path("server/chars/masih main.json"));
+    EXPECT_EQ(engine::json_int(engine::json_object(rec, "save"), "gold", -1), 4321);
+    client.stop();
+}
+
 }  // namespace
 }  // namespace tavri::test

@@ -1,10 +1,11 @@
-// Per-frame costs of the game data services on the packaged tables: a cached picture
-// lookup (map tiles ask one per animated frame), the creature-sprite lookup, a translated
+// Per-frame costs of the game data services on the packaged tables: an item lookup
+// (bag, tooltip and stat code ask many per frame), a cached picture lookup (map tiles ask one per animated frame), the creature-sprite lookup, a translated
 // text with an argument, the audio node trees of many live effects on the device-less
 // backend, and the one-off preload list over the sample map.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "core/assets.hpp"
 #include "core/items.hpp"
@@ -20,6 +21,24 @@ void use_package() {
     }();
     (void)done;
 }
+
+void BM_ItemLookup(benchmark::State& state) {
+    use_package();
+    const auto& items = tavri::Items::instance();
+    std::vector<int64_t> ids;
+    for (auto it = items.defs().begin(); it != items.defs().end(); ++it) ids.push_back(std::atoll(it.key().c_str()));
+    if (ids.empty()) {
+        state.SkipWithError("no packaged item table");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&items.get_item(ids[i]));
+        i = (i + 1) % ids.size();
+    }
+    state.counters["items"] = double(ids.size());
+}
+BENCHMARK(BM_ItemLookup);
 
 void BM_SpriteLookupCached(benchmark::State& state) {
     use_package();

@@ -188,7 +188,8 @@ void World::door_checks(Cell c) {
     if (const auto* v = grid_.warehouse_cells.find(c)) return door_opened.emit(Door::warehouse, c, *v);
     if (const auto* v = grid_.guild_cells.find(c)) return door_opened.emit(Door::guild_hall, c, *v);
     if (const auto* v = grid_.spell_cells.find(c)) return door_opened.emit(Door::spell_shop, c, *v);
-    if (const auto* v = grid_.shop_cells.find(c)) return door_opened.emit(Door::shop, c, *v);
+    if (const auto* v = grid_.shop_cells.find(c))
+        return door_opened.emit(v->contains("station") ? Door::workshop : Door::shop, c, *v);
     if (const auto* v = grid_.skin_cells.find(c)) return door_opened.emit(Door::skin_shop, c, *v);
 }
 

@@ -45,7 +45,7 @@ public:
     static constexpr float CAM_SPEED = 8;
 
     enum class Mode { offline, lan_host, lan_client, online_client, server };
-    enum class Door { warehouse, guild_hall, spell_shop, shop, skin_shop };
+    enum class Door { warehouse, guild_hall, spell_shop, shop, workshop, skin_shop };
 
     // `map` given: used instead of the packaged map file (tests, tools).
     explicit World(std::optional<engine::Json> map = std::nullopt);

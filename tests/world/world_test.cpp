@@ -148,6 +148,36 @@ TEST_F(WorldTest, AWalkEndingOnADoorOpensItsShop) {
     EXPECT_EQ(shop, "Toko Item");
 }
 
+// One cell may be the door of several kinds; the first in the fixed order opens.
+TEST_F(WorldTest, DoorKindsOpenInTheirOrder) {
+    struct Case {
+        const char* name;
+        std::vector<DoorMap WalkGrid::*> maps;
+        Json value;
+        World::Door opens;
+    };
+    const Case cases[] = {
+        {"warehouse first", {&WalkGrid::skin_cells, &WalkGrid::shop_cells, &WalkGrid::warehouse_cells}, true,
+         World::Door::warehouse},
+        {"guild hall before shops", {&WalkGrid::shop_cells, &WalkGrid::guild_cells}, true, World::Door::guild_hall},
+        {"trainer before item shop", {&WalkGrid::shop_cells, &WalkGrid::spell_cells}, "Guru", World::Door::spell_shop},
+        {"shop with a station", {&WalkGrid::shop_cells}, Json{{"name", "Bengkel"}, {"station", "smelter"}},
+         World::Door::workshop},
+        {"skin shop last", {&WalkGrid::skin_cells}, "Toko Skin", World::Door::skin_shop},
+    };
+    for (const Case& c : cases) {
+        World* w = enter({"S..."}, "Pintu");
+        ASSERT_TRUE(w) << c.name;
+        for (auto m : c.maps) (w->grid().*m).add({3, 0}, c.value);
+        std::vector<World::Door> opened;
+        w->door_opened.connect(*w, [&](World::Door d, Cell, const Json&) { opened.push_back(d); });
+        w->movement().place({0, 0});
+        w->tap({3 * 64 + 10, 10});
+        for (int i = 0; i < 20; ++i) frame(0.1);
+        EXPECT_EQ(opened, (std::vector<World::Door>{c.opens})) << c.name;
+    }
+}
+
 TEST_F(WorldTest, WhileAWindowHoldsTheInputTapsAndStepsWait) {
     World* w = enter({"S...."}, "Sabar");
     ASSERT_TRUE(w);

@@ -2,7 +2,9 @@
 // and hostile packets, over real transport on loopback.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -407,6 +409,33 @@ TEST(OnlineAttempt, ServerLostWhilePendingEndsTheAttempt) {
     EXPECT_EQ(out.msg, "Server terputus.");
     EXPECT_EQ(closed, "none");  // never in a game, so nothing was closed
     EXPECT_TRUE(c.is_offline());
+}
+
+TEST(OnlineAttempt, SilentServerTimesOutAfterSixteenSecondsAndOnlyItsOwnAttempt) {
+    ScopedDataDir data("");
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);  // a port that takes datagrams and never answers
+    const int port = bind_loopback(fd);
+    Net n;
+    Outcome out;
+    watch(n.online_result, out);
+
+    n.connect_online("127.0.0.1", port, "rana", "good");
+    n.poll(10.0);
+    n.stop();  // cancelled; the next attempt must not end on the first one's clock
+    EXPECT_FALSE(out.done);
+    n.connect_online("127.0.0.1", port, "rana", "good");
+    EXPECT_TRUE(n.joining());
+    n.poll(6.5);
+    EXPECT_FALSE(out.done);
+    n.poll(9.0);
+    EXPECT_FALSE(out.done);
+    n.poll(0.6);
+    ASSERT_TRUE(out.done);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.msg, "Waktu habis: server tidak menjawab (cek IP/port, firewall, atau server mati).");
+    EXPECT_TRUE(n.is_offline());
+    EXPECT_FALSE(n.joining());
+    close(fd);
 }
 
 TEST(ServerStart, FirstStartMakesKeyAndCertificateSecondReusesThem) {

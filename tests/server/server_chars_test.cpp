@@ -3,6 +3,8 @@
 #include "core/inventory.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
+#include "core/items.hpp"
+#include "server/inventory_lease.hpp"
 #include "server/server_world.hpp"
 #include "server_fixture.hpp"
 
@@ -271,6 +273,57 @@ struct FakeWorld : ServerWorld {
     double pvp_num(std::string_view, double def) const override { return def; }
     bool in_arena(Tile) const override { return arena; }
 };
+
+// The cap a hit is checked against follows the chosen character's weapon and the
+// world's PvP multiplier (0.7 without a world).
+struct MultiplierWorld : ServerWorld {
+    double mult = 1.0;
+    double pvp_num(std::string_view key, double def) const override { return key == "pvp_damage_mult" ? mult : def; }
+    bool in_arena(Tile) const override { return false; }
+};
+
+TEST_F(CharsTest, PvpCapFollowsTheWeaponAndTheWorldMultiplier) {
+    struct Case {
+        bool armed;
+        double world_mult;  // 0: no world
+        double mult;
+    };
+    const Case cases[] = {{true, 0, 0.7}, {false, 0, 0.7}, {true, 2.0, 2.0}, {false, 0.5, 0.5}};
+    int peer = 2;
+    for (const Case& c : cases) {
+        MultiplierWorld world;
+        world.mult = c.world_mult;
+        core->world = c.world_mult > 0 ? &world : nullptr;
+        const std::string user = "kap" + std::to_string(peer);
+        const std::string name = "Kapten" + std::to_string(peer);
+        join(peer, user);
+        ASSERT_EQ(core->char_create(peer, name, Json::object()), "");
+        Json rec = core->load_char(name);
+        const int64_t weapon = engine::json_int(engine::json_object(rec["save"], "equip"), "weapon", 0);
+        ASSERT_GT(weapon, 0) << "a new warrior starts armed";
+        if (!c.armed) rec["save"]["equip"] = Json::object();
+        ASSERT_TRUE(core->save_char(rec));
+        ASSERT_FALSE(core->play(peer, name).contains("err"));
+
+        double wmax = 0;
+        if (c.armed)
+            for (const auto& d : engine::json_object(Items::instance().get_item(weapon), "dmg")) wmax += d[1].get<double>();
+        int64_t power = 0, range = 0;
+        {
+            InventoryLease lease;
+            lease.inv.load_from_dict(Json{{"name", name}, {"vocation", "warrior"}}, rec["save"]);
+            power = lease.inv.attack_power();
+            range = lease.inv.attack_range();
+        }
+        const PlayerSession& s = core->sessions.at(peer);
+        EXPECT_NEAR(s.raw_cap, (power * 1.15 * 2.0 + wmax) * c.mult * 1.5 + 60.0, 1e-9) << peer;
+        EXPECT_EQ(s.range, range) << peer;
+        EXPECT_EQ(Inventory::instance().char_name, "");
+        if (c.armed) EXPECT_GT(wmax, 0) << "the starting weapon has a damage bound";
+        ++peer;
+    }
+    core->world = nullptr;
+}
 
 TEST_F(CharsTest, PvpFlagStaysOnForItsMinimumTimeOutsideTheArena) {
     playing(2, "candra", "Candra");

@@ -269,3 +269,34 @@ TEST(WorldGeometryTest, DirectionsAndChunks) {
 
 }  // namespace
 }  // namespace tavri
+
+namespace tavri {
+namespace {
+
+TEST(PlayerMovementTest, WalkingIntoAMonsterTargetsAndAttacksItInTheSameFrame) {
+    Walker w({"S.."});
+    bool target = false;
+    int ticks = 0, cleared = 0;
+    w.mv.hooks.target_monster_on = [&](Cell c) { return c == Cell{1, 0} && (target = true); };
+    w.mv.hooks.has_target = [&] { return target; };
+    w.mv.hooks.combat_tick = [&] { ++ticks; };
+    w.mv.hooks.clear_targets = [&] {
+        target = false;
+        ++cleared;
+    };
+    w.mv.decide(Cell{1, 0});
+    EXPECT_TRUE(target);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(w.mv.tile_pos, (Cell{0, 0}));
+    EXPECT_EQ(w.mv.facing, "right");
+    // A step that goes somewhere else drops the target.
+    w.mv.decide(Cell{0, 1});
+    EXPECT_EQ(cleared, 0);  // no ground below: no step, the target stays
+    w.mv.hooks.target_monster_on = [](Cell) { return false; };
+    w.mv.decide(Cell{1, 0});
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(target);
+}
+
+}  // namespace
+}  // namespace tavri

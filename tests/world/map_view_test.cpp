@@ -13,6 +13,11 @@ namespace {
 
 using engine::Json;
 
+std::optional<WorldMap> sample_map() {
+    auto rec = engine::load_json_file(std::string(TAVRI_TEST_PACKAGE_DIR) + "/data/peta_baru.json");
+    return rec ? WorldMap::parse(*rec) : std::nullopt;
+}
+
 // Real pictures of the packaged packs: a ground tile and a lamp post of the town.
 TEST(MapViewTest, RowsLandInTheirLayers) {
     Json m = {{"ground", {{0, 0, 30, 40}, {1, 0, 30, 40}, {40, 40, 30, 40}, {2, 0, 30, 999999}}},
@@ -40,9 +45,7 @@ TEST(MapViewTest, RowsLandInTheirLayers) {
 }
 
 TEST(MapViewTest, TheSampleMapHasAnimatedWaterAndStaticTilesInChunks) {
-    auto rec = engine::load_json_file(std::string(TAVRI_TEST_PACKAGE_DIR) + "/data/peta_baru.json");
-    ASSERT_TRUE(rec);
-    auto map = WorldMap::parse(*rec);
+    auto map = sample_map();
     ASSERT_TRUE(map);
     MapView v;
     v.build(*map);
@@ -64,9 +67,7 @@ namespace {
 // Panning across the whole sample map keeps only a bounded number of chunk pictures,
 // and what the view shows is drawn from them.
 TEST(MapViewTest, PanningKeepsTheChunkCacheBounded) {
-    auto rec = engine::load_json_file(std::string(TAVRI_TEST_PACKAGE_DIR) + "/data/peta_baru.json");
-    ASSERT_TRUE(rec);
-    auto map = WorldMap::parse(*rec);
+    auto map = sample_map();
     ASSERT_TRUE(map);
     MapView v;
     v.build(*map);

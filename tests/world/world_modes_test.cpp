@@ -11,7 +11,7 @@
 #include "world/map_view.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
-#include "world_fixture.hpp"
+#include "world_scene_fixture.hpp"
 
 namespace tavri {
 namespace {
@@ -26,27 +26,11 @@ struct QuietServer : ServerHandler {
     void tick(double) override {}
 };
 
-class WorldModesTest : public ::testing::Test {
+class WorldModesTest : public test::WorldSceneTest {
 protected:
-    engine::FakeClock clock;
-    engine::NodeTree tree;
-
-    void SetUp() override {
-        engine::set_clock(&clock);
-        tree.scenes().add("scenes/main_menu", [] { return std::make_unique<engine::Node>("title"); });
-    }
     void TearDown() override {
         net().stop();
-        engine::set_clock(nullptr);
-    }
-    World* enter(Json map) {
-        tree.change_scene_to(std::make_unique<World>(std::move(map)));
-        frame(0);
-        return dynamic_cast<World*>(tree.current_scene());
-    }
-    void frame(double dt) {
-        clock.advance(dt);
-        tree.process_frame(dt);
+        WorldSceneTest::TearDown();
     }
     bool serve() {
         net().set_server_factory([](Net&, const Json&) { return std::make_unique<QuietServer>(); });
@@ -56,7 +40,7 @@ protected:
 
 TEST_F(WorldModesTest, TheDedicatedServerBuildsWithoutPicturesAndRunsOnlyItsTick) {
     ASSERT_TRUE(serve());
-    World* w = enter(test::picture_map({"S...", "...."}));
+    World* w = enter({"S...", "...."});
     ASSERT_TRUE(w && w->built());
     EXPECT_EQ(w->mode(), World::Mode::server);
     EXPECT_EQ(w->view(), nullptr);
@@ -80,7 +64,7 @@ TEST_F(WorldModesTest, TheDedicatedServerStopsWithStatusOneWithoutAMap) {
     engine::LogCapture log;
     Json broken = test::picture_map({"S"});
     broken.erase("objects");
-    World* w = enter(broken);
+    World* w = enter_map(broken);
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->built());
     EXPECT_TRUE(tree.quit_requested());
@@ -90,7 +74,7 @@ TEST_F(WorldModesTest, TheDedicatedServerStopsWithStatusOneWithoutAMap) {
 
 TEST_F(WorldModesTest, ALanHostRepeatsItsPositionEveryOneAndAHalfSeconds) {
     ASSERT_EQ(net().host(Json{{"name", "Tuan Rumah"}}, 0), Net::Error::ok);
-    World* w = enter(test::picture_map({"S...", "...."}));
+    World* w = enter({"S...", "...."});
     ASSERT_TRUE(w);
     EXPECT_EQ(w->mode(), World::Mode::lan_host);
     EXPECT_NE(w->view(), nullptr);

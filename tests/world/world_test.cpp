@@ -12,7 +12,7 @@
 #include "world/map_view.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
-#include "world_fixture.hpp"
+#include "world_scene_fixture.hpp"
 
 namespace tavri {
 namespace {
@@ -21,30 +21,8 @@ namespace fs = std::filesystem;
 using engine::Cell;
 using engine::Json;
 
-class WorldTest : public ::testing::Test {
+class WorldTest : public test::WorldSceneTest {
 protected:
-    engine::FakeClock clock;
-    engine::NodeTree tree;
-
-    void SetUp() override {
-        engine::set_clock(&clock);
-        tree.scenes().add("scenes/main_menu", [] { return std::make_unique<engine::Node>("title"); });
-    }
-    void TearDown() override { engine::set_clock(nullptr); }
-
-    World* enter(const std::vector<std::string>& rows, const std::string& name) {
-        return enter_map(test::picture_map(rows), name);
-    }
-    World* enter_map(Json map, const std::string& name) {
-        tree.root().set_meta("current_char", Json{{"name", name}, {"level", 1}});
-        tree.change_scene_to(std::make_unique<World>(std::move(map)));
-        frame(0);
-        return dynamic_cast<World*>(tree.current_scene());
-    }
-    void frame(double dt) {
-        clock.advance(dt);
-        tree.process_frame(dt);
-    }
     static std::string save_of(const std::string& name) { return Inventory::save_path(name); }
 };
 

@@ -25,6 +25,14 @@ int opaque_pixels(const TextureRef& t) {
     return n;
 }
 
+bool same_pixels(const Image& a, const Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.get(x, y) != b.get(x, y)) return false;
+    return true;
+}
+
 // The rightmost column with any ink, -1 when there is none.
 int rightmost_ink(const Image& img) {
     int right = -1;
@@ -46,11 +54,24 @@ TEST(Text, EveryScriptHasItsGlyphs) {
         TextureRef t = f.render(font, s, {1, 1, 1, 1});
         ASSERT_TRUE(t);
         EXPECT_GT(opaque_pixels(t), 5);
-        Image img = t->to_image();
-        bool same = img.width() == missing.width() && img.height() == missing.height();
-        for (int y = 0; same && y < img.height(); ++y)
-            for (int x = 0; same && x < img.width(); ++x) same = img.get(x, y) == missing.get(x, y);
-        EXPECT_FALSE(same);
+        EXPECT_FALSE(same_pixels(t->to_image(), missing));
+    }
+}
+
+TEST(Text, EveryLanguageFaceDrawsTheSymbolsOfTheOthers) {
+    FontLibrary& f = fonts();
+    const std::string dir = std::string(TAVRI_TEST_PACKAGE_DIR) + "/assets/fonts/";
+    // The Thai face has no arrows: the back buttons would show a box in Thai.
+    for (const char* face : {"ui_default.ttf", "ui_pl.ttf", "ui_thai.ttf"}) {
+        Font font{dir + face, 20, false};
+        ASSERT_TRUE(f.usable(font)) << face;
+        Image missing = f.render(font, "\uE000", {1, 1, 1, 1})->to_image();
+        for (const char* s : {"\u2190", "\u2192", "\u00d7", "\u25ca", "\u0e01", "\u0141", "a"}) {
+            SCOPED_TRACE(std::string(face) + " " + s);
+            TextureRef t = f.render(font, s, {1, 1, 1, 1});
+            ASSERT_TRUE(t);
+            EXPECT_FALSE(same_pixels(t->to_image(), missing));
+        }
     }
 }
 

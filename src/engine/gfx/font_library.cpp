@@ -155,8 +155,13 @@ bool FontLibrary::usable(const Font& font) {
 std::vector<FontLibrary::Run> FontLibrary::runs(const Font& font, std::string_view text, int outline) {
     std::vector<Face*> chain;
     if (Face* f = face(font.path.empty() ? default_path_ : font.path, font.size, outline, font.bold)) chain.push_back(f);
-    for (const auto& p : fallbacks_)
-        if (Face* f = face(p, font.size, outline, font.bold)) chain.push_back(f);
+    // A language's own face (Thai) may lack symbols the default face has, such as arrows.
+    std::vector<const std::string*> more;
+    for (const auto& p : fallbacks_) more.push_back(&p);
+    more.push_back(&default_path_);
+    for (const std::string* p : more)
+        if (Face* f = face(*p, font.size, outline, font.bold); f && std::find(chain.begin(), chain.end(), f) == chain.end())
+            chain.push_back(f);
     std::vector<Run> out;
     if (chain.empty()) return out;
     for (size_t i = 0; i < text.size();) {

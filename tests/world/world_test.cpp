@@ -56,6 +56,23 @@ TEST_F(WorldTest, SavesOnTheCloseRequestAndWhenTheScreenEnds) {
     EXPECT_TRUE(fs::exists(file));
 }
 
+TEST_F(WorldTest, LeavingAndComingBackRestoresThePosition) {
+    const std::vector<std::string> rows = {"S.....", "......"};
+    fs::remove(save_of("Pulang"));
+    World* w = enter(rows, "Pulang");
+    ASSERT_TRUE(w);
+    w->tap({4 * 64 + 10, 64 + 10});
+    for (int i = 0; i < 40; ++i) frame(0.1);
+    ASSERT_EQ(w->movement().tile_pos, (Cell{4, 1}));
+    tree.change_scene("scenes/main_menu");
+    frame(0.1);
+    Inventory::instance().last_pos = {};  // whatever is in memory, the save decides
+    World* again = enter(rows, "Pulang");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->movement().tile_pos, (Cell{4, 1}));
+    EXPECT_EQ(again->movement().foot_position(), WorldGeometry::foot({4, 1}));
+}
+
 TEST_F(WorldTest, WithoutAUsableMapTheClientReturnsToTheTitle) {
     for (Json map : {Json(), Json::array(), Json{{"ground", Json::array()}}}) {
         engine::LogCapture log;

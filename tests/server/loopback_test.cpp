@@ -50,6 +50,13 @@ protected:
         fs::copy_file(engine::user_path("server/server_cert.crt"), data / "server_cert.crt");
         setenv("TAVRI_DATA_DIR", (fs::path(root) / "pkg").c_str(), 1);
     }
+    // The real server core on an ephemeral port, its certificate pinned; null when it cannot start.
+    ServerCore* start_pinned(Net& server) {
+        NetServerLink::install(server);
+        if (server.start_server(test_config(Json{{"port", 0}, {"max_players", 8}})) != Net::Error::ok) return nullptr;
+        pin_server_cert();
+        return dynamic_cast<ServerCore*>(server.srv());
+    }
     struct Outcome {
         bool done = false, ok = false;
         std::string msg;
@@ -58,12 +65,8 @@ protected:
 
 TEST_F(LoopbackTest, RegisterCreateListPlayAndRefuseAWrongPassword) {
     Net server;
-    NetServerLink::install(server);
-    const Json cfg = test_config(Json{{"port", 0}, {"max_players", 8}});
-    ASSERT_EQ(server.start_server(cfg), Net::Error::ok);
-    auto* core = dynamic_cast<ServerCore*>(server.srv());
+    ServerCore* core = start_pinned(server);
     ASSERT_NE(core, nullptr);
-    pin_server_cert();
 
     Net client;
     Outcome login;
@@ -116,11 +119,8 @@ TEST_F(LoopbackTest, RegisterCreateListPlayAndRefuseAWrongPassword) {
 // listener with a player still in the world writes that player's newer save.
 TEST_F(LoopbackTest, StoppingTheServerWritesTheSaveOfAPlayerStillOnline) {
     Net server;
-    NetServerLink::install(server);
-    ASSERT_EQ(server.start_server(test_config(Json{{"port", 0}, {"max_players", 8}})), Net::Error::ok);
-    auto* core = dynamic_cast<ServerCore*>(server.srv());
+    ServerCore* core = start_pinned(server);
     ASSERT_NE(core, nullptr);
-    pin_server_cert();
 
     Net client;
     Outcome login, play;

@@ -6,8 +6,46 @@
 #include "core/inventory.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/gfx/font_library.hpp"
 
 namespace tavri {
+
+namespace {
+
+// Lower case of the Latin letters our languages write (accents of Latin-1 and the Polish
+// and other letters of Latin Extended-A), so "Łucja" and "łucja" count as one name, as
+// they do on a case-blind file system.
+char32_t fold_latin(char32_t c) {
+    if (c < 0x80) return char32_t(std::tolower(int(c)));
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+    if (c == 0x178) return 0xFF;
+    if (c == 0x130) return 'i';
+    bool odd_upper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    bool even_upper = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    if (odd_upper && (c & 1)) return c + 1;
+    if (even_upper && !(c & 1)) return c + 1;
+    return c;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
 
 MainMenuCharacters::MainMenuCharacters(std::string path)
     : path_(path.empty() ? engine::user_path(CHAR_PATH) : std::move(path)) {}
@@ -38,8 +76,9 @@ std::string MainMenuCharacters::trimmed(std::string_view s) {
 }
 
 std::string MainMenuCharacters::file_key(std::string_view name) {
-    std::string k = Inventory::save_file_name(name);
-    for (char& c : k) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string file = Inventory::save_file_name(name);
+    std::string k;
+    for (size_t i = 0; i < file.size();) append_utf8(k, fold_latin(engine::utf8::next(file, i)));
     return k;
 }
 

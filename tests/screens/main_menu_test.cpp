@@ -49,7 +49,7 @@ TEST(MainMenuCharacters, DeletionKeepsASensibleSelection) {
 
 TEST(MainMenuCharacters, NamesThatWouldShareASaveFileAreRefused) {
     std::string path = engine::user_path("names.json");
-    engine::write_text(path, R"([{"name":"Bram"},{"name":"Ana:Lee"},{"level":4},"not a record"])");
+    engine::write_text(path, R"([{"name":"Bram"},{"name":"Ana:Lee"},{"level":4},"not a record",{"name":"Łucja"},{"name":"Ángel"}])");
     MainMenuCharacters list(path);
     list.load();
     struct Case {
@@ -64,6 +64,12 @@ TEST(MainMenuCharacters, NamesThatWouldShareASaveFileAreRefused) {
         {"Ana Lee", ""},
         {"Bram2", ""},
         {"Sekar Ayu", ""},
+        // Accented capitals fold too: a case-blind file system would give these one file.
+        {"łucja", "id_character_already_exist"},
+        {"ŁUCJA", "id_character_already_exist"},
+        {"ángel", "id_character_already_exist"},
+        {"Lucja", ""},
+        {"Angel", ""},
     };
     for (const auto& c : cases) {
         auto err = list.name_error(c.typed);

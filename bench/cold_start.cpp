@@ -22,6 +22,7 @@
 #include "engine/gfx/font_library.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/main_menu.hpp"
+#include "engine/gfx/headless_drivers.hpp"
 
 namespace {
 
@@ -30,8 +31,7 @@ std::string g_self;
 // The measured process: the client's start on an offscreen canvas, ending after the first
 // title frame. Exit status 0 when the title was drawn.
 int run_child() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::use_headless_drivers();
     tavri::DataServices::start(false);
     engine::FontLibrary::global().use_default_faces(engine::data_dir());
     auto canvas = engine::Canvas::offscreen(1280, 720);

@@ -16,6 +16,7 @@
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
+#include "engine/gfx/headless_drivers.hpp"
 
 namespace {
 
@@ -49,8 +50,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("TAVRI_DATA_DIR")) setenv("TAVRI_DATA_DIR", TAVRI_BENCH_PACKAGE_DIR, 1);
     std::string tmpl = (std::filesystem::temp_directory_path() / "tavri-bench-XXXXXX").string();
     if (char* made = mkdtemp(tmpl.data())) setenv("TAVRI_USER_DIR", made, 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::use_headless_drivers();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

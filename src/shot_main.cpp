@@ -18,6 +18,7 @@
 #include "screens/shots/title_shots.hpp"
 #include "screens/shots/widget_shots.hpp"
 #include "screens/shots/world_shots.hpp"
+#include "engine/gfx/headless_drivers.hpp"
 
 namespace {
 
@@ -102,8 +103,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     // Headless: never open a display or an audio device.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::use_headless_drivers();
     ShotRequest req;
     std::vector<std::string> pos;
     for (int i = 1; i < argc; ++i) {

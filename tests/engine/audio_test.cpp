@@ -8,6 +8,7 @@
 #include "engine/audio/audio_backend.hpp"
 #include "engine/audio/mixer_audio.hpp"
 #include "engine/audio/null_audio.hpp"
+#include "engine/gfx/headless_drivers.hpp"
 
 using namespace engine;
 
@@ -143,7 +144,7 @@ TEST(AudioBackend, DecibelConversion) {
 }
 
 TEST(MixerAudio, ChannelsRunOutOldestFirstAndVoicesStop) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    use_headless_drivers(true);
     std::string path = std::string(std::getenv("TAVRI_USER_DIR")) + "/beep.wav";
     std::ofstream(path, std::ios::binary) << wav_bytes(16000);  // two seconds
     MixerAudio audio;

@@ -4,13 +4,14 @@
 
 #include "engine/gfx/window.hpp"
 #include "engine/input/sdl_input.hpp"
+#include "engine/gfx/headless_drivers.hpp"
 
 using namespace engine;
 
 namespace {
 
 TEST(Window, OpensOnTheHeadlessDriverAndDraws) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    use_headless_drivers(true);
     auto win = Window::open("Tavri test", 320, 200);
     ASSERT_TRUE(win);
     EXPECT_EQ(win->size(), (Vec2{320, 200}));

@@ -5,6 +5,7 @@
 
 #include "core/assets.hpp"
 #include "core/inventory.hpp"
+#include "core/item_sparkle_control.hpp"
 #include "core/lang.hpp"
 #include "core/outfit.hpp"
 #include "core/sound.hpp"
@@ -87,14 +88,38 @@ bool World::build() {
     // 9. Keys.
     if (!server && gui()) register_actions(gui()->input_map());
     hook_movement();
+    // 10. Inventory's messages become system chat lines; cut when the screen goes.
+    Inventory::instance().message.connect(*this, [this](const std::string& m) { sys(m); });
     // 12. The stored position.
-    restore_position();
-    // 14. The world's music.
-    if (!server && !Inventory::instance().last_dg) Sound::instance().play_music(WORLD_MUSIC);
+    const bool in_dungeon = restore_position() && Inventory::instance().last_dg;
+    // 14. The world's music; a dungeon floor plays its own. A stored dungeon cell that
+    // could not be taken leaves the player in town, where the town's music belongs.
+    if (!server && !in_dungeon) Sound::instance().play_music(WORLD_MUSIC);
     // 15.
     sys(Lang::instance().t("id_connection_to_game_server_established"));
     built_ = true;
+    // 16. The server's player is never seen; its display objects stop once the build
+    // (and whatever it queued) is done.
+    if (server) {
+        player_hidden_ = true;
+        if (tree())
+            tree()->call_deferred(*this, [this] {
+                if (tree() && tree()->current_scene() == this) idle_display();
+            });
+        else
+            idle_display();
+    }
     return true;
+}
+
+void World::idle_display() {
+    std::vector<engine::Control*> todo{&layer()};
+    while (!todo.empty()) {
+        engine::Control* c = todo.back();
+        todo.pop_back();
+        if (dynamic_cast<ItemSparkleControl*>(c)) c->processing = false;
+        for (const auto& ch : c->children()) todo.push_back(ch.get());
+    }
 }
 
 void World::load_character() {
@@ -159,12 +184,12 @@ void World::hook_movement() {
     };
 }
 
-void World::restore_position() {
+bool World::restore_position() {
     const Inventory& inv = Inventory::instance();
-    if (movement_->restore_position({inv.last_pos.x, inv.last_pos.y}, inv.last_dg)) {
-        cam_.target = movement_->foot_position() + engine::Vec2{32, -32};
-        cam_.reset_smoothing();
-    }
+    if (!movement_->restore_position({inv.last_pos.x, inv.last_pos.y}, inv.last_dg)) return false;
+    cam_.target = movement_->foot_position() + engine::Vec2{32, -32};
+    cam_.reset_smoothing();
+    return true;
 }
 
 void World::remember_pos() {
@@ -338,11 +363,12 @@ void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size) {
     std::vector<MapView::Figure> figures;
     const engine::Vec2 foot = movement_->foot_position();
     auto* fonts = gui() ? &engine::FontLibrary::global() : nullptr;
-    figures.push_back({foot.y, [this, foot](engine::Canvas& c) {
-                           if (outfit_) outfit_->draw(c, foot - engine::Vec2{0, float(T)});
-                       }});
+    if (!player_hidden_)
+        figures.push_back({foot.y, [this, foot](engine::Canvas& c) {
+                               if (outfit_) outfit_->draw(c, foot - engine::Vec2{0, float(T)});
+                           }});
     view_->draw(canvas, seen, std::move(figures), fonts);
-    draw_overhead(canvas, foot, fonts);
+    if (!player_hidden_) draw_overhead(canvas, foot, fonts);
 
     if (movement_->marker_visible) {
         if (auto tex = Assets::instance().ui("goto_walk_indicator")) {

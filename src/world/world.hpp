@@ -65,6 +65,8 @@ public:
     MapView* view() { return view_.get(); }
     engine::Camera& cam() { return cam_; }
     Outfit* outfit() { return outfit_.get(); }
+    // The dedicated server's own player exists for the rules but is never drawn.
+    bool player_hidden() const { return player_hidden_; }
     const engine::Json& char_data() const { return char_data_; }
 
     bool is_walkable(engine::Cell c) const { return grid_.is_walkable(c); }
@@ -120,7 +122,10 @@ private:
     void load_character();
     void build_world();
     void hook_movement();
-    void restore_position();
+    // True when the stored cell was taken.
+    bool restore_position();
+    // Switches off the per-frame work of the display objects under the screen (server).
+    void idle_display();
     void door_checks(engine::Cell c);
     void fail(const std::string& why);
     void advance_animations(double dt);
@@ -129,7 +134,7 @@ private:
     std::optional<engine::Json> map_given_;
     std::optional<WorldMap> map_;
     Mode mode_ = Mode::offline;
-    bool built_ = false, ended_ = false, close_seen_ = false;
+    bool built_ = false, ended_ = false, close_seen_ = false, player_hidden_ = false;
     engine::Json char_data_ = engine::Json::object();
     WalkGrid grid_;
     SafeZone safe_;

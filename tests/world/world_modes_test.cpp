@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "core/inventory.hpp"
+#include "core/item_sparkle_control.hpp"
+#include "core/sound.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
@@ -57,6 +60,37 @@ TEST_F(WorldModesTest, TheDedicatedServerBuildsWithoutPicturesAndRunsOnlyItsTick
     // No walking and no periodic save happen on the server's own player.
     EXPECT_EQ(w->movement().tile_pos, (Cell{0, 0}));
     EXPECT_DOUBLE_EQ(w->save_timer, 0);
+}
+
+TEST_F(WorldModesTest, OnlyTheServerPlaysANamelessHiddenCharacterAndIdlesItsDisplay) {
+    for (bool server : {false, true}) {
+        SCOPED_TRACE(server ? "server" : "offline");
+        net().stop();
+        if (server) ASSERT_TRUE(serve());
+        Sound::instance().stop_music();
+        tree.root().set_meta("current_char", Json{{"name", "Pengunjung"}, {"level", 7}});
+        auto made = std::make_unique<World>(test::picture_map({"S..."}));
+        auto* sparkle = made->layer().add<ItemSparkleControl>(
+            std::make_shared<ItemSparkle>(ItemSparkle::Host::ui), false);
+        auto* plain = made->layer().add<engine::Control>();
+        tree.change_scene_to(std::move(made));
+        frame(0);
+        frame(0);
+        auto* w = dynamic_cast<World*>(tree.current_scene());
+        ASSERT_TRUE(w && w->built());
+        const Inventory& inv = Inventory::instance();
+        if (server) {
+            EXPECT_EQ(w->char_data(), (Json{{"name", ""}, {"level", 1}}));
+            EXPECT_EQ(inv.char_name, "");
+        } else {
+            EXPECT_EQ(engine::json_str(w->char_data(), "name", "?"), "Pengunjung");
+            EXPECT_EQ(inv.char_name, "Pengunjung");
+        }
+        EXPECT_EQ(w->player_hidden(), server);
+        EXPECT_EQ(sparkle->processing, !server);
+        EXPECT_TRUE(plain->processing);
+        EXPECT_EQ(Sound::instance().music_player_count() > 0, !server);
+    }
 }
 
 TEST_F(WorldModesTest, TheDedicatedServerStopsWithStatusOneWithoutAMap) {

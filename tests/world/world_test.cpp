@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "core/inventory.hpp"
+#include "core/lang.hpp"
+#include "core/sound.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
@@ -192,6 +194,9 @@ TEST_F(WorldTest, OfflineBuildWritesTheGreetingAndHasAMapView) {
     EXPECT_EQ(w->mode(), World::Mode::offline);
     ASSERT_FALSE(w->chat_lines().empty());
     EXPECT_TRUE(w->chat_lines()[0].system);
+    const std::string id = "id_connection_to_game_server_established";
+    EXPECT_EQ(w->chat_lines()[0].text, Lang::instance().t(id));
+    EXPECT_NE(w->chat_lines()[0].text, id);
     EXPECT_NE(w->view(), nullptr);
     EXPECT_TRUE(w->monsters.empty());
 }
@@ -258,6 +263,60 @@ TEST(WorldKeysTest, HeldKeysWalkAndPointerPressesTapTheMap) {
     }
     GuiScene::set_gui(nullptr);
     engine::set_clock(nullptr);
+}
+
+TEST_F(WorldTest, WithoutAChosenCharacterTheDefaultOneIsPlayed) {
+    tree.root().remove_meta("current_char");
+    tree.change_scene_to(std::make_unique<World>(test::picture_map({"S.."})));
+    frame(0);
+    auto* w = dynamic_cast<World*>(tree.current_scene());
+    ASSERT_TRUE(w && w->built());
+    EXPECT_EQ(w->char_data(), (Json{{"name", "Pemain"}, {"level", 1}}));
+    EXPECT_EQ(Inventory::instance().char_name, "Pemain");
+}
+
+TEST_F(WorldTest, InventoryMessagesBecomeSystemLinesOfTheCurrentScreenOnly) {
+    World* w = enter({"S.."}, "Pesan");
+    ASSERT_TRUE(w);
+    Inventory::instance().message.emit("Tas penuh");
+    ASSERT_FALSE(w->chat_lines().empty());
+    EXPECT_EQ(w->chat_lines().back().text, "Tas penuh");
+    EXPECT_TRUE(w->chat_lines().back().system);
+
+    // The old screen is gone: no line reaches it, and the new one hears each message once.
+    tree.change_scene("scenes/main_menu");
+    frame(0);
+    Inventory::instance().message.emit("tanpa layar");
+    World* again = enter({"S.."}, "Pesan");
+    ASSERT_TRUE(again);
+    const size_t before = again->chat_lines().size();
+    Inventory::instance().message.emit("sekali");
+    ASSERT_EQ(again->chat_lines().size(), before + 1);
+    EXPECT_EQ(again->chat_lines().back().text, "sekali");
+}
+
+TEST_F(WorldTest, TownMusicPlaysUnlessTheStoredCellIsTakenInsideADungeon) {
+    // Without a dungeon floor a stored dungeon cell is not taken: the player starts in town.
+    struct Case {
+        const char* name;
+        bool stored_in_dungeon;
+        Cell expect;
+    };
+    const Case cases[] = {{"town cell", false, {2, 0}}, {"dungeon cell, no floor", true, {0, 0}}};
+    for (const Case& c : cases) {
+        fs::remove(save_of("Musik"));
+        ASSERT_TRUE(enter({"S...."}, "Musik")) << c.name;
+        Inventory::instance().last_pos = {2, 0};
+        Inventory::instance().last_dg = c.stored_in_dungeon;
+        tree.change_scene("scenes/main_menu");
+        frame(0);
+        Sound::instance().stop_music();
+        ASSERT_EQ(Sound::instance().music_player_count(), 0u);
+        World* w = enter({"S...."}, "Musik");
+        ASSERT_TRUE(w) << c.name;
+        EXPECT_EQ(w->movement().tile_pos, c.expect) << c.name;
+        EXPECT_GT(Sound::instance().music_player_count(), 0u) << c.name;
+    }
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ public:
     // --- state ---
     bool visible = true;
     bool is_visible_in_tree() const;
+    // Off: process() is no longer called (its children keep theirs).
+    bool processing = true;
     Color modulate{1, 1, 1, 1};
     Color modulate_in_tree() const;
     bool clip_contents = false;

@@ -268,7 +268,7 @@ void GuiRoot::update(double dt) {
         Control* c = stack.back();
         stack.pop_back();
         if (c->queued_free_) continue;
-        c->process(dt);
+        if (c->processing) c->process(dt);
         for (auto& ch : c->children_) stack.push_back(ch.get());
     }
     free_queued(top_.get());

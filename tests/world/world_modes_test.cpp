@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/assets.hpp"
 #include "core/inventory.hpp"
 #include "core/item_sparkle_control.hpp"
 #include "core/sound.hpp"
@@ -9,6 +10,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/core/scene_registry.hpp"
+#include "engine/ui/gui_root.hpp"
+#include "engine/ui/texture_rect.hpp"
 #include "net/net.hpp"
 #include "net/server_handler.hpp"
 #include "world/map_view.hpp"
@@ -63,6 +66,10 @@ TEST_F(WorldModesTest, TheDedicatedServerBuildsWithoutPicturesAndRunsOnlyItsTick
 }
 
 TEST_F(WorldModesTest, OnlyTheServerPlaysANamelessHiddenCharacterAndIdlesItsDisplay) {
+    engine::GuiRoot gui({640, 360});
+    GuiScene::set_gui(&gui);
+    const engine::TextureRef pic = Assets::instance().ui("goto_walk_indicator");
+    ASSERT_TRUE(pic);
     for (bool server : {false, true}) {
         SCOPED_TRACE(server ? "server" : "offline");
         net().stop();
@@ -70,12 +77,20 @@ TEST_F(WorldModesTest, OnlyTheServerPlaysANamelessHiddenCharacterAndIdlesItsDisp
         Sound::instance().stop_music();
         tree.root().set_meta("current_char", Json{{"name", "Pengunjung"}, {"level", 7}});
         auto made = std::make_unique<World>(test::picture_map({"S..."}));
-        auto* sparkle = made->layer().add<ItemSparkleControl>(
-            std::make_shared<ItemSparkle>(ItemSparkle::Host::ui), false);
+        // An icon with its overlay, as a window would have it; the overlay redraws when
+        // its texture is first seen, unless it was idled before.
+        auto* icon = made->layer().add<engine::TextureRect>(pic);
+        icon->set_rect({10, 10, 48, 48});
+        ItemSparkle::attach(*icon);
+        ItemSparkleControl* sparkle = nullptr;
+        for (const auto& c : icon->children())
+            if (auto* o = dynamic_cast<ItemSparkleControl*>(c.get()); o && !o->is_backdrop()) sparkle = o;
+        ASSERT_TRUE(sparkle);
         auto* plain = made->layer().add<engine::Control>();
         tree.change_scene_to(std::move(made));
         frame(0);
         frame(0);
+        gui.update(0.016);
         auto* w = dynamic_cast<World*>(tree.current_scene());
         ASSERT_TRUE(w && w->built());
         const Inventory& inv = Inventory::instance();
@@ -88,9 +103,13 @@ TEST_F(WorldModesTest, OnlyTheServerPlaysANamelessHiddenCharacterAndIdlesItsDisp
         }
         EXPECT_EQ(w->player_hidden(), server);
         EXPECT_EQ(sparkle->processing, !server);
+        EXPECT_EQ(sparkle->sparkle().redraws(), server ? 0 : 1);
         EXPECT_TRUE(plain->processing);
         EXPECT_EQ(Sound::instance().music_player_count() > 0, !server);
     }
+    tree.change_scene("scenes/main_menu");
+    frame(0);
+    GuiScene::set_gui(nullptr);
 }
 
 TEST_F(WorldModesTest, TheDedicatedServerStopsWithStatusOneWithoutAMap) {

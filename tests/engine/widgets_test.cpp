@@ -522,3 +522,25 @@ TEST(Layout, InterfaceScaleMapsThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts its per-frame updates.
+struct Ticker : Control {
+    int ticks = 0;
+    void process(double) override { ++ticks; }
+};
+
+TEST(GuiUpdate, AControlWithProcessingOffIsSkippedButItsChildrenStillUpdate) {
+    GuiRoot root{{200, 100}};
+    auto* parent = root.top().add<Ticker>();
+    auto* child = parent->add<Ticker>();
+    root.update(0.016);
+    parent->processing = false;
+    root.update(0.016);
+    root.update(0.016);
+    EXPECT_EQ(parent->ticks, 1);
+    EXPECT_EQ(child->ticks, 3);
+}
+
+}  // namespace

@@ -80,8 +80,9 @@ TEST(WorldMapTest, WarehousesDefaultWhenMissingOrEmptyAndSignStandsOverTheMiddle
         if (!c.warehouses.is_null()) m["warehouses"] = c.warehouses;
         auto map = WorldMap::parse(m);
         ASSERT_TRUE(map);
-        if (c.warehouses.is_null() || c.warehouses.empty())
+        if (c.warehouses.is_null() || c.warehouses.empty()) {
             EXPECT_EQ(map->warehouses, std::vector<Cell>(std::begin(defaults), std::end(defaults))) << c.name;
+        }
         EXPECT_EQ(map->warehouse_sign_cell(), c.sign) << c.name;
     }
 }

@@ -73,7 +73,9 @@ TEST_F(WorldModesTest, OnlyTheServerPlaysANamelessHiddenCharacterAndIdlesItsDisp
     for (bool server : {false, true}) {
         SCOPED_TRACE(server ? "server" : "offline");
         net().stop();
-        if (server) ASSERT_TRUE(serve());
+        if (server) {
+            ASSERT_TRUE(serve());
+        }
         Sound::instance().stop_music();
         tree.root().set_meta("current_char", Json{{"name", "Pengunjung"}, {"level", 7}});
         auto made = std::make_unique<World>(test::picture_map({"S..."}));

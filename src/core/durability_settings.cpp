@@ -24,9 +24,8 @@ Holder& holder() {
 
 void DurabilitySettings::load_from(const std::string& path) {
     DurabilitySettings s;
-    std::optional<std::string> text = engine::read_text(path);
-    std::optional<engine::Json> cfg = text ? engine::parse_json(*text) : std::nullopt;
-    if (cfg && cfg->is_object()) {
+    std::optional<engine::Json> cfg = engine::read_json_object(path);
+    if (cfg) {
         s.dur_break = clamp_to_int(engine::json_int(*cfg, "dur_break", 5), -1000, 1000);
         s.wear_hit = engine::json_num(*cfg, "wear_hit", 0.05);
         s.wear_gather = engine::json_num(*cfg, "wear_gather", 0.2);

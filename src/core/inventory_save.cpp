@@ -420,9 +420,8 @@ void Inventory::load_for(const Json& summary) {
     const std::string path = save_path(engine::json_str(summary, "name", "Pemain"));
     Json record;
     if (engine::file_exists(path)) {
-        std::optional<std::string> text = engine::read_text(path);
-        std::optional<Json> parsed = text ? engine::parse_json(*text) : std::nullopt;
-        if (parsed && parsed->is_object()) {
+        std::optional<Json> parsed = engine::read_json_object(path);
+        if (parsed) {
             record = std::move(*parsed);
         } else {
             // Keep the damaged file instead of letting the next autosave replace it.

@@ -39,9 +39,8 @@ Json& acct() {
     s.account = Json{{"platinum", 0}, {"premium_until", 0}, {"history", Json::array()}};
     std::string path = account_path();
     if (engine::file_exists(path)) {
-        std::optional<std::string> text = engine::read_text(path);
-        std::optional<Json> parsed = text ? engine::parse_json(*text) : std::nullopt;
-        if (parsed && parsed->is_object()) {
+        std::optional<Json> parsed = engine::read_json_object(path);
+        if (parsed) {
             for (auto it = parsed->begin(); it != parsed->end(); ++it) s.account[it.key()] = it.value();
         } else {
             // The next save would otherwise replace a damaged file and lose its platinum.
@@ -88,9 +87,8 @@ const Json& Premium::cfg() {
     State& s = st();
     if (!s.settings_valid) {
         std::string path = s.settings_path.empty() ? engine::data_path("data/premium.json") : s.settings_path;
-        std::optional<std::string> text = engine::read_text(path);
-        std::optional<Json> parsed = text ? engine::parse_json(*text) : std::nullopt;
-        if (parsed && parsed->is_object()) {
+        std::optional<Json> parsed = engine::read_json_object(path);
+        if (parsed) {
             s.settings = std::move(*parsed);
             s.settings_valid = true;
         } else {

@@ -8,6 +8,7 @@
 #include "core/assets.hpp"
 #include "core/lang.hpp"
 #include "core/saturating.hpp"
+#include "core/table_file.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
@@ -27,20 +28,6 @@ struct Tables {
 Tables& tables() {
     static Tables t;
     return t;
-}
-
-Json read_table(const std::string& path) {
-    std::optional<std::string> text = engine::read_text(path);
-    if (!text) {
-        engine::log_warning("Tidak bisa membaca " + path);
-        return Json::object();
-    }
-    std::optional<Json> parsed = engine::parse_json(*text);
-    if (!parsed || !parsed->is_object()) {
-        engine::log_warning("Format " + path + " tidak valid");
-        return Json::object();
-    }
-    return std::move(*parsed);
 }
 
 const Tables& loaded() {
@@ -84,8 +71,8 @@ double rank_entry(const Json& sk, const char* key, int rank, double list_default
 
 void VocationData::load_from(const std::string& vocations_path, const std::string& skills_path) {
     Tables& t = tables();
-    t.vocations = read_table(vocations_path);
-    t.skills = read_table(skills_path);
+    t.vocations = TableFile::read(vocations_path);
+    t.skills = TableFile::read(skills_path);
     t.loaded = true;
 }
 

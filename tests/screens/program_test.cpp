@@ -2,22 +2,18 @@
 // configuration file, a port that is taken, and an orderly stop on Ctrl+C.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/paths.hpp"
+#include "support/program_process.hpp"
 
 namespace {
 
@@ -31,73 +27,21 @@ protected:
         out = (user / "console.txt").string();
     }
     void TearDown() override {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        if (held >= 0) close(held);
     }
 
-    // Starts the program with the arguments, a user folder of its own and the console in a file.
     void launch(const std::vector<std::string>& args) {
-        std::string exe = std::string(TAVRI_TEST_BIN_DIR) + "/tavri";
-        ASSERT_TRUE(fs::exists(exe)) << exe;
-        pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            setenv("TAVRI_USER_DIR", user.c_str(), 1);
-            FILE* f = std::fopen(out.c_str(), "w");
-            if (f) {
-                dup2(fileno(f), 1);
-                dup2(fileno(f), 2);
-            }
-            std::vector<char*> argv{exe.data()};
-            for (auto& a : const_cast<std::vector<std::string>&>(args)) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(exe.c_str(), argv.data());
-            _exit(127);
-        }
+        program = std::make_unique<tavri::test::ProgramProcess>(args, user.string(), out);
+        ASSERT_TRUE(program->started());
     }
-    std::string console() const { return engine::read_text(out).value_or(""); }
-    bool wait_for_line(const std::string& text, double seconds = 20) {
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-             std::chrono::steady_clock::now() < end;) {
-            if (console().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    // Exit status, or -1 when it did not end in time.
-    int wait_exit(double seconds = 20) {
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-             std::chrono::steady_clock::now() < end;) {
-            int st = 0;
-            if (waitpid(pid, &st, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-    // A free UDP port of this machine, kept bound while `hold` is true.
-    int udp_port(bool hold) {
-        int s = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_ANY);
-        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-        if (hold)
-            held = s;
-        else
-            close(s);
-        return ntohs(a.sin_port);
-    }
+    std::string console() const { return program->console(); }
+    bool wait_for_line(const std::string& text) { return program->wait_for(text); }
+    int wait_exit() { return program->wait_exit(); }
+    int udp_port(bool hold) { return tavri::test::free_udp_port(hold ? &held : nullptr); }
 
     fs::path user;
     std::string out;
-    pid_t pid = -1;
+    std::unique_ptr<tavri::test::ProgramProcess> program;
     int held = -1;
 };
 
@@ -121,7 +65,7 @@ TEST_F(ProgramTest, DedicatedServerBootsMigratesAndStopsOnInterrupt) {
     EXPECT_EQ((*file)["max_players"], 250);
     EXPECT_EQ((*file)["max_level"], 1000000);
     EXPECT_EQ((*file)["port"], 1);  // the command line never reaches the file
-    kill(pid, SIGINT);
+    program->signal(SIGINT);
     EXPECT_EQ(wait_exit(), 0);
 }
 
@@ -132,7 +76,7 @@ TEST_F(ProgramTest, FreshUserFolderGetsTheOperatorCopy) {
     auto file = engine::load_json_file((user / "server/server_config.json").string());
     ASSERT_TRUE(file && file->is_object());
     EXPECT_TRUE(file->contains("server_fps"));
-    kill(pid, SIGTERM);
+    program->signal(SIGTERM);
     EXPECT_EQ(wait_exit(), 0);
 }
 
@@ -145,7 +89,6 @@ TEST_F(ProgramTest, BusyPortEndsWithStatusOneAndSaysWhy) {
     EXPECT_NE(text.find("Port " + std::to_string(port) + " mungkin dipakai program lain."), std::string::npos)
         << text;
     EXPECT_EQ(text.find("Server jalan di port"), std::string::npos);
-    close(held);
 }
 
 }  // namespace

@@ -2,14 +2,8 @@
 // command-line bot registering, creating, playing and being refused over TLS.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -22,8 +16,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/paths.hpp"
 #include "support/bot_process.hpp"
-
-extern char** environ;
+#include "support/program_process.hpp"
 
 namespace tavri::test {
 namespace {
@@ -32,73 +25,6 @@ namespace fs = std::filesystem;
 using engine::Json;
 
 std::string program_path() { return std::string(TAVRI_TEST_BIN_DIR) + "/tavri"; }
-
-// A UDP port that was free a moment ago.
-int free_udp_port() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
-// `tavri --server -- --port P` with its console in a file; stopped by signal at the end.
-class DedicatedProgram {
-public:
-    DedicatedProgram(const std::string& user_dir, int port) : console_(user_dir + "/console.txt") {
-        setenv("TAVRI_USER_DIR", user_dir.c_str(), 1);  // the child takes this environment
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, console_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        std::vector<std::string> all{program_path(), "--server", "--", "--port", std::to_string(port)};
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, all[0].c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&fa);
-    }
-    ~DedicatedProgram() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string console() const { return engine::read_text(console_).value_or(""); }
-    bool wait_for(const std::string& line, double seconds = 20) const {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (console().find(line) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    // The exit code after `sig`, or -1 when it died another way or hung.
-    int stop_with(int sig) {
-        if (pid_ <= 0) return -1;
-        kill(pid_, sig);
-        int st = 0;
-        for (int i = 0; i < 1000; ++i) {
-            if (waitpid(pid_, &st, WNOHANG) == pid_) {
-                pid_ = 0;
-                return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
-    bool started() const { return pid_ > 0; }
-
-private:
-    std::string console_;
-    pid_t pid_ = 0;
-};
 
 std::vector<Json> json_lines(const std::string& out) {
     std::vector<Json> lines;
@@ -122,8 +48,7 @@ TEST(DedicatedProgram, BotRegistersPlaysAndIsRefusedAWrongPasswordThenTheServerS
     engine::make_dirs(user);
     const int port = free_udp_port();
     ASSERT_GT(port, 0);
-    DedicatedProgram server(user, port);
-    setenv("TAVRI_USER_DIR", old_user.c_str(), 1);
+    ProgramProcess server({"--server", "--", "--port", std::to_string(port)}, user, user + "/console.txt");
     ASSERT_TRUE(server.started());
     ASSERT_TRUE(server.wait_for("Tekan Ctrl+C untuk berhenti.")) << server.console();
 
@@ -170,7 +95,8 @@ TEST(DedicatedProgram, BotRegistersPlaysAndIsRefusedAWrongPasswordThenTheServerS
     EXPECT_EQ((*refused)["ok"], false);
     EXPECT_EQ((*refused)["msg"], "Nama akun atau password salah.");
 
-    EXPECT_EQ(server.stop_with(SIGTERM), 0) << server.console();
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait_exit(), 0) << server.console();
     const std::string console = server.console();
     EXPECT_EQ(console.find("rahasia99"), std::string::npos);
     EXPECT_EQ(console.find("salah-sekali"), std::string::npos);

@@ -1,0 +1,188 @@
+#include "world/weather_clouds.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "world/weather_settings.hpp"
+
+namespace tavri {
+
+namespace {
+
+double smoothstep(double a, double b, double x) {
+    if (b == a) return x < a ? 0 : 1;
+    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+double mix(double a, double b, double t) { return a + (b - a) * t; }
+
+// Smooth maximum of two heights, blending their slopes with the same weight.
+WeatherClouds::Height smax(const WeatherClouds::Height& a, const WeatherClouds::Height& b, double k) {
+    if (b.h <= 0) return a;
+    if (a.h <= 0) return b;
+    const double w = std::clamp(0.5 + 0.5 * (a.h - b.h) / k, 0.0, 1.0);
+    return {mix(b.h, a.h, w) + k * w * (1 - w), mix(b.gx, a.gx, w), mix(b.gy, a.gy, w)};
+}
+
+struct PuffLayer {
+    double freq, rmin, rmax;
+    uint32_t seed;
+};
+constexpr PuffLayer LAYERS[3] = {{1.6, 0.55, 0.85, 1}, {3.4, 0.45, 0.80, 7}, {6.5, 0.40, 0.75, 13}};
+constexpr double LAYER_JOIN[3] = {0, 0.07, 0.045};
+
+WeatherClouds::Height puffs(const PuffLayer& L, double px, double py, double m) {
+    const double qx = px * L.freq, qy = py * L.freq;
+    const auto cx = int64_t(std::floor(qx)), cy = int64_t(std::floor(qy));
+    const double grow = (0.55 + 0.45 * m) * smoothstep(0.35, 0.6, m);
+    WeatherClouds::Height out;
+    if (grow <= 0) return out;
+    for (int64_t j = -1; j <= 1; ++j)
+        for (int64_t i = -1; i <= 1; ++i) {
+            const int64_t x = cx + i, y = cy + j;
+            const double ox = 0.2 + 0.6 * WeatherClouds::hash(x, y, L.seed);
+            const double oy = 0.2 + 0.6 * WeatherClouds::hash(x, y, L.seed + 1);
+            const double r = mix(L.rmin, L.rmax, WeatherClouds::hash(x, y, L.seed + 2)) * grow;
+            const double dx = qx - (double(x) + ox), dy = qy - (double(y) + oy);
+            const double rest = r * r - (dx * dx + dy * dy);
+            if (rest <= 0) continue;
+            // A half-sphere of radius r in cell units, scaled back to field units.
+            const double root = std::sqrt(rest);
+            const double slope = 1.0 / std::max(root, 1e-3);
+            const WeatherClouds::Height puff{root / L.freq, -dx * slope, -dy * slope};
+            out = smax(out, puff, 0.30 / L.freq);
+        }
+    return out;
+}
+
+}  // namespace
+
+WeatherClouds::Params WeatherClouds::params_of(const WeatherSettings& s) {
+    return {s.cloud_cover, s.cloud_scale, s.cloud_opacity, s.cloud_shadow, s.cloud_grey};
+}
+
+double WeatherClouds::hash(int64_t x, int64_t y, uint32_t seed) {
+    // Integer mixing: neighbouring lattice points give unrelated values.
+    uint64_t h = uint64_t(x) * 0x9E3779B97F4A7C15ull ^ (uint64_t(y) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    h ^= uint64_t(seed) * 0x165667B19E3779F9ull;
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 32;
+    return double(h >> 11) * (1.0 / 9007199254740992.0);
+}
+
+double WeatherClouds::noise(double x, double y) {
+    const double fx = std::floor(x), fy = std::floor(y);
+    const auto ix = int64_t(fx), iy = int64_t(fy);
+    const double tx = x - fx, ty = y - fy;
+    const double ux = tx * tx * (3 - 2 * tx), uy = ty * ty * (3 - 2 * ty);
+    const double a = hash(ix, iy, 0), b = hash(ix + 1, iy, 0);
+    const double c = hash(ix, iy + 1, 0), d = hash(ix + 1, iy + 1, 0);
+    return mix(mix(a, b, ux), mix(c, d, ux), uy);
+}
+
+double WeatherClouds::fbm(double x, double y) {
+    return 0.5 * noise(x, y) + 0.25 * noise(2.07 * x + 1.7, 2.07 * y + 9.2) +
+           0.125 * noise(4.28 * x + 5.2, 4.28 * y + 3.1);
+}
+
+WeatherClouds::Height WeatherClouds::height(const Params& p, double x, double y) {
+    const double wx = x + 0.10 * (fbm(2.5 * x + 1.3, 2.5 * y + 4.1) - 0.4375);
+    const double wy = y + 0.10 * (fbm(2.5 * x + 7.9, 2.5 * y + 2.2) - 0.4375);
+    const double k = 0.72 - 0.5 * p.cover;
+    const double m = smoothstep(k, k + 0.12, fbm(0.35 * wx + 4, 0.35 * wy + 8));
+    if (m < 0.3) return {};
+    Height h = puffs(LAYERS[0], wx, wy, m);
+    for (int i = 1; i < 3; ++i) h = smax(h, puffs(LAYERS[i], wx, wy, m), LAYER_JOIN[i]);
+    return h;
+}
+
+engine::Color WeatherClouds::pixel(const Params& p, double u, double v, double t, double strength, double flash,
+                                   double aspect) {
+    if (strength < 0.003) return {0, 0, 0, 0};
+    const double f = p.scale * 2;
+    const double x = u * aspect * f + 0.018 * t, y = v * f + 0.006 * t;
+    if (p.opacity <= 0.001) {
+        const double a = smoothstep(0, 0.10, height(p, x, y).h) * p.shadow * strength;
+        return {0, 0, 0, float(std::clamp(a, 0.0, 1.0))};
+    }
+    const Height h = height(p, x, y);
+    // Lit from the top left.
+    const double ll = std::sqrt(0.25 + 0.36 + 0.62 * 0.62);
+    const double lx = -0.5 / ll, ly = -0.6 / ll, lz = 0.62 / ll;
+    const double nl = std::sqrt(h.gx * h.gx + h.gy * h.gy + 1);
+    const double diffuse = std::clamp((-h.gx * lx - h.gy * ly + lz) / nl, 0.0, 1.0);
+    const double ambient = 0.55 + 0.45 * std::clamp(6 * h.h, 0.0, 1.0);
+    const double lit = std::clamp(0.45 * ambient + 0.6 * std::pow(0.5 * diffuse + 0.5, 1.5), 0.0, 1.0);
+    const double dark[3] = {mix(0.66, 0.50, p.grey), mix(0.70, 0.54, p.grey), mix(0.77, 0.62, p.grey)};
+    const double glow[3] = {0.75, 0.82, 1.0};
+    double col[3];
+    for (int i = 0; i < 3; ++i) col[i] = mix(dark[i], 1.0, lit) + glow[i] * flash * 0.5;
+    const double c = std::clamp(smoothstep(0, 0.10, h.h) * p.opacity * strength, 0.0, 1.0);
+    const double sh = smoothstep(0, 0.08, height(p, x - 0.25, y - 0.32).h) * p.shadow * strength * (1 - c);
+    const double a = std::clamp(c + sh, 0.0, 1.0);
+    if (a <= 0) return {0, 0, 0, 0};
+    const double share = c / (c + sh);
+    return {float(std::min(1.0, col[0] * share)), float(std::min(1.0, col[1] * share)),
+            float(std::min(1.0, col[2] * share)), float(a)};
+}
+
+engine::Vec2 WeatherClouds::picture_size(engine::Vec2 screen, double resolution) {
+    const double res = std::clamp(resolution, 0.25, 1.0);
+    return {float(std::max(64, int(screen.x * res))), float(std::max(64, int(screen.y * res)))};
+}
+
+void WeatherClouds::resize(engine::Vec2 screen, double resolution) {
+    const engine::Vec2 s = picture_size(screen, resolution);
+    if (int(s.x) == back_.width() && int(s.y) == back_.height()) return;
+    back_ = engine::Image(int(s.x), int(s.y));
+    next_row_ = 0;
+    front_.reset();
+}
+
+void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double strength, double flash) {
+    const int w = back_.width(), h = back_.height();
+    const double aspect = screen.y > 0 ? screen.x / screen.y : 16.0 / 9.0;
+    strength_in_picture_ = p.opacity > 0.001;
+    const double s = strength_in_picture_ ? strength : 1.0;
+    const int end = std::min(h, next_row_ + rows);
+    for (int y = next_row_; y < end; ++y) {
+        engine::Pixel* row = back_.row(y);
+        const double v = (y + 0.5) / h;
+        for (int x = 0; x < w; ++x) row[x] = engine::Pixel::from(pixel(p, (x + 0.5) / w, v, band_t_, s, flash, aspect));
+    }
+    next_row_ = end;
+    if (next_row_ >= h) {
+        front_ = engine::Texture::from_image(back_, engine::Filter::linear);
+        next_row_ = 0;
+    }
+}
+
+void WeatherClouds::update(const Params& p, double t, engine::Vec2 screen, double resolution, double strength,
+                           double flash) {
+    resize(screen, resolution);
+    // Every row of one refresh shows the same moment.
+    if (next_row_ == 0) band_t_ = t;
+    band(p, (back_.height() + REFRESH_FRAMES - 1) / REFRESH_FRAMES, screen, strength, flash);
+}
+
+void WeatherClouds::render_all(const Params& p, double t, engine::Vec2 screen, double resolution, double strength,
+                               double flash) {
+    resize(screen, resolution);
+    next_row_ = 0;
+    band_t_ = t;
+    band(p, back_.height(), screen, strength, flash);
+}
+
+void WeatherClouds::draw(engine::Canvas& canvas, engine::Vec2 screen, double strength) const {
+    if (!front_) return;
+    engine::DrawOptions o;
+    o.filter = engine::Filter::linear;
+    if (!strength_in_picture_) o.modulate = {1, 1, 1, float(std::clamp(strength, 0.0, 1.0))};
+    canvas.draw_rect(front_, {0, 0, screen.x, screen.y}, o);
+}
+
+}  // namespace tavri

@@ -1,0 +1,61 @@
+#pragma once
+// The drifting cloud field of the rain: value-noise coverage with domed puffs on top,
+// rendered on the CPU into a picture smaller than the screen and stretched over it. By
+// default only the clouds' shadows show. The picture is refreshed a band of rows per
+// frame, so one refresh never stalls a frame; the field drifts a few pixels per second,
+// so the short lag does not show.
+#include <cstdint>
+
+#include "engine/gfx/canvas.hpp"
+#include "engine/gfx/image.hpp"
+#include "engine/gfx/texture.hpp"
+
+namespace tavri {
+
+struct WeatherSettings;
+
+class WeatherClouds {
+public:
+    struct Params {
+        double cover = 0.26, scale = 2.0, opacity = 0.0, shadow = 0.2, grey = 0.15;
+    };
+    static Params params_of(const WeatherSettings& s);
+
+    // Height of the cloud field at a point of the field, with its slope.
+    struct Height {
+        double h = 0, gx = 0, gy = 0;
+    };
+    static double hash(int64_t x, int64_t y, uint32_t seed);  // 0 .. 1
+    static double noise(double x, double y);
+    static double fbm(double x, double y);
+    static Height height(const Params& p, double x, double y);
+    // One pixel of the picture at (u, v) in shares of the picture, straight alpha.
+    static engine::Color pixel(const Params& p, double u, double v, double t, double strength, double flash,
+                               double aspect);
+
+    // Bands of rows computed per frame; a refresh spans this many frames.
+    static constexpr int REFRESH_FRAMES = 20;
+
+    static engine::Vec2 picture_size(engine::Vec2 screen, double resolution);
+    // Computes the next band of the picture for this moment.
+    void update(const Params& p, double t, engine::Vec2 screen, double resolution, double strength, double flash);
+    // Computes every row at once (tests, screenshots).
+    void render_all(const Params& p, double t, engine::Vec2 screen, double resolution, double strength, double flash);
+    void draw(engine::Canvas& canvas, engine::Vec2 screen, double strength) const;
+
+    int width() const { return back_.width(); }
+    int height() const { return back_.height(); }
+    const engine::TextureRef& picture() const { return front_; }
+
+private:
+    void resize(engine::Vec2 screen, double resolution);
+    void band(const Params& p, int rows, engine::Vec2 screen, double strength, double flash);
+    engine::Image back_{640, 360};
+    engine::TextureRef front_;
+    int next_row_ = 0;
+    double band_t_ = 0;
+    // The shadow-only picture is made at full strength and faded when drawn.
+    bool strength_in_picture_ = false;
+};
+
+}  // namespace tavri

@@ -1,0 +1,89 @@
+#include "world/weather_particles.hpp"
+
+#include <cmath>
+
+namespace tavri {
+
+namespace {
+constexpr double TAU = 6.283185307179586;
+
+size_t share(size_t count, double w) {
+    if (w <= 0) return 0;
+    const auto n = size_t(std::floor(double(count) * std::min(w, 1.0)));
+    return std::min(n, count);
+}
+}  // namespace
+
+void WeatherParticles::make(engine::Vec2 screen, int snow_count, int rain_count, engine::Rng& rng) {
+    flakes_.assign(size_t(std::max(0, snow_count)), {});
+    for (auto& f : flakes_) {
+        f.pos = {float(rng.randf() * screen.x), float(rng.randf() * screen.y)};
+        f.speed = float(rng.randf_range(40, 110));
+        f.radius = float(rng.randf_range(1.3, 3.6));
+        f.phase = float(rng.randf() * TAU);
+    }
+    drops_.assign(size_t(std::max(0, rain_count)), {});
+    for (auto& d : drops_) {
+        d.pos = {float(rng.randf() * screen.x), float(rng.randf() * screen.y)};
+        d.speed = float(rng.randf_range(650, 950));
+        d.length = float(rng.randf_range(12, 26));
+    }
+}
+
+double WeatherParticles::wind(double t) { return 35 * std::sin(0.25 * t) + 20 * std::sin(0.11 * t); }
+
+size_t WeatherParticles::moving_flakes(double snow_w) const { return snow_w > 0.01 ? share(flakes_.size(), snow_w) : 0; }
+size_t WeatherParticles::moving_drops(double rain_w) const { return rain_w > 0.01 ? share(drops_.size(), rain_w) : 0; }
+
+engine::Color WeatherParticles::drop_color(double rain_w) { return {0.72f, 0.82f, 1.0f, float(0.55 * rain_w)}; }
+engine::Color WeatherParticles::flake_color(double snow_w) { return {1, 1, 1, float(0.9 * snow_w)}; }
+
+void WeatherParticles::update(double dt, double t, engine::Vec2 screen, double snow_w, double rain_w, engine::Rng& rng) {
+    const double w = wind(t);
+    const float W = screen.x, H = screen.y;
+    const size_t nf = moving_flakes(snow_w);
+    for (size_t i = 0; i < nf; ++i) {
+        Flake& f = flakes_[i];
+        f.pos.y += float(f.speed * dt);
+        f.pos.x += float((22 * std::sin(1.3 * t + f.phase) + w) * dt);
+        if (f.pos.y > H + 8) {
+            f.pos.y = -8;
+            f.pos.x = float(rng.randf() * W);
+        }
+        if (f.pos.x > W + 8)
+            f.pos.x = -8;
+        else if (f.pos.x < -8)
+            f.pos.x = W + 8;
+    }
+    gust_ = gust(t);
+    const size_t nd = moving_drops(rain_w);
+    for (size_t i = 0; i < nd; ++i) {
+        Drop& d = drops_[i];
+        d.pos.y += float(d.speed * dt);
+        d.pos.x += float(gust_ * dt);
+        if (d.pos.y > H + 30) {
+            d.pos.y = -30;
+            d.pos.x = float(rng.randf() * (W + 160));
+        }
+        if (d.pos.x < -30) d.pos.x = W + 30;
+    }
+}
+
+void WeatherParticles::draw(engine::Canvas& canvas, double snow_w, double rain_w) const {
+    if (const size_t nd = moving_drops(rain_w)) {
+        const engine::Color c = drop_color(rain_w);
+        for (size_t i = 0; i < nd; ++i) {
+            const Drop& d = drops_[i];
+            // Each streak trails back along its own direction of fall.
+            const double len = std::hypot(gust_, double(d.speed));
+            const engine::Vec2 dir{float(gust_ / len), float(d.speed / len)};
+            canvas.line(d.pos, d.pos - dir * d.length, c, 1.5f);
+        }
+    }
+    if (const size_t nf = moving_flakes(snow_w)) {
+        const engine::Color c = flake_color(snow_w);
+        for (size_t i = 0; i < nf; ++i) canvas.fill_circle(flakes_[i].pos, flakes_[i].radius, c);
+    }
+}
+
+}  // namespace tavri

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/paths.hpp"
+#include "engine/gfx/canvas.hpp"
+#include "world/weather.hpp"
+#include "world/weather_clouds.hpp"
+#include "world/weather_darkness.hpp"
+#include "world/weather_settings.hpp"
+
+namespace tavri {
+namespace {
+
+using engine::Json;
+using engine::Vec2;
+
+const Vec2 SCREEN{1280, 720};
+
+class WeatherTest : public ::testing::Test {
+protected:
+    engine::FakeClock clock;
+    void SetUp() override {
+        clock.unix = 0;
+        engine::set_clock(&clock);
+    }
+    void TearDown() override { engine::set_clock(nullptr); }
+
+    static WeatherSettings cfg(const Json& j) { return WeatherSettings::from_json(j); }
+    // Runs frames of dt seconds, moving the wall clock along.
+    static void run(Weather& w, engine::FakeClock& c, double seconds, double dt = 0.05) {
+        for (double done = 0; done < seconds - 1e-9; done += dt) {
+            c.advance(dt);
+            w.advance(dt, SCREEN);
+        }
+    }
+};
+
+TEST_F(WeatherTest, PhaseClockFollowsTheWallClock) {
+    const WeatherSettings d;
+    struct Case {
+        double unix;
+        const char* phase;
+        double left;
+    };
+    for (const Case& c : std::vector<Case>{{0, "snow", 300}, {299.5, "snow", 0.5}, {300, "night", 300},
+                                           {600, "rain", 300}, {899, "rain", 1}, {900, "snow", 300}}) {
+        EXPECT_EQ(d.phase_at(c.unix), c.phase) << c.unix;
+        EXPECT_NEAR(d.time_left_at(c.unix), c.left, 1e-9) << c.unix;
+    }
+    // The offset shifts the cycle; one before the epoch still lands inside it.
+    const WeatherSettings shifted = cfg({{"time_offset", 300}});
+    EXPECT_EQ(shifted.phase_at(0), "night");
+    const WeatherSettings back = cfg({{"time_offset", -10}});
+    EXPECT_EQ(back.phase_at(0), "rain");
+    EXPECT_NEAR(back.time_left_at(0), 10, 1e-9);
+}
+
+TEST_F(WeatherTest, StatusTextRoundsTheSecondsLeftUp) {
+    clock.unix = 900 - 61.2;
+    Weather w(WeatherSettings{}, 1);
+    EXPECT_EQ(w.current_name(), "Hujan berawan");
+    EXPECT_EQ(w.status_text(), "Hujan berawan (sisa 1:02)");
+    clock.unix = 0;
+    EXPECT_EQ(w.status_text(), "Salju turun (sisa 5:00)");
+}
+
+TEST_F(WeatherTest, ForcedPhaseHoldsForGoodAndNeverSignals) {
+    Weather w(cfg({{"force", "rain"}, {"rain", {{"cloud_resolution", 0.25}}}}), 1);
+    int changes = 0;
+    w.phase_changed.connect([&](const std::string&) { ++changes; });
+    EXPECT_EQ(w.status_text(), "Hujan berawan");
+    EXPECT_EQ(w.time_left(), 0);
+    run(w, clock, 1000, 2);
+    EXPECT_EQ(w.current_phase(), "rain");
+    EXPECT_EQ(changes, 0);
+    EXPECT_DOUBLE_EQ(w.weight("rain"), 1);
+}
+
+TEST_F(WeatherTest, OrderKeepsOnlyPhaseNames) {
+    struct Case {
+        Json order;
+        std::vector<std::string> want;
+    };
+    const std::vector<std::string> def{"snow", "night", "rain"};
+    for (const Case& c : std::vector<Case>{{Json::array({"rain", "fog"}), {"rain"}},
+                                           {Json::array({"fog", 3}), def},
+                                           {Json("rain"), def},
+                                           {Json::array({"night", "snow"}), {"night", "snow"}}})
+        EXPECT_EQ(cfg({{"order", c.order}}).order, c.want) << c.order.dump();
+
+    Weather w(cfg({{"order", Json::array({"rain", "fog"})}, {"rain", {{"cloud_resolution", 0.25}}}}), 1);
+    int changes = 0;
+    w.phase_changed.connect([&](const std::string&) { ++changes; });
+    run(w, clock, 1000, 2);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(w.current_phase(), "rain");
+}
+
+TEST_F(WeatherTest, SettingsFromTheFile) {
+    const WeatherSettings s = cfg({{"phase_seconds", 0}, {"fade_seconds", 0}, {"force", "hail"},
+                                   {"rain", {{"count", 12}, {"cloud_resolution", 5}}},
+                                   {"snow", {{"count", -4}}}});
+    EXPECT_EQ(s.phase_seconds, 1);
+    EXPECT_DOUBLE_EQ(s.fade_seconds, 0.1);
+    EXPECT_FALSE(s.forced());  // no phase of that name
+    EXPECT_EQ(s.rain_count, 12);
+    EXPECT_EQ(s.snow_count, 0);
+    EXPECT_EQ(s.cloud_resolution, 1);
+    // Keys the section left out take their defaults.
+    EXPECT_DOUBLE_EQ(s.rain_tint, 0.14);
+    EXPECT_TRUE(s.lightning);
+    EXPECT_DOUBLE_EQ(s.night_strength, 0.68);
+
+    const std::string dir = engine::user_path("weather_cfg");
+    engine::make_dirs(dir);
+    {
+        engine::LogCapture log;
+        const WeatherSettings missing = WeatherSettings::load(dir + "/none.json");
+        EXPECT_TRUE(log.contains("Tidak bisa membaca " + dir + "/none.json (memakai bawaan)", engine::LogLevel::Warning));
+        EXPECT_EQ(missing.rain_count, 340);
+    }
+    {
+        ASSERT_TRUE(engine::write_text(dir + "/list.json", "[1, 2]"));
+        engine::LogCapture log;
+        EXPECT_EQ(WeatherSettings::load(dir + "/list.json").snow_count, 260);
+        EXPECT_TRUE(log.lines().empty());
+        ASSERT_TRUE(engine::write_text(dir + "/ok.json", R"({"phase_seconds": 60, "snow": {"count": 7}})"));
+        const WeatherSettings ok = WeatherSettings::load(dir + "/ok.json");
+        EXPECT_EQ(ok.phase_seconds, 60);
+        EXPECT_EQ(ok.snow_count, 7);
+    }
+    // The packaged file is read and holds a usable cycle.
+    engine::LogCapture log;
+    const WeatherSettings packaged = WeatherSettings::load();
+    EXPECT_FALSE(log.contains("Tidak bisa membaca"));
+    EXPECT_EQ(packaged.order.size(), 3u);
+}
+
+TEST_F(WeatherTest, CrossFadeThinsOneWeatherWhileTheNextFillsIn) {
+    clock.unix = 299;  // one second of snow left; rain comes next
+    Weather w(cfg({{"order", Json::array({"snow", "rain"})}}), 3);
+    std::vector<std::string> seen;
+    w.phase_changed.connect([&](const std::string& n) { seen.push_back(n); });
+    EXPECT_DOUBLE_EQ(w.weight("snow"), 1);
+    EXPECT_DOUBLE_EQ(w.weight("rain"), 0);
+    run(w, clock, 1.0, 0.5);  // the change happens on this frame's clock
+    ASSERT_EQ(seen, std::vector<std::string>{"Hujan berawan"});
+    run(w, clock, 3.5, 0.5);  // 4 s into the 8 s fade
+    EXPECT_NEAR(w.weight("snow"), 0.5, 1e-9);
+    EXPECT_NEAR(w.weight("rain"), 0.5, 1e-9);
+
+    const auto& p = w.particles();
+    EXPECT_EQ(p.moving_flakes(w.weight("snow")), 130u);
+    EXPECT_EQ(p.moving_drops(w.weight("rain")), 170u);
+    EXPECT_NEAR(WeatherParticles::flake_color(w.weight("snow")).a, 0.45, 1e-6);
+    EXPECT_NEAR(WeatherParticles::drop_color(w.weight("rain")).a, 0.275, 1e-6);
+    // Only that share moves: the rest of the flakes stays where it is.
+    const auto flakes = p.flakes();
+    const auto drops = p.drops();
+    w.advance(0.01, SCREEN);
+    const size_t nf = p.moving_flakes(w.weight("snow")), nd = p.moving_drops(w.weight("rain"));
+    for (size_t i = 0; i < flakes.size(); ++i)
+        EXPECT_EQ(flakes[i].pos == p.flakes()[i].pos, i >= nf) << "flake " << i;
+    for (size_t i = 0; i < drops.size(); ++i)
+        EXPECT_EQ(drops[i].pos == p.drops()[i].pos, i >= nd) << "drop " << i;
+    run(w, clock, 5);
+    EXPECT_DOUBLE_EQ(w.weight("snow"), 0);
+    EXPECT_DOUBLE_EQ(w.weight("rain"), 1);
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(WeatherTest, ParticlesWrapAtTheEdges) {
+    engine::Rng rng(5);
+    WeatherParticles p;
+    p.make(SCREEN, 50, 50, rng);
+    for (double t = 0; t < 30; t += 0.05) {
+        p.update(0.05, t, SCREEN, 1, 1, rng);
+        for (const auto& f : p.flakes()) {
+            ASSERT_GE(f.pos.y, -8.f);
+            ASSERT_LE(f.pos.y, SCREEN.y + 8 + 110 * 0.05f);
+            ASSERT_GE(f.pos.x, -8.f - 80 * 0.05f);
+            ASSERT_LE(f.pos.x, SCREEN.x + 8 + 80 * 0.05f);
+        }
+        for (const auto& d : p.drops()) {
+            ASSERT_GE(d.pos.y, -30.f);
+            ASSERT_GE(d.pos.x, -30.f - 250 * 0.05f);
+            ASSERT_LE(d.pos.x, SCREEN.x + 160);
+        }
+    }
+    // A weight at or below 1 % moves nothing.
+    EXPECT_EQ(p.moving_flakes(0.01), 0u);
+    EXPECT_EQ(p.moving_drops(0.005), 0u);
+}
+
+TEST_F(WeatherTest, LightningOnlyInFullRain) {
+    clock.unix = 600;  // rain
+    {
+        Weather w(cfg({{"order", Json::array({"rain"})}, {"rain", {{"lightning", false}, {"cloud_resolution", 0.25}}}}),
+                  1);
+        run(w, clock, 60, 0.1);
+        EXPECT_EQ(w.flash(), 0);
+    }
+    {
+        // Fading in from snow: the first flash waits for a rain weight above 0.8.
+        clock.unix = 299;
+        Weather w(cfg({{"order", Json::array({"snow", "rain"})}, {"fade_seconds", 100},
+                       {"rain", {{"cloud_resolution", 0.25}}}}),
+                  1);
+        run(w, clock, 60, 0.1);
+        EXPECT_LE(w.weight("rain"), 0.8);
+        EXPECT_EQ(w.flash(), 0);
+        EXPECT_DOUBLE_EQ(w.lightning_countdown(), Weather::FIRST_LIGHTNING);
+    }
+    clock.unix = 600;
+    Weather w(WeatherSettings{}, 9);
+    run(w, clock, 9.75, 0.25);
+    EXPECT_EQ(w.flash(), 0);
+    run(w, clock, 0.25, 0.25);
+    EXPECT_NEAR(w.flash(), 0.28, 1e-9);
+    EXPECT_GE(w.lightning_countdown(), 8);
+    EXPECT_LE(w.lightning_countdown(), 20);
+    run(w, clock, 0.25, 0.25);
+    EXPECT_NEAR(w.flash(), 0.28 - 0.225, 1e-9);
+    run(w, clock, 0.25, 0.25);
+    EXPECT_EQ(w.flash(), 0);
+}
+
+TEST_F(WeatherTest, NightLightFollowsTheTarget) {
+    clock.unix = 300;
+    Weather w(WeatherSettings{}, 1);
+    w.advance(0.1, {8, 8});  // too small to be a screen
+    EXPECT_EQ(w.screen(), SCREEN);
+    EXPECT_EQ(w.light_center(), SCREEN / 2);
+    w.target = [] { return std::optional<Vec2>(Vec2{100, 200}); };
+    EXPECT_EQ(w.light_center(), (Vec2{132, 168}));
+    EXPECT_TRUE(w.night_shown());
+    EXPECT_FALSE(w.clouds_shown());
+
+    const double s = 0.68, r = 0.15, soft = 0.3;
+    EXPECT_NEAR(WeatherDarkness::opacity_at(0, s, r, soft), 0.18 * s, 1e-12);
+    EXPECT_NEAR(WeatherDarkness::opacity_at(r + soft / 2, s, r, soft), s * (0.18 + 0.41), 1e-12);
+    EXPECT_NEAR(WeatherDarkness::opacity_at(1, s, r, soft), s, 1e-12);
+
+    // Drawn: the player's surroundings stay lit, the corners go dark blue.
+    auto canvas = engine::Canvas::offscreen(320, 180);
+    canvas->clear({1, 1, 1, 1});
+    w.set_rect({0, 0, 320, 180});
+    w.target = [] { return std::optional<Vec2>(Vec2{128, 122}); };
+    w.advance(0.1, {320, 180});
+    w.draw(*canvas);
+    const engine::Image img = canvas->read_pixels();
+    const engine::Pixel lit = img.get(160, 90), dark = img.get(2, 2);
+    EXPECT_GT(lit.r, 200);
+    EXPECT_LT(dark.r, 110);
+    EXPECT_GT(dark.b, dark.r);
+}
+
+TEST_F(WeatherTest, CloudShadowsOnlyInRain) {
+    const WeatherClouds::Params p;
+    EXPECT_EQ(WeatherClouds::pixel(p, 0.3, 0.3, 0, 0.002, 0, 16.0 / 9).a, 0);
+    // The shadow-only field: black, never darker than the shadow share, and with both
+    // clear and shaded places across the screen.
+    int shaded = 0, clear = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const engine::Color c = WeatherClouds::pixel(p, x / 100.0, y / 60.0, 0, 1, 0, 16.0 / 9);
+            ASSERT_EQ(c.r + c.g + c.b, 0);
+            ASSERT_LE(c.a, 0.2f + 1e-6f);
+            (c.a > 0.01f ? shaded : clear)++;
+        }
+    EXPECT_GT(shaded, 100);
+    EXPECT_GT(clear, 100);
+    // Lit clouds: a visible, light-coloured body where the field is high.
+    WeatherClouds::Params lit = p;
+    lit.opacity = 0.8;
+    bool body = false;
+    for (int x = 0; x < 200 && !body; ++x)
+        for (int y = 0; y < 100 && !body; ++y) {
+            const engine::Color c = WeatherClouds::pixel(lit, x / 200.0, y / 100.0, 0, 1, 0, 16.0 / 9);
+            body = c.a > 0.5f && c.r > 0.5f;
+        }
+    EXPECT_TRUE(body);
+
+    EXPECT_EQ(WeatherClouds::picture_size(SCREEN, 0.5), (Vec2{640, 360}));
+    EXPECT_EQ(WeatherClouds::picture_size({100, 100}, 0.25), (Vec2{64, 64}));
+
+    clock.unix = 0;  // snow: no cloud picture is made
+    Weather snow(WeatherSettings{}, 1);
+    run(snow, clock, 1);
+    EXPECT_FALSE(snow.clouds().picture());
+    clock.unix = 600;
+    Weather rain(WeatherSettings{}, 1);
+    for (int i = 1; i < WeatherClouds::REFRESH_FRAMES; ++i) {
+        rain.advance(0.016, SCREEN);
+        EXPECT_FALSE(rain.clouds().picture()) << "frame " << i;
+    }
+    rain.advance(0.016, SCREEN);
+    ASSERT_TRUE(rain.clouds().picture());
+    EXPECT_EQ(rain.clouds().picture()->width(), 640);
+}
+
+}  // namespace
+}  // namespace tavri

@@ -4,6 +4,7 @@
 #include "core/loading_scene.hpp"
 #include "core/sound.hpp"
 #include "engine/gfx/canvas.hpp"
+#include "activities/activity_set.hpp"
 #include "activities/gathering_rules.hpp"
 #include "net/net.hpp"
 #include "screens/item_art_hooks.hpp"
@@ -18,6 +19,7 @@ ClientShell::ClientShell(engine::Vec2 screen_size)
     // The core's icons and the bag's use action reach the rules above them through hooks.
     ItemArtHooks::install();
     GatheringRules::install_book_hook();
+    ActivitySet::install();
 }
 
 ClientShell::~ClientShell() {

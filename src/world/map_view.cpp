@@ -109,14 +109,18 @@ void MapView::evict() {
     }
 }
 
-void MapView::draw(engine::Canvas& canvas, const engine::Rect& view, std::vector<Figure> figures,
-                   engine::FontLibrary* fonts) {
+void MapView::draw_ground(engine::Canvas& canvas, const engine::Rect& view) {
     ++stamp_;
     draw_chunks(canvas, 0, view);
     draw_pictures(canvas, GROUND, view);
+}
+
+void MapView::draw_border(engine::Canvas& canvas, const engine::Rect& view) {
     draw_chunks(canvas, 1, view);
     draw_pictures(canvas, BORDER, view);
+}
 
+void MapView::draw_objects(engine::Canvas& canvas, const engine::Rect& view, std::vector<Figure> figures) {
     for (const auto& p : pictures_) {
         if (p.layer != OBJECTS || !p.tex || !touches({p.pos.x, p.pos.y, p.size.x, p.size.y}, view)) continue;
         const Picture* pp = &p;
@@ -128,19 +132,32 @@ void MapView::draw(engine::Canvas& canvas, const engine::Rect& view, std::vector
     }
     std::stable_sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) { return a.foot_y < b.foot_y; });
     for (const auto& f : figures) f.draw(canvas);
+}
 
-    draw_pictures(canvas, OVER, view);
-    if (fonts)
-        for (const auto& s : signs_) {
-            engine::TextStyle st;
-            st.font = {"", 18};
-            st.color = {1.0f, 0.92f, 0.65f, 1};
-            st.outline = 3;
-            const engine::Vec2 size = engine::TextPainter::block_size(*fonts, st, {s.text});
-            const engine::Vec2 at{s.cell.x * T + T / 2 - size.x / 2, s.cell.y * T - T - size.y};
-            if (touches({at.x, at.y, size.x, size.y}, view)) engine::TextPainter::line(canvas, *fonts, st, s.text, at);
-        }
-    evict();
+void MapView::draw_over(engine::Canvas& canvas, const engine::Rect& view) { draw_pictures(canvas, OVER, view); }
+
+void MapView::draw_signs(engine::Canvas& canvas, const engine::Rect& view, engine::FontLibrary& fonts) {
+    for (const auto& s : signs_) {
+        engine::TextStyle st;
+        st.font = {"", 18};
+        st.color = {1.0f, 0.92f, 0.65f, 1};
+        st.outline = 3;
+        const engine::Vec2 size = engine::TextPainter::block_size(fonts, st, {s.text});
+        const engine::Vec2 at{s.cell.x * T + T / 2 - size.x / 2, s.cell.y * T - T - size.y};
+        if (touches({at.x, at.y, size.x, size.y}, view)) engine::TextPainter::line(canvas, fonts, st, s.text, at);
+    }
+}
+
+void MapView::finish_frame() { evict(); }
+
+void MapView::draw(engine::Canvas& canvas, const engine::Rect& view, std::vector<Figure> figures,
+                   engine::FontLibrary* fonts) {
+    draw_ground(canvas, view);
+    draw_border(canvas, view);
+    draw_objects(canvas, view, std::move(figures));
+    draw_over(canvas, view);
+    if (fonts) draw_signs(canvas, view, *fonts);
+    finish_frame();
 }
 
 }  // namespace tavri

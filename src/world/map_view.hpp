@@ -50,6 +50,16 @@ public:
     // Gives an animated picture its frame's texture.
     void set_frame(size_t picture, int64_t pack, int64_t id);
 
+    // The map's drawing in its phases, so that the world's other parts can paint between
+    // them: ground, border, sorted objects with the figures, the over layer, the signs.
+    // `finish_frame` ends a frame (drops chunk caches not seen lately).
+    void draw_ground(engine::Canvas& canvas, const engine::Rect& view);
+    void draw_border(engine::Canvas& canvas, const engine::Rect& view);
+    void draw_objects(engine::Canvas& canvas, const engine::Rect& view, std::vector<Figure> figures);
+    void draw_over(engine::Canvas& canvas, const engine::Rect& view);
+    void draw_signs(engine::Canvas& canvas, const engine::Rect& view, engine::FontLibrary& fonts);
+    void finish_frame();
+    // Every phase in order.
     void draw(engine::Canvas& canvas, const engine::Rect& view, std::vector<Figure> figures,
               engine::FontLibrary* fonts);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/assets.hpp"
 #include "core/inventory.hpp"
@@ -67,6 +68,8 @@ bool World::build() {
     if (built_) return true;
     mode_ = read_mode();
     const bool server = mode_ == Mode::server;
+    effects_.enabled = !server;
+    activities_ = WorldActivities::make(*this);
 
     // 1. The shared theme; pointer input passes through to the map.
     layer().set_theme(Lang::instance().theme());
@@ -85,13 +88,18 @@ bool World::build() {
     // 6. Safe zones.
     safe_.load_from(map_->record);
     grid_.safe = &safe_;
+    // 7. PvP zones, their overlay and the arena.
+    if (activities_) activities_->build_zones();
     // 9. Keys.
     if (!server && gui()) register_actions(gui()->input_map());
     hook_movement();
+    if (activities_) activities_->hook_movement(*movement_);
     // 10. Inventory's messages become system chat lines; cut when the screen goes.
     Inventory::instance().message.connect(*this, [this](const std::string& m) { sys(m); });
     // 12. The stored position.
     const bool in_dungeon = restore_position() && Inventory::instance().last_dg;
+    // 13. Rented land; its entry rules may move the player out of a land.
+    if (activities_) activities_->build_after_restore();
     // 14. The world's music; a dungeon floor plays its own. A stored dungeon cell that
     // could not be taken leaves the player in town, where the town's music belongs.
     if (!server && !in_dungeon) Sound::instance().play_music(WORLD_MUSIC);
@@ -150,6 +158,8 @@ void World::build_world() {
     stock_ = ShopStock::load();
     skins_ = SkinStock::load();
     grid_.read_doors(*map_, stock_, skins_);
+    // Gathering, the quest guide, farming and the dungeon floors add their cells first.
+    if (activities_) activities_->build_on_map();
     grid_.build(map_->bounds);
 
     movement_->start_tile = map_->start;
@@ -186,7 +196,8 @@ void World::hook_movement() {
 
 bool World::restore_position() {
     const Inventory& inv = Inventory::instance();
-    if (!movement_->restore_position({inv.last_pos.x, inv.last_pos.y}, inv.last_dg)) return false;
+    auto floor_holds = [this](Cell c) { return activities_ && activities_->floor_holds(c); };
+    if (!movement_->restore_position({inv.last_pos.x, inv.last_pos.y}, inv.last_dg, floor_holds)) return false;
     cam_.target = movement_->foot_position() + engine::Vec2{32, -32};
     cam_.reset_smoothing();
     return true;
@@ -305,6 +316,7 @@ void World::process(double dt) {
         }
     }
     advance_animations(dt);
+    effects_.advance(dt);
     // Cooldowns, buffs and the periodic save.
     timers.tick(dt);
     Inventory::instance().tick_buffs(dt);
@@ -314,6 +326,7 @@ void World::process(double dt) {
         save();
     }
     nearby_.tick(dt, movement_->tile_pos, monsters);
+    if (activities_) activities_->tick(dt);
 
     // A running slide always finishes, also under a window.
     movement_->advance(dt);
@@ -326,8 +339,13 @@ void World::process(double dt) {
     cam_.update(dt);
 }
 
-void World::draw_overhead(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary* fonts) {
-    // Bars, then name and level: above every monster's own over-head bar and text.
+void World::float_text(engine::Vec2 pos, const std::string& text, engine::Color color, int size) {
+    effects_.float_text(pos, text, color, size);
+}
+
+void World::play_fx(int64_t fx_id, Cell cell, float scale) { effects_.play_fx(fx_id, cell, scale); }
+
+void World::draw_player_bars(engine::Canvas& canvas, engine::Vec2 foot) {
     const Inventory& inv = Inventory::instance();
     auto bar = [&](const char* fill, double part, float above) {
         auto back = Assets::instance().ui("statusbar_grey_125");
@@ -342,14 +360,17 @@ void World::draw_overhead(engine::Canvas& canvas, engine::Vec2 foot, engine::Fon
     };
     bar("statusbar_health_125", inv.hp_max() > 0 ? inv.hp / inv.hp_max() : 0, 81);
     bar("statusbar_mana_125", inv.mp_max() > 0 ? inv.mp / inv.mp_max() : 0, 74);
-    if (!fonts) return;
+}
+
+void World::draw_player_texts(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary& fonts) {
+    const Inventory& inv = Inventory::instance();
     auto text = [&](const std::string& t, int size, engine::Color color, float above) {
         engine::TextStyle st;
         st.font = {"", size};
         st.color = color;
         st.outline = 3;
-        const engine::Vec2 sz = engine::TextPainter::block_size(*fonts, st, {t});
-        engine::TextPainter::line(canvas, *fonts, st, t, {foot.x + 32 - sz.x / 2, foot.y - above - sz.y / 2});
+        const engine::Vec2 sz = engine::TextPainter::block_size(fonts, st, {t});
+        engine::TextPainter::line(canvas, fonts, st, t, {foot.x + 32 - sz.x / 2, foot.y - above - sz.y / 2});
     };
     text(engine::json_str(char_data_, "name", "Pemain"), 13, {0.6f, 1.f, 0.6f, 1}, 110);
     text("Lv." + std::to_string(inv.level), 11, {1.f, 0.86f, 0.45f, 1}, 95);
@@ -357,19 +378,32 @@ void World::draw_overhead(engine::Canvas& canvas, engine::Vec2 foot, engine::Fon
 
 void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size) {
     if (!view_) return;
+    using L = WorldLayers;
     cam_.viewport = view_size;
     canvas.push_transform(cam_.transform());
     const engine::Rect seen = cam_.visible_rect();
-    std::vector<MapView::Figure> figures;
     const engine::Vec2 foot = movement_->foot_position();
     auto* fonts = gui() ? &engine::FontLibrary::global() : nullptr;
+    auto paint = [&](int lo, int hi) { layers_.paint(canvas, seen, lo, hi); };
+
+    view_->draw_ground(canvas, seen);
+    paint(L::OVER_GROUND, L::UNDER_BORDER);
+    paint(L::UNDER_BORDER, L::ON_BORDER);
+    view_->draw_border(canvas, seen);
+    paint(L::ON_BORDER, 0);
+
+    std::vector<MapView::Figure> figures;
     if (!player_hidden_)
         figures.push_back({foot.y, [this, foot](engine::Canvas& c) {
                                if (outfit_) outfit_->draw(c, foot - engine::Vec2{0, float(T)});
                            }});
-    view_->draw(canvas, seen, std::move(figures), fonts);
-    if (!player_hidden_) draw_overhead(canvas, foot, fonts);
-
+    layers_.collect_figures(seen, figures);
+    view_->draw_objects(canvas, seen, std::move(figures));
+    paint(0, L::OVER_LAYER);
+    view_->draw_over(canvas, seen);
+    paint(L::OVER_LAYER, L::SIGNS);
+    if (fonts) view_->draw_signs(canvas, seen, *fonts);
+    paint(L::SIGNS, L::WALK_MARKER);
     if (movement_->marker_visible) {
         if (auto tex = Assets::instance().ui("goto_walk_indicator")) {
             const double t = double(engine::engine_msec());
@@ -380,6 +414,16 @@ void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size) {
             canvas.draw(tex, c - tex->size() / 2, o);
         }
     }
+    paint(L::WALK_MARKER, L::PLAYER_BAR);
+    if (!player_hidden_) draw_player_bars(canvas, foot);
+    paint(L::PLAYER_BAR, L::EFFECTS);
+    effects_.draw_effects(canvas);
+    paint(L::EFFECTS, L::PLAYER_TEXT);
+    if (!player_hidden_ && fonts) draw_player_texts(canvas, foot, *fonts);
+    paint(L::PLAYER_TEXT, L::FLOATS);
+    if (fonts) effects_.draw_floats(canvas, *fonts);
+    paint(L::FLOATS, std::numeric_limits<int>::max());
+    view_->finish_frame();
     canvas.pop_transform();
 }
 

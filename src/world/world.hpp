@@ -21,6 +21,9 @@
 #include "world/shop_stock.hpp"
 #include "world/skin_stock.hpp"
 #include "world/walk_grid.hpp"
+#include "world/world_activities.hpp"
+#include "world/world_effects.hpp"
+#include "world/world_layers.hpp"
 #include "world/world_map.hpp"
 
 namespace engine {
@@ -68,6 +71,16 @@ public:
     // The dedicated server's own player exists for the rules but is never drawn.
     bool player_hidden() const { return player_hidden_; }
     const engine::Json& char_data() const { return char_data_; }
+    // Map-space drawing of the world's parts (activities, monsters, markers, loot).
+    WorldLayers& layers() { return layers_; }
+    // The activities of the library above the world; none when no factory is installed.
+    WorldActivities* activities() { return activities_.get(); }
+    WorldEffects& effects() { return effects_; }
+
+    // A text rising and fading from a world point (just above a head, usually).
+    void float_text(engine::Vec2 pos, const std::string& text, engine::Color color, int size = 14);
+    // Effect animation of the effects pack centred on a cell.
+    void play_fx(int64_t fx_id, engine::Cell cell, float scale = 1);
 
     bool is_walkable(engine::Cell c) const { return grid_.is_walkable(c); }
     bool monster_walkable(engine::Cell c) const { return grid_.monster_walkable(c); }
@@ -129,7 +142,8 @@ private:
     void door_checks(engine::Cell c);
     void fail(const std::string& why);
     void advance_animations(double dt);
-    void draw_overhead(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary* fonts);
+    void draw_player_bars(engine::Canvas& canvas, engine::Vec2 foot);
+    void draw_player_texts(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary& fonts);
 
     std::optional<engine::Json> map_given_;
     std::optional<WorldMap> map_;
@@ -147,6 +161,10 @@ private:
     NearbyMonsters nearby_;
     double keep_alive_ = 0;
     std::vector<ChatLine> chat_lines_;
+    WorldLayers layers_;
+    WorldEffects effects_;
+    // Last: the activities hold handles into the layers and a reference to the world.
+    std::unique_ptr<WorldActivities> activities_;
 };
 
 }  // namespace tavri

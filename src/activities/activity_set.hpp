@@ -1,0 +1,38 @@
+#pragma once
+// The activities of one world screen: created with the world, built at its build steps,
+// ticked by its frame and freed with it. Other parts reach an activity through
+// `ActivitySet::of(world)` and the activity's field here.
+#include <memory>
+
+#include "world/world_activities.hpp"
+
+namespace tavri {
+
+class World;
+
+class ActivitySet : public WorldActivities {
+public:
+    explicit ActivitySet(World& world);
+    ~ActivitySet() override;
+
+    // Makes every world the program builds carry its activities.
+    static void install();
+    // The activities of a world; null for a world built without them.
+    static ActivitySet* of(World& world);
+
+    void build_on_map() override;
+    void build_zones() override;
+    void add_spawns(std::vector<engine::Json>& entries) override;
+    bool spawn_allowed(const engine::Json& entry) override;
+    void build_after_restore() override;
+    void hook_movement(PlayerMovement& movement) override;
+    bool floor_holds(engine::Cell c) override;
+    void tick(double dt) override;
+
+    // The PvP zone of a cell: the town's safe cells -1, blue 0 where no zone is drawn.
+    int zone_at(engine::Cell c) const;
+
+    World& world;
+};
+
+}  // namespace tavri

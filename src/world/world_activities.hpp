@@ -1,0 +1,46 @@
+#pragma once
+// The world's activities (gathering, the quest guide, farming, dungeon floors, PvP zones
+// and the arena, rented land) live in a library above the world, so the world reaches them
+// through this interface, made for each world by the factory the program installs. A world
+// without a factory (the world's own tests) has no activities.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/cell.hpp"
+#include "engine/core/json.hpp"
+
+namespace tavri {
+
+class World;
+class PlayerMovement;
+
+class WorldActivities {
+public:
+    using Factory = std::function<std::unique_ptr<WorldActivities>(World&)>;
+
+    virtual ~WorldActivities() = default;
+
+    // Build step 5, after the shops and figures: gathering, the quest guide, farming and
+    // the dungeon floors, in that order.
+    virtual void build_on_map() = 0;
+    // Step 7, right after the safe zones: the PvP zones, their overlay and the arena.
+    virtual void build_zones() = 0;
+    // Step 11: spawn entries the activities add after the map's own (animals, floors).
+    virtual void add_spawns(std::vector<engine::Json>& entries) = 0;
+    // Whether a spawn entry may spawn under the activities' rules (animal variants, zones).
+    virtual bool spawn_allowed(const engine::Json& entry) = 0;
+    // Step 13, after the position is restored: rented land and its entry rules.
+    virtual void build_after_restore() = 0;
+    // The movement hooks the activities answer.
+    virtual void hook_movement(PlayerMovement& movement) = 0;
+    // A generated dungeon floor holds the cell (restoring a position inside a dungeon).
+    virtual bool floor_holds(engine::Cell c) = 0;
+    // Each frame, after the target marker: the PvP and arena ticks.
+    virtual void tick(double dt) = 0;
+
+    static void install(Factory factory);
+    static std::unique_ptr<WorldActivities> make(World& world);
+};
+
+}  // namespace tavri

@@ -1,0 +1,83 @@
+// Gathering: the shared nodes between the authority and the other players: snapshots,
+// node events, and the harvest hits clients report.
+#include "activities/gathering.hpp"
+#include "engine/core/clock.hpp"
+
+namespace tavri {
+
+using engine::Cell;
+using engine::Json;
+
+namespace {
+
+// A cell of a node event; none when absent or malformed.
+Cell cell_of(const Json& d) {
+    const Json c = d.is_object() ? d.value("c", Json()) : Json();
+    if (!c.is_array() || c.size() < 2 || !c[0].is_number() || !c[1].is_number()) return Gathering::NO_TILE;
+    const int64_t x = engine::to_int(c[0], -999), y = engine::to_int(c[1], -999);
+    // A cell far outside any map cannot name a node; keep the arithmetic on it defined.
+    if (x < -1'000'000 || x > 1'000'000 || y < -1'000'000 || y > 1'000'000) return Gathering::NO_TILE;
+    return {int(x), int(y)};
+}
+
+}  // namespace
+
+Json Gathering::node_state(Cell c, const ResourceNode& n) {
+    return Json{{"c", Json::array({c.x, c.y})}, {"kind", n.kind}, {"tier", n.tier},
+                {"v", n.v},                     {"n", n.charges},   {"max", n.max}};
+}
+
+Json Gathering::net_snapshot() const {
+    Json out = Json::array();
+    for (const auto& [c, n] : nodes)
+        if (n.shared()) out.push_back(node_state(c, n));
+    return out;
+}
+
+void Gathering::net_server_hit(Cell c) {
+    ResourceNode* n = node(c);
+    if (!n || n->carcass) return;
+    --n->charges;
+    if (n->regen_next <= 0 && n->charges >= 1 && n->charges < n->max)
+        n->regen_next = engine::clock().engine_seconds() + regrow_step(*n);
+    update_label(*n);
+    if (n->charges <= 0) queue_respawn(c);
+    else announce("set", Json{{"c", Json::array({c.x, c.y})}, {"n", n->charges}});
+}
+
+void Gathering::net_event(const std::string& op, const Json& d) {
+    const Cell c = cell_of(d);
+    if (WorldGeometry::is_none(c)) return;
+    ResourceNode* n = node(c);
+    if (n && n->carcass) return;
+    if (op == "set") {
+        if (!n) return;
+        n->charges = engine::json_int(d, "n", 1);
+        update_label(*n);
+    } else if (op == "remove") {
+        if (n) remove_node(c);
+    } else if (op == "spawn") {
+        if (n) remove_node(c);
+        const std::string kind = engine::json_str(d, "kind", "");
+        if (kind != "wood" && kind != "ore" && kind != "fish" && kind != "hide") return;
+        if (!make_node(c, kind, engine::json_int(d, "tier", 1), false, 0, engine::json_int(d, "v", 1))) return;
+        ResourceNode& fresh = nodes.at(c);
+        fresh.charges = engine::json_int(d, "n", 1);
+        fresh.max = engine::json_int(d, "max", fresh.charges);
+        fresh.home = c;
+        solid_on_grid(c, fresh);
+        update_label(fresh);
+    }
+}
+
+void Gathering::net_apply_snapshot(const Json& list) {
+    std::vector<Cell> gone;
+    for (const auto& [c, n] : nodes)
+        if (n.shared()) gone.push_back(c);
+    for (Cell c : gone) remove_node(c);
+    if (!list.is_array()) return;
+    for (const auto& e : list)
+        if (e.is_object()) net_event("spawn", e);
+}
+
+}  // namespace tavri

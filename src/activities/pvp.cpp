@@ -42,7 +42,13 @@ void Pvp::say(const std::string& text) const { world.say(text); }
 void Pvp::sys(const std::string& text, const std::string& color) const { world.sys(text, color); }
 
 void Pvp::float_at(engine::Vec2 pos, const std::string& text, engine::Color color, int size) const {
-    if (links.float_text) links.float_text(pos, text, color, size);
+    world.float_text(pos, text, color, size);
+}
+
+int64_t Pvp::hit_fx(const std::string& elem) {
+    const auto& e = Inventory::ELEMS;
+    const auto it = std::find(e.begin(), e.end(), elem);
+    return HIT_FX + (it == e.end() ? 0 : int64_t(it - e.begin()));
 }
 
 void Pvp::float_text(const std::string& text, engine::Color color, int size) const {

@@ -40,6 +40,8 @@ public:
     static constexpr double ARENA_MSG_PAUSE = 1.5;
     static inline const engine::Color ARENA_PINK{1.0f, 0.45f, 0.8f, 1};
     static constexpr const char* ARENA_HEX = "#ff7ad0";
+    // Hit effects of the effects pack, in the order of the elements.
+    static constexpr int64_t HIT_FX = 3;
 
     explicit Pvp(World& world, PvpSettings settings = PvpSettings::load());
     ~Pvp();
@@ -132,6 +134,7 @@ public:
     double last_combat = -1000.0;
     // The raw damage of one basic attack on a player.
     double attack_raw();
+    static int64_t hit_fx(const std::string& elem);
 
 private:
     bool online() const;

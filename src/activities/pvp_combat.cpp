@@ -108,7 +108,7 @@ void Pvp::attack(int peer, const PvpLinks::Avatar& target) {
     const double raw = attack_raw();
     if (links.attack_animation) links.attack_animation(world.movement().facing);
     const std::string elem = inv.weapon_elem();
-    if (links.play_fx) links.play_fx(elem, target.tile);
+    world.play_fx(hit_fx(elem), target.tile);
     Sound& snd = Sound::instance();
     if (const int64_t id = snd.sfx_id("attack_success_" + inv.weapon_kind() + "_01"); id >= 0) snd.play_sfx(id);
     last_combat = now();
@@ -176,7 +176,7 @@ void Pvp::on_hit(int from, const Json& data) {
     const double before = inv.hp;
     const std::string elem = engine::json_str(data, "elem", "hit");
     const std::string killer = engine::json_str(data, "name", av ? av->name : std::string("?"));
-    if (links.play_fx) links.play_fx(elem, me);
+    world.play_fx(hit_fx(elem), me);
     // A negative hit would heal; a peer's number is held to what a hit can be.
     const double raw = std::max(0.0, engine::json_num(data, "raw", 1));
     links.damage_player(raw, elem, killer);

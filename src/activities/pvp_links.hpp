@@ -63,9 +63,6 @@ struct PvpLinks {
     std::function<void(bool arena)> publish_info;
     // A PvP event to one peer (0: every player).
     std::function<void(int to, const std::string& kind, const engine::Json& data)> send_pvp;
-    // Short rising text and effects above the map (world pixels).
-    std::function<void(engine::Vec2 pos, const std::string& text, engine::Color color, int size)> float_text;
-    std::function<void(const std::string& fx, engine::Cell cell)> play_fx;
 };
 
 }  // namespace tavri

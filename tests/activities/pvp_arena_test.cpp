@@ -80,8 +80,8 @@ TEST_F(PvpArenaTest, TheLockRefusesStepsOutAndRepeatsItsMessageAtMostEveryOneAnd
     }
     EXPECT_EQ(said, 2);
     EXPECT_EQ(last_line().rfind("Belum bisa keluar dari Arena PvP: tunggu ", 0), 0u);
-    EXPECT_EQ(floats.back().text.rfind("Tunggu ", 0), 0u);
-    EXPECT_EQ(floats.back().size, 13);
+    EXPECT_EQ(floats().back().text.rfind("Tunggu ", 0), 0u);
+    EXPECT_EQ(floats().back().size, 13);
 
     clock.advance(118);
     EXPECT_EQ(pvp->arena_lock_left(), 0);
@@ -95,8 +95,8 @@ TEST_F(PvpArenaTest, InsideTheFlagGoesOnByItselfAndOffAgainOutside) {
     EXPECT_TRUE(inv.pvp);
     EXPECT_TRUE(pvp->arena_auto);
     EXPECT_EQ(published, std::vector<bool>{true});
-    ASSERT_FALSE(floats.empty());
-    EXPECT_EQ(floats.back().text, "PvP AKTIF");
+    ASSERT_FALSE(floats().empty());
+    EXPECT_EQ(floats().back().text, "PvP AKTIF");
 
     clock.advance(121);
     ASSERT_TRUE(step({-1, 0}));

@@ -132,9 +132,9 @@ TEST_F(PvpCombatTest, AttackingIsRefusedOfflineAndForUnknownOrHiddenPlayers) {
     pvp->set_target(5);
     EXPECT_EQ(pvp->target_id(), 0);
     EXPECT_EQ(last_line(), "PvP hanya ada saat bermain online.");
-    ASSERT_FALSE(floats.empty());
-    EXPECT_EQ(floats.back().text, "Tidak bisa PvP");
-    EXPECT_EQ(floats.back().size, 13);
+    ASSERT_FALSE(floats().empty());
+    EXPECT_EQ(floats().back().text, "Tidak bisa PvP");
+    EXPECT_EQ(floats().back().size, 13);
 }
 
 TEST_F(PvpCombatTest, ChoosingATargetInALanGame) {
@@ -244,7 +244,7 @@ TEST_F(PvpCombatTest, AResultUpdatesTheTargetAndAKillIsCounted) {
     pvp->on_event(5, "result", Json{{"dmg", 12}, {"killed", false}, {"zone", 2}, {"hp", 40}, {"hp_max", 90}});
     EXPECT_EQ(avatars[5].hp, 40);
     EXPECT_EQ(avatars[5].hp_max, 90);
-    EXPECT_EQ(floats.back().text, "12");
+    EXPECT_EQ(floats().back().text, "12");
     EXPECT_EQ(pvp->target_id(), 5);
 
     struct Case {

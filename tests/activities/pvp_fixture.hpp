@@ -18,14 +18,8 @@ namespace tavri::test {
 
 class PvpTest : public WorldSceneTest {
 protected:
-    struct Floated {
-        std::string text;
-        engine::Color color;
-        int size;
-    };
     World* w = nullptr;
     std::unique_ptr<Pvp> pvp;
-    std::vector<Floated> floats;
     std::vector<std::pair<std::string, engine::Json>> sent;  // kind, data (with "to")
     std::vector<PvpLinks::Confirm> boxes;
     std::vector<bool> published;  // the arena mark of each publication
@@ -76,9 +70,6 @@ protected:
         pvp->build_overlay();
         pvp->setup_arena();
         auto& l = pvp->links;
-        l.float_text = [this](engine::Vec2, const std::string& t, engine::Color c, int s) {
-            floats.push_back({t, c, s});
-        };
         l.send_pvp = [this](int to, const std::string& kind, const engine::Json& data) {
             engine::Json d = data;
             d["to"] = to;
@@ -104,6 +95,7 @@ protected:
     }
 
     void place(engine::Cell c) { w->movement().place(c); }
+    const std::vector<WorldEffects::FloatText>& floats() const { return w->effects().floats(); }
     // One step by a delta, finished: true when the player moved.
     bool step(engine::Cell d) {
         const engine::Cell before = w->movement().tile_pos;

@@ -60,9 +60,9 @@ TEST_F(PvpFlagTest, PressingWhileLockedOrFightingKeepsTheFlagOn) {
     pvp->toggle();
     EXPECT_TRUE(inv.pvp);
     EXPECT_EQ(last_line(), "PvP baru bisa dimatikan 15 menit setelah diaktifkan. Sisa waktu: 14:50.");
-    ASSERT_FALSE(floats.empty());
-    EXPECT_EQ(floats.back().text, "PvP terkunci 14:50");
-    EXPECT_EQ(floats.back().size, 14);
+    ASSERT_FALSE(floats().empty());
+    EXPECT_EQ(floats().back().text, "PvP terkunci 14:50");
+    EXPECT_EQ(floats().back().size, 14);
 
     // The lock is over; a hit 10 s ago still holds the flag for 5 s.
     clock.advance(900);
@@ -99,17 +99,17 @@ TEST_F(PvpFlagTest, TheFirstZoneIsSilentLaterOnesAreAnnounced) {
     place({1, 1});
     pvp->tick();
     const size_t quiet = line_count();
-    EXPECT_TRUE(floats.empty());
+    EXPECT_TRUE(floats().empty());
     EXPECT_EQ(pvp->zone_label()->text(), "Zona Aman");
 
     place({3, 1});
     pvp->tick();
     EXPECT_EQ(last_line(), "Memasuki Zona Biru - Tanpa PvP.");
     EXPECT_EQ(line_count(), quiet + 1);
-    ASSERT_EQ(floats.size(), 1u);
-    EXPECT_EQ(floats[0].text, "Zona Biru");
-    EXPECT_EQ(floats[0].size, 15);
-    EXPECT_EQ(floats[0].color, pvp->zone_color(0));
+    ASSERT_EQ(floats().size(), 1u);
+    EXPECT_EQ(floats()[0].text, "Zona Biru");
+    EXPECT_EQ(floats()[0].size, 15);
+    EXPECT_EQ(floats()[0].color, pvp->zone_color(0));
     pvp->tick();
     EXPECT_EQ(line_count(), quiet + 1);  // no change, no notice
 }

@@ -54,6 +54,7 @@ protected:
     void SetUp() override {
         WorldSceneTest::SetUp();
         std::filesystem::remove(engine::user_path(RentLand::FILE));
+        std::filesystem::remove(Inventory::save_path("Pemain"));
         Inventory::instance().load_from_dict({{"name", "Pemain"}});
         set_platinum(100);
     }

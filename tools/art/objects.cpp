@@ -530,8 +530,11 @@ void build_objects(SpritePack& p25, SpritePack& p27, SpritePack& p24) {
   }
   put_standing(p25, 150, carcass());
   // crops: three stages each
-  const Rgba fruits[4][2] = {{pal::orange, pal::yellow}, {pal::red, pal::pink}, {pal::yellow, pal::white}, {pal::purple, pal::rose}};
-  for (int c = 0; c < 4; ++c)
+  // wheat, carrot, potato, tomato, corn, pumpkin, fire chili, golden strawberry
+  const Rgba fruits[8][2] = {{pal::ochre, pal::tan},    {pal::orange, pal::tan},  {pal::brown, pal::tan},
+                             {pal::red, pal::pink},     {pal::yellow, pal::white}, {pal::orange, pal::yellow},
+                             {pal::pink, pal::orange},  {pal::yellow, pal::skin}};
+  for (int c = 0; c < 8; ++c)
     for (int s = 0; s < 3; ++s) put_tile(p25, 160 + c * 3 + s, crop(s, fruits[c][0], fruits[c][1], c));
   // crafting stations
   for (int k = 0; k < 8; ++k) put_standing(p25, 200 + k, station(k));

@@ -266,6 +266,7 @@ void DungeonTravel::arrive() {
     w.cam().target = m.foot_position() + engine::Vec2{32, -32};
     w.cam().reset_smoothing();
     w.remember_pos();
+    Inventory::instance().last_dg = d_.cur >= 0;
     if (kind_ == Kind::portal)
         say("Melewati portal...");
     else if (to_floor_ >= 0)

@@ -49,10 +49,10 @@ public:
     engine::Cell cell() const override { return tile; }
     bool dead() const override { return dead_; }
     void tick(double dt) override;
-    const engine::Json& definition() const { return def; }
-    bool take_damage(double damage);
-    void set_targeted(bool on);
-    int64_t net_id() const { return network_id; }
+    const engine::Json& definition() const override { return def; }
+    bool take_damage(double damage) override;
+    void set_targeted(bool on) override;
+    int64_t net_id() const override { return network_id; }
 
     std::string name() const;
     // "name" with " Lv<level>" when the level is above 0.

@@ -54,6 +54,8 @@ protected:
         g->rng = &rng;
         g->build();
         w->grid().build(w->map().bounds);
+        // A save of an earlier test may have restored the player elsewhere.
+        w->movement().place(w->map().start);
         Inventory& inv = Inventory::instance();
         inv.bag.fill(std::nullopt);
         inv.gather.clear();

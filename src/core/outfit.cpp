@@ -174,7 +174,7 @@ void Outfit::draw(engine::Canvas& canvas, engine::Vec2 origin, float scale) {
         s.offset = {float(pic.off_x), float(pic.off_y)};
         s.mirrored = p.mirrored;
         s.mirror_width = float(SpritePicture::TILE);
-        if (p.paint == Paint::multiply) s.modulate = p.color;
+        s.modulate = (p.paint == Paint::multiply ? p.color : engine::Color{1, 1, 1, 1}) * tint;
         s.draw(canvas, {0, 0});
     }
     canvas.pop_transform();

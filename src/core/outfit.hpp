@@ -153,6 +153,8 @@ public:
     const std::vector<Picture>& pictures();
     // Draws at origin, the top-left corner of the character's cell.
     void draw(engine::Canvas& canvas, engine::Vec2 origin, float scale = 1.f);
+    // Colour over the whole figure (a hurt flash, a faded dead character).
+    engine::Color tint{1, 1, 1, 1};
 
 private:
     static std::string accept_in(std::string_view choice, const std::string_view* palette, size_t n,

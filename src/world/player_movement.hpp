@@ -98,6 +98,8 @@ public:
                           const std::function<bool(engine::Cell)>& floor_holds = {});
 
     void stop_walk();
+    // Turns the standing figure (toward a target, after a respawn).
+    void face(std::string_view dir) { set_pose(dir, false); }
 
 private:
     void on_step_done();

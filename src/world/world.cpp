@@ -19,6 +19,8 @@
 #include "engine/ui/text_painter.hpp"
 #include "net/net.hpp"
 #include "world/map_view.hpp"
+#include "world/player_combat.hpp"
+#include "world/player_damage.hpp"
 #include "world/player_movement.hpp"
 #include "world/world_monster.hpp"
 #include "world/world_view.hpp"
@@ -37,6 +39,8 @@ const char* const TITLE_SCENE = "scenes/main_menu";
 
 World::World(std::optional<engine::Json> map) : GuiScene("world"), map_given_(std::move(map)) {
     movement_ = std::make_unique<PlayerMovement>(grid_, &safe_);
+    combat_ = std::make_unique<PlayerCombat>(*this);
+    damage_ = std::make_unique<PlayerDamage>(*this, *combat_);
 }
 
 World::~World() = default;
@@ -96,6 +100,7 @@ bool World::build() {
     if (activities_) activities_->hook_movement(*movement_);
     // 10. Inventory's messages become system chat lines; cut when the screen goes.
     Inventory::instance().message.connect(*this, [this](const std::string& m) { sys(m); });
+    Inventory::instance().leveled.connect(*this, [this](int64_t level) { damage_->on_level(level); });
     // 12. The stored position.
     const bool in_dungeon = restore_position() && Inventory::instance().last_dg;
     // 13. Rented land; its entry rules may move the player out of a land.
@@ -154,6 +159,7 @@ void World::build_world() {
         view_->build(*map_);
         view_->add_sign("Gudang", map_->warehouse_sign_cell());
         view_->add_sign("Balai Guild", map_->guild_hall);
+        combat_->add_painter(layers_);
     }
     stock_ = ShopStock::load();
     skins_ = SkinStock::load();
@@ -182,7 +188,7 @@ void World::apply_cam_limits() {
 
 void World::hook_movement() {
     auto& h = movement_->hooks;
-    h.target_monster_on = [this](Cell c) { return monster_at(c) != nullptr; };
+    combat_->hook_movement(h);
     h.send_pos = [this](Cell c, std::string_view dir, bool moving) {
         if (mode_ != Mode::server) net().send_pos({c.x, c.y}, dir, moving);
     };
@@ -319,6 +325,7 @@ void World::process(double dt) {
     effects_.advance(dt);
     // Cooldowns, buffs and the periodic save.
     timers.tick(dt);
+    damage_->tick(dt);
     Inventory::instance().tick_buffs(dt);
     save_timer += dt;
     if (save_timer > SAVE_EVERY) {
@@ -326,6 +333,7 @@ void World::process(double dt) {
         save();
     }
     nearby_.tick(dt, movement_->tile_pos, monsters);
+    combat_->update_target_marker();
     if (activities_) activities_->tick(dt);
 
     // A running slide always finishes, also under a window.
@@ -341,6 +349,10 @@ void World::process(double dt) {
 
 void World::float_text(engine::Vec2 pos, const std::string& text, engine::Color color, int size) {
     effects_.float_text(pos, text, color, size);
+}
+
+void World::damage_player(double raw, WorldMonster* source, const std::string& elem) {
+    damage_->damage_player(raw, source, elem);
 }
 
 void World::play_fx(int64_t fx_id, Cell cell, float scale) { effects_.play_fx(fx_id, cell, scale); }

@@ -35,6 +35,8 @@ namespace tavri {
 
 class MapView;
 class Outfit;
+class PlayerCombat;
+class PlayerDamage;
 class PlayerMovement;
 class WorldMonster;
 
@@ -81,6 +83,12 @@ public:
     void float_text(engine::Vec2 pos, const std::string& text, engine::Color color, int size = 14);
     // Effect animation of the effects pack centred on a cell.
     void play_fx(int64_t fx_id, engine::Cell cell, float scale = 1);
+
+    // The player's target and attacks; what hits the player, death and respawn.
+    PlayerCombat& combat() { return *combat_; }
+    PlayerDamage& damage() { return *damage_; }
+    // A hit on the local player (a monster's attack, a PvP hit); ignored while dead.
+    void damage_player(double raw, WorldMonster* source, const std::string& elem = "");
 
     bool is_walkable(engine::Cell c) const { return grid_.is_walkable(c); }
     bool monster_walkable(engine::Cell c) const { return grid_.monster_walkable(c); }
@@ -155,6 +163,8 @@ private:
     ShopStock stock_;
     SkinStock skins_;
     std::unique_ptr<PlayerMovement> movement_;
+    std::unique_ptr<PlayerCombat> combat_;
+    std::unique_ptr<PlayerDamage> damage_;
     std::unique_ptr<MapView> view_;
     std::unique_ptr<Outfit> outfit_;
     engine::Camera cam_;

@@ -38,7 +38,10 @@ protected:
     // The player stands on the start cell, whatever position an earlier test saved.
     World* open_map(engine::Json map) {
         w = enter_map(std::move(map));
-        if (w) place_player(w->map().start);
+        if (!w) return w;
+        place_player(w->map().start);
+        // The player stands still and never strikes back at what these tests watch.
+        w->ui_lock = true;
         return w;
     }
 

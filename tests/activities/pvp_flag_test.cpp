@@ -2,6 +2,7 @@
 
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
+#include "activities/pvp_mark.hpp"
 #include "pvp_fixture.hpp"
 
 namespace tavri {
@@ -149,6 +150,34 @@ TEST(PvpClock, MinutesAndSeconds) {
     EXPECT_EQ(Pvp::mmss(7.9), "0:07");
     EXPECT_EQ(Pvp::mmss(-3), "0:00");
     EXPECT_EQ(Pvp::mmss(3599), "59:59");
+}
+
+}  // namespace
+}  // namespace tavri
+
+namespace tavri {
+namespace {
+
+TEST(PvpMarkTest, TheSkullIsMadeOnFirstShowAndOnlyToggledAfter) {
+    engine::Node avatar("avatar");
+    Pvp::set_mark(avatar, false);
+    EXPECT_EQ(avatar.child_count(), 0u);
+    Pvp::set_mark(avatar, true);
+    auto* mark = avatar.find_child_as<PvpMark>("PvpMark");
+    ASSERT_TRUE(mark);
+    ASSERT_TRUE(mark->sprite.texture);  // the packaged sheet holds it
+    EXPECT_EQ(*mark->sprite.region, (engine::Rect{191, 409, 32, 29}));
+    EXPECT_TRUE(mark->visible());
+    EXPECT_EQ(mark->draw_layer(), 20);
+    Pvp::set_mark(avatar, false);
+    EXPECT_FALSE(mark->visible());
+    Pvp::set_mark(avatar, true);
+    EXPECT_EQ(avatar.child_count(), 1u);
+    EXPECT_TRUE(mark->visible());
+    // Centred 32 px right of and 125.5 px above the foot point.
+    const engine::Rect r = mark->sprite.dest({0, 0});
+    EXPECT_FLOAT_EQ(r.x + r.w / 2, 32);
+    EXPECT_FLOAT_EQ(r.y + r.h / 2, -125.5f);
 }
 
 }  // namespace

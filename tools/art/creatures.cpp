@@ -367,6 +367,21 @@ void build_creatures(SpritePack& p33, const Json& monsters) {
   for (int s = -1; s <= 1; ++s) mark.set(8 + s * 2, 7 - (s == 0), pal::brown_dk);
   mark.outline_auto(0.5);
   p33.anim("creatures", 4177, "1", {Frame{put(p33, mark, 8, 0)}});
+  // the PvP skull over a flagged player's head: a sheet the game cuts at 191,409 (32 x 29)
+  Image skull(16, 14);
+  skull.ball(8, 6, 6.2, 5.6, Ramp{pal::white, pal::pale, pal::grey_lt, pal::grey});
+  skull.rect(5, 10, 7, 3, pal::pale);
+  for (int x = 6; x <= 10; x += 2) skull.vline(x, 11, 12, pal::grey_dk);
+  skull.ellipse(5.5, 6.5, 1.6, 1.8, pal::navy);
+  skull.ellipse(10.5, 6.5, 1.6, 1.8, pal::navy);
+  skull.set(5, 6, pal::red);
+  skull.set(10, 6, pal::red);
+  skull.set(8, 8, pal::grey_dk);
+  skull.set(8, 9, pal::grey_dk);
+  skull.outline_auto(0.35);
+  Image sheet(256, 448);
+  sheet.blit(skull.scaled(2), 191, 410);
+  p33.add_sheet("atlas_43.4.png", sheet);
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "activities/gathering_painter.hpp"
 #include "core/assets.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
@@ -56,9 +57,31 @@ Gathering::Gathering(World& w) : world(w) {
         else if (op == "spawn") net().node_spawn(d);
     };
     hooks.send_hit = [](Cell c) { net().send_node_hit(to_tile(c)); };
+    if (w.mode() != World::Mode::server) painter_ = std::make_unique<GatheringPainter>(*this, w);
 }
 
-Gathering::~Gathering() = default;
+Gathering::~Gathering() {
+    if (serves_hits_) net().set_rpc_handler("_srv_node_hit", nullptr);
+}
+
+void Gathering::hook_movement(PlayerMovement& mv) {
+    auto& h = mv.hooks;
+    h.gathering_cell = [this] { return active; };
+    // A pending walk counts: a key or a tap elsewhere drops it too.
+    h.gathering_active = [this] { return !G::is_none(active) || !G::is_none(pending); };
+    h.cancel_gathering = [this] { cancel(); };
+    h.gather_on = [this](Cell c) {
+        if (!has_node_at(c)) return false;
+        interact(c);
+        return true;
+    };
+    h.gather_at = [this](engine::Vec2 p) {
+        const Cell c = node_at_point(p);
+        if (G::is_none(c)) return false;
+        interact(c);
+        return true;
+    };
+}
 
 bool Gathering::authority() const {
     const World::Mode m = world.mode();

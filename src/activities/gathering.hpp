@@ -7,6 +7,7 @@
 // and runs the local player's harvest.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,12 +19,15 @@
 #include "engine/core/cell.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/rng.hpp"
+#include "engine/core/scoped_connection.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/vec2.hpp"
 #include "world/world_geometry.hpp"
 
 namespace tavri {
 
+class GatheringPainter;
+class PlayerMovement;
 class World;
 
 struct CellOrder {
@@ -128,7 +132,13 @@ public:
     static double volume_db(double offset);
     size_t cached_sounds() const { return sounds_.size(); }
 
+    // The movement hooks through which the world reaches the harvest.
+    void hook_movement(PlayerMovement& movement);
+
     // --- network ------------------------------------------------------------------------
+    // In a networked world: node events and snapshots from the authority; on a LAN host
+    // also the hits of its players (the dedicated server's core takes those itself).
+    void connect_net();
     engine::Json net_snapshot() const;
     void net_server_hit(engine::Cell c);
     void net_event(const std::string& op, const engine::Json& d);
@@ -171,6 +181,9 @@ private:
     double note_t_ = 0;
     double shake_t_ = 0, ripple_t_ = 0;
     std::unordered_map<std::string, engine::AudioClipRef> sounds_;
+    std::unique_ptr<GatheringPainter> painter_;
+    std::vector<engine::ScopedConnection> net_links_;
+    bool serves_hits_ = false;
 };
 
 }  // namespace tavri

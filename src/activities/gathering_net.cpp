@@ -2,6 +2,9 @@
 // node events, and the harvest hits clients report.
 #include "activities/gathering.hpp"
 #include "engine/core/clock.hpp"
+#include "net/net.hpp"
+#include "world/cell_json.hpp"
+#include "world/world.hpp"
 
 namespace tavri {
 
@@ -12,12 +15,8 @@ namespace {
 
 // A cell of a node event; none when absent or malformed.
 Cell cell_of(const Json& d) {
-    const Json c = d.is_object() ? d.value("c", Json()) : Json();
-    if (!c.is_array() || c.size() < 2 || !c[0].is_number() || !c[1].is_number()) return Gathering::NO_TILE;
-    const int64_t x = engine::to_int(c[0], -999), y = engine::to_int(c[1], -999);
-    // A cell far outside any map cannot name a node; keep the arithmetic on it defined.
-    if (x < -1'000'000 || x > 1'000'000 || y < -1'000'000 || y > 1'000'000) return Gathering::NO_TILE;
-    return {int(x), int(y)};
+    const auto c = CellJson::from_array(d.is_object() ? d.value("c", Json()) : Json());
+    return c ? *c : Gathering::NO_TILE;
 }
 
 }  // namespace
@@ -68,6 +67,20 @@ void Gathering::net_event(const std::string& op, const Json& d) {
         solid_on_grid(c, fresh);
         update_label(fresh);
     }
+}
+
+void Gathering::connect_net() {
+    const World::Mode m = world.mode();
+    if (m == World::Mode::offline || m == World::Mode::server || !net_links_.empty()) return;
+    Net& n = net();
+    net_links_.emplace_back(n.node_event.connect([this](const std::string& op, const Json& d) { net_event(op, d); }));
+    net_links_.emplace_back(n.snapshot.connect([this](const Json& list, const Json&) { net_apply_snapshot(list); }));
+    if (m != World::Mode::lan_host) return;
+    serves_hits_ = true;
+    n.set_rpc_handler("_srv_node_hit", [this](int caller, const Json& args) {
+        const auto c = CellJson::from_array(args[0]);
+        if (c && net().players.contains(caller)) net_server_hit(*c);
+    });
 }
 
 void Gathering::net_apply_snapshot(const Json& list) {

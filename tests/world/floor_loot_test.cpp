@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/inventory.hpp"
+#include "core/item_icons.hpp"
 #include "core/items.hpp"
 #include "core/sound.hpp"
 #include "engine/audio/null_audio.hpp"
@@ -13,6 +14,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/core/rng.hpp"
+#include "engine/core/scoped_connection.hpp"
+#include "engine/gfx/canvas.hpp"
 #include "net/net.hpp"
 #include "net/server_handler.hpp"
 #include "world/floor_loot.hpp"
@@ -265,7 +268,7 @@ TEST_F(FloorLootTest, APickUpTellsTheBagEvenWhenNothingWasTaken) {
     FloorLoot& l = start("Lain");
     l.drop_loot({0, 0}, SWORD, 1, true, {"Pembunuh", engine::unix_time() + 100, -1});
     int changes = 0;
-    auto conn = Inventory::instance().changed.connect([&] { ++changes; });
+    engine::ScopedConnection conn = Inventory::instance().changed.connect([&] { ++changes; });
     l.pickup_at({0, 0});
     EXPECT_EQ(changes, 1);
     l.pickup_at({4, 4});  // an empty tile does nothing at all
@@ -486,6 +489,33 @@ TEST_F(FloorLootTest, TheDedicatedServerKeepsItsFloorWithoutPictures) {
     l.process(5);
     EXPECT_EQ(file_json()["loot"].size(), 2u);
     EXPECT_EQ(l.loot_items_at({2, 2}), Json::parse(R"([[1, 3, "", 0, -1]])"));
+}
+
+TEST_F(FloorLootTest, StacksAreDrawnSmallerThanTheirIconOnTheCentreOfTheirTile) {
+    FloorLoot& l = start();
+    auto canvas = engine::Canvas::offscreen(192, 192);
+    ASSERT_TRUE(canvas);
+    const auto icon = ItemIcons::instance().icon(SWORD);
+    ASSERT_TRUE(icon);
+    l.drop_loot({1, 1}, SWORD, 1);
+    l.drop_loot({5, 5}, POTION, 1);  // outside the view
+    l.process(0.016);
+    canvas->clear({0, 0, 0, 0});
+    l.draw(*canvas, {0, 0, 192, 192});
+    const engine::Image img = canvas->read_pixels();
+    int x0 = 1000, y0 = 1000, x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.get(x, y).a > 0) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    ASSERT_GE(x1, 0) << "nothing drawn";
+    const float half_w = icon->width() * FloorLoot::ICON_SCALE / 2, half_h = icon->height() * FloorLoot::ICON_SCALE / 2;
+    EXPECT_GE(x0, int(96 - half_w - 1));
+    EXPECT_LE(x1, int(96 + half_w + 1));
+    EXPECT_GE(y0, int(96 - half_h - 1));
+    EXPECT_LE(y1, int(96 + half_h + 1));
+    EXPECT_GT(x1 - x0, int(half_w));  // the icon, not a dot
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// What rented land shows: a sign above every land telling its tenant, the rent keeper
+// standing on its cell with its name over the head, and the banner that greets a player
+// at a land's door. It reads RentLand and changes nothing; the dedicated server has none.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/control.hpp"
+#include "world/world_layers.hpp"
+
+namespace engine {
+class FontLibrary;
+}
+
+namespace tavri {
+
+class Outfit;
+class RentLand;
+class World;
+
+class RentLandView {
+public:
+    static constexpr int SIGN_SIZE = 11, NAME_SIZE = 13, BANNER_SIZE = 13;
+    static constexpr float SIGN_HEIGHT = 40, BANNER_AT = 0.22f;
+
+    RentLandView(RentLand& rent, World& world);
+    ~RentLandView();
+
+    void process(double dt);
+    void draw_signs(engine::Canvas& canvas, const engine::Rect& view) const;
+    // Words of one line spread over lines no wider than `width`.
+    static std::vector<std::string> wrap(engine::FontLibrary& fonts, int size, const std::string& text, float width);
+
+private:
+    class Banner;
+
+    RentLand& rent_;
+    World& world_;
+    std::unique_ptr<Outfit> keeper_;
+    Banner* banner_ = nullptr;
+    WorldLayers::Handle signs_, keeper_figure_, keeper_name_;
+};
+
+}  // namespace tavri

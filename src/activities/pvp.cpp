@@ -200,6 +200,9 @@ void Pvp::setup_arena() {
     if (!inside || !zones_.at(*inside)) return;
     arena_cells_ = zones_.connected(*inside);
     if (auto gate = cell_of(a.contains("gate") ? a["gate"] : engine::Json())) arena_gate_ = *gate;
+    if (world.mode() != World::Mode::server)
+        arena_layer_ = world.layers().add_painter(
+            WorldLayers::ON_BORDER, [this](engine::Canvas& c, const engine::Rect&) { draw_arena_line(c); });
 }
 
 std::string Pvp::arena_name() const { return engine::json_str(settings_.arena(), "name", "Arena PvP"); }

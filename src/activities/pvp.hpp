@@ -17,9 +17,11 @@
 #include "activities/pvp_zones.hpp"
 #include "engine/core/cell.hpp"
 #include "engine/core/color.hpp"
+#include "engine/core/connection_owner.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/gfx/geometry.hpp"
+#include "world/world_layers.hpp"
 
 namespace engine {
 class Button;
@@ -93,11 +95,14 @@ public:
     static void draw_mark(engine::Canvas& canvas, engine::Vec2 foot);
 
     // --- overlay and the arena line (map pixels) ---------------------------------------
+    // Adds the zone overlay just above the ground and the player's own skull to the
+    // world's drawing (nothing is drawn on the server).
     void build_overlay();
     void draw_overlay(engine::Canvas& canvas, const engine::Rect& seen) const;
     void draw_arena_line(engine::Canvas& canvas) const;
 
     // --- the arena -------------------------------------------------------------------
+    // The arena's cells, and its gate line in the world's drawing.
     void setup_arena();
     bool in_arena(engine::Cell c) const { return arena_cells_.contains(c); }
     const std::unordered_set<engine::Cell>& arena_cells() const { return arena_cells_; }
@@ -126,6 +131,8 @@ public:
     void clear_target();
     void combat_tick();
     void on_event(int from, const std::string& kind, const engine::Json& data);
+    // Listens to the network's PvP events and the server's PvP state.
+    void connect_net();
     // The PvP death penalty of the victim's zone; the chat line.
     std::string on_killed_by(const std::string& killer);
     // The player died (killer empty: not by a player). True when the death costs no
@@ -165,6 +172,8 @@ private:
     bool own_mark_ = false;
     engine::Label* zone_lbl_ = nullptr;
     engine::Button* btn_ = nullptr;
+    WorldLayers::Handle overlay_layer_, mark_layer_, arena_layer_;
+    engine::ConnectionOwner conns_;
 };
 
 }  // namespace tavri

@@ -7,6 +7,7 @@
 #include "core/sound.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
+#include "net/net.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 #include "world/world_geometry.hpp"
@@ -133,6 +134,11 @@ void Pvp::on_event(int from, const std::string& kind, const Json& data) {
                            {engine::json_str(data, "victim", "?"), engine::json_str(data, "killer", "?"),
                             zone_name(int(std::clamp<int64_t>(engine::json_int(data, "zone", 0), -1000, 1000)))}));
     }
+}
+
+void Pvp::connect_net() {
+    net().pvp_event.connect(conns_, [this](int from, std::string kind, Json data) { on_event(from, kind, data); });
+    net().pvp_state.connect(conns_, [this](bool on, int64_t since) { on_server_state(on, since); });
 }
 
 void Pvp::on_result(int from, const Json& data) {

@@ -109,7 +109,15 @@ void Pvp::draw_mark(engine::Canvas& canvas, engine::Vec2 foot) {
     if (engine::TextureRef sheet = PvpMark::sheet()) PvpMark(std::move(sheet)).draw(canvas, foot);
 }
 
-void Pvp::build_overlay() { overlay_built_ = true; }
+void Pvp::build_overlay() {
+    overlay_built_ = true;
+    if (world.mode() == World::Mode::server) return;
+    overlay_layer_ = world.layers().add_painter(
+        WorldLayers::OVER_GROUND, [this](engine::Canvas& c, const engine::Rect& view) { draw_overlay(c, view); });
+    mark_layer_ = world.layers().add_painter(PvpMark::LAYER, [this](engine::Canvas& c, const engine::Rect&) {
+        if (own_mark_ && !world.player_hidden() && !world.player_dead) draw_mark(c, world.movement().foot_position());
+    });
+}
 
 void Pvp::draw_overlay(engine::Canvas& canvas, const engine::Rect& seen) const {
     const bool border = settings_.flag("show_safe_border", false);

@@ -69,6 +69,7 @@ Monster* MonsterSpawner::spawn_monster(const Json& entry) {
     auto* m = world_.make_child<Monster>();
     m->setup(id, *def, cell_of(entry), world_, &monster_hooks, &rng);
     world_.monsters.push_back(m->ref());
+    painter_.add(*m);
     m->died.connect(world_, [this, entry](Monster& dead) { on_monster_died(dead, entry); });
     if (world_.mode() == World::Mode::server) {
         m->network_id = next_id_++;

@@ -17,6 +17,7 @@
 #include "engine/core/rng.hpp"
 #include "world/kill_reward.hpp"
 #include "world/monster_hooks.hpp"
+#include "world/monster_painter.hpp"
 
 namespace tavri {
 
@@ -52,6 +53,9 @@ public:
     // The map's "spawns" turned into spawn entries; other entries are dropped.
     static std::vector<engine::Json> map_entries(const engine::Json& spawns);
 
+    // The monsters' drawing (not on the server, which draws nothing).
+    MonsterPainter& painter() { return painter_; }
+
     void spawn_all();
     // Null when the entry's monster is not in the monster table.
     Monster* spawn_monster(const engine::Json& entry);
@@ -67,6 +71,7 @@ private:
     void appear(const engine::Json& entry);
 
     World& world_;
+    MonsterPainter painter_;
     int64_t next_id_ = 1;
 };
 

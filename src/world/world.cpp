@@ -19,6 +19,8 @@
 #include "engine/ui/text_painter.hpp"
 #include "net/net.hpp"
 #include "world/map_view.hpp"
+#include "world/monster.hpp"
+#include "world/monster_spawner.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_damage.hpp"
 #include "world/player_movement.hpp"
@@ -41,6 +43,7 @@ World::World(std::optional<engine::Json> map) : GuiScene("world"), map_given_(st
     movement_ = std::make_unique<PlayerMovement>(grid_, &safe_);
     combat_ = std::make_unique<PlayerCombat>(*this);
     damage_ = std::make_unique<PlayerDamage>(*this, *combat_);
+    spawner_ = std::make_unique<MonsterSpawner>(*this);
 }
 
 World::~World() = default;
@@ -101,6 +104,9 @@ bool World::build() {
     // 10. Inventory's messages become system chat lines; cut when the screen goes.
     Inventory::instance().message.connect(*this, [this](const std::string& m) { sys(m); });
     Inventory::instance().leveled.connect(*this, [this](int64_t level) { damage_->on_level(level); });
+    // 11. The monsters (none on an online client: the server's arrive as copies).
+    hook_monsters();
+    spawner_->spawn_all();
     // 12. The stored position.
     const bool in_dungeon = restore_position() && Inventory::instance().last_dg;
     // 13. Rented land; its entry rules may move the player out of a land.
@@ -160,6 +166,7 @@ void World::build_world() {
         view_->add_sign("Gudang", map_->warehouse_sign_cell());
         view_->add_sign("Balai Guild", map_->guild_hall);
         combat_->add_painter(layers_);
+        spawner_->painter().attach(layers_);
     }
     stock_ = ShopStock::load();
     skins_ = SkinStock::load();
@@ -197,6 +204,13 @@ void World::hook_movement() {
     h.online = [this] { return mode_ != Mode::offline; };
     h.pose = [this](std::string_view dir, bool walking) {
         if (outfit_) outfit_->set_state(dir, walking);
+    };
+}
+
+void World::hook_monsters() {
+    spawner_->monster_hooks.damage_player = [this](double atk, Monster& m) { damage_player(atk, &m); };
+    spawner_->hooks.forget_target = [this](Monster& m) {
+        if (combat_->target() == &m) combat_->set_target(nullptr);
     };
 }
 

@@ -34,6 +34,7 @@ class InputMap;
 namespace tavri {
 
 class MapView;
+class MonsterSpawner;
 class Outfit;
 class PlayerCombat;
 class PlayerDamage;
@@ -87,6 +88,8 @@ public:
     // The player's target and attacks; what hits the player, death and respawn.
     PlayerCombat& combat() { return *combat_; }
     PlayerDamage& damage() { return *damage_; }
+    // The monsters' spawn points, kill rewards and respawns.
+    MonsterSpawner& spawner() { return *spawner_; }
     // A hit on the local player (a monster's attack, a PvP hit); ignored while dead.
     void damage_player(double raw, WorldMonster* source, const std::string& elem = "");
 
@@ -143,6 +146,7 @@ private:
     void load_character();
     void build_world();
     void hook_movement();
+    void hook_monsters();
     // True when the stored cell was taken.
     bool restore_position();
     // Switches off the per-frame work of the display objects under the screen (server).
@@ -165,6 +169,7 @@ private:
     std::unique_ptr<PlayerMovement> movement_;
     std::unique_ptr<PlayerCombat> combat_;
     std::unique_ptr<PlayerDamage> damage_;
+    std::unique_ptr<MonsterSpawner> spawner_;
     std::unique_ptr<MapView> view_;
     std::unique_ptr<Outfit> outfit_;
     engine::Camera cam_;

@@ -31,12 +31,10 @@ struct Fx {
 
 class MonsterSpawningTest : public test::MonsterTest {
 protected:
-    std::unique_ptr<MonsterSpawner> sp;
     std::vector<Fx> fx;
     double now = 0;
 
     void TearDown() override {
-        sp.reset();
         RespawnSettings::reload();
         MonsterTest::TearDown();
     }
@@ -45,10 +43,12 @@ protected:
         std::ofstream(path) << j.dump();
         RespawnSettings::reload(path);
     }
+    // The world spawned the map's entries while it was built.
     MonsterSpawner& spawner() {
-        sp = std::make_unique<MonsterSpawner>(*w, 5);
-        sp->hooks.play_fx = [this](int64_t id, Cell c, float s) { fx.push_back({id, c, s, now}); };
-        return *sp;
+        MonsterSpawner& sp = w->spawner();
+        sp.rng.seed(5);
+        sp.hooks.play_fx = [this](int64_t id, Cell c, float s) { fx.push_back({id, c, s, now}); };
+        return sp;
     }
     void tick_for(double seconds) {
         run(seconds, [&] { now += STEP; });
@@ -80,7 +80,7 @@ TEST_F(MonsterSpawningTest, SpawningSkipsSafeCellsAndUnknownMonstersAndScalesByL
         {"x": 5, "y": 1, "monster": "slime_hijau", "lv": 20}
     ])");
     open_map(map);
-    spawner().spawn_all();
+    spawner();
     ASSERT_EQ(w->monsters.size(), 2u);
     auto* plain = w->monsters[0].as<Monster>();
     auto* scaled = w->monsters[1].as<Monster>();
@@ -97,7 +97,7 @@ TEST_F(MonsterSpawningTest, WithDefaultSettingsAMonsterReturnsAfter45SecondsWith
     Json map = test::picture_map({"S.......", "........"});
     map["spawns"] = Json::parse(R"([{"x": 6, "y": 1, "monster": "slime_hijau", "respawn": 10}])");
     open_map(map);
-    spawner().spawn_all();
+    spawner();
     ASSERT_TRUE(only_monster());
     EXPECT_TRUE(only_monster()->take_damage(1e9));
     EXPECT_TRUE(w->monsters.empty());
@@ -124,7 +124,7 @@ TEST_F(MonsterSpawningTest, PerSpawnDelaysFollowTheEntryForm) {
     Json map = test::picture_map({"S.......", "........"});
     map["spawns"] = Json::parse(R"([[2, 1, "slime_hijau"], [5, 1, 33, 1]])");
     open_map(map);
-    spawner().spawn_all();
+    spawner();
     ASSERT_EQ(w->monsters.size(), 2u);
     for (auto r : std::vector(w->monsters)) r.as<Monster>()->take_damage(1e9);
     tick_for(29.9);
@@ -143,7 +143,7 @@ TEST_F(MonsterSpawningTest, APlayerOnTheSpawnCellHoldsItBackInFiveSecondStepsThe
     Json map = test::picture_map({"S.......", "........"});
     map["spawns"] = Json::parse(R"([[4, 0, "slime_hijau"]])");
     open_map(map);
-    spawner().spawn_all();
+    spawner();
     only_monster()->take_damage(1e9);
     tick_for(8.5);  // quiet for 8 s, then the first warning
     ASSERT_EQ(fx.size(), 1u);
@@ -172,7 +172,7 @@ TEST_F(MonsterSpawningTest, AWarningLongerThanTheDelayFillsTheWholeDelay) {
     Json map = test::picture_map({"S.......", "........"});
     map["spawns"] = Json::parse(R"([[4, 1, "slime_hijau"]])");
     open_map(map);
-    spawner().spawn_all();
+    spawner();
     only_monster()->take_damage(1e9);
     tick_for(0.15);
     ASSERT_FALSE(fx.empty()) << "the first wait is 0.1 s";
@@ -189,10 +189,10 @@ TEST_F(MonsterSpawningTest, ARespawnWaitingWhenTheScreenGoesNeverFires) {
     Json map = test::picture_map({"S.......", "........"});
     map["spawns"] = Json::parse(R"([[4, 1, "slime_hijau"]])");
     open_map(map);
-    spawner().spawn_all();
+    spawner();
     only_monster()->take_damage(1e9);
     size_t spawned = 0;
-    sp->hooks.play_fx = [&](int64_t, Cell, float) { ++spawned; };
+    w->spawner().hooks.play_fx = [&](int64_t, Cell, float) { ++spawned; };
     engine::NodeRef screen = w->ref();
     tree.change_scene_to(std::make_unique<engine::Node>("title"));
     frame(STEP);

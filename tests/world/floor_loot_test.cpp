@@ -477,6 +477,14 @@ TEST_F(FloorLootTest, OnTheLanHostIncomingTilesAreWrittenAndOwnChangesSent) {
     EXPECT_EQ(file_json()["loot"], Json::parse(R"([{"x":2,"y":2,"id":1,"n":3}])"));
     l.pickup_at({2, 2});
     EXPECT_EQ(file_json()["loot"], Json::array());
+    // What the network hands over becomes the floor once connected, and only then.
+    net().loot_changed.emit(Tile{4, 1}, Json::array({Json::array({SWORD, 1})}));
+    EXPECT_FALSE(l.floor().contains({4, 1}));
+    l.connect_net();
+    net().loot_changed.emit(Tile{4, 1}, Json::array({Json::array({SWORD, 1})}));
+    EXPECT_EQ(l.loot_items_at({4, 1}), Json::parse(R"([[97, 1, "", 0, -1]])"));
+    net().snapshot.emit(Json::array(), Json::parse(R"([{"x":6,"y":0,"id":1,"n":2}])"));
+    EXPECT_EQ(l.loot_snapshot(), Json::parse(R"([{"x":6,"y":0,"id":1,"n":2}])"));
 }
 
 TEST_F(FloorLootTest, TheDedicatedServerKeepsItsFloorWithoutPictures) {

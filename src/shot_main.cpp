@@ -15,6 +15,7 @@
 #include "engine/gfx/font_library.hpp"
 #include "engine/ui/gallery/widget_gallery.hpp"
 #include "engine/ui/gui_root.hpp"
+#include "screens/shots/combat_shots.hpp"
 #include "screens/shots/title_shots.hpp"
 #include "screens/shots/widget_shots.hpp"
 #include "screens/shots/world_shots.hpp"
@@ -54,6 +55,11 @@ bool widget_shot(const ShotRequest& req, engine::GuiRoot& root, engine::Canvas& 
     return tavri::WidgetShots::render(req.screen, root, canvas);
 }
 
+// Fighting on the world screen.
+bool combat_shot(const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+    return tavri::CombatShots::render(req.screen, canvas);
+}
+
 // Later screens add their line here.
 const std::vector<ShotScreen>& screens() {
     static const std::vector<ShotScreen> list = {
@@ -78,6 +84,9 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest&, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::WorldShots::render("world", canvas);
          }},
+        {"world-fight", "a targeted monster struck, its damage rising", &combat_shot},
+        {"world-dead", "the death screen over the world", &combat_shot},
+        {"world-confirm", "a confirm box over the world", &combat_shot},
     };
     return list;
 }

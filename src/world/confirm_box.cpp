@@ -42,7 +42,9 @@ ConfirmBox::ConfirmBox(const std::string& title, const std::string& body, const 
     panel_ = keep(*this, UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, H}));
     title_ = keep(*this, UI::label(title, 18, title_color));
     title_->h_align = engine::HAlign::center;
-    body_ = keep(*this, UI::rich_label(body, 13));
+    // Dark ink on the parchment panel; markup may colour parts of it.
+    body_ = keep(*this, UI::rich_label(body, 13, INK));
+    body_->outline_override = 0;
     body_->autowrap = true;
     yes_ = keep(*this, UI::nine_button(confirm_text, "button_green_idle", "button_green_active"));
     no_ = keep(*this, UI::nine_button(cancel_text, "button_default_idle", "button_default_active"));

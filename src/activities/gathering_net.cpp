@@ -41,7 +41,7 @@ void Gathering::net_server_hit(Cell c) {
         n->regen_next = engine::clock().engine_seconds() + regrow_step(*n);
     update_label(*n);
     if (n->charges <= 0) queue_respawn(c);
-    else announce("set", Json{{"c", Json::array({c.x, c.y})}, {"n", n->charges}});
+    else if (n->shared()) announce("set", Json{{"c", Json::array({c.x, c.y})}, {"n", n->charges}});
 }
 
 void Gathering::net_event(const std::string& op, const Json& d) {

@@ -68,6 +68,18 @@ void PlayerCombat::add_painter(WorldLayers& layers) {
     });
 }
 
+void PlayerCombat::show_ring(engine::Vec2 center, Color tint) {
+    marker.visible = true;
+    marker.pos = center;
+    marker.color = tint;
+    marker.alpha = 1;
+}
+
+void PlayerCombat::hide_ring() {
+    marker.visible = false;
+    marker.color = TargetMarker::RED;
+}
+
 WorldMonster* PlayerCombat::target() const { return target_.as<WorldMonster>(); }
 
 void PlayerCombat::set_target(WorldMonster* monster) {
@@ -77,6 +89,7 @@ void PlayerCombat::set_target(WorldMonster* monster) {
     if (monster) {
         monster->set_targeted(true);
         if (hooks.clear_pvp_target) hooks.clear_pvp_target();
+        marker.color = TargetMarker::RED;
     }
     marker.visible = monster != nullptr;
 }

@@ -61,6 +61,10 @@ public:
     // Draws the marker in the world's layers (not on the server).
     void add_painter(WorldLayers& layers);
 
+    // The ring over another player chosen as a PvP target; hiding restores its colour.
+    void show_ring(engine::Vec2 center, engine::Color tint);
+    void hide_ring();
+
     // The target while it exists, dead or alive.
     WorldMonster* target() const;
     void set_target(WorldMonster* monster);

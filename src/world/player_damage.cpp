@@ -86,6 +86,12 @@ void PlayerDamage::damage_player(double raw, WorldMonster* source, std::string e
     if (inv.hp <= 0) player_die();
 }
 
+void PlayerDamage::damage_from_player(double raw, const std::string& elem, const std::string& killer) {
+    pvp_killer = killer;
+    damage_player(raw, nullptr, elem);
+    pvp_killer.clear();
+}
+
 void PlayerDamage::player_die() {
     Inventory& inv = Inventory::instance();
     world_.player_dead = true;

@@ -67,6 +67,8 @@ public:
     std::function<void(int64_t id)> sfx;
 
     void damage_player(double raw, WorldMonster* source, std::string elem = "");
+    // Another player's hit: that player counts as the killer while it is applied.
+    void damage_from_player(double raw, const std::string& elem, const std::string& killer);
     void player_die();
     void on_level(int64_t level);
     // Counts down the hurt flash and the respawn; runs every frame, also while dead.

@@ -285,9 +285,21 @@ TEST_F(CombatAttackTest, TheTargetAndItsMarker) {
     EXPECT_FALSE(combat().marker.visible);
 
     // A ring shown for another player's target is left alone while no monster is targeted.
-    combat().marker.visible = true;
+    bool pvp_dropped = false;
+    combat().hooks.clear_pvp_target = [&] {
+        pvp_dropped = true;
+        combat().hide_ring();
+    };
+    combat().show_ring({10, 20}, {1, 0.45f, 0.4f, 1});
     combat().update_target_marker();
     EXPECT_TRUE(combat().marker.visible);
+    EXPECT_EQ(combat().marker.pos, (engine::Vec2{10, 20}));
+    // Choosing a monster drops the PvP target; the ring moves to the monster in red.
+    auto* c = monster({0, 1});
+    combat().set_target(c);
+    EXPECT_TRUE(pvp_dropped);
+    EXPECT_TRUE(combat().marker.visible);
+    EXPECT_EQ(combat().marker.color, TargetMarker::RED);
 }
 
 TEST_F(CombatAttackTest, WithoutATargetTheTickTakesTheFirstNeighbourDownUpRightLeft) {

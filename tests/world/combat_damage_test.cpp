@@ -186,10 +186,12 @@ TEST_F(CombatDamageTest, DeathByAnotherPlayerOrInTheArenaKeepsExperienceAndGold)
         damage().hooks.arena_name = [] { return std::string("Arena Uji"); };
         damage().hooks.arena_dur_loss = [] { return int64_t{25}; };
         damage().hooks.arena_left_by_death = [&] { arena_ended = true; };
-        damage().pvp_killer = c.killer;
         inv().hp = 1;
-        damage().damage_player(raw_for(10), nullptr);
-        damage().pvp_killer.clear();
+        if (*c.killer)
+            damage().damage_from_player(raw_for(10), "", c.killer);
+        else
+            damage().damage_player(raw_for(10), nullptr);
+        EXPECT_TRUE(damage().pvp_killer.empty()) << "the killer is only known during the hit";
         ASSERT_TRUE(w->player_dead);
         EXPECT_EQ(inv().stats.pd.value_or(0), c.deaths) << c.killer << c.arena;
         ASSERT_TRUE(last_line());

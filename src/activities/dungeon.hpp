@@ -56,6 +56,8 @@ public:
     std::unordered_map<engine::Cell, int> portal_at;
     std::unordered_map<engine::Cell, int> cell_floor;
     engine::Json table = engine::Json::object();
+    // Folder of the hand-made floor layouts; the packaged data folder when empty.
+    std::string layout_dir;
 
     // Reads data/dungeons.json; `given` replaces the file (tests, tools).
     void build(const std::optional<engine::Json>& given = std::nullopt);

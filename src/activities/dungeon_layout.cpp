@@ -45,7 +45,7 @@ bool DungeonLayout::load(Dungeon& d, int i, engine::Rng&, DungeonPopulation& pop
     DungeonFloor& f = d.floors[i];
     const std::string name = engine::json_str(f.cfg, "map", "");
     if (name.empty()) return false;
-    const std::string path = engine::data_path("data/" + name);
+    const std::string path = (d.layout_dir.empty() ? engine::data_path("data") : d.layout_dir) + "/" + name;
     auto text = engine::read_text(path);
     if (!text) {
         engine::log_warning("Dungeon: file lantai tidak ada: " + name);

@@ -18,6 +18,7 @@ protected:
     World* w = nullptr;
     std::unique_ptr<Dungeon> dg;
     std::vector<engine::Cell> made_nodes;
+    std::string layout_dir;
 
     static engine::Json table(const char* floors_json, const char* extra = "") {
         std::string text = std::string(R"({"entrance": [2, 2], "name": "Gua Uji", )") + extra + R"("floors": )" +
@@ -28,6 +29,7 @@ protected:
     Dungeon& make(const engine::Json& t, bool with_nodes = true) {
         if (!w) w = enter({"......", ".S....", "......", "......", "......"});
         dg = std::make_unique<Dungeon>(*w);
+        dg->layout_dir = layout_dir;
         if (with_nodes) {
             dg->node_hooks.make_node = [this](engine::Cell c, const std::string&, int, int) {
                 made_nodes.push_back(c);

@@ -4,20 +4,10 @@
 
 #include "core/sound.hpp"
 #include "core/ui.hpp"
+#include "world/child_control.hpp"
 #include "world/death_screen.hpp"
 
 namespace tavri {
-
-namespace {
-
-template <class T>
-T* keep(engine::Control& parent, std::unique_ptr<T> child) {
-    T* raw = child.get();
-    parent.add_child(std::move(child));
-    return raw;
-}
-
-}  // namespace
 
 ConfirmBox* ConfirmBox::open(engine::Control& host, const std::string& title, const std::string& body,
                              const std::string& confirm_text, std::function<void()> on_confirm,
@@ -39,15 +29,15 @@ ConfirmBox::ConfirmBox(const std::string& title, const std::string& body, const 
     mouse_filter = MouseFilter::ignore;
     shade_ = add<engine::ShadeRect>(engine::Color{0, 0, 0, 0.55f});
     shade_->set_anchors_preset(Preset::full_rect);
-    panel_ = keep(*this, UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, H}));
-    title_ = keep(*this, UI::label(title, 18, title_color));
+    panel_ = add_child_control(*this, UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, H}));
+    title_ = add_child_control(*this, UI::label(title, 18, title_color));
     title_->h_align = engine::HAlign::center;
     // Dark ink on the parchment panel; markup may colour parts of it.
-    body_ = keep(*this, UI::rich_label(body, 13, INK));
+    body_ = add_child_control(*this, UI::rich_label(body, 13, INK));
     body_->outline_override = 0;
     body_->autowrap = true;
-    yes_ = keep(*this, UI::nine_button(confirm_text, "button_green_idle", "button_green_active"));
-    no_ = keep(*this, UI::nine_button(cancel_text, "button_default_idle", "button_default_active"));
+    yes_ = add_child_control(*this, UI::nine_button(confirm_text, "button_green_idle", "button_green_active"));
+    no_ = add_child_control(*this, UI::nine_button(cancel_text, "button_default_idle", "button_default_active"));
     yes_->pressed.connect(*this, [this] { confirm(); });
     no_->pressed.connect(*this, [this] { cancel(); });
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ui.hpp"
+#include "world/child_control.hpp"
 #include "world/confirm_box.hpp"
 
 namespace tavri {
@@ -11,13 +12,6 @@ namespace tavri {
 namespace {
 
 float ramp(double t, double start, double length) { return float(std::clamp((t - start) / length, 0.0, 1.0)); }
-
-template <class T>
-T* keep(engine::Control& parent, std::unique_ptr<T> child) {
-    T* raw = child.get();
-    parent.add_child(std::move(child));
-    return raw;
-}
 
 }  // namespace
 
@@ -38,8 +32,8 @@ DeathScreen* DeathScreen::open(engine::Control& host) {
 DeathScreen::DeathScreen() {
     name = "DeathScreen";
     mouse_filter = MouseFilter::stop;
-    title_ = keep(*this, UI::label("You Are Die", 40, {0.9f, 0.12f, 0.1f, 1}));
-    line_ = keep(*this, UI::label("Kamu akan bangkit kembali di titik respawn...", 14));
+    title_ = add_child_control(*this, UI::label("You Are Die", 40, {0.9f, 0.12f, 0.1f, 1}));
+    line_ = add_child_control(*this, UI::label("Kamu akan bangkit kembali di titik respawn...", 14));
     for (engine::Label* l : {title_, line_}) {
         l->h_align = engine::HAlign::center;
         l->modulate.a = 0;

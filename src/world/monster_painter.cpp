@@ -23,15 +23,20 @@ void MonsterPainter::attach(WorldLayers& layers) {
     });
 }
 
-void MonsterPainter::add(Monster& m) { list_.push_back(m.ref()); }
+void MonsterPainter::add_fading(Monster& m) { fading_.push_back(m.ref()); }
 
 std::vector<const Monster*> MonsterPainter::seen(const engine::Rect& view) {
-    list_.erase(std::remove_if(list_.begin(), list_.end(), [](const engine::NodeRef& r) { return !r; }), list_.end());
+    fading_.erase(std::remove_if(fading_.begin(), fading_.end(), [](const engine::NodeRef& r) { return !r; }),
+                  fading_.end());
     const engine::Rect near{view.x - VIEW_MARGIN, view.y - VIEW_MARGIN, view.w + 2 * VIEW_MARGIN,
                             view.h + 2 * VIEW_MARGIN};
     std::vector<const Monster*> out;
-    for (const auto& r : list_)
-        if (const auto* m = r.as<Monster>(); m && near.contains(m->foot())) out.push_back(m);
+    auto take = [&](const std::vector<engine::NodeRef>& list) {
+        for (const auto& r : list)
+            if (const auto* m = r.as<Monster>(); m && near.contains(m->foot())) out.push_back(m);
+    };
+    take(live_);
+    take(fading_);
     return out;
 }
 

@@ -27,7 +27,7 @@ bool whole(const Json& v) { return v.is_number_integer() || v.is_number_unsigned
 }  // namespace
 
 MonsterSpawner::MonsterSpawner(World& world, uint64_t seed)
-    : rng(seed ? seed : engine::global_rng().next_u64()), world_(world) {
+    : rng(seed ? seed : engine::global_rng().next_u64()), world_(world), painter_(world.monsters) {
     hooks.play_fx = [&world](int64_t fx, Cell c, float scale) { world.play_fx(fx, c, scale); };
 }
 
@@ -69,7 +69,6 @@ Monster* MonsterSpawner::spawn_monster(const Json& entry) {
     auto* m = world_.make_child<Monster>();
     m->setup(id, *def, cell_of(entry), world_, &monster_hooks, &rng);
     world_.monsters.push_back(m->ref());
-    painter_.add(*m);
     m->died.connect(world_, [this, entry](Monster& dead) { on_monster_died(dead, entry); });
     if (world_.mode() == World::Mode::server) {
         m->network_id = next_id_++;
@@ -83,6 +82,7 @@ void MonsterSpawner::on_monster_died(Monster& m, const Json& entry) {
     auto& list = world_.monsters;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const engine::NodeRef& r) { return r.get() == &m; }),
                list.end());
+    painter_.add_fading(m);
     if (hooks.forget_target) hooks.forget_target(m);
     if (m.network_id) mon_by_id.erase(m.network_id);
     if (world_.mode() == World::Mode::server) {

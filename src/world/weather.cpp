@@ -88,15 +88,22 @@ void Weather::draw(engine::Canvas& canvas) {
     const engine::Rect r = global_rect();
     const engine::Vec2 s = r.w >= 16 && r.h >= 16 ? r.size() : screen_;
     canvas.push_transform({r.pos(), 1.f});
-    const engine::Rect all{0, 0, s.x, s.y};
-    if (snow_tint().a > 0) canvas.fill_rect(all, snow_tint());
-    if (rain_tint().a > 0) canvas.fill_rect(all, rain_tint());
-    if (night_shown())
-        WeatherDarkness::draw(canvas, s, light_center(), cfg_.night_strength * weight("night"), light_radius(),
-                              cfg_.light_soft);
-    if (clouds_shown()) clouds_.draw(canvas, s, weight("rain"));
+    WeatherVeil::Layers l;
+    l.tint = WeatherVeil::stack(snow_tint(), rain_tint());
+    if (night_shown()) {
+        l.night = cfg_.night_strength * weight("night");
+        l.light = light_center();
+        l.radius = light_radius();
+        l.soft = cfg_.light_soft;
+    }
+    if (clouds_shown()) {
+        l.clouds = &clouds_;
+        l.cloud_strength = weight("rain");
+    }
+    veil_.compose(l, s, WeatherClouds::picture_size(s, cfg_.cloud_resolution));
+    veil_.draw(canvas, s);
     particles_.draw(canvas, weight("snow"), weight("rain"));
-    if (flash_ > 0) canvas.fill_rect(all, {0.9f, 0.93f, 1.0f, float(flash_)});
+    if (flash_ > 0) canvas.fill_rect({0, 0, s.x, s.y}, {0.9f, 0.93f, 1.0f, float(flash_)});
     canvas.pop_transform();
 }
 

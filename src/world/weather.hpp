@@ -15,6 +15,7 @@
 #include "world/weather_clouds.hpp"
 #include "world/weather_particles.hpp"
 #include "world/weather_settings.hpp"
+#include "world/weather_veil.hpp"
 
 namespace tavri {
 
@@ -69,6 +70,7 @@ private:
     engine::Rng rng_;
     WeatherParticles particles_;
     WeatherClouds clouds_;
+    WeatherVeil veil_;
     double flash_ = 0;
     double countdown_ = FIRST_LIGHTNING;
 };

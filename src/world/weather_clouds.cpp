@@ -140,7 +140,7 @@ void WeatherClouds::resize(engine::Vec2 screen, double resolution) {
     if (int(s.x) == back_.width() && int(s.y) == back_.height()) return;
     back_ = engine::Image(int(s.x), int(s.y));
     next_row_ = 0;
-    front_.reset();
+    front_ = {};
 }
 
 void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double strength, double flash) {
@@ -156,7 +156,7 @@ void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double 
     }
     next_row_ = end;
     if (next_row_ >= h) {
-        front_ = engine::Texture::from_image(back_, engine::Filter::linear);
+        front_ = back_;
         next_row_ = 0;
     }
 }
@@ -175,14 +175,6 @@ void WeatherClouds::render_all(const Params& p, double t, engine::Vec2 screen, d
     next_row_ = 0;
     band_t_ = t;
     band(p, back_.height(), screen, strength, flash);
-}
-
-void WeatherClouds::draw(engine::Canvas& canvas, engine::Vec2 screen, double strength) const {
-    if (!front_) return;
-    engine::DrawOptions o;
-    o.filter = engine::Filter::linear;
-    if (!strength_in_picture_) o.modulate = {1, 1, 1, float(std::clamp(strength, 0.0, 1.0))};
-    canvas.draw_rect(front_, {0, 0, screen.x, screen.y}, o);
 }
 
 }  // namespace tavri

@@ -1,14 +1,14 @@
 #pragma once
 // The drifting cloud field of the rain: value-noise coverage with domed puffs on top,
-// rendered on the CPU into a picture smaller than the screen and stretched over it. By
-// default only the clouds' shadows show. The picture is refreshed a band of rows per
+// rendered on the CPU into a picture smaller than the screen that the weather's veil
+// stretches over it. By default only the clouds' shadows show. The picture is refreshed a band of rows per
 // frame, so one refresh never stalls a frame; the field drifts a few pixels per second,
 // so the short lag does not show.
 #include <cstdint>
 
-#include "engine/gfx/canvas.hpp"
+#include "engine/core/vec2.hpp"
+#include "engine/gfx/color.hpp"
 #include "engine/gfx/image.hpp"
-#include "engine/gfx/texture.hpp"
 
 namespace tavri {
 
@@ -41,17 +41,20 @@ public:
     void update(const Params& p, double t, engine::Vec2 screen, double resolution, double strength, double flash);
     // Computes every row at once (tests, screenshots).
     void render_all(const Params& p, double t, engine::Vec2 screen, double resolution, double strength, double flash);
-    void draw(engine::Canvas& canvas, engine::Vec2 screen, double strength) const;
 
     int width() const { return back_.width(); }
     int height() const { return back_.height(); }
-    const engine::TextureRef& picture() const { return front_; }
+    // The last finished picture; empty until one refresh is done.
+    bool ready() const { return !front_.empty(); }
+    const engine::Image& picture() const { return front_; }
+    // The picture was made at full strength: its opacity still scales with the strength.
+    bool scales_with_strength() const { return !strength_in_picture_; }
 
 private:
     void resize(engine::Vec2 screen, double resolution);
     void band(const Params& p, int rows, engine::Vec2 screen, double strength, double flash);
     engine::Image back_{640, 360};
-    engine::TextureRef front_;
+    engine::Image front_;
     int next_row_ = 0;
     double band_t_ = 0;
     // The shadow-only picture is made at full strength and faded when drawn.

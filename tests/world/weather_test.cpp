@@ -13,6 +13,7 @@
 #include "world/weather_clouds.hpp"
 #include "world/weather_darkness.hpp"
 #include "world/weather_settings.hpp"
+#include "world/weather_veil.hpp"
 
 namespace tavri {
 namespace {
@@ -293,16 +294,47 @@ TEST_F(WeatherTest, CloudShadowsOnlyInRain) {
     clock.unix = 0;  // snow: no cloud picture is made
     Weather snow(WeatherSettings{}, 1);
     run(snow, clock, 1);
-    EXPECT_FALSE(snow.clouds().picture());
+    EXPECT_FALSE(snow.clouds().ready());
     clock.unix = 600;
     Weather rain(WeatherSettings{}, 1);
     for (int i = 1; i < WeatherClouds::REFRESH_FRAMES; ++i) {
         rain.advance(0.016, SCREEN);
-        EXPECT_FALSE(rain.clouds().picture()) << "frame " << i;
+        EXPECT_FALSE(rain.clouds().ready()) << "frame " << i;
     }
     rain.advance(0.016, SCREEN);
-    ASSERT_TRUE(rain.clouds().picture());
-    EXPECT_EQ(rain.clouds().picture()->width(), 640);
+    ASSERT_TRUE(rain.clouds().ready());
+    EXPECT_EQ(rain.clouds().picture().width(), 640);
+}
+
+TEST_F(WeatherTest, VeilStacksTheLayersLikeSeparateDraws) {
+    // Two layers drawn one over the other on a background equal one stacked layer drawn once.
+    const engine::Color bg{0.2f, 0.6f, 0.3f, 1}, a{0.82f, 0.9f, 1.0f, 0.1f}, b{0.35f, 0.4f, 0.48f, 0.14f};
+    auto over = [](engine::Color d, engine::Color s) {
+        return engine::Color{s.r * s.a + d.r * (1 - s.a), s.g * s.a + d.g * (1 - s.a), s.b * s.a + d.b * (1 - s.a), 1};
+    };
+    const engine::Color twice = over(over(bg, a), b), once = over(bg, WeatherVeil::stack(a, b));
+    EXPECT_NEAR(twice.r, once.r, 1e-6);
+    EXPECT_NEAR(twice.g, once.g, 1e-6);
+    EXPECT_NEAR(twice.b, once.b, 1e-6);
+
+    WeatherVeil veil;
+    WeatherVeil::Layers l;
+    l.tint = a;
+    l.night = 0.68;
+    l.light = {80, 45};
+    l.radius = 0.15;
+    l.soft = 0.3;
+    const engine::Image& img = veil.compose(l, {320, 180}, {160, 90});
+    ASSERT_FALSE(img.empty());
+    const auto at = [&](Vec2 screen_point) {
+        return img.get(int(screen_point.x / 320 * img.width()), int(screen_point.y / 180 * img.height()));
+    };
+    engine::Color lit = WeatherDarkness::COLOR;
+    lit.a = float(0.18 * 0.68);
+    EXPECT_NEAR(at({80, 45}).a, engine::Pixel::from(WeatherVeil::stack(a, lit)).a, 2);
+    engine::Color full = WeatherDarkness::COLOR;
+    full.a = 0.68f;
+    EXPECT_NEAR(at({318, 178}).a, engine::Pixel::from(WeatherVeil::stack(a, full)).a, 2);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "core/assets.hpp"
 #include "engine/core/log.hpp"
 #include "gathering_fixture.hpp"
 
@@ -166,6 +169,26 @@ TEST_F(ResourceNodeTest, ARespawnWithoutRoomRetriesEveryFiveSecondsAndFishComeBa
     run(5.1);
     ASSERT_EQ(gt.respawns.size(), 1u);
     EXPECT_GT(gt.respawns[0].at, at);
+}
+
+TEST_F(ResourceNodeTest, TheSampleWorldHasTreesOreAndFishingSpotsEachWithAStandTile) {
+    w = enter_map(Assets::instance().load_map());
+    ASSERT_TRUE(w && w->built());
+    g = std::make_unique<Gathering>(*w);
+    g->build();
+    w->grid().build(w->map().bounds);
+    std::map<std::string, int> kinds;
+    for (const auto& [c, n] : g->nodes) {
+        ++kinds[n.kind];
+        EXPECT_EQ(n.is_fish(), g->water.count(c) > 0) << c.x << "," << c.y;
+        int stands = 0;
+        for (Cell d : {Cell{0, 1}, Cell{0, -1}, Cell{1, 0}, Cell{-1, 0}})
+            stands += w->is_walkable({c.x + d.x, c.y + d.y});
+        EXPECT_GT(stands, 0) << n.kind << " at " << c.x << "," << c.y;
+    }
+    EXPECT_GE(kinds["wood"], 8);
+    EXPECT_GE(kinds["ore"], 8);
+    EXPECT_GE(kinds["fish"], 4);
 }
 
 }  // namespace

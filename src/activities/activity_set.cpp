@@ -3,6 +3,8 @@
 #include <string>
 
 #include "activities/gathering.hpp"
+#include "activities/pvp.hpp"
+#include "world/player_movement.hpp"
 #include "engine/core/json.hpp"
 #include "world/world.hpp"
 
@@ -49,7 +51,14 @@ ActivitySet* ActivitySet::of(World& w) { return dynamic_cast<ActivitySet*>(w.act
 
 void ActivitySet::build_on_map() {}
 
-void ActivitySet::build_zones() {}
+void ActivitySet::build_zones() {
+    pvp = std::make_unique<Pvp>(world);
+    pvp->load_zones(world.map().record);
+    pvp->build_overlay();
+    pvp->setup_arena();
+    pvp->wire_world();
+    pvp->connect_net();
+}
 
 void ActivitySet::add_spawns(std::vector<engine::Json>& entries) {
     const engine::Json& rec = world.map().record;
@@ -71,12 +80,25 @@ bool ActivitySet::spawn_allowed(const engine::Json& entry) {
 
 void ActivitySet::build_after_restore() {}
 
-void ActivitySet::hook_movement(PlayerMovement&) {}
+void ActivitySet::hook_movement(PlayerMovement& movement) {
+    if (!pvp) return;
+    auto& h = movement.hooks;
+    h.step_gate = [this](engine::Cell from, engine::Cell to) { return pvp->step_gate(from, to); };
+    h.has_pvp_target = [this] { return pvp->target_id() != 0; };
+    h.pvp_tick = [this] { pvp->combat_tick(); };
+}
 
 bool ActivitySet::floor_holds(engine::Cell) { return false; }
 
-void ActivitySet::tick(double) {}
+void ActivitySet::tick(double) {
+    if (!pvp || world.mode() == World::Mode::server) return;
+    pvp->tick();
+    pvp->tick_arena();
+}
 
-int ActivitySet::zone_at(engine::Cell c) const { return world.safe().is_safe(c) ? -1 : 0; }
+int ActivitySet::zone_at(engine::Cell c) const {
+    if (pvp) return pvp->zone_at(c);
+    return world.safe().is_safe(c) ? -1 : 0;
+}
 
 }  // namespace tavri

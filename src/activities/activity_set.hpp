@@ -8,6 +8,7 @@
 
 namespace tavri {
 
+class Pvp;
 class World;
 
 class ActivitySet : public WorldActivities {
@@ -33,6 +34,8 @@ public:
     int zone_at(engine::Cell c) const;
 
     World& world;
+    // PvP zones, the flag and the arena; made at step 7.
+    std::unique_ptr<Pvp> pvp;
 };
 
 }  // namespace tavri

@@ -133,11 +133,11 @@ public:
     void on_event(int from, const std::string& kind, const engine::Json& data);
     // Listens to the network's PvP events and the server's PvP state.
     void connect_net();
+    // Fills the links from the world's parts (targets, damage and death, the confirmation
+    // box) and gives them the PvP answers they ask for.
+    void wire_world();
     // The PvP death penalty of the victim's zone; the chat line.
     std::string on_killed_by(const std::string& killer);
-    // The player died (killer empty: not by a player). True when the death costs no
-    // experience or gold (arena, or another player's hand); the world says nothing more.
-    bool on_death(const std::string& killer);
     double last_combat = -1000.0;
     // The raw damage of one basic attack on a player.
     double attack_raw();

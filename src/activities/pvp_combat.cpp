@@ -224,23 +224,4 @@ std::string Pvp::on_killed_by(const std::string& killer) {
     return engine::format("Kamu dikalahkan %s.", {killer});
 }
 
-bool Pvp::on_death(const std::string& killer) {
-    Inventory& inv = Inventory::instance();
-    clear_target();
-    if (in_arena(my_tile())) {
-        if (!killer.empty()) inv.stats.pd = inv.stats.pd.value_or(0) + 1;
-        const std::string worn = inv.wear_equipment(int64_t(settings_.arena_num("dur_loss", 10)), true);
-        sys(engine::format("Kalah di %s%s. XP, emas & barang aman; durabilitas berkurang%s.",
-                           {arena_name(), killer.empty() ? std::string() : " oleh " + killer,
-                            worn.empty() ? std::string() : ": " + worn}),
-            ARENA_HEX);
-        arena_enter_t = -1.0;
-        return true;
-    }
-    if (killer.empty()) return false;
-    inv.stats.pd = inv.stats.pd.value_or(0) + 1;
-    say(on_killed_by(killer));
-    return true;
-}
-
 }  // namespace tavri

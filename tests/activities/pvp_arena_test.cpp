@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/label.hpp"
+#include "world/player_damage.hpp"
 #include "pvp_fixture.hpp"
 
 namespace tavri {
@@ -149,7 +150,7 @@ TEST_F(PvpArenaTest, DyingInsideCostsDurabilityOnly) {
     inv.bag[1] = BagEntry{99, 1, 40};
     inv.gold = 77;
 
-    EXPECT_TRUE(pvp->on_death(""));
+    w->damage().player_die();
     EXPECT_EQ(inv.slot_dur("weapon"), 40);
     EXPECT_FALSE(inv.bag[0].has_value());  // 12 - 10 falls below the break mark
     EXPECT_EQ(inv.bag[1]->dur, 30);
@@ -159,9 +160,12 @@ TEST_F(PvpArenaTest, DyingInsideCostsDurabilityOnly) {
                            "Baju Kain PECAH.");
     EXPECT_EQ(pvp->arena_enter_t, -1.0);
 
-    EXPECT_TRUE(pvp->on_death("Raka"));
+    w->player_dead = false;
+    w->damage().pvp_killer = "Raka";
+    w->damage().player_die();
     EXPECT_EQ(inv.stats.pd, 1);
     EXPECT_EQ(last_line().rfind("Kalah di Arena PvP oleh Raka. ", 0), 0u);
+    EXPECT_EQ(inv.xp, 0);
 }
 
 }  // namespace

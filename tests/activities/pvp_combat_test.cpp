@@ -3,6 +3,7 @@
 #include <map>
 
 #include "net/net.hpp"
+#include "world/player_damage.hpp"
 #include "pvp_fixture.hpp"
 
 namespace tavri {
@@ -115,14 +116,19 @@ TEST_F(PvpCombatTest, DeathPenaltiesFollowTheVictimsZone) {
 }
 
 TEST_F(PvpCombatTest, DyingToAPlayerOutsideTheArenaCountsAndSaysThePenalty) {
-    start_links(false);
+    start_links(true);
     place({6, 1});
-    EXPECT_TRUE(pvp->on_death("Raka"));
+    inv.bag[0] = BagEntry{99, 1, 70};
+    inv.gold = 500;
+    add(5, {6, 2}, true);
+    pvp->set_target(5);
+    w->damage().pvp_killer = "Raka";
+    w->damage().player_die();
     EXPECT_EQ(inv.stats.pd, 1);
+    EXPECT_EQ(pvp->target_id(), 0);
+    EXPECT_EQ(inv.gold, 500);
+    EXPECT_FALSE(inv.bag[0].has_value());
     EXPECT_EQ(last_line().rfind("Kamu dikalahkan Raka di Zona Merah!", 0), 0u);
-    // A monster's kill is the world's ordinary death.
-    EXPECT_FALSE(pvp->on_death(""));
-    EXPECT_EQ(inv.stats.pd, 1);
 }
 
 TEST_F(PvpCombatTest, AttackingIsRefusedOfflineAndForUnknownOrHiddenPlayers) {

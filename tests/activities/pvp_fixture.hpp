@@ -24,6 +24,7 @@ protected:
     std::vector<PvpLinks::Confirm> boxes;
     std::vector<bool> published;  // the arena mark of each publication
 
+public:
     static engine::Json cells(int x0, int x1, int y0, int y1) {
         engine::Json out = engine::Json::array();
         for (int y = y0; y <= y1; ++y)
@@ -62,6 +63,7 @@ protected:
         return cfg;
     }
 
+protected:
     void start(engine::Json cfg = settings(), engine::Json map = strip_map()) {
         w = enter_map(map);
         ASSERT_TRUE(w && w->built());
@@ -69,6 +71,7 @@ protected:
         pvp->load_zones(map);
         pvp->build_overlay();
         pvp->setup_arena();
+        pvp->wire_world();
         auto& l = pvp->links;
         l.send_pvp = [this](int to, const std::string& kind, const engine::Json& data) {
             engine::Json d = data;

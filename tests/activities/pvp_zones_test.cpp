@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "activities/activity_set.hpp"
 #include "pvp_fixture.hpp"
 
 namespace tavri {
@@ -111,6 +112,43 @@ TEST_F(PvpTest, NoArenaWithoutARecordOrOffTheZoneCells) {
         EXPECT_EQ(pvp->rule_check({12, 0}, {13, 0}, false, false),
                   "Zona Merah: aktifkan PvP dulu (tombol PvP) atau lawan harus mengaktifkan PvP.");
     }
+}
+
+}  // namespace
+}  // namespace tavri
+
+namespace tavri {
+namespace {
+
+class PvpInWorldTest : public test::WorldSceneTest {
+protected:
+    void SetUp() override {
+        WorldSceneTest::SetUp();
+        ActivitySet::install();
+    }
+    void TearDown() override {
+        WorldActivities::install({});
+        WorldSceneTest::TearDown();
+    }
+};
+
+TEST_F(PvpInWorldTest, TheWorldBuildsItsZonesAndAsksThemForTheMovementAndTheFrame) {
+    World* w = enter_map(test::PvpTest::strip_map());
+    ASSERT_TRUE(w && w->built());
+    ActivitySet* set = ActivitySet::of(*w);
+    ASSERT_TRUE(set && set->pvp);
+    EXPECT_EQ(set->zone_at({1, 0}), 1);
+    EXPECT_EQ(set->zone_at({0, 0}), -1);
+    EXPECT_EQ(set->zone_at({8, 0}), 3);
+    // The packaged settings' arena lies on the packaged map, not on this strip.
+    EXPECT_TRUE(set->pvp->arena_cells().empty());
+    // The frame runs the PvP tick: walking into the black band forces the flag on.
+    Inventory::instance().pvp = false;
+    w->movement().place({8, 2});
+    frame(0.016);
+    EXPECT_TRUE(Inventory::instance().pvp);
+    EXPECT_TRUE(static_cast<bool>(w->movement().hooks.step_gate));
+    Inventory::instance().pvp = false;
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// Pvp: how it reaches the world's parts, and what they ask of it.
+#include "activities/pvp.hpp"
+#include "world/confirm_box.hpp"
+#include "world/player_combat.hpp"
+#include "world/player_damage.hpp"
+#include "world/world.hpp"
+
+namespace tavri {
+
+void Pvp::wire_world() {
+    PlayerCombat& combat = world.combat();
+    PlayerDamage& damage = world.damage();
+    combat.hooks.clear_pvp_target = [this] { clear_target(); };
+    links.clear_monster_target = [&combat] { combat.set_target(nullptr); };
+    links.show_marker = [&combat](engine::Vec2 head, engine::Color tint) {
+        combat.marker.visible = true;
+        combat.marker.pos = head;
+        combat.marker.color = tint.with_alpha(1);
+        combat.marker.alpha = tint.a;
+    };
+    links.hide_marker = [&combat] {
+        combat.marker.visible = false;
+        combat.marker.color = TargetMarker::RED;
+        combat.marker.alpha = 1;
+    };
+    links.pay_weapon_mana = [&combat] { return combat.pay_weapon_mana(); };
+    links.take_focus_bonus = [&combat] {
+        const double bonus = combat.charge_bonus;
+        combat.charge_bonus = 0;
+        return bonus;
+    };
+    links.damage_player = [&damage](double raw, const std::string& elem, const std::string& killer) {
+        damage.damage_from_player(raw, elem, killer);
+    };
+    links.confirm = [this](const PvpLinks::Confirm& box) {
+        ConfirmBox::open(world.layer(), box.title, box.body, box.ok, box.on_ok, box.title_color, box.on_cancel,
+                         box.cancel);
+    };
+
+    damage.hooks.clear_pvp_target = [this] { clear_target(); };
+    damage.hooks.in_arena = [this](engine::Cell c) { return in_arena(c); };
+    damage.hooks.on_killed_by = [this](const std::string& killer) { return on_killed_by(killer); };
+    damage.hooks.arena_name = [this] { return arena_name(); };
+    damage.hooks.arena_dur_loss = [this] { return int64_t(settings_.arena_num("dur_loss", 10)); };
+    damage.hooks.arena_left_by_death = [this] { arena_enter_t = -1.0; };
+}
+
+}  // namespace tavri

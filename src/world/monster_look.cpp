@@ -138,7 +138,9 @@ void MonsterLook::draw(engine::Canvas& canvas, engine::Vec2 foot, engine::Color 
     o.flip_h = mirror;
     canvas.draw(tex, top_left, o);
     if (!animal_) return;
-    const SpritePicture& mark = Assets::instance().sprite(MARK_PACK, MARK_SPRITE);
+    const engine::Json& mark_frames = Assets::instance().frames(MARK_PACK, MARK_SPRITE, "1");
+    if (mark_frames.empty()) return;
+    const SpritePicture& mark = Assets::instance().sprite(MARK_PACK, engine::json_int(mark_frames[0], "id", 0));
     if (!mark.tex) return;
     const engine::Vec2 at =
         mark_pos(visible_rect(pack_, si_, id), pic.w, mirror, top_left, foot, {float(mark.w), float(mark.h)});

@@ -17,6 +17,7 @@
 #include "engine/ui/gui_root.hpp"
 #include "screens/shots/combat_shots.hpp"
 #include "screens/shots/monster_shots.hpp"
+#include "screens/shots/pvp_shots.hpp"
 #include "screens/shots/title_shots.hpp"
 #include "screens/shots/widget_shots.hpp"
 #include "screens/shots/world_shots.hpp"
@@ -88,6 +89,14 @@ const std::vector<ShotScreen>& screens() {
         {"world-fight", "a targeted monster struck, its damage rising", &combat_shot},
         {"world-dead", "the death screen over the world", &combat_shot},
         {"world-confirm", "a confirm box over the world", &combat_shot},
+        {"world-arena", "the arena gate with the zone overlay, PvP label and button, skull",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::PvpShots::render(req.screen, canvas);
+         }},
+        {"world-arena-enter", "the arena's entry confirmation",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::PvpShots::render(req.screen, canvas);
+         }},
         {"world-monsters", "monsters walking near the start, one hurt, an animal marked",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::MonsterShots::render(req.screen, canvas);

@@ -1,9 +1,13 @@
 #include "activities/activity_set.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
+#include "activities/dungeon.hpp"
 #include "activities/gathering.hpp"
 #include "activities/pvp.hpp"
+#include "core/inventory.hpp"
 #include "world/player_movement.hpp"
 #include "engine/core/json.hpp"
 #include "world/world.hpp"
@@ -49,10 +53,31 @@ void ActivitySet::install() {
 
 ActivitySet* ActivitySet::of(World& w) { return dynamic_cast<ActivitySet*>(w.activities()); }
 
-void ActivitySet::build_on_map() {}
+void ActivitySet::build_on_map() {
+    build_dungeon();
+}
+
+void ActivitySet::build_dungeon() {
+    dungeon = std::make_unique<Dungeon>(world);
+    Dungeon& d = *dungeon;
+    d.zone_at = [this](engine::Cell c) { return pvp ? std::max(0, pvp->zone_at(c)) : 0; };
+    d.zone_name = [this](int z) { return pvp ? pvp->zone_name(z) : std::string("Zona"); };
+    d.zone_info = [this](int z) { return pvp ? pvp->zone_info(z).desc : std::string(); };
+    d.zone_color = [this](int z) { return pvp ? pvp->zone_color(z) : engine::Color{1, 1, 1, 1}; };
+    d.build();
+    // A position saved inside a floor that waits for its first need: build it now, so
+    // that the restore finds its cells.
+    const Inventory& inv = Inventory::instance();
+    if (d.valid && inv.last_dg) d.ensure(d.floor_by_rect({inv.last_pos.x, inv.last_pos.y}));
+}
 
 void ActivitySet::build_zones() {
     pvp = std::make_unique<Pvp>(world);
+    pvp->floor_zone = [this](engine::Cell c) -> std::optional<int> {
+        const int f = dungeon && dungeon->valid ? dungeon->floor_at(c) : -1;
+        if (f < 0) return std::nullopt;
+        return dungeon->floor_zone(f);
+    };
     pvp->load_zones(world.map().record);
     pvp->build_overlay();
     pvp->setup_arena();
@@ -66,6 +91,8 @@ void ActivitySet::add_spawns(std::vector<engine::Json>& entries) {
     if (own.is_array())
         for (const auto& e : own)
             if (e.is_object()) entries.push_back(e);
+    if (dungeon && dungeon->valid)
+        for (auto& e : dungeon->spawn_list()) entries.push_back(std::move(e));
 }
 
 bool ActivitySet::spawn_allowed(const engine::Json& entry) {
@@ -78,19 +105,41 @@ bool ActivitySet::spawn_allowed(const engine::Json& entry) {
     return Gathering::zone_ok(tier, zone_at(c));
 }
 
-void ActivitySet::build_after_restore() {}
+void ActivitySet::build_after_restore() {
+    // The restored cell lies on a floor: the player is inside without a travel.
+    if (dungeon && dungeon->valid && world.mode() != World::Mode::server) {
+        const int fi = dungeon->floor_at(world.movement().tile_pos);
+        if (fi >= 0) dungeon->enter_silent(fi);
+    }
+}
 
 void ActivitySet::hook_movement(PlayerMovement& movement) {
-    if (!pvp) return;
     auto& h = movement.hooks;
+    if (dungeon)
+        h.walk_ended = [this, doors = h.walk_ended](engine::Cell c) {
+            if (doors) doors(c);
+            if (dungeon) dungeon->on_step(c);
+        };
+    if (!pvp) return;
     h.step_gate = [this](engine::Cell from, engine::Cell to) { return pvp->step_gate(from, to); };
     h.has_pvp_target = [this] { return pvp->target_id() != 0; };
     h.pvp_tick = [this] { pvp->combat_tick(); };
 }
 
-bool ActivitySet::floor_holds(engine::Cell) { return false; }
+bool ActivitySet::floor_holds(engine::Cell c) { return dungeon && dungeon->floor_at(c) >= 0; }
 
-void ActivitySet::tick(double) {
+engine::CellRect ActivitySet::grid_area() { return dungeon ? dungeon->all_rect() : engine::CellRect{}; }
+
+std::vector<engine::Cell> ActivitySet::trigger_cells() {
+    std::vector<engine::Cell> out;
+    if (!dungeon) return out;
+    for (const auto& g : dungeon->gates) out.push_back(g.first);
+    for (const auto& p : dungeon->all_portals) out.push_back(p.cell);
+    return out;
+}
+
+void ActivitySet::tick(double dt) {
+    if (dungeon) dungeon->process(dt);
     if (!pvp || world.mode() == World::Mode::server) return;
     pvp->tick();
     pvp->tick_arena();

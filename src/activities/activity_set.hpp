@@ -8,6 +8,7 @@
 
 namespace tavri {
 
+class Dungeon;
 class Pvp;
 class World;
 
@@ -28,14 +29,21 @@ public:
     void build_after_restore() override;
     void hook_movement(PlayerMovement& movement) override;
     bool floor_holds(engine::Cell c) override;
+    engine::CellRect grid_area() override;
+    std::vector<engine::Cell> trigger_cells() override;
     void tick(double dt) override;
 
     // The PvP zone of a cell: the town's safe cells -1, blue 0 where no zone is drawn.
     int zone_at(engine::Cell c) const;
 
     World& world;
+    // Dungeon floors; made at step 5.
+    std::unique_ptr<Dungeon> dungeon;
     // PvP zones, the flag and the arena; made at step 7.
     std::unique_ptr<Pvp> pvp;
+
+private:
+    void build_dungeon();
 };
 
 }  // namespace tavri

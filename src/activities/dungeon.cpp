@@ -5,6 +5,7 @@
 
 #include "activities/dungeon_generator.hpp"
 #include "activities/dungeon_layout.hpp"
+#include "activities/dungeon_menu.hpp"
 #include "activities/dungeon_painter.hpp"
 #include "activities/dungeon_travel.hpp"
 #include "engine/core/paths.hpp"
@@ -90,7 +91,10 @@ void Dungeon::build(const std::optional<Json>& given) {
         if (auto c = cell_in(floors[i].cfg, "gate")) add_gate(*c, i);
     }
     select(0);
-    if (!server) painter_ = std::make_unique<DungeonPainter>(*this);
+    if (!server) {
+        painter_ = std::make_unique<DungeonPainter>(*this);
+        travel_->menu_changed = [this] { show_menu(); };
+    }
     valid = true;
 }
 
@@ -236,6 +240,19 @@ void Dungeon::on_step(Cell t) { travel_->on_step(t); }
 void Dungeon::enter_silent(int fi) { travel_->enter_silent(fi); }
 void Dungeon::leave_instant() { travel_->leave_instant(); }
 void Dungeon::process(double dt) { travel_->process(dt); }
+
+void Dungeon::show_menu() {
+    if (menu_) {
+        menu_->visible = false;
+        menu_->queue_free();
+        menu_ = nullptr;
+    }
+    if (travel_->menu() == DungeonTravel::Menu::none) return;
+    engine::Control& host = world.layer();
+    menu_ = host.add<DungeonMenu>(*this);
+    menu_->set_anchors_preset(engine::Control::Preset::full_rect);
+    menu_->set_rect({{0, 0}, host.size()});
+}
 
 void Dungeon::draw_floor(int i) {
     if (!painter_ || i < 0 || i >= int(floors.size()) || floors[i].drawn) return;

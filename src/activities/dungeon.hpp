@@ -18,12 +18,14 @@
 #include "engine/core/cell.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/rng.hpp"
+#include "engine/gfx/color.hpp"
 
 namespace tavri {
 
 class World;
 class DungeonTravel;
 class DungeonPainter;
+class DungeonMenu;
 
 class Dungeon {
 public:
@@ -41,6 +43,7 @@ public:
     std::function<int(engine::Cell)> zone_at;
     std::function<std::string(int)> zone_name;
     std::function<std::string(int)> zone_info;
+    std::function<engine::Color(int)> zone_color;
     // Weather and other outside-only parts follow the environment.
     std::function<void(bool inside)> environment_changed;
 
@@ -94,6 +97,7 @@ public:
     void process(double dt);
     DungeonTravel& travel() { return *travel_; }
     DungeonPainter* painter() { return painter_.get(); }
+    DungeonMenu* menu() { return menu_; }
 
     // Selects floor i as the working floor; answers the one selected before.
     int select(int i);
@@ -104,6 +108,8 @@ public:
 
 private:
     void gen_floor(int i);
+    // Shows the panel of the travel's open menu, or none.
+    void show_menu();
     void commit(int i);
     DungeonFloor make_floor(const engine::Json& obj) const;
 
@@ -111,6 +117,7 @@ private:
     engine::Rng rng_;
     std::unique_ptr<DungeonTravel> travel_;
     std::unique_ptr<DungeonPainter> painter_;
+    DungeonMenu* menu_ = nullptr;
 };
 
 }  // namespace tavri

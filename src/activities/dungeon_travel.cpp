@@ -44,8 +44,8 @@ void DungeonTravel::on_step(Cell t) {
         }
         d_.busy = true;
         from_ = it->second;
-        menu_ = Menu::portal;
         hold_player();
+        set_menu(Menu::portal);
         return;
     }
     if (!d_.active) {
@@ -98,11 +98,11 @@ void DungeonTravel::go(int to_floor, Cell cell) {
         return;
     }
     d_.busy = true;
-    menu_ = Menu::zone_warning;
     to_floor_ = to_floor;
     to_cell_ = cell;
     warn_zone_ = zt;
     hold_player();
+    set_menu(Menu::zone_warning);
     const std::string name = d_.zone_name ? d_.zone_name(zt) : "Zona";
     const std::string info = d_.zone_info ? d_.zone_info(zt) : "";
     say(engine::format("Peringatan: %s di depan - %s", {name, info}));
@@ -121,8 +121,13 @@ void DungeonTravel::hold_player() {
     if (m.hooks.cancel_gathering) m.hooks.cancel_gathering();
 }
 
+void DungeonTravel::set_menu(Menu m) {
+    menu_ = m;
+    if (menu_changed) menu_changed();
+}
+
 void DungeonTravel::release() {
-    menu_ = Menu::none;
+    set_menu(Menu::none);
     d_.world.ui_lock = saved_lock_;
     d_.busy = false;
 }

@@ -4,6 +4,7 @@
 // choices, the travel with its fade and banner, and the environment inside a floor
 // (camera limits, tint, darkness, music, no weather). The menus' panels call back into
 // the choice functions here; all timing runs on the world's frame.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     };
 
     explicit DungeonTravel(Dungeon& d);
+
+    // The open menu changed (opened or closed); the panels follow it.
+    std::function<void()> menu_changed;
 
     void on_step(engine::Cell t);
     void enter_silent(int fi);
@@ -70,6 +74,7 @@ private:
     void apply_env(bool inside);
     engine::Cell landing_near(int floor, engine::Cell c) const;
     void say(const std::string& text);
+    void set_menu(Menu m);
 
     Dungeon& d_;
     Menu menu_ = Menu::none;

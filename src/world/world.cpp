@@ -95,6 +95,7 @@ bool World::build() {
     // 6. Safe zones.
     safe_.load_from(map_->record);
     grid_.safe = &safe_;
+    safe_.on_dungeon_floor = [this](Cell c) { return activities_ && activities_->floor_holds(c); };
     // 7. PvP zones, their overlay and the arena.
     if (activities_) activities_->build_zones();
     // 9. Keys.
@@ -173,7 +174,10 @@ void World::build_world() {
     grid_.read_doors(*map_, stock_, skins_);
     // Gathering, the quest guide, farming and the dungeon floors add their cells first.
     if (activities_) activities_->build_on_map();
-    grid_.build(map_->bounds);
+    grid_.build(activities_ ? map_->bounds.merged(activities_->grid_area()) : map_->bounds);
+    if (activities_)
+        for (Cell c : activities_->trigger_cells())
+            if (grid_.astar.in_region(c) && !grid_.astar.is_solid(c)) grid_.astar.set_weight(c, WalkGrid::TRIGGER_WEIGHT);
 
     movement_->start_tile = map_->start;
     movement_->place(map_->start);
@@ -226,7 +230,7 @@ bool World::restore_position() {
 void World::remember_pos() {
     Inventory& inv = Inventory::instance();
     inv.last_pos = {movement_->tile_pos.x, movement_->tile_pos.y};
-    inv.last_dg = false;
+    inv.last_dg = activities_ && activities_->floor_holds(movement_->tile_pos);
 }
 
 void World::send_pos() {

@@ -36,6 +36,10 @@ public:
     virtual void hook_movement(PlayerMovement& movement) = 0;
     // A generated dungeon floor holds the cell (restoring a position inside a dungeon).
     virtual bool floor_holds(engine::Cell c) = 0;
+    // Cells beyond the map the path finder must also cover (dungeon floors); empty: none.
+    virtual engine::CellRect grid_area() { return {}; }
+    // Gate and portal cells: a walk crosses one only when it ends there.
+    virtual std::vector<engine::Cell> trigger_cells() { return {}; }
     // Each frame, after the target marker: the PvP and arena ticks.
     virtual void tick(double dt) = 0;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "activities/dungeon.hpp"
+#include "activities/dungeon_menu.hpp"
 #include "activities/dungeon_travel.hpp"
 #include "core/inventory.hpp"
 #include "dungeon_fixture.hpp"
@@ -136,6 +137,10 @@ TEST_F(DungeonTravelTest, PortalsRefuseLowLevelsAndTheMenuTravelsToAnother) {
     EXPECT_TRUE(w->ui_lock);
     // Floor 1 is not built yet: its portal is not known.
     EXPECT_EQ(d.travel().destinations(), std::vector<int>{1});
+    ASSERT_NE(d.menu(), nullptr);
+    ASSERT_EQ(d.menu()->buttons().size(), 1u);
+    EXPECT_TRUE(d.menu()->buttons()[0]->disabled);
+    EXPECT_EQ(d.menu()->buttons()[0]->tooltip, "Butuh level 9");
     d.on_step(low);  // busy: nothing
     d.travel().menu_pick(1);
     EXPECT_EQ(last_line(), "Butuh level 9 untuk portal itu.");
@@ -144,6 +149,7 @@ TEST_F(DungeonTravelTest, PortalsRefuseLowLevelsAndTheMenuTravelsToAnother) {
     Inventory::instance().level = 9;
     d.travel().menu_pick(1);
     EXPECT_EQ(d.travel().menu(), Travel::Menu::none);
+    EXPECT_EQ(d.menu(), nullptr);
     run(0.5);
     EXPECT_EQ(w->movement().tile_pos, low);  // the portal fade takes 0.55 s
     run(0.1);
@@ -155,7 +161,8 @@ TEST_F(DungeonTravelTest, PortalsRefuseLowLevelsAndTheMenuTravelsToAnother) {
     // Closing the menu steps the player off the portal.
     stand_on(low);
     d.on_step(low);
-    d.travel().menu_close();
+    ASSERT_NE(d.menu(), nullptr);
+    d.menu()->cancel_button()->pressed.emit();
     EXPECT_FALSE(d.busy);
     EXPECT_FALSE(w->ui_lock);
     EXPECT_EQ(w->movement().tile_pos, (Cell{low.x, low.y + 1}));
@@ -177,7 +184,9 @@ TEST_F(DungeonTravelTest, ZoneWarningsFromTheWorldAndOnlyUpwardsBetweenFloors) {
     d.on_step({2, 2});
     EXPECT_EQ(d.travel().menu(), Travel::Menu::zone_warning);
     EXPECT_EQ(last_line(), "Peringatan: Zona 0 di depan - hati-hati");
-    d.travel().warning_cancel();
+    ASSERT_NE(d.menu(), nullptr);
+    EXPECT_EQ(d.menu()->buttons()[0]->text, "Masuk");
+    d.menu()->cancel_button()->pressed.emit();
     EXPECT_EQ(last_line(), "Batal masuk Zona 0.");
     EXPECT_EQ(w->movement().tile_pos, (Cell{2, 3}));
     EXPECT_FALSE(d.busy);

@@ -39,6 +39,7 @@ PlayerCombat::PlayerCombat(World& world) : world_(world) {
     random = [](double lo, double hi) { return engine::global_rng().randf_range(lo, hi); };
     sfx = [](int64_t id) { Sound::instance().play_sfx(id); };
     hooks.send_hit = [](int64_t id, double damage, const Json& splash) { net().mon_hit(id, damage, splash); };
+    hooks.server_applies_hits = [this] { return world_.mode() == World::Mode::online_client; };
 }
 
 void PlayerCombat::hook_movement(PlayerMovement::Hooks& h) {
@@ -233,7 +234,7 @@ void PlayerCombat::player_attack() {
             if (auto* m = r.as<WorldMonster>(); m && m != t && !m->dead() && G::cheb(m->cell(), at) <= b.radius)
                 around.push_back(r);
 
-    if (world_.mode() == World::Mode::online_client) {
+    if (hooks.server_applies_hits && hooks.server_applies_hits()) {
         Json splash = Json::array();
         for (const auto& r : around)
             if (auto* m = r.as<WorldMonster>()) splash.push_back({m->net_id(), splash_damage(b.splash, *m)});

@@ -43,6 +43,8 @@ public:
         std::function<void()> clear_pvp_target;
         // Online: reports a hit to the server (target's network id, damage, splash list).
         std::function<void(int64_t net_id, double damage, const engine::Json& splash)> send_hit;
+        // True when the server applies the hits (a client of the dedicated server).
+        std::function<bool()> server_applies_hits;
     };
 
     explicit PlayerCombat(World& world);

@@ -195,6 +195,38 @@ TEST_F(CombatAttackTest, SplashRadiusAndFractionFollowTheRecordOrder) {
     }
 }
 
+TEST_F(CombatAttackTest, AClientOfTheServerOnlyReportsItsHitWithTheSplash) {
+    ASSERT_TRUE(start({"S...", "....", "...."}));
+    combat().hooks.server_applies_hits = [] { return true; };
+    struct Sent {
+        int64_t id;
+        double damage;
+        Json splash;
+    };
+    std::vector<Sent> sent;
+    combat().hooks.send_hit = [&](int64_t id, double d, const Json& splash) { sent.push_back({id, d, splash}); };
+    auto* target = monster({1, 0}, {{"def", 2}});
+    target->id = 41;
+    auto* near = monster({2, 1}, {{"def", 1}});
+    near->id = 42;
+    auto* dead = monster({1, 1});
+    dead->id = 43;
+    dead->hp = 0;
+    combat().pending_hits["storm"] = {1.0, 1, 0.5, 1};
+    combat().charge_bonus = 10;
+    strike(target);
+    const double ap = double(inv().attack_power());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].id, 41);
+    EXPECT_EQ(sent[0].damage, ap + 10 - 2);
+    // Neither the multiplier nor the charge enters the splash; the dead are left out.
+    EXPECT_EQ(sent[0].splash, (Json{{42, std::max(1.0, std::round(ap * 0.5) - 1)}}));
+    EXPECT_TRUE(target->hits.empty());
+    EXPECT_TRUE(near->hits.empty());
+    EXPECT_TRUE(floats().empty()) << "the numbers wait for the server";
+    EXPECT_EQ(combat().charge_bonus, 0);
+}
+
 TEST_F(CombatAttackTest, InsideTheTownTheAttackIsRefusedButTheCooldownRuns) {
     Json map = test::picture_map({"S.."});
     map["safe_zones"] = {{"name", "Kota Uji"}, {"cells", {{0, 0}}}};

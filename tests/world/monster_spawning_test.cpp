@@ -10,6 +10,7 @@
 #include "core/items.hpp"
 #include "core/monster_scale.hpp"
 #include "core/premium.hpp"
+#include "core/sound.hpp"
 #include "engine/core/paths.hpp"
 #include "monster_fixture.hpp"
 #include "world/kill_reward.hpp"
@@ -312,6 +313,41 @@ TEST(RespawnSettingsTest, MissingBrokenOrEmptyFilesGiveTheDefaultsAndValuesAreKe
     per.per_spawn = true;
     EXPECT_DOUBLE_EQ(per.delay_for(Json::object()), 30);
     EXPECT_DOUBLE_EQ(per.warn_within(-5), 0) << "a negative delay has no warning";
+}
+
+}  // namespace
+}  // namespace tavri
+
+namespace tavri {
+namespace {
+
+class MonsterAppearSoundTest : public test::MonsterTest {
+protected:
+    void TearDown() override {
+        RespawnSettings::reload();
+        MonsterTest::TearDown();
+    }
+};
+
+TEST_F(MonsterAppearSoundTest, TheAppearanceIsHeardOnlyWithinItsRadius) {
+    const std::string path = std::string(std::getenv("TAVRI_USER_DIR")) + "/respawn_sound.json";
+    std::ofstream(path) << R"({"respawn": 1, "warn": 0, "sfx": 14, "sfx_radius": 3})";
+    RespawnSettings::reload(path);
+    for (int x : {3, 9}) {
+        SCOPED_TRACE(x);
+        Json map = test::picture_map({"S.........."});
+        map["spawns"] = Json::array({Json::array({x, 0, "slime_hijau"})});
+        open_map(map);
+        w->monsters[0].as<Monster>()->take_damage(1e9);
+        frame(STEP);
+        const size_t before = Sound::instance().sfx_channel_count();
+        run(1.1);
+        ASSERT_EQ(w->monsters.size(), 1u);
+        if (x == 3)
+            EXPECT_GT(Sound::instance().sfx_channel_count(), before);
+        else
+            EXPECT_EQ(Sound::instance().sfx_channel_count(), before);
+    }
 }
 
 }  // namespace

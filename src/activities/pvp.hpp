@@ -33,6 +33,7 @@ class Node;
 
 namespace tavri {
 
+class PvpServerWorld;
 class World;
 
 class Pvp {
@@ -131,7 +132,8 @@ public:
     void clear_target();
     void combat_tick();
     void on_event(int from, const std::string& kind, const engine::Json& data);
-    // Listens to the network's PvP events and the server's PvP state.
+    // Listens to the network's PvP events and the server's PvP state; on the dedicated
+    // server, gives the server's rules these settings and this arena.
     void connect_net();
     // Fills the links from the world's parts (targets, damage and death, the confirmation
     // box) and gives them the PvP answers they ask for.
@@ -174,6 +176,7 @@ private:
     engine::Button* btn_ = nullptr;
     WorldLayers::Handle overlay_layer_, mark_layer_, arena_layer_;
     engine::ConnectionOwner conns_;
+    std::unique_ptr<PvpServerWorld> server_world_;
 };
 
 }  // namespace tavri

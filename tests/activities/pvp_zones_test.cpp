@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "activities/activity_set.hpp"
+#include "net/net.hpp"
+#include "server/net_server_link.hpp"
+#include "server/server_core.hpp"
+#include "server/server_world.hpp"
 #include "pvp_fixture.hpp"
 
 namespace tavri {
@@ -149,6 +153,33 @@ TEST_F(PvpInWorldTest, TheWorldBuildsItsZonesAndAsksThemForTheMovementAndTheFram
     EXPECT_TRUE(Inventory::instance().pvp);
     EXPECT_TRUE(static_cast<bool>(w->movement().hooks.step_gate));
     Inventory::instance().pvp = false;
+}
+
+}  // namespace
+}  // namespace tavri
+
+namespace tavri {
+namespace {
+
+TEST_F(PvpInWorldTest, TheDedicatedServersRulesReadTheWorldsSettingsAndArena) {
+    NetServerLink::install(net());
+    ASSERT_EQ(net().start_server(engine::Json{{"port", 0}, {"max_players", 4}}), Net::Error::ok);
+    auto* core = dynamic_cast<ServerCore*>(net().srv());
+    ASSERT_TRUE(core);
+    engine::Json map = test::PvpTest::strip_map();
+    World* w = enter_map(map);
+    ASSERT_TRUE(w && w->built());
+    ASSERT_EQ(w->mode(), World::Mode::server);
+    ASSERT_TRUE(core->world);
+    EXPECT_DOUBLE_EQ(core->world->pvp_num("min_on_time", 1), 900);
+    EXPECT_DOUBLE_EQ(core->world->pvp_num("no_such_key", 4.5), 4.5);
+    // The packaged arena's inside cell is not a zone cell of this strip.
+    EXPECT_FALSE(core->world->in_arena({129, 126}));
+    // The world goes first: the core forgets it.
+    tree.change_scene_to(std::make_unique<engine::Node>("other"));
+    frame(0);
+    EXPECT_EQ(core->world, nullptr);
+    net().stop();
 }
 
 }  // namespace

@@ -122,6 +122,13 @@ public:
     double arena_msg_t = 0.0;
     bool arena_auto = false;
 
+    // --- repairs -----------------------------------------------------------------------
+    // Gold for repairing every worn and carried item that lost durability.
+    int64_t repair_cost() const;
+    // The station master's answer to "repair_quote" or "repair"; an empty record for any
+    // other action.
+    engine::Json repair_action(std::string_view action);
+
     // --- per frame -------------------------------------------------------------------
     void tick();
 

@@ -190,6 +190,22 @@ void Gathering::spawn_carcass(Cell c, const Json& def) {
     update_label(n);
 }
 
+bool Gathering::make_dungeon_node(Cell c, const std::string& kind, int64_t tier, int64_t v) {
+    if (make_node(c, kind, tier, false, 0, v)) {
+        ResourceNode& n = nodes.at(c);
+        n.dungeon = true;
+        n.home = c;
+    }
+    return has_node_at(c);
+}
+
+std::vector<Json> Gathering::dungeon_nodes() const {
+    std::vector<Json> out;
+    for (const auto& [c, n] : nodes)
+        if (n.dungeon) out.push_back(Json{{"x", c.x}, {"y", c.y}, {"kind", n.kind}, {"tier", n.tier}, {"v", n.v}});
+    return out;
+}
+
 Cell Gathering::node_at_point(engine::Vec2 p) const {
     const Cell c = G::cell_at(p);
     if (has_node_at(c)) return c;

@@ -98,6 +98,11 @@ public:
     bool make_node(engine::Cell c, const std::string& kind, int64_t tier, bool carcass, int64_t hide_item = 0,
                    int64_t v = 1, Rgb tint = {});
     void spawn_carcass(engine::Cell c, const engine::Json& monster_def);
+    // A node of a dungeon floor: true when one stands on the cell afterwards; a node placed
+    // here becomes the floor's own with its home on the cell.
+    bool make_dungeon_node(engine::Cell c, const std::string& kind, int64_t tier, int64_t v);
+    // The dungeon floors' nodes as {x, y, kind, tier, v}.
+    std::vector<engine::Json> dungeon_nodes() const;
     bool has_node_at(engine::Cell c) const { return nodes.count(c) > 0; }
     ResourceNode* node(engine::Cell c);
     engine::Cell node_at_point(engine::Vec2 p) const;

@@ -171,6 +171,31 @@ TEST_F(ResourceNodeTest, ARespawnWithoutRoomRetriesEveryFiveSecondsAndFishComeBa
     EXPECT_GT(gt.respawns[0].at, at);
 }
 
+TEST_F(ResourceNodeTest, DungeonNodesComeBackWhereTheFloorOffersASpotWithoutLoot) {
+    Gathering& gt = open({"S.....", "......"}, Json::array());
+    EXPECT_TRUE(gt.make_dungeon_node({2, 0}, "ore", 2, 1));
+    EXPECT_TRUE(gt.make_dungeon_node({2, 0}, "wood", 1, 1));  // one already stands there
+    EXPECT_FALSE(gt.make_dungeon_node({3, 0}, "wood", 2, 4));
+    ASSERT_EQ(gt.dungeon_nodes().size(), 1u);
+    EXPECT_EQ(gt.dungeon_nodes()[0], (Json{{"x", 2}, {"y", 0}, {"kind", "ore"}, {"tier", 2}, {"v", 1}}));
+    EXPECT_TRUE(gt.net_snapshot().empty());
+
+    std::vector<Cell> offers = {{4, 1}, {5, 1}, {1, 1}};
+    size_t asked = 0;
+    gt.hooks.dungeon_spot = [&](Cell home) {
+        EXPECT_EQ(home, (Cell{2, 0}));
+        return offers[std::min(asked++, offers.size() - 1)];
+    };
+    gt.hooks.has_loot = [](Cell c) { return c == Cell{4, 1} || c == Cell{5, 1}; };
+    gt.nodes.at({2, 0}).charges = 1;
+    gt.net_server_hit({2, 0});
+    run(16);
+    EXPECT_EQ(asked, 3u);
+    ASSERT_TRUE(gt.has_node_at({1, 1}));
+    EXPECT_TRUE(gt.nodes.at({1, 1}).dungeon);
+    EXPECT_EQ(gt.nodes.at({1, 1}).home, (Cell{2, 0}));
+}
+
 TEST_F(ResourceNodeTest, TheSampleWorldHasTreesOreAndFishingSpotsEachWithAStandTile) {
     w = enter_map(Assets::instance().load_map());
     ASSERT_TRUE(w && w->built());

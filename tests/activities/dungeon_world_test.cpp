@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "activities/activity_set.hpp"
+#include "activities/dungeon.hpp"
+#include "core/inventory.hpp"
+#include "world/player_movement.hpp"
+#include "world/world.hpp"
+#include "world/world_scene_fixture.hpp"
+
+namespace tavri {
+namespace {
+
+using engine::Cell;
+
+// The world with its activities and the packaged dungeon table: a small meadow, the
+// floors far east of it.
+class DungeonWorldTest : public test::WorldSceneTest {
+protected:
+    void SetUp() override {
+        test::WorldSceneTest::SetUp();
+        ActivitySet::install();
+    }
+    void TearDown() override {
+        WorldActivities::install({});
+        Inventory::instance().last_dg = false;
+        test::WorldSceneTest::TearDown();
+    }
+    Dungeon& dungeon_of(World& w) { return *ActivitySet::of(w)->dungeon; }
+};
+
+TEST_F(DungeonWorldTest, FloorsJoinTheWalkGridAndTheirGatesAndPortalsAreCostly) {
+    World* w = enter({"S....", ".....", "....."});
+    ASSERT_TRUE(w && w->built());
+    Dungeon& d = dungeon_of(*w);
+    ASSERT_TRUE(d.valid);
+    const DungeonFloor& f = d.floors[0];
+    ASSERT_FALSE(f.cells.empty());
+    auto& grid = w->grid();
+    EXPECT_TRUE(grid.astar.in_region(f.exit_cell));
+    EXPECT_FALSE(grid.astar.is_solid(f.exit_cell));
+    const auto path = grid.find_path(f.spawn_cell, f.down_cell);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back(), f.down_cell);
+    // Floor cells are never safe, and remembering a floor cell marks it as inside.
+    EXPECT_FALSE(w->safe().is_safe(f.exit_cell));
+    w->movement().place(f.spawn_cell);
+    w->remember_pos();
+    EXPECT_TRUE(Inventory::instance().last_dg);
+    w->movement().place({0, 0});
+    w->remember_pos();
+    EXPECT_FALSE(Inventory::instance().last_dg);
+}
+
+TEST_F(DungeonWorldTest, APositionSavedOnAWaitingFloorIsRestoredInsideIt) {
+    // The second floor waits for its first need on a client; a save on it builds it.
+    World* first = enter({"S....", "....."});
+    ASSERT_TRUE(first);
+    int lazy = -1;
+    for (int i = 0; i < int(dungeon_of(*first).floors.size()); ++i)
+        if (dungeon_of(*first).floors[i].lazy) lazy = i;
+    ASSERT_GE(lazy, 0) << "the packaged table has a lazy floor";
+    Dungeon& probe = dungeon_of(*first);
+    probe.ensure(lazy);
+    const Cell saved = probe.floors[lazy].spawn_cell;
+
+    // The character's save holds the position when its world ends; the next world of
+    // the same character reads it back.
+    World* w = enter({"S....", "....."}, "Penjelajah");
+    ASSERT_TRUE(w);
+    Inventory::instance().last_pos = {saved.x, saved.y};
+    Inventory::instance().last_dg = true;
+    tree.change_scene_to(std::make_unique<World>(test::picture_map({"S....", "....."})));
+    frame(0);
+    w = dynamic_cast<World*>(tree.current_scene());
+    ASSERT_TRUE(w && w->built());
+    Dungeon& d = dungeon_of(*w);
+    EXPECT_FALSE(d.floors[lazy].lazy);
+    EXPECT_EQ(w->movement().tile_pos, saved);
+    EXPECT_TRUE(d.active);
+    EXPECT_EQ(d.cur, lazy);
+}
+
+}  // namespace
+}  // namespace tavri

@@ -5,15 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/data_services.hpp"
+#include "headless_bench.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/core/rng.hpp"
-#include "engine/gfx/headless_drivers.hpp"
 #include "world/monster.hpp"
 #include "world/monster_spawner.hpp"
 #include "world/player_movement.hpp"
@@ -45,7 +44,7 @@ void BM_ChasingMonstersFrame(benchmark::State& state) {
     engine::Rng rng(3);
     int made = 0;
     for (int tries = 0; made < count && tries < count * 50; ++tries) {
-        const Cell c{at.x + int(rng.randi_range(-20, 20)), at.y + int(rng.randi_range(-15, 15))};
+        const Cell c{at.x + int(rng.randi_range(-26, 26)), at.y + int(rng.randi_range(-18, 18))};
         if (c == at || !w->monster_walkable(c) || w->monster_at(c)) continue;
         tavri::Monster* m = w->spawner().spawn_monster({{"x", c.x}, {"y", c.y}, {"monster", "goblin"}});
         if (!m) break;
@@ -73,14 +72,4 @@ BENCHMARK(BM_ChasingMonstersFrame)->Arg(500)->Unit(benchmark::kMicrosecond)->Ite
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The packaged data, a throw-away user folder and no display.
-    if (!std::getenv("TAVRI_DATA_DIR")) setenv("TAVRI_DATA_DIR", TAVRI_BENCH_PACKAGE_DIR, 1);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tavri-bench-XXXXXX").string();
-    if (char* made = mkdtemp(tmpl.data())) setenv("TAVRI_USER_DIR", made, 1);
-    engine::use_headless_drivers();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_headless(argc, argv); }

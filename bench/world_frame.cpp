@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/data_services.hpp"
+#include "headless_bench.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "engine/gfx/font_library.hpp"
@@ -16,7 +16,6 @@
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
-#include "engine/gfx/headless_drivers.hpp"
 
 namespace {
 
@@ -45,14 +44,4 @@ BENCHMARK(BM_WorldFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark:
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The packaged data, a throw-away user folder and no display.
-    if (!std::getenv("TAVRI_DATA_DIR")) setenv("TAVRI_DATA_DIR", TAVRI_BENCH_PACKAGE_DIR, 1);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tavri-bench-XXXXXX").string();
-    if (char* made = mkdtemp(tmpl.data())) setenv("TAVRI_USER_DIR", made, 1);
-    engine::use_headless_drivers();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_headless(argc, argv); }

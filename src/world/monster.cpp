@@ -145,35 +145,41 @@ bool Monster::player_on(Cell c) const {
 
 bool Monster::is_safe(Cell c) const { return world_->safe().is_safe(c); }
 
-bool Monster::free_cell(Cell c) const {
-    if (!world_->monster_walkable(c) || world_->monster_at(c) || player_on(c)) return false;
+bool Monster::free_cell(Cell c, const std::vector<Cell>& others) const {
+    if (!world_->monster_walkable(c) || std::find(others.begin(), others.end(), c) != others.end() || player_on(c))
+        return false;
     return !is_safe(c) || is_safe(tile);
 }
 
 void Monster::chase(Cell p) {
-    std::vector<Cell> goals;
-    for (Cell s : STEPS)
-        if (Cell g = add(p, s); world_->monster_walkable(g) && !world_->monster_at(g)) goals.push_back(g);
-    std::stable_sort(goals.begin(), goals.end(),
-                     [this](Cell a, Cell b) { return manhattan(a, tile) < manhattan(b, tile); });
     const int c = G::cheb(tile, p);
-
-    // The others near it are obstacles for this one search only.
+    // One look at the others serves every question of this step: which of them stand on
+    // a cell it may consider (those up to one cell beyond the target), and which are near
+    // enough to be obstacles for this one search.
     engine::PathGrid& grid = world_->grid().astar;
-    std::vector<Cell> made_solid;
+    std::vector<Cell> others, made_solid;
     for (const auto& r : world_->monsters) {
         auto* m = r.as<WorldMonster>();
         if (!m || m == this || m->dead()) continue;
         const Cell mc = m->cell();
-        if (G::cheb(mc, tile) > CHASE_BLOCK_RADIUS || !grid.in_region(mc) || grid.is_solid(mc)) continue;
+        const int d = G::cheb(mc, tile);
+        if (d <= c + 1) others.push_back(mc);
+        if (d > CHASE_BLOCK_RADIUS || !grid.in_region(mc) || grid.is_solid(mc)) continue;
         grid.set_solid(mc, true);
         made_solid.push_back(mc);
     }
+    auto taken = [&](Cell g) { return std::find(others.begin(), others.end(), g) != others.end(); };
+    std::vector<Cell> goals;
+    for (Cell s : STEPS)
+        if (Cell g = add(p, s); world_->monster_walkable(g) && !taken(g)) goals.push_back(g);
+    std::stable_sort(goals.begin(), goals.end(),
+                     [this](Cell a, Cell b) { return manhattan(a, tile) < manhattan(b, tile); });
+
     std::optional<Cell> step;
     for (Cell g : goals) {
         const auto path = world_->grid().find_path(tile, g);
         if (path.size() < 2 || int(path.size()) > c + CHASE_DETOUR) continue;
-        if (free_cell(path[1])) {
+        if (free_cell(path[1], others)) {
             step = path[1];
             break;
         }
@@ -187,7 +193,7 @@ void Monster::chase(Cell p) {
         for (Cell s : STEPS) {
             const Cell n = add(tile, s);
             const int d = manhattan(n, p);
-            if (d > own + 1 || !free_cell(n)) continue;
+            if (d > own + 1 || !free_cell(n, others)) continue;
             if (!step || d < best) {
                 step = n;
                 best = d;

@@ -89,7 +89,8 @@ private:
     void face(engine::Cell delta);
     bool player_on(engine::Cell c) const;
     bool is_safe(engine::Cell c) const;
-    bool free_cell(engine::Cell c) const;
+    // `others`: the cells of the other live monsters that matter for this step.
+    bool free_cell(engine::Cell c, const std::vector<engine::Cell>& others) const;
     void chase(engine::Cell p);
     void step_toward(engine::Cell goal);
     void move_to(engine::Cell n);

@@ -46,12 +46,6 @@ void Pvp::float_at(engine::Vec2 pos, const std::string& text, engine::Color colo
     world.float_text(pos, text, color, size);
 }
 
-int64_t Pvp::hit_fx(const std::string& elem) {
-    const auto& e = Inventory::ELEMS;
-    const auto it = std::find(e.begin(), e.end(), elem);
-    return HIT_FX + (it == e.end() ? 0 : int64_t(it - e.begin()));
-}
-
 void Pvp::float_text(const std::string& text, engine::Color color, int size) const {
     float_at(head(), text, color, size);
 }

@@ -43,8 +43,6 @@ public:
     static constexpr double ARENA_MSG_PAUSE = 1.5;
     static inline const engine::Color ARENA_PINK{1.0f, 0.45f, 0.8f, 1};
     static constexpr const char* ARENA_HEX = "#ff7ad0";
-    // Hit effects of the effects pack, in the order of the elements.
-    static constexpr int64_t HIT_FX = 3;
 
     explicit Pvp(World& world, PvpSettings settings = PvpSettings::load());
     ~Pvp();
@@ -137,6 +135,9 @@ public:
     std::string can_attack(int peer) const;
     void set_target(int peer);
     void clear_target();
+    // A tap on another player: with both players in the arena and the attack allowed, that
+    // player becomes the target at once (true); otherwise the tap is left to the world.
+    bool arena_tap(int peer);
     void combat_tick();
     void on_event(int from, const std::string& kind, const engine::Json& data);
     // Listens to the network's PvP events and the server's PvP state; on the dedicated
@@ -150,7 +151,6 @@ public:
     double last_combat = -1000.0;
     // The raw damage of one basic attack on a player.
     double attack_raw();
-    static int64_t hit_fx(const std::string& elem);
 
 private:
     bool online() const;

@@ -4,6 +4,8 @@
 
 #include "activities/pvp.hpp"
 #include "core/inventory.hpp"
+#include "core/items.hpp"
+#include "core/outfit.hpp"
 #include "core/sound.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
@@ -56,6 +58,13 @@ void Pvp::set_target(int peer) {
     say(engine::format("Menyerang %s!", {links.avatar(peer)->name}));
 }
 
+bool Pvp::arena_tap(int peer) {
+    const auto av = links.avatar ? links.avatar(peer) : std::nullopt;
+    if (!av || !in_arena(my_tile()) || !in_arena(av->tile) || !can_attack(peer).empty()) return false;
+    set_target(peer);
+    return true;
+}
+
 void Pvp::clear_target() {
     if (target_id_ == 0) return;
     target_id_ = 0;
@@ -84,9 +93,7 @@ void Pvp::combat_tick() {
     const bool in_range = r > 1 ? dx <= r && dy <= r : dx + dy == 1;
     PlayerMovement& mv = world.movement();
     if (in_range) {
-        const std::string dir(G::dir_from({av->tile.x - me.x, av->tile.y - me.y}));
-        mv.facing = dir;
-        if (mv.hooks.pose) mv.hooks.pose(dir, false);
+        mv.face(G::dir_from({av->tile.x - me.x, av->tile.y - me.y}));
         if (world.timers.basic_cd > 0) return;
         world.timers.basic_cd = inv.weapon_speed();
         const bool paid = links.pay_weapon_mana ? links.pay_weapon_mana() : inv.weapon_mana() <= 0;
@@ -109,9 +116,9 @@ double Pvp::attack_raw() {
 void Pvp::attack(int peer, const PvpLinks::Avatar& target) {
     Inventory& inv = Inventory::instance();
     const double raw = attack_raw();
-    if (links.attack_animation) links.attack_animation(world.movement().facing);
+    if (Outfit* o = world.outfit()) o->play_attack();
     const std::string elem = inv.weapon_elem();
-    world.play_fx(hit_fx(elem), target.tile);
+    world.play_fx(Items::elem_fx(elem), target.tile);
     Sound& snd = Sound::instance();
     if (const int64_t id = snd.sfx_id("attack_success_" + inv.weapon_kind() + "_01"); id >= 0) snd.play_sfx(id);
     last_combat = now();
@@ -188,7 +195,7 @@ void Pvp::on_hit(int from, const Json& data) {
     const double before = inv.hp;
     const std::string elem = engine::json_str(data, "elem", "hit");
     const std::string killer = engine::json_str(data, "name", av ? av->name : std::string("?"));
-    world.play_fx(hit_fx(elem), me);
+    world.play_fx(Items::elem_fx(elem), me);
     // A negative hit would heal; a peer's number is held to what a hit can be.
     const double raw = std::max(0.0, engine::json_num(data, "raw", 1));
     links.damage_player(raw, elem, killer);

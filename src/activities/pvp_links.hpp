@@ -53,7 +53,6 @@ struct PvpLinks {
     std::function<bool()> pay_weapon_mana;
     // The charge a skill put on the next basic attack; taking it resets it.
     std::function<double()> take_focus_bonus;
-    std::function<void(const std::string& dir)> attack_animation;
     // The world's own damage path (defence, resistances, buffs, shields, death) with the
     // player who dealt it as the killer.
     std::function<void(double raw, const std::string& elem, const std::string& killer)> damage_player;

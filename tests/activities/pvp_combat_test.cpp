@@ -165,6 +165,20 @@ TEST_F(PvpCombatTest, ChoosingATargetInALanGame) {
     EXPECT_EQ(hidden, 1);
 }
 
+TEST_F(PvpCombatTest, InTheArenaATapTargetsAtOnceWhateverTheFlags) {
+    start_links(true);
+    place({12, 0});
+    add(5, {13, 1}, false);
+    add(6, {11, 0}, true);  // on the gate, outside
+    EXPECT_FALSE(pvp->arena_tap(6));
+    EXPECT_EQ(pvp->target_id(), 0);
+    EXPECT_TRUE(pvp->arena_tap(5));
+    EXPECT_EQ(pvp->target_id(), 5);
+    place({11, 1});
+    pvp->clear_target();
+    EXPECT_FALSE(pvp->arena_tap(5));
+}
+
 TEST_F(PvpCombatTest, AMeleeAttackerStandingDiagonallyStepsToASideFirst) {
     start_links(true);
     place({4, 1});

@@ -17,10 +17,10 @@
 #include "engine/core/scoped_connection.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "net/net.hpp"
-#include "net/server_handler.hpp"
 #include "world/floor_loot.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
+#include "quiet_server.hpp"
 #include "world_scene_fixture.hpp"
 
 namespace tavri {
@@ -33,13 +33,6 @@ using engine::Json;
 constexpr int64_t POTION = 1;   // 0.2 kg, stacks
 constexpr int64_t SWORD = 97;   // 2 kg, one per bag cell
 constexpr int64_t UNKNOWN = 987654321;
-
-struct QuietServer : ServerHandler {
-    Json handle_auth(int, const Json&) override { return Json{{"ok", false}}; }
-    void on_left(int) override {}
-    void on_procedure(int, std::string_view, const Json&) override {}
-    void tick(double) override {}
-};
 
 class FloorLootTest : public test::WorldSceneTest {
 protected:
@@ -488,8 +481,7 @@ TEST_F(FloorLootTest, OnTheLanHostIncomingTilesAreWrittenAndOwnChangesSent) {
 }
 
 TEST_F(FloorLootTest, TheDedicatedServerKeepsItsFloorWithoutPictures) {
-    net().set_server_factory([](Net&, const Json&) { return std::make_unique<QuietServer>(); });
-    ASSERT_EQ(net().start_server(Json{{"port", 0}, {"max_players", 4}}), Net::Error::ok);
+    ASSERT_TRUE(test::start_quiet_server());
     FloorLoot& l = start();
     ASSERT_EQ(w->mode(), World::Mode::server);
     l.drop_loot({1, 1}, SWORD, 1);

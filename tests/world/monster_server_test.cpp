@@ -6,7 +6,7 @@
 #include "core/inventory.hpp"
 #include "monster_fixture.hpp"
 #include "net/net.hpp"
-#include "net/server_handler.hpp"
+#include "quiet_server.hpp"
 #include "world/monster_spawner.hpp"
 
 namespace tavri {
@@ -14,13 +14,6 @@ namespace {
 
 using engine::Cell;
 using engine::Json;
-
-struct QuietServer : ServerHandler {
-    Json handle_auth(int, const Json&) override { return Json{{"ok", false}}; }
-    void on_left(int) override {}
-    void on_procedure(int, std::string_view, const Json&) override {}
-    void tick(double) override {}
-};
 
 class MonsterServerTest : public test::MonsterTest {
 protected:
@@ -34,8 +27,7 @@ protected:
 
     void SetUp() override {
         MonsterTest::SetUp();
-        net().set_server_factory([](Net&, const Json&) { return std::make_unique<QuietServer>(); });
-        ASSERT_EQ(net().start_server(Json{{"port", 0}, {"max_players", 4}}), Net::Error::ok);
+        ASSERT_TRUE(test::start_quiet_server());
         hooks.server_monster_target = [this](Monster&) { return target; };
         hooks.server_player_at = [this](Cell c) { return std::find(players.begin(), players.end(), c) != players.end(); };
         hooks.server_monster_attack = [this](Monster& m, int64_t peer) { attacks.push_back({m.network_id, peer}); };

@@ -13,10 +13,10 @@
 #include "engine/ui/gui_root.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "net/net.hpp"
-#include "net/server_handler.hpp"
 #include "world/map_view.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
+#include "quiet_server.hpp"
 #include "world_scene_fixture.hpp"
 
 namespace tavri {
@@ -25,13 +25,6 @@ namespace {
 using engine::Cell;
 using engine::Json;
 
-struct QuietServer : ServerHandler {
-    Json handle_auth(int, const Json&) override { return Json{{"ok", false}}; }
-    void on_left(int) override {}
-    void on_procedure(int, std::string_view, const Json&) override {}
-    void tick(double) override {}
-};
-
 class WorldModesTest : public test::WorldSceneTest {
 protected:
     void TearDown() override {
@@ -39,8 +32,7 @@ protected:
         WorldSceneTest::TearDown();
     }
     bool serve() {
-        net().set_server_factory([](Net&, const Json&) { return std::make_unique<QuietServer>(); });
-        return net().start_server(Json{{"port", 0}, {"max_players", 4}}) == Net::Error::ok;
+        return test::start_quiet_server();
     }
 };
 

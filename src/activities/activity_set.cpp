@@ -7,9 +7,11 @@
 #include "activities/dungeon.hpp"
 #include "activities/gathering.hpp"
 #include "activities/pvp.hpp"
+#include "activities/quest_guide.hpp"
 #include "core/inventory.hpp"
 #include "world/player_movement.hpp"
 #include "engine/core/json.hpp"
+#include "world/weather.hpp"
 #include "world/world.hpp"
 
 namespace tavri {
@@ -54,7 +56,35 @@ void ActivitySet::install() {
 ActivitySet* ActivitySet::of(World& w) { return dynamic_cast<ActivitySet*>(w.activities()); }
 
 void ActivitySet::build_on_map() {
+    build_quest_guide();
     build_dungeon();
+}
+
+void ActivitySet::build_quest_guide() {
+    quest_guide = std::make_unique<QuestGuide>(world);
+    // Read when the guide recomputes, so the dungeon made after it is seen.
+    quest_guide->floors = [this] {
+        QuestGuide::Floors f;
+        if (!dungeon) return f;
+        const Dungeon& d = *dungeon;
+        f.valid = d.valid;
+        f.active = d.active;
+        f.cur = d.cur;
+        for (const auto& fl : d.floors) {
+            QuestGuide::Floors::Floor g;
+            for (const auto& e : engine::json_array(fl.cfg, "monsters"))
+                if (auto m = engine::json_str(e, "monster", ""); !m.empty()) g.monsters.push_back(m);
+            g.has_gate = engine::json_has(fl.cfg, "gate");
+            f.floors.push_back(std::move(g));
+        }
+        f.gates = d.gates;
+        f.entrance = d.entrance;
+        f.exit_cell = d.exit_cell();
+        f.down_cell = d.down_cell();
+        f.floor_at = [this](engine::Cell c) { return dungeon ? dungeon->floor_at(c) : -1; };
+        return f;
+    };
+    quest_guide->build();
 }
 
 void ActivitySet::build_dungeon() {
@@ -64,6 +94,9 @@ void ActivitySet::build_dungeon() {
     d.zone_name = [this](int z) { return pvp ? pvp->zone_name(z) : std::string("Zona"); };
     d.zone_info = [this](int z) { return pvp ? pvp->zone_info(z).desc : std::string(); };
     d.zone_color = [this](int z) { return pvp ? pvp->zone_color(z) : engine::Color{1, 1, 1, 1}; };
+    d.environment_changed = [this](bool inside) {
+        if (auto* w = world.weather()) w->visible = !inside;
+    };
     d.build();
     // A position saved inside a floor that waits for its first need: build it now, so
     // that the restore finds its cells.
@@ -139,6 +172,7 @@ std::vector<engine::Cell> ActivitySet::trigger_cells() {
 }
 
 void ActivitySet::tick(double dt) {
+    if (quest_guide) quest_guide->tick(dt);
     if (dungeon) dungeon->process(dt);
     if (!pvp || world.mode() == World::Mode::server) return;
     pvp->tick();

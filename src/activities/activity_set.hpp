@@ -10,6 +10,7 @@ namespace tavri {
 
 class Dungeon;
 class Pvp;
+class QuestGuide;
 class World;
 
 class ActivitySet : public WorldActivities {
@@ -37,12 +38,15 @@ public:
     int zone_at(engine::Cell c) const;
 
     World& world;
+    // The path to the current quest's target; made at step 5, before the dungeon.
+    std::unique_ptr<QuestGuide> quest_guide;
     // Dungeon floors; made at step 5.
     std::unique_ptr<Dungeon> dungeon;
     // PvP zones, the flag and the arena; made at step 7.
     std::unique_ptr<Pvp> pvp;
 
 private:
+    void build_quest_guide();
     void build_dungeon();
 };
 

@@ -32,7 +32,8 @@ double Weather::time_left() const { return cfg_.time_left_at(engine::clock().uni
 std::string Weather::status_text() const {
     const std::string name = current_name();
     if (cfg_.forced()) return name;
-    const auto left = int64_t(std::ceil(time_left()));
+    // Clamped: a phase length from the file could exceed any whole number.
+    const auto left = int64_t(std::clamp(std::ceil(time_left()), 0.0, 1e15));
     char buf[64];
     std::snprintf(buf, sizeof buf, " (sisa %lld:%02lld)", static_cast<long long>(left / 60),
                   static_cast<long long>(left % 60));

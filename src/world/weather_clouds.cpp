@@ -17,6 +17,10 @@ double smoothstep(double a, double b, double x) {
 
 double mix(double a, double b, double t) { return a + (b - a) * t; }
 
+// The lattice cell of a coordinate; far-off coordinates (absurd settings) fold to 0
+// instead of overflowing the conversion.
+int64_t lattice(double v) { return v > -1e15 && v < 1e15 ? int64_t(v) : 0; }
+
 // Smooth maximum of two heights, blending their slopes with the same weight.
 WeatherClouds::Height smax(const WeatherClouds::Height& a, const WeatherClouds::Height& b, double k) {
     if (b.h <= 0) return a;
@@ -34,7 +38,7 @@ constexpr double LAYER_JOIN[3] = {0, 0.07, 0.045};
 
 WeatherClouds::Height puffs(const PuffLayer& L, double px, double py, double m) {
     const double qx = px * L.freq, qy = py * L.freq;
-    const auto cx = int64_t(std::floor(qx)), cy = int64_t(std::floor(qy));
+    const int64_t cx = lattice(std::floor(qx)), cy = lattice(std::floor(qy));
     const double grow = (0.55 + 0.45 * m) * smoothstep(0.35, 0.6, m);
     WeatherClouds::Height out;
     if (grow <= 0) return out;
@@ -76,7 +80,7 @@ double WeatherClouds::hash(int64_t x, int64_t y, uint32_t seed) {
 
 double WeatherClouds::noise(double x, double y) {
     const double fx = std::floor(x), fy = std::floor(y);
-    const auto ix = int64_t(fx), iy = int64_t(fy);
+    const int64_t ix = lattice(fx), iy = lattice(fy);
     const double tx = x - fx, ty = y - fy;
     const double ux = tx * tx * (3 - 2 * tx), uy = ty * ty * (3 - 2 * ty);
     const double a = hash(ix, iy, 0), b = hash(ix + 1, iy, 0);
@@ -105,6 +109,7 @@ engine::Color WeatherClouds::pixel(const Params& p, double u, double v, double t
     if (strength < 0.003) return {0, 0, 0, 0};
     const double f = p.scale * 2;
     const double x = u * aspect * f + 0.018 * t, y = v * f + 0.006 * t;
+    if (!std::isfinite(x) || !std::isfinite(y)) return {0, 0, 0, 0};
     if (p.opacity <= 0.001) {
         const double a = smoothstep(0, 0.10, height(p, x, y).h) * p.shadow * strength;
         return {0, 0, 0, float(std::clamp(a, 0.0, 1.0))};

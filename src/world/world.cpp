@@ -24,6 +24,7 @@
 #include "world/player_combat.hpp"
 #include "world/player_damage.hpp"
 #include "world/player_movement.hpp"
+#include "world/weather.hpp"
 #include "world/world_monster.hpp"
 #include "world/world_view.hpp"
 
@@ -98,6 +99,8 @@ bool World::build() {
     safe_.on_dungeon_floor = [this](Cell c) { return activities_ && activities_->floor_holds(c); };
     // 7. PvP zones, their overlay and the arena.
     if (activities_) activities_->build_zones();
+    // 8. The layers over the world view.
+    build_hud();
     // 9. Keys.
     if (!server && gui()) register_actions(gui()->input_map());
     hook_movement();
@@ -117,6 +120,7 @@ bool World::build() {
     if (!server && !in_dungeon) Sound::instance().play_music(WORLD_MUSIC);
     // 15.
     sys(Lang::instance().t("id_connection_to_game_server_established"));
+    sys("Cuaca: " + weather_->status_text());
     built_ = true;
     // 16. The server's player is never seen; its display objects stop once the build
     // (and whatever it queued) is done.
@@ -132,12 +136,22 @@ bool World::build() {
     return true;
 }
 
+void World::build_hud() {
+    // Over the world view, under the head-up display that follows it.
+    weather_ = layer().add<Weather>();
+    weather_->target = [this]() -> std::optional<engine::Vec2> {
+        if (player_hidden_) return std::nullopt;
+        return cam_.world_to_screen(movement_->foot_position());
+    };
+    weather_->phase_changed.connect(*this, [this](const std::string& name) { sys("Cuaca berganti: " + name + "."); });
+}
+
 void World::idle_display() {
     std::vector<engine::Control*> todo{&layer()};
     while (!todo.empty()) {
         engine::Control* c = todo.back();
         todo.pop_back();
-        if (dynamic_cast<ItemSparkleControl*>(c)) c->processing = false;
+        if (dynamic_cast<ItemSparkleControl*>(c) || dynamic_cast<Weather*>(c)) c->processing = false;
         for (const auto& ch : c->children()) todo.push_back(ch.get());
     }
 }

@@ -39,6 +39,7 @@ class Outfit;
 class PlayerCombat;
 class PlayerDamage;
 class PlayerMovement;
+class Weather;
 class WorldMonster;
 
 class World : public GuiScene {
@@ -79,6 +80,8 @@ public:
     // The activities of the library above the world; none when no factory is installed.
     WorldActivities* activities() { return activities_.get(); }
     WorldEffects& effects() { return effects_; }
+    // The weather over the world view; made at step 8, hidden inside dungeons.
+    Weather* weather() { return weather_; }
 
     // A text rising and fading from a world point (just above a head, usually).
     void float_text(engine::Vec2 pos, const std::string& text, engine::Color color, int size = 14);
@@ -147,6 +150,7 @@ private:
     void build_world();
     void hook_movement();
     void hook_monsters();
+    void build_hud();
     // True when the stored cell was taken.
     bool restore_position();
     // Switches off the per-frame work of the display objects under the screen (server).
@@ -176,6 +180,7 @@ private:
     NearbyMonsters nearby_;
     double keep_alive_ = 0;
     std::vector<ChatLine> chat_lines_;
+    Weather* weather_ = nullptr;  // a child of the layer
     WorldLayers layers_;
     WorldEffects effects_;
     // Last: the activities hold handles into the layers and a reference to the world.

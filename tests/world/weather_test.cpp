@@ -14,6 +14,8 @@
 #include "world/weather_darkness.hpp"
 #include "world/weather_settings.hpp"
 #include "world/weather_veil.hpp"
+#include "world/world.hpp"
+#include "world_scene_fixture.hpp"
 
 namespace tavri {
 namespace {
@@ -335,6 +337,24 @@ TEST_F(WeatherTest, VeilStacksTheLayersLikeSeparateDraws) {
     engine::Color full = WeatherDarkness::COLOR;
     full.a = 0.68f;
     EXPECT_NEAR(at({318, 178}).a, engine::Pixel::from(WeatherVeil::stack(a, full)).a, 2);
+}
+
+class WeatherWorldTest : public test::WorldSceneTest {};
+
+TEST_F(WeatherWorldTest, GreetingAndPhaseChangesGoToTheChat) {
+    clock.unix = 900 * 1000 + 600 - 61.2;  // night, 61.2 s left
+    World* w = enter({"S.."});
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->weather(), nullptr);
+    const auto& lines = w->chat_lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text, "Cuaca: Malam hari (sisa 1:02)");
+    EXPECT_TRUE(lines[1].system);
+    const size_t before = lines.size();
+    clock.advance(62);
+    w->weather()->advance(0.016, SCREEN);
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back().text, "Cuaca berganti: Hujan berawan.");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "screens/shots/monster_shots.hpp"
 #include "screens/shots/pvp_shots.hpp"
 #include "screens/shots/title_shots.hpp"
+#include "screens/shots/weather_shots.hpp"
 #include "screens/shots/widget_shots.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "engine/gfx/headless_drivers.hpp"
@@ -62,6 +63,11 @@ bool combat_shot(const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canva
     return tavri::CombatShots::render(req.screen, canvas);
 }
 
+// The world under each weather phase.
+bool weather_shot(const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+    return tavri::WeatherShots::render(req.screen, canvas);
+}
+
 // Later screens add their line here.
 const std::vector<ShotScreen>& screens() {
     static const std::vector<ShotScreen> list = {
@@ -86,6 +92,9 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest&, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::WorldShots::render("world", canvas);
          }},
+        {"world-snow", "the world under falling snow", &weather_shot},
+        {"world-night", "the world at night, lit around the player", &weather_shot},
+        {"world-rain", "the world in the rain with cloud shadows", &weather_shot},
         {"world-fight", "a targeted monster struck, its damage rising", &combat_shot},
         {"world-dead", "the death screen over the world", &combat_shot},
         {"world-confirm", "a confirm box over the world", &combat_shot},

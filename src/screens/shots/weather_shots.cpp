@@ -1,0 +1,61 @@
+#include "screens/shots/weather_shots.hpp"
+
+#include <string>
+
+#include "core/data_services.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/gfx/canvas.hpp"
+#include "screens/client_shell.hpp"
+#include "screens/shots/world_shots.hpp"
+#include "world/player_movement.hpp"
+#include "world/weather.hpp"
+#include "world/world.hpp"
+
+namespace tavri {
+
+namespace {
+
+constexpr double STEP = 1.0 / 60.0;
+
+// A wall-clock moment a little into the phase, under the packaged settings.
+double moment_of(const std::string& phase) {
+    const WeatherSettings cfg = WeatherSettings::load();
+    for (size_t i = 0; i < cfg.order.size(); ++i) {
+        const double t = cfg.phase_seconds * double(i) + 20 - cfg.time_offset;
+        if (cfg.phase_at(t) == phase) return t;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool WeatherShots::render(std::string_view screen, engine::Canvas& canvas) {
+    const std::string_view prefix = "world-";
+    if (screen.substr(0, prefix.size()) != prefix) return false;
+    const std::string phase(screen.substr(prefix.size()));
+    if (WeatherSettings::display_name(phase).empty()) return false;
+    DataServices::start(false);
+    engine::FakeClock clock;
+    clock.unix = moment_of(phase);
+    engine::set_clock(&clock);
+    bool ok = false;
+    {
+        ClientShell shell(canvas.size());
+        if (World* w = WorldShots::enter(shell, WorldShots::sample_character())) {
+            w->movement().place(w->map().start);
+            w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
+            w->cam().reset_smoothing();
+            // Long enough for the clouds to form; in the rain a flash may be caught fading.
+            for (int i = 0; i < 90; ++i) {
+                clock.advance(STEP);
+                shell.frame(STEP, nullptr);
+            }
+            shell.frame(STEP, &canvas);
+            ok = w->weather() != nullptr;
+        }
+    }
+    engine::set_clock(nullptr);
+    return ok;
+}
+
+}  // namespace tavri

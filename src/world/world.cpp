@@ -18,6 +18,7 @@
 #include "engine/ui/gui_root.hpp"
 #include "engine/ui/text_painter.hpp"
 #include "net/net.hpp"
+#include "world/floor_loot.hpp"
 #include "world/map_view.hpp"
 #include "world/monster.hpp"
 #include "world/monster_spawner.hpp"
@@ -41,6 +42,7 @@ const char* const TITLE_SCENE = "scenes/main_menu";
 }  // namespace
 
 World::World(std::optional<engine::Json> map) : GuiScene("world"), map_given_(std::move(map)) {
+    loot_ = std::make_unique<FloorLoot>(*this);
     movement_ = std::make_unique<PlayerMovement>(grid_, &safe_);
     combat_ = std::make_unique<PlayerCombat>(*this);
     damage_ = std::make_unique<PlayerDamage>(*this, *combat_);
@@ -188,6 +190,8 @@ void World::build_world() {
     grid_.read_doors(*map_, stock_, skins_);
     // Gathering, the quest guide, farming and the dungeon floors add their cells first.
     if (activities_) activities_->build_on_map();
+    loot_->load_loot();
+    loot_->connect_net();
     grid_.build(activities_ ? map_->bounds.merged(activities_->grid_area()) : map_->bounds);
     if (activities_)
         for (Cell c : activities_->trigger_cells())
@@ -217,6 +221,8 @@ void World::hook_movement() {
     h.send_pos = [this](Cell c, std::string_view dir, bool moving) {
         if (mode_ != Mode::server) net().send_pos({c.x, c.y}, dir, moving);
     };
+    h.loot_on = [this](Cell c) { return loot_->floor().contains(c); };
+    h.pick_up = [this](Cell c) { loot_->pickup_at(c); };
     h.remember_pos = [this] { remember_pos(); };
     h.walk_ended = [this](Cell c) { door_checks(c); };
     h.online = [this] { return mode_ != Mode::offline; };
@@ -346,6 +352,8 @@ void World::process(double dt) {
         if (server_tick) server_tick(dt);
         return;
     }
+    // 2. Offline another copy of the game may have changed the floor.
+    loot_->process(dt);
     if (mode_ != Mode::offline) {
         keep_alive_ += dt;
         if (keep_alive_ >= KEEP_ALIVE) {

@@ -33,6 +33,7 @@ class InputMap;
 
 namespace tavri {
 
+class FloorLoot;
 class MapView;
 class MonsterSpawner;
 class Outfit;
@@ -80,6 +81,8 @@ public:
     // The activities of the library above the world; none when no factory is installed.
     WorldActivities* activities() { return activities_.get(); }
     WorldEffects& effects() { return effects_; }
+    // Items lying on the floor: drops, pick-ups, the floor loot file.
+    FloorLoot& loot() { return *loot_; }
     // The weather over the world view; made at step 8, hidden inside dungeons.
     Weather* weather() { return weather_; }
 
@@ -183,6 +186,7 @@ private:
     Weather* weather_ = nullptr;  // a child of the layer
     WorldLayers layers_;
     WorldEffects effects_;
+    std::unique_ptr<FloorLoot> loot_;
     // Last: the activities hold handles into the layers and a reference to the world.
     std::unique_ptr<WorldActivities> activities_;
 };

@@ -518,5 +518,52 @@ TEST_F(FloorLootTest, StacksAreDrawnSmallerThanTheirIconOnTheCentreOfTheirTile) 
     EXPECT_GT(x1 - x0, int(half_w));  // the icon, not a dot
 }
 
+class FloorLootWorldTest : public test::WorldSceneTest {
+protected:
+    std::string file = engine::user_path(FloorLootFile::NAME);
+    void SetUp() override {
+        WorldSceneTest::SetUp();
+        fs::remove(file);
+    }
+    void TearDown() override {
+        fs::remove(file);
+        WorldSceneTest::TearDown();
+    }
+    World* enter_clean(const std::vector<std::string>& rows) {
+        World* w = enter(rows, "Pemungut");
+        Inventory::instance().bag.fill(std::nullopt);
+        return w;
+    }
+};
+
+TEST_F(FloorLootWorldTest, TheBuiltWorldLiesOnTheFileAndATapOnLootWalksThereAndPicksItUp) {
+    engine::write_text(file, R"({"loot":[{"x":3,"y":0,"id":1,"n":2},{"x":0,"y":0,"id":97,"n":1,"dur":20}]})");
+    World* w = enter_clean({"S....", "....."});
+    ASSERT_TRUE(w && w->built());
+    EXPECT_EQ(w->loot().floor().size(), 2u);
+    // Loot under the player: taken at once, without walking.
+    w->tap(WorldGeometry::center({0, 0}));
+    EXPECT_EQ(Inventory::instance().bag_count(SWORD), 1);
+    w->tap(WorldGeometry::center({3, 0}));
+    EXPECT_EQ(w->movement().pending_loot_tile, (Cell{3, 0}));
+    for (int i = 0; i < 20 && w->movement().tile_pos != Cell{3, 0}; ++i) frame(0.1);
+    for (int i = 0; i < 10; ++i) frame(0.1);
+    EXPECT_EQ(Inventory::instance().bag_count(POTION), 2);
+    EXPECT_TRUE(w->loot().floor().empty());
+    EXPECT_EQ(engine::read_text(file), std::string(R"({"loot":[]})"));
+}
+
+TEST_F(FloorLootWorldTest, OfflineTheFramePollsTheFileEveryOneAndAHalfSeconds) {
+    World* w = enter_clean({"S....", "....."});
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->loot().floor().empty());
+    engine::write_text(file, R"({"loot":[{"x":2,"y":1,"id":1,"n":5}]})");
+    frame(1.0);
+    EXPECT_TRUE(w->loot().floor().empty());
+    frame(0.5);
+    ASSERT_TRUE(w->loot().floor().contains({2, 1}));
+    EXPECT_EQ(w->loot().floor().at({2, 1})[0].n, 5);
+}
+
 }  // namespace
 }  // namespace tavri

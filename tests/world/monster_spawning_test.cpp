@@ -10,6 +10,7 @@
 #include "core/items.hpp"
 #include "core/monster_scale.hpp"
 #include "core/premium.hpp"
+#include "core/quests.hpp"
 #include "core/sound.hpp"
 #include "engine/core/paths.hpp"
 #include "monster_fixture.hpp"
@@ -348,6 +349,31 @@ TEST_F(MonsterAppearSoundTest, TheAppearanceIsHeardOnlyWithinItsRadius) {
         else
             EXPECT_EQ(Sound::instance().sfx_channel_count(), before);
     }
+}
+
+}  // namespace
+}  // namespace tavri
+
+namespace tavri {
+namespace {
+
+class KillQuestTest : public test::MonsterTest {};
+
+TEST_F(KillQuestTest, AKillCountingForAQuestAddsItsLineAndRefreshesTheQuestWindows) {
+    open({"S......."});
+    ASSERT_TRUE(Quests::accept("desa_slime"));
+    KillReward::Hooks h;
+    int refreshed = 0;
+    h.quests_changed = [&] { ++refreshed; };
+    Monster* m = add({4, 0}, Items::instance().get_monster("slime_hijau"), "slime_hijau");
+    m->take_damage(1e9);
+    const size_t before = w->chat_lines().size();
+    KillReward::give(*w, *m, h, rng);
+    int quest_lines = 0;
+    for (size_t i = before; i < w->chat_lines().size(); ++i) quest_lines += w->chat_lines()[i].color == "#ffd95a";
+    EXPECT_GE(quest_lines, 1);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(w->chat_lines().back().color, "#ffb070") << "the summary comes last";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/files.hpp"
+#include "engine/core/json.hpp"
 #include "engine/core/paths.hpp"
 
 namespace fuzz {
@@ -41,6 +42,23 @@ inline std::string scratch_file(const std::string& name, std::string_view text) 
     std::string path = scratch_dir() + "/" + name;
     engine::write_text(path, text);
     return path;
+}
+
+// The text's JSON object, or an empty object for anything else.
+inline engine::Json object_or_empty(std::string_view text) {
+    auto j = engine::parse_json(text);
+    return j && j->is_object() ? *j : engine::Json::object();
+}
+
+// A map record from the text with the layers a world needs, and a square of ground cells
+// (side `ground`) from the top-left corner for what the map places to stand on.
+inline engine::Json map_with_ground(std::string_view text, int ground) {
+    engine::Json map = object_or_empty(text);
+    for (const char* k : {"ground", "border", "objects", "blocked"})
+        if (!map.contains(k) || !map[k].is_array()) map[k] = engine::Json::array();
+    for (int y = 0; y < ground; ++y)
+        for (int x = 0; x < ground; ++x) map["ground"].push_back({x, y, 30, 40});
+    return map;
 }
 
 }  // namespace fuzz

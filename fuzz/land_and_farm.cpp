@@ -10,30 +10,16 @@
 #include "fuzz_input.hpp"
 #include "world/world.hpp"
 
-namespace {
-
-engine::Json object_or_empty(std::string_view text) {
-    auto j = engine::parse_json(text);
-    return j && j->is_object() ? *j : engine::Json::object();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto parts = fuzz::split(data, size, 6);
-    engine::Json map = object_or_empty(parts[0]);
-    for (const char* k : {"ground", "border", "objects", "blocked"})
-        if (!map.contains(k) || !map[k].is_array()) map[k] = engine::Json::array();
     // A small ground patch for the lands and plots to lie on.
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x) map["ground"].push_back({x, y, 30, 40});
-    tavri::World world(map);
+    tavri::World world(fuzz::map_with_ground(parts[0], 12));
     if (!world.build()) return 0;
 
     engine::make_dirs(engine::user_dir());
     engine::write_text(engine::user_path(tavri::RentLand::FILE), parts[3]);
     tavri::RentLand rent(world);
-    rent.build(tavri::RentLandConfig::from(object_or_empty(parts[1])));
+    rent.build(tavri::RentLandConfig::from(fuzz::object_or_empty(parts[1])));
     rent.after_change();
     if (auto ev = engine::parse_json(parts[4])) {
         rent.on_net_event(1, "land", *ev);
@@ -54,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto f = engine::parse_json(parts[5])) inv.farm = *f;
     tavri::Farming farm(world);
     farm.land = &rent;
-    farm.build(tavri::FarmingTable::from(object_or_empty(parts[2])));
+    farm.build(tavri::FarmingTable::from(fuzz::object_or_empty(parts[2])));
     for (const auto& [c, p] : farm.plots()) {
         farm.state_of(c);
         farm.progress(c);

@@ -8,26 +8,12 @@
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 
-namespace {
-
-engine::Json object_or_empty(std::string_view text) {
-    auto j = engine::parse_json(text);
-    return j && j->is_object() ? *j : engine::Json::object();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto parts = fuzz::split(data, size, 4);
-    engine::Json map = object_or_empty(parts[1]);
-    for (const char* k : {"ground", "border", "objects", "blocked"})
-        if (!map.contains(k) || !map[k].is_array()) map[k] = engine::Json::array();
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) map["ground"].push_back({x, y, 30, 40});
-    tavri::World world(map);
+    tavri::World world(fuzz::map_with_ground(parts[1], 8));
     if (!world.build()) return 0;
 
-    tavri::Pvp pvp(world, tavri::PvpSettings(object_or_empty(parts[0])));
+    tavri::Pvp pvp(world, tavri::PvpSettings(fuzz::object_or_empty(parts[0])));
     pvp.load_zones(world.map().record);
     pvp.setup_arena();
     {

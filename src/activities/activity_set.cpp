@@ -5,6 +5,7 @@
 #include <string>
 
 #include "activities/dungeon.hpp"
+#include "activities/farm_and_land.hpp"
 #include "activities/gathering.hpp"
 #include "activities/pvp.hpp"
 #include "activities/quest_guide.hpp"
@@ -45,7 +46,7 @@ bool whole_number(const std::string& s, int64_t& out) {
 
 }  // namespace
 
-ActivitySet::ActivitySet(World& w) : world(w) {}
+ActivitySet::ActivitySet(World& w) : world(w), farm_and_land(std::make_unique<FarmAndLand>(w)) {}
 
 ActivitySet::~ActivitySet() = default;
 
@@ -57,6 +58,7 @@ ActivitySet* ActivitySet::of(World& w) { return dynamic_cast<ActivitySet*>(w.act
 
 void ActivitySet::build_on_map() {
     build_quest_guide();
+    farm_and_land->build_farm();
     build_dungeon();
 }
 
@@ -139,6 +141,7 @@ bool ActivitySet::spawn_allowed(const engine::Json& entry) {
 }
 
 void ActivitySet::build_after_restore() {
+    farm_and_land->build_rent();
     // The restored cell lies on a floor: the player is inside without a travel.
     if (dungeon && dungeon->valid && world.mode() != World::Mode::server) {
         const int fi = dungeon->floor_at(world.movement().tile_pos);
@@ -148,6 +151,7 @@ void ActivitySet::build_after_restore() {
 
 void ActivitySet::hook_movement(PlayerMovement& movement) {
     auto& h = movement.hooks;
+    farm_and_land->hook(movement);
     if (dungeon)
         h.walk_ended = [this, doors = h.walk_ended](engine::Cell c) {
             if (doors) doors(c);
@@ -172,6 +176,7 @@ std::vector<engine::Cell> ActivitySet::trigger_cells() {
 }
 
 void ActivitySet::tick(double dt) {
+    farm_and_land->tick(dt);
     if (quest_guide) quest_guide->tick(dt);
     if (dungeon) dungeon->process(dt);
     if (!pvp || world.mode() == World::Mode::server) return;

@@ -9,6 +9,7 @@
 namespace tavri {
 
 class Dungeon;
+class FarmAndLand;
 class Pvp;
 class QuestGuide;
 class World;
@@ -44,6 +45,8 @@ public:
     std::unique_ptr<Dungeon> dungeon;
     // PvP zones, the flag and the arena; made at step 7.
     std::unique_ptr<Pvp> pvp;
+    // Farming (step 5) and rented land (step 13).
+    std::unique_ptr<FarmAndLand> farm_and_land;
 
 private:
     void build_quest_guide();

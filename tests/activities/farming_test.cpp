@@ -305,12 +305,13 @@ TEST_F(FarmingTest, APlotOnSomeoneElsesLandShowsTheLandsNotice) {
     farm->build(FarmingTable::from(table_json()));
     inv().add_item(HOE, 1, true);
     w->movement().place({3, 1});
+    const size_t lines = w->chat_lines().size();
     EXPECT_TRUE(farm->interact({3, 0}));
     EXPECT_EQ(last_line(), "Lahan 4: Lahan Tanpa Pemilik, Pergi ke NPC Sergios untuk Sewa");
     EXPECT_EQ(farm->state_of({3, 0}), Farming::dry);
     // Forced: a second tap tells it again at once.
     EXPECT_TRUE(farm->interact({3, 0}));
-    EXPECT_EQ(w->chat_lines().size(), 3u);
+    EXPECT_EQ(w->chat_lines().size(), lines + 2);
 
     rent.server_set_owner(4, "Petani", int64_t(clock.unix) + 3600);
     EXPECT_TRUE(farm->interact({3, 0}));

@@ -1,0 +1,96 @@
+// Farming and rented land inside a world built with its activities: taps, held keys and
+// the frame reach them through the world's own paths.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "activities/activity_set.hpp"
+#include "activities/farm_and_land.hpp"
+#include "activities/farming.hpp"
+#include "activities/rent_land.hpp"
+#include "core/inventory.hpp"
+#include "engine/core/paths.hpp"
+#include "world/player_movement.hpp"
+#include "world/world_geometry.hpp"
+#include "world/world_scene_fixture.hpp"
+
+namespace tavri {
+namespace {
+
+using engine::Cell;
+using engine::Json;
+using G = WorldGeometry;
+
+//   x 012345678
+const std::vector<std::string> ROWS = {
+    "S........",  // 0
+    ".........",  // 1
+    ".........",  // 2
+    ".........",  // 3
+    ".........",  // 4
+};
+
+class FarmAndLandWorldTest : public test::WorldSceneTest {
+protected:
+    void SetUp() override {
+        WorldSceneTest::SetUp();
+        ActivitySet::install();
+        std::filesystem::remove(engine::user_path(RentLand::FILE));
+        std::filesystem::remove(Inventory::save_path("Petani"));
+    }
+    void TearDown() override {
+        tree.change_scene("scenes/main_menu");
+        frame(0);
+        WorldActivities::install({});
+        WorldSceneTest::TearDown();
+    }
+    World* enter_farm() {
+        Json map = test::picture_map(ROWS);
+        map["farm_plots"] = Json::array({{6, 0}, {7, 3}});
+        // Land 1 is the bottom right corner, its door on its left edge.
+        map["rent_lands"] = Json::array({{{"id", 1},
+                                          {"cells", Json::array({{7, 3}, {8, 3}, {7, 4}, {8, 4}})},
+                                          {"triggers", Json::array({{6, 4}})}}});
+        World* w = enter_map(map, "Petani");
+        EXPECT_TRUE(w && w->built());
+        return w;
+    }
+    static FarmAndLand& fl(World& w) { return *ActivitySet::of(w)->farm_and_land; }
+};
+
+TEST_F(FarmAndLandWorldTest, ATappedPlotIsWalkedToAndTilledBesideIt) {
+    World* w = enter_farm();
+    ASSERT_NE(ActivitySet::of(*w), nullptr);
+    Farming& farm = fl(*w).farm();
+    EXPECT_TRUE(farm.is_plot({6, 0}));
+    Inventory::instance().add_item(720, 1, true);
+    w->tap(G::center({6, 0}));
+    EXPECT_EQ(farm.pending, (Cell{6, 0}));
+    for (int i = 0; i < 60 && farm.state_of({6, 0}) == Farming::dry; ++i) frame(0.1);
+    EXPECT_EQ(farm.state_of({6, 0}), Farming::tilled);
+    EXPECT_EQ(w->movement().tile_pos, (Cell{5, 0}));
+}
+
+TEST_F(FarmAndLandWorldTest, AFreeLandTurnsBackKeysAndTapsWithItsNotice) {
+    World* w = enter_farm();
+    RentLand& rent = fl(*w).rent();
+    EXPECT_FALSE(w->is_walkable({7, 3}));
+    PlayerMovement& mv = w->movement();
+    mv.place({6, 3});
+    w->tap(G::center({7, 3}));
+    EXPECT_EQ(w->chat_lines().back().text, "Lahan 1: Lahan Tanpa Pemilik, Pergi ke NPC Sergios untuk Sewa");
+    EXPECT_TRUE(mv.path.empty());
+    // The plot on the land answers with the same notice and stays dry.
+    Inventory::instance().add_item(720, 1, true);
+    EXPECT_TRUE(fl(*w).farm().interact({7, 3}));
+    EXPECT_EQ(fl(*w).farm().state_of({7, 3}), Farming::dry);
+
+    // A lease that ends while the tenant stands inside puts them out on the next refresh.
+    rent.server_set_owner(1, "Petani", int64_t(clock.unix) + 5);
+    mv.place({8, 4});
+    for (int i = 0; i < 31 * 4; ++i) frame(0.25);
+    EXPECT_EQ(mv.tile_pos, (Cell{5, 4}));
+}
+
+}  // namespace
+}  // namespace tavri

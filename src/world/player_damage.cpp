@@ -151,12 +151,16 @@ engine::Control* PlayerDamage::show_death_screen() {
 }
 
 DeathScreen* PlayerDamage::death_screen() const {
-    return screen_life_.expired() ? nullptr : static_cast<DeathScreen*>(screen_);
+    return screen_ && !screen_life_.expired() ? static_cast<DeathScreen*>(screen_) : nullptr;
 }
 
 void PlayerDamage::tick(double dt) {
     if (DeathScreen* s = death_screen(); s && !s->advance(dt)) {
-        if (engine::Control* host = s->parent()) host->remove_child(s);
+        // The interface frees it between its own steps; without one it goes at once.
+        if (s->root())
+            s->queue_free();
+        else if (engine::Control* host = s->parent())
+            host->remove_child(s);
         screen_ = nullptr;
     }
     if (flash_left_ > 0) flash_left_ = std::max(0.0, flash_left_ - dt);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/sound.hpp"
+#include "world/monster.hpp"
+#include "world/monster_spawner.hpp"
 #include "world/player_movement.hpp"
 #include "combat_fixture.hpp"
 
@@ -360,6 +362,34 @@ TEST_F(CombatAttackTest, StandingBesideAMonsterTheWorldStrikesAtTheWeaponsPace) 
     m->hp = 0;
     frame(0.1);
     EXPECT_FALSE(combat().marker.visible) << "the frame drops a dead target";
+}
+
+TEST_F(CombatAttackTest, AKilledMonsterLeavesTheTargetAndPaysItsExperience) {
+    ASSERT_TRUE(start({"S..", "..."}));
+    inv().equip["weapon"] = FIRE_SWORD;
+    inv().xp = 0;
+    Monster* m = w->spawner().spawn_monster({{"monster", "lemah"}, {"x", 1}, {"y", 0}});
+    ASSERT_TRUE(m);
+    for (int i = 0; i < 40 && !m->dead(); ++i) frame(0.1);
+    ASSERT_TRUE(m->dead());
+    frame(0.1);
+    EXPECT_EQ(combat().target(), nullptr);
+    EXPECT_FALSE(combat().marker.visible);
+    EXPECT_EQ(inv().xp, 5);
+}
+
+TEST_F(CombatAttackTest, ADeadlyMonsterKillsThePlayerWhoComesBackAtTheStart) {
+    ASSERT_TRUE(start({"S....", "....."}));
+    w->movement().place({3, 1});
+    Monster* m = w->spawner().spawn_monster({{"monster", "ganas"}, {"x", 4}, {"y", 1}});
+    ASSERT_TRUE(m);
+    inv().xp = 100;
+    for (int i = 0; i < 30 && !w->player_dead; ++i) frame(0.1);
+    ASSERT_TRUE(w->player_dead);
+    for (int i = 0; i < 31; ++i) frame(0.1);
+    EXPECT_FALSE(w->player_dead);
+    EXPECT_EQ(w->movement().tile_pos, (Cell{0, 0}));
+    EXPECT_EQ(inv().xp, 90);
 }
 
 }  // namespace

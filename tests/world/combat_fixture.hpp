@@ -45,7 +45,7 @@ public:
 class CombatTest : public WorldSceneTest {
 protected:
     // Items of the tests: a fire sword of fixed damage, a staff that costs mana, durable
-    // armour and a mana potion.
+    // armour and a mana potion; a weak and a deadly monster.
     static constexpr int64_t FIRE_SWORD = 9001, MANA_STAFF = 9002, ARMOR = 9003, MANA_POTION = 9004;
 
     World* w = nullptr;
@@ -59,7 +59,11 @@ protected:
             "9003": {"name": "Zirah Uji", "slot": "armor", "def": 0},
             "9004": {"name": "Ramuan Uji", "slot": "potion", "heal_mp": 40}
         })",
-                                     "{}", "[]");
+                                     R"({
+            "lemah": {"name": "Lemah", "hp": 20, "atk": 0, "def": 0, "xp": 5, "interval": 1.0, "aggro": 0},
+            "ganas": {"name": "Ganas", "hp": 5000, "atk": 400, "def": 0, "xp": 5, "interval": 1.0}
+        })",
+                                     "[]");
     }
     void TearDown() override {
         Items::instance().load();

@@ -63,7 +63,7 @@ KillReward::Result KillReward::give(World& world, const Monster& m, const Hooks&
     if (!r.dropped.empty()) Sound::instance().play_sfx(DROP_SFX);
 
     if (engine::json_bool(def, "animal", false)) {
-        if (hooks.leave_carcass) hooks.leave_carcass(cell, m.mid);
+        if (hooks.leave_carcass) hooks.leave_carcass(cell, def);
         world.sys("Bangkai " + m.name() + " bisa dikuliti dengan Pisau Kulit (klik bangkainya).");
     }
 

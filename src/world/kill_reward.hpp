@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/cell.hpp"
+#include "engine/core/json.hpp"
 
 namespace engine {
 class Rng;
@@ -28,7 +29,8 @@ public:
         std::function<void(engine::Cell, int64_t item)> drop;
         // Rare drops of the dungeon floor holding the cell, for a monster of that level.
         std::function<std::vector<int64_t>(engine::Cell, int64_t level)> rare_drops;
-        std::function<void(engine::Cell, const std::string& monster_id)> leave_carcass;
+        // An animal's carcass (its definition: tier, hide, tint) to skin on the cell.
+        std::function<void(engine::Cell, const engine::Json& def)> leave_carcass;
         // Quest progress changed: quest givers' icons and the open quest log refresh.
         std::function<void()> quests_changed;
     };

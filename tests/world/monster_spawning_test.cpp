@@ -255,7 +255,10 @@ TEST_F(MonsterSpawningTest, AnAnimalLeavesACarcassAndAFloorsRareDropsAreAnnounce
     Cell carcass{-1, -1};
     h.drop = [&](Cell, int64_t id) { dropped.push_back(id); };
     h.rare_drops = [](Cell, int64_t) { return std::vector<int64_t>{102}; };
-    h.leave_carcass = [&](Cell c, const std::string&) { carcass = c; };
+    h.leave_carcass = [&](Cell c, const Json& d) {
+        carcass = c;
+        EXPECT_EQ(d, def);
+    };
     m->take_damage(1e9);
     const size_t before = w->chat_lines().size();
     KillReward::give(*w, *m, h, rng);

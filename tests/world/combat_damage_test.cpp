@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/outfit.hpp"
 #include "engine/core/node_tree.hpp"
 #include "world/confirm_box.hpp"
 #include "world/death_screen.hpp"
@@ -39,6 +40,12 @@ TEST_F(CombatDamageTest, EachStepKeepsAtLeastOnePoint) {
     ASSERT_FALSE(floats().empty());
     EXPECT_EQ(floats().back(), "1");
     EXPECT_TRUE(played(PlayerDamage::HURT_SFX));
+    // The figure flashes red and is white again a quarter second later.
+    EXPECT_EQ(damage().figure_tint(), (engine::Color{1, 0.5f, 0.5f, 1}));
+    frames(0.3);
+    EXPECT_EQ(damage().figure_tint(), (engine::Color{1, 1, 1, 1}));
+    ASSERT_TRUE(w->outfit());
+    EXPECT_EQ(w->outfit()->tint, (engine::Color{1, 1, 1, 1}));
 }
 
 TEST_F(CombatDamageTest, ResistanceTakenBuffsAndReducedHitsScaleTheDamage) {

@@ -1,6 +1,7 @@
 // Pvp: how it reaches the world's parts, and what they ask of it.
 #include "activities/pvp.hpp"
 #include "world/confirm_box.hpp"
+#include "world/floor_loot.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_damage.hpp"
 #include "world/world.hpp"
@@ -31,6 +32,13 @@ void Pvp::wire_world() {
     };
     links.damage_player = [&damage](double raw, const std::string& elem, const std::string& killer) {
         damage.damage_from_player(raw, elem, killer);
+    };
+    links.drop_loot = [this](engine::Cell c, const std::vector<PvpLinks::Drop>& items, const std::string& owner,
+                             int64_t until) {
+        FloorLoot& loot = world.loot();
+        for (const auto& d : items) loot.drop_loot(c, d.id, d.n, false, {owner, until, d.dur});
+        loot.save_loot();
+        loot.net_send_loot(c);
     };
     links.confirm = [this](const PvpLinks::Confirm& box) {
         ConfirmBox::open(world.layer(), box.title, box.body, box.ok, box.on_ok, box.title_color, box.on_cancel,

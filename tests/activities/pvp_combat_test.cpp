@@ -3,6 +3,7 @@
 #include <map>
 
 #include "net/net.hpp"
+#include "world/floor_loot.hpp"
 #include "world/player_damage.hpp"
 #include "pvp_fixture.hpp"
 
@@ -129,6 +130,29 @@ TEST_F(PvpCombatTest, DyingToAPlayerOutsideTheArenaCountsAndSaysThePenalty) {
     EXPECT_EQ(inv.gold, 500);
     EXPECT_FALSE(inv.bag[0].has_value());
     EXPECT_EQ(last_line().rfind("Kamu dikalahkan Raka di Zona Merah!", 0), 0u);
+}
+
+TEST_F(PvpCombatTest, ABlackZoneDeathLaysEverythingOnTheFloorLockedToTheKiller) {
+    start();  // the world's own floor
+    place({8, 2});
+    inv.equip["weapon"] = 97;
+    inv.equip_dur["weapon"] = 50;
+    inv.bag[3] = BagEntry{99, 2, -1};
+    pvp->on_killed_by("Raka");
+    const auto& floor = w->loot().floor();
+    auto it = floor.find({8, 2});
+    ASSERT_NE(it, floor.end());
+    ASSERT_EQ(it->second.size(), 2u);
+    EXPECT_EQ(it->second[0].id, 99);
+    EXPECT_EQ(it->second[0].n, 2);
+    EXPECT_EQ(it->second[1].id, 97);
+    EXPECT_EQ(it->second[1].dur, 50);
+    for (const auto& s : it->second) {
+        EXPECT_EQ(s.owner, "Raka");
+        EXPECT_EQ(s.until, engine::unix_time() + 180);
+        EXPECT_TRUE(s.locked_for("Sari", engine::unix_time() + 179));
+        EXPECT_FALSE(s.locked_for("Sari", engine::unix_time() + 180));
+    }
 }
 
 TEST_F(PvpCombatTest, AttackingIsRefusedOfflineAndForUnknownOrHiddenPlayers) {

@@ -7,6 +7,7 @@
 #include "core/inventory.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
+#include "world/cell_json.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 #include "world/world_geometry.hpp"
@@ -186,15 +187,11 @@ void Pvp::setup_arena() {
     arena_gate_ = G::NO_TILE;
     const engine::Json& a = settings_.arena();
     if (a.empty()) return;
-    auto cell_of = [](const engine::Json& v) -> std::optional<Cell> {
-        if (!v.is_array() || v.size() < 2 || !v[0].is_number() || !v[1].is_number()) return std::nullopt;
-        return Cell{int(std::clamp<int64_t>(engine::to_int(v[0], 0), -1'000'000, 1'000'000)),
-                    int(std::clamp<int64_t>(engine::to_int(v[1], 0), -1'000'000, 1'000'000))};
-    };
-    const auto inside = cell_of(a.contains("inside") ? a["inside"] : engine::Json());
+    auto cell_of = [&a](const char* key) { return a.contains(key) ? CellJson::from_array(a[key]) : std::nullopt; };
+    const auto inside = cell_of("inside");
     if (!inside || !zones_.at(*inside)) return;
     arena_cells_ = zones_.connected(*inside);
-    if (auto gate = cell_of(a.contains("gate") ? a["gate"] : engine::Json())) arena_gate_ = *gate;
+    if (auto gate = cell_of("gate")) arena_gate_ = *gate;
     if (world.mode() != World::Mode::server)
         arena_layer_ = world.layers().add_painter(
             WorldLayers::ON_BORDER, [this](engine::Canvas& c, const engine::Rect&) { draw_arena_line(c); });

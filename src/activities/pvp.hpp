@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "activities/pvp_links.hpp"
@@ -165,7 +167,6 @@ private:
     void on_hit(int from, const engine::Json& data);
     void on_result(int from, const engine::Json& data);
     void open_arena_confirm(engine::Cell from, engine::Cell to);
-    void draw_zone_edges(engine::Canvas& canvas, const engine::Rect& seen) const;
 
     PvpSettings settings_;
     PvpZones zones_;

@@ -12,6 +12,7 @@
 #include "activities/pvp_server_world.hpp"
 #include "net/net.hpp"
 #include "server/server_core.hpp"
+#include "world/cell_json.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 #include "world/world_geometry.hpp"
@@ -26,14 +27,6 @@ namespace {
 
 const engine::Color REFUSED_FLOAT{1.0f, 0.6f, 0.4f, 1};
 const engine::Color DAMAGE_FLOAT{1.0f, 0.9f, 0.3f, 1};
-
-std::optional<Cell> cell_of(const Json& data, const char* key) {
-    auto it = data.find(key);
-    if (it == data.end() || !it->is_array() || it->size() < 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-        return std::nullopt;
-    return Cell{int(std::clamp<int64_t>(engine::to_int((*it)[0], 0), -1'000'000, 1'000'000)),
-                int(std::clamp<int64_t>(engine::to_int((*it)[1], 0), -1'000'000, 1'000'000))};
-}
 
 int64_t whole_hp(double v) { return int64_t(std::clamp(std::floor(v), 0.0, 1e12)); }
 
@@ -176,7 +169,7 @@ void Pvp::on_hit(int from, const Json& data) {
     if (world.player_dead) return;
     const auto av = links.avatar ? links.avatar(from) : std::nullopt;
     Cell from_tile = G::NO_TILE;
-    if (auto c = cell_of(data, "tile"))
+    if (auto c = data.contains("tile") ? CellJson::from_array(data["tile"]) : std::nullopt)
         from_tile = *c;
     else if (av)
         from_tile = av->tile;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "world/cell_json.hpp"
+
 namespace tavri {
 
 void PvpZones::load(const engine::Json& map, engine::Cell origin) {
@@ -9,9 +11,7 @@ void PvpZones::load(const engine::Json& map, engine::Cell origin) {
     for (int z = 0; z < 3; ++z) {
         const engine::Json& list = engine::json_array(zones, KEYS[z]);
         for (const engine::Json& e : list) {
-            if (!e.is_array() || e.size() < 2 || !e[0].is_number() || !e[1].is_number()) continue;
-            const engine::Cell c{int(engine::to_int(e[0], 0)) + origin.x, int(engine::to_int(e[1], 0)) + origin.y};
-            cells[c] = z + 1;
+            if (auto c = CellJson::from_array(e)) cells[{c->x + origin.x, c->y + origin.y}] = z + 1;
         }
     }
 }

@@ -7,6 +7,9 @@
 #include "activities/dungeon.hpp"
 #include "activities/farm_and_land.hpp"
 #include "activities/gathering.hpp"
+#include "core/items.hpp"
+#include "world/monster_spawner.hpp"
+#include "world/player_damage.hpp"
 #include "activities/pvp.hpp"
 #include "activities/quest_guide.hpp"
 #include "core/inventory.hpp"
@@ -57,9 +60,28 @@ void ActivitySet::install() {
 ActivitySet* ActivitySet::of(World& w) { return dynamic_cast<ActivitySet*>(w.activities()); }
 
 void ActivitySet::build_on_map() {
+    build_gathering();
     build_quest_guide();
     farm_and_land->build_farm();
     build_dungeon();
+}
+
+void ActivitySet::build_gathering() {
+    gathering = std::make_unique<Gathering>(world);
+    Gathering& g = *gathering;
+    g.hooks.zone_of = [this](engine::Cell c) { return int64_t(std::max(0, zone_at(c))); };
+    g.hooks.is_gate = [this](engine::Cell c) {
+        if (!dungeon) return false;
+        for (const auto& gate : dungeon->gates)
+            if (gate.first == c) return true;
+        return false;
+    };
+    g.hooks.dungeon_spot = [this](engine::Cell home) { return dungeon ? dungeon->free_spot(home) : Gathering::NO_TILE; };
+    g.build();
+    g.connect_net();
+    world.spawner().reward_hooks.leave_carcass = [this](engine::Cell c, const std::string& id) {
+        if (gathering) gathering->spawn_carcass(c, Items::instance().get_monster(id));
+    };
 }
 
 void ActivitySet::build_quest_guide() {
@@ -92,6 +114,11 @@ void ActivitySet::build_quest_guide() {
 void ActivitySet::build_dungeon() {
     dungeon = std::make_unique<Dungeon>(world);
     Dungeon& d = *dungeon;
+    d.node_hooks.make_node = [this](engine::Cell c, const std::string& kind, int tier, int v) {
+        return gathering->make_dungeon_node(c, kind, tier, v);
+    };
+    d.node_hooks.node_at = [this](engine::Cell c) { return gathering->has_node_at(c); };
+    d.node_hooks.dungeon_nodes = [this] { return gathering->dungeon_nodes(); };
     d.zone_at = [this](engine::Cell c) { return pvp ? std::max(0, pvp->zone_at(c)) : 0; };
     d.zone_name = [this](int z) { return pvp ? pvp->zone_name(z) : std::string("Zona"); };
     d.zone_info = [this](int z) { return pvp ? pvp->zone_info(z).desc : std::string(); };
@@ -118,6 +145,7 @@ void ActivitySet::build_zones() {
     pvp->setup_arena();
     pvp->wire_world();
     pvp->connect_net();
+    if (gathering) gathering->apply_zone_rules();
 }
 
 void ActivitySet::add_spawns(std::vector<engine::Json>& entries) {
@@ -151,6 +179,10 @@ void ActivitySet::build_after_restore() {
 
 void ActivitySet::hook_movement(PlayerMovement& movement) {
     auto& h = movement.hooks;
+    if (gathering) {
+        gathering->hook_movement(movement);
+        world.damage().hooks.cancel_gathering = [this](const std::string& why) { gathering->cancel(why); };
+    }
     farm_and_land->hook(movement);
     if (dungeon)
         h.walk_ended = [this, doors = h.walk_ended](engine::Cell c) {
@@ -176,6 +208,9 @@ std::vector<engine::Cell> ActivitySet::trigger_cells() {
 }
 
 void ActivitySet::tick(double dt) {
+    if (gathering) gathering->process(dt);
+    // The dedicated server runs only the node scan of its shared nodes.
+    if (world.mode() == World::Mode::server) return;
     farm_and_land->tick(dt);
     if (quest_guide) quest_guide->tick(dt);
     if (dungeon) dungeon->process(dt);

@@ -9,6 +9,7 @@
 namespace tavri {
 
 class Dungeon;
+class Gathering;
 class FarmAndLand;
 class Pvp;
 class QuestGuide;
@@ -39,6 +40,8 @@ public:
     int zone_at(engine::Cell c) const;
 
     World& world;
+    // Resource nodes and the harvest; made first at step 5.
+    std::unique_ptr<Gathering> gathering;
     // The path to the current quest's target; made at step 5, before the dungeon.
     std::unique_ptr<QuestGuide> quest_guide;
     // Dungeon floors; made at step 5.
@@ -49,6 +52,7 @@ public:
     std::unique_ptr<FarmAndLand> farm_and_land;
 
 private:
+    void build_gathering();
     void build_quest_guide();
     void build_dungeon();
 };

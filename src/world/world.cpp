@@ -349,6 +349,7 @@ void World::process(double dt) {
         on_close_request();
     }
     if (mode_ == Mode::server) {
+        if (activities_) activities_->tick(dt);
         if (server_tick) server_tick(dt);
         return;
     }

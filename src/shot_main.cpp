@@ -16,6 +16,7 @@
 #include "engine/ui/gallery/widget_gallery.hpp"
 #include "engine/ui/gui_root.hpp"
 #include "screens/shots/combat_shots.hpp"
+#include "screens/shots/farm_shots.hpp"
 #include "screens/shots/monster_shots.hpp"
 #include "screens/shots/pvp_shots.hpp"
 #include "screens/shots/title_shots.hpp"
@@ -105,6 +106,14 @@ const std::vector<ShotScreen>& screens() {
         {"world-arena-enter", "the arena's entry confirmation",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::PvpShots::render(req.screen, canvas);
+         }},
+        {"world-farm", "the south fields: plots in every state, the rented lands and their keeper",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::FarmShots::render(req.screen, canvas);
+         }},
+        {"world-farm-seeds", "the seed menu open beside a tilled plot",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::FarmShots::render(req.screen, canvas);
          }},
         {"world-monsters", "monsters walking near the start, one hurt, an animal marked",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {

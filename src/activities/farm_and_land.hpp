@@ -25,6 +25,7 @@ public:
 
     Farming& farm() { return *farm_; }
     RentLand& rent() { return *rent_; }
+    FarmSeedMenu* seed_menu() const { return menu_; }
 
     // Tells farming where the resource nodes stand, before build_farm.
     std::function<bool(engine::Cell)> node_on;

@@ -23,25 +23,32 @@ FarmSeedMenu::FarmSeedMenu(Farming& farming) : farming_(farming) {
     name = "farm_seed_menu";
     set_anchors_preset(Preset::full_rect);
     mouse_filter = MouseFilter::ignore;
+    // The whole menu holds the pointer: the dim swallows what misses the panel.
+    modal = true;
     visible = false;
 }
 
 void FarmSeedMenu::show(bool open) {
     visible = open;
-    if (open) rebuild();
+    if (!open) return;
+    // Above the world's view and whatever else the world layer holds at the time.
+    move_to_front();
+    rebuild();
 }
 
 void FarmSeedMenu::rebuild() {
     while (!children().empty()) remove_child(children().back().get());
     panel_ = nullptr;
     auto* dim = add<engine::ShadeRect>(engine::Color{0, 0, 0, DIM});
+    dim->modal = false;
     dim->set_anchors_preset(Preset::full_rect);
 
     const auto choices = farming_.seed_choices();
     const float w = WIDTH * K, h = (74 + ROW * float(choices.size()) + 46) * K;
-    const engine::Vec2 screen = parent() ? parent()->size() : size();
-    const engine::Vec2 at{std::round(screen.x / 2 - w / 2), std::round(screen.y / 2 - h / 2)};
-    auto* box = static_cast<engine::Control*>(add_child(UI::panel("backdrop_interface", 16, at, {w, h})));
+    // Centred on the screen, on whole pixels.
+    auto* box = static_cast<engine::Control*>(
+        add_child(UI::panel("backdrop_interface", 16, {0, 0}, {std::round(w), std::round(h)})));
+    box->set_anchors_preset(Preset::center);
     panel_ = box;
     // The panel lays its children over its content; a plain holder keeps our own positions.
     auto* area = box->add<engine::Control>();

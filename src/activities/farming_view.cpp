@@ -15,10 +15,13 @@ using G = WorldGeometry;
 
 namespace {
 
-void draw_sprite(engine::Canvas& canvas, engine::Cell c, const FarmingTable::Sprite& s) {
-    const SpritePicture& pic = Assets::instance().sprite(s.first, s.second);
+void draw_picture(engine::Canvas& canvas, engine::Cell c, const SpritePicture& pic, bool mirrored) {
     if (!pic.tex) return;
-    canvas.draw_rect(pic.tex, {float(c.x * G::T + pic.off_x), float(c.y * G::T + pic.off_y), float(pic.w), float(pic.h)});
+    engine::DrawOptions o;
+    o.flip_h = mirrored;
+    canvas.draw_rect(pic.tex,
+                     {float(c.x * G::T + pic.draw_x(mirrored)), float(c.y * G::T + pic.off_y), float(pic.w), float(pic.h)},
+                     o);
 }
 
 bool touches(engine::Cell c, const engine::Rect& v) {
@@ -31,6 +34,15 @@ bool touches(engine::Cell c, const engine::Rect& v) {
 FarmingView::FarmingView(Farming& farming, WorldLayers& layers) : farming_(farming) {
     painter_ = layers.add_painter(WorldLayers::UNDER_BORDER,
                                   [this](engine::Canvas& canvas, const engine::Rect& view) { draw(canvas, view); });
+}
+
+void FarmingView::draw_sprite(engine::Canvas& canvas, engine::Cell c, const FarmingTable::Sprite& s) const {
+    auto it = pictures_.find(s);
+    if (it == pictures_.end()) {
+        const StaticSprite st = Assets::instance().static_sprite(s.first, s.second);
+        it = pictures_.emplace(s, Picture{st.pic, Assets::tf_flip_x(st.tf)}).first;
+    }
+    draw_picture(canvas, c, it->second.pic, it->second.mirrored);
 }
 
 void FarmingView::draw(engine::Canvas& canvas, const engine::Rect& view) const {

@@ -2,6 +2,10 @@
 // The farm plots on the map: soil, the planted seed or the crop's stage, and each plot's
 // label, drawn just above the ground and below the border layer so that borders and
 // objects cover them. It reads Farming's plot records and changes nothing.
+#include <map>
+
+#include "activities/farming_table.hpp"
+#include "core/sprite_picture.hpp"
 #include "world/world_layers.hpp"
 
 namespace tavri {
@@ -19,7 +23,15 @@ public:
     void draw(engine::Canvas& canvas, const engine::Rect& view) const;
 
 private:
+    struct Picture {
+        SpritePicture pic;
+        bool mirrored = false;
+    };
+    // Looked up once per sprite: the table names only a handful.
+    void draw_sprite(engine::Canvas& canvas, engine::Cell c, const FarmingTable::Sprite& s) const;
+
     Farming& farming_;
+    mutable std::map<FarmingTable::Sprite, Picture> pictures_;
     WorldLayers::Handle painter_;
 };
 

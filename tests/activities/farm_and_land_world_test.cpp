@@ -5,10 +5,14 @@
 #include <filesystem>
 
 #include "activities/activity_set.hpp"
+#include "activities/farm_seed_menu.hpp"
 #include "activities/farm_and_land.hpp"
 #include "activities/farming.hpp"
 #include "activities/rent_land.hpp"
+#include "core/gui_scene.hpp"
 #include "core/inventory.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/gui_root.hpp"
 #include "engine/core/paths.hpp"
 #include "world/player_movement.hpp"
 #include "world/world_geometry.hpp"
@@ -90,6 +94,53 @@ TEST_F(FarmAndLandWorldTest, AFreeLandTurnsBackKeysAndTapsWithItsNotice) {
     mv.place({8, 4});
     for (int i = 0; i < 31 * 4; ++i) frame(0.25);
     EXPECT_EQ(mv.tile_pos, (Cell{5, 4}));
+}
+
+engine::Button* button_named(engine::Control& c, const std::string& prefix) {
+    if (auto* b = dynamic_cast<engine::Button*>(&c); b && b->text.rfind(prefix, 0) == 0) return b;
+    for (const auto& ch : c.children())
+        if (auto* b = button_named(*ch, prefix)) return b;
+    return nullptr;
+}
+
+TEST_F(FarmAndLandWorldTest, TheSeedMenuPlantsWhatIsPressedAndIgnoresTheDim) {
+    engine::GuiRoot gui({1280, 720});
+    GuiScene::set_gui(&gui);
+    World* w = enter_farm();
+    Farming& farm = fl(*w).farm();
+    Inventory::instance().add_item(700, 3);
+    Inventory::instance().farm[Farming::key({6, 0})] = {{"s", 1}};
+    w->movement().place({5, 0});
+    ASSERT_TRUE(farm.interact({6, 0}));
+    ASSERT_TRUE(farm.menu_open());
+    FarmSeedMenu* menu = fl(*w).seed_menu();
+    ASSERT_TRUE(menu && menu->visible);
+    gui.layout();
+    auto click = [&](engine::Vec2 at) {
+        engine::InputEvent e;
+        e.type = engine::InputEvent::Type::pointer_down;
+        e.button = engine::MouseButton::left;
+        e.pos = at;
+        gui.input(e);
+        e.type = engine::InputEvent::Type::pointer_up;
+        gui.input(e);
+    };
+    click({5, 5});  // the dim: nothing closes, nothing reaches the map
+    EXPECT_TRUE(farm.menu_open());
+    EXPECT_TRUE(w->movement().path.empty());
+    engine::Button* wheat = button_named(*menu, "Gandum");
+    ASSERT_NE(wheat, nullptr);
+    EXPECT_EQ(wheat->text, "Gandum  x3   (1m 00s)");
+    const engine::Rect r = wheat->global_rect();
+    click({r.x + r.w / 2, r.y + r.h / 2});
+    EXPECT_FALSE(farm.menu_open());
+    EXPECT_FALSE(menu->visible);
+    EXPECT_FALSE(w->ui_lock);
+    EXPECT_EQ(farm.state_of({6, 0}), Farming::growing);
+    EXPECT_EQ(Inventory::instance().bag_count(700), 2);
+    tree.change_scene("scenes/main_menu");
+    frame(0);
+    GuiScene::set_gui(nullptr);
 }
 
 }  // namespace

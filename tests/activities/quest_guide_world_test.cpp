@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "activities/activity_set.hpp"
+#include "activities/dungeon.hpp"
+#include "activities/quest_guide.hpp"
+#include "core/inventory.hpp"
+#include "world/player_movement.hpp"
+#include "world/weather.hpp"
+#include "world/world.hpp"
+#include "world/world_scene_fixture.hpp"
+
+namespace tavri {
+namespace {
+
+// The world with its activities and the packaged dungeon table.
+class QuestGuideWorldTest : public test::WorldSceneTest {
+protected:
+    void SetUp() override {
+        test::WorldSceneTest::SetUp();
+        ActivitySet::install();
+    }
+    void TearDown() override {
+        WorldActivities::install({});
+        Inventory::instance().last_dg = false;
+        test::WorldSceneTest::TearDown();
+    }
+};
+
+TEST_F(QuestGuideWorldTest, GuideSeesTheDungeonAndTheWeatherHidesInside) {
+    World* w = enter({"S....", ".....", "....."});
+    ASSERT_TRUE(w && w->built());
+    ActivitySet* set = ActivitySet::of(*w);
+    ASSERT_TRUE(set && set->quest_guide && set->dungeon);
+    Dungeon& d = *set->dungeon;
+    ASSERT_TRUE(d.valid);
+    ASSERT_TRUE(set->quest_guide->floors);
+    ASSERT_NE(w->weather(), nullptr);
+    EXPECT_TRUE(w->weather()->visible);
+
+    QuestGuide::Floors f = set->quest_guide->floors();
+    EXPECT_TRUE(f.valid);
+    EXPECT_FALSE(f.active);
+    ASSERT_EQ(f.floors.size(), d.floors.size());
+    EXPECT_EQ(f.gates, d.gates);
+    EXPECT_EQ(f.floor_at(d.floors[0].exit_cell), 0);
+    // The floors' spawn lists name their monsters.
+    bool named = false;
+    for (const auto& fl : f.floors) named = named || !fl.monsters.empty();
+    EXPECT_TRUE(named);
+
+    d.enter_silent(0);
+    EXPECT_FALSE(w->weather()->visible);
+    f = set->quest_guide->floors();
+    EXPECT_TRUE(f.active);
+    EXPECT_EQ(f.cur, 0);
+    EXPECT_EQ(f.exit_cell, d.exit_cell());
+    EXPECT_EQ(f.down_cell, d.down_cell());
+    d.leave_instant();
+    EXPECT_TRUE(w->weather()->visible);
+
+    // The world's frame runs the guide: a path appears within its update time.
+    w->movement().place({0, 0});
+    for (int i = 0; i < 30; ++i) frame(0.05);
+    EXPECT_FALSE(set->quest_guide->label().empty());
+}
+
+}  // namespace
+}  // namespace tavri

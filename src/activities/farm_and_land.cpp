@@ -1,10 +1,13 @@
 #include "activities/farm_and_land.hpp"
 
+#include "activities/activity_set.hpp"
 #include "activities/farm_seed_menu.hpp"
 #include "activities/farming.hpp"
 #include "activities/farming_view.hpp"
+#include "activities/gathering.hpp"
 #include "activities/rent_land.hpp"
 #include "activities/rent_land_view.hpp"
+#include "world/floor_loot.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -24,6 +27,10 @@ FarmAndLand::~FarmAndLand() {
 
 void FarmAndLand::build_farm() {
     Farming& f = *farm_;
+    // The world's resource nodes stand already: no plot on a node's cell.
+    if (!node_on)
+        if (ActivitySet* set = ActivitySet::of(world_); set && set->gathering)
+            node_on = [g = set->gathering.get()](Cell c) { return g->has_node_at(c); };
     f.hooks.node_on = node_on;
     f.hooks.clear_target = [this] { world_.combat().set_target(nullptr); };
     f.hooks.float_text = [this](engine::Vec2 p, const std::string& t, engine::Color c, int size) {
@@ -39,6 +46,8 @@ void FarmAndLand::build_farm() {
 }
 
 void FarmAndLand::build_rent() {
+    // A farm kit that does not fit in the bag is laid on the player's cell.
+    rent_->hooks.drop_loot = [this](Cell c, int64_t item, int64_t n) { world_.loot().drop_loot(c, item, n); };
     rent_->build();
     rent_->after_change();
     rent_built_ = true;

@@ -324,7 +324,9 @@ Json RentLand::rent(int id, const std::string& plan_id) {
         return {{"ok", true}, {"msg", "Baik, {nama}. Pembayaranmu sedang diproses... (lihat pesan di chat)"}};
     }
     const RentLandConfig::Plan& plan = *cfg.plan(plan_id);
-    if (!Premium::spend_platinum(plan.platinum, engine::format("lahan_%d_%s", {int64_t(id), plan_id})))
+    // A free plan has nothing to pay (the account refuses to spend nothing).
+    if (plan.platinum > 0 &&
+        !Premium::spend_platinum(plan.platinum, engine::format("lahan_%d_%s", {int64_t(id), plan_id})))
         return {{"ok", false},
                 {"msg", engine::format("Platinummu belum cukup, {nama}. Butuh %s platinum, kau punya %s.",
                                        {dotted(plan.platinum), dotted(Premium::platinum())})}};

@@ -14,6 +14,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/gui_root.hpp"
 #include "engine/core/paths.hpp"
+#include "world/floor_loot.hpp"
 #include "world/player_movement.hpp"
 #include "world/world_geometry.hpp"
 #include "world/world_scene_fixture.hpp"
@@ -94,6 +95,22 @@ TEST_F(FarmAndLandWorldTest, AFreeLandTurnsBackKeysAndTapsWithItsNotice) {
     mv.place({8, 4});
     for (int i = 0; i < 31 * 4; ++i) frame(0.25);
     EXPECT_EQ(mv.tile_pos, (Cell{5, 4}));
+}
+
+TEST_F(FarmAndLandWorldTest, AFarmKitThatDoesNotFitFallsOnThePlayersCell) {
+    World* w = enter_farm();
+    RentLand& rent = fl(*w).rent();
+    rent.cfg = RentLandConfig::from({{"prices", Json::array({{{"id", "1"}, {"label", "Sehari"}, {"platinum", 0}, {"days", 1}}})}});
+    Inventory& inv = Inventory::instance();
+    for (int i = 0; i < Inventory::BAG_SIZE; ++i) inv.add_item(722, 1, true);  // non-stacking, fills every slot
+    w->movement().place({2, 2});
+    // A free plan takes no platinum and is not refused for it.
+    const Json res = rent.rent(1, "1");
+    EXPECT_TRUE(res["ok"].get<bool>()) << res["msg"];
+    EXPECT_EQ(rent.owner_of(1), "Petani");
+    int64_t on_floor = 0;
+    for (const auto& s : w->loot().floor_items()) on_floor += s.n;
+    EXPECT_EQ(on_floor, 1 + 1 + 10);
 }
 
 engine::Button* button_named(engine::Control& c, const std::string& prefix) {

@@ -16,6 +16,7 @@
 #include "engine/ui/gallery/widget_gallery.hpp"
 #include "engine/ui/gui_root.hpp"
 #include "screens/shots/combat_shots.hpp"
+#include "screens/shots/gathering_shots.hpp"
 #include "screens/shots/farm_shots.hpp"
 #include "screens/shots/monster_shots.hpp"
 #include "screens/shots/pvp_shots.hpp"
@@ -114,6 +115,10 @@ const std::vector<ShotScreen>& screens() {
         {"world-farm-seeds", "the seed menu open beside a tilled plot",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::FarmShots::render(req.screen, canvas);
+         }},
+        {"world-gathering", "chopping the tree nearest the start: bar, sparks, labels, a rising gain",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::GatheringShots::render(req.screen, canvas);
          }},
         {"world-monsters", "monsters walking near the start, one hurt, an animal marked",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "activities/table_key.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/paths.hpp"
 
@@ -12,12 +13,6 @@ namespace tavri {
 using engine::Json;
 
 namespace {
-
-std::string key_text(const Json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer() || v.is_number_unsigned()) return std::to_string(engine::to_int(v, 0));
-    return "";
-}
 
 std::optional<FarmingTable::Sprite> sprite(const Json& v) {
     if (!v.is_array() || v.size() < 2 || !v[0].is_number() || !v[1].is_number()) return std::nullopt;
@@ -33,7 +28,7 @@ FarmingTable FarmingTable::from(const Json& r) {
     for (const Json& c : engine::json_array(r, "crops")) {
         if (!c.is_object() || !c.contains("id") || !c.contains("seed") || !c.contains("item")) continue;
         Crop crop;
-        crop.id = key_text(c["id"]);
+        crop.id = TableKey::text(c["id"]);
         crop.seed = engine::json_int(c, "seed", 0);
         crop.item = engine::json_int(c, "item", 0);
         if (crop.id.empty() || crop.seed <= 0 || crop.item <= 0) continue;

@@ -1,23 +1,14 @@
 #include "activities/rent_land_config.hpp"
 
+#include <algorithm>
+
+#include "activities/table_key.hpp"
 #include "engine/core/paths.hpp"
 #include "world/cell_json.hpp"
 
 namespace tavri {
 
 using engine::Json;
-
-namespace {
-
-// A plan id is compared as text, whether the file wrote it as a number or a string.
-std::string id_text(const Json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer() || v.is_number_unsigned()) return std::to_string(engine::to_int(v, 0));
-    if (v.is_number_float()) return engine::dump_compact(v);
-    return "";
-}
-
-}  // namespace
 
 RentLandConfig RentLandConfig::from(const Json& record) {
     RentLandConfig c;
@@ -35,7 +26,7 @@ RentLandConfig RentLandConfig::from(const Json& record) {
     }
     for (const Json& p : engine::json_array(record, "prices")) {
         if (!p.is_object() || !p.contains("id")) continue;
-        Plan plan{id_text(p["id"]), engine::json_str(p, "label", ""), engine::json_int(p, "platinum", 0),
+        Plan plan{TableKey::text(p["id"]), engine::json_str(p, "label", ""), engine::json_int(p, "platinum", 0),
                   engine::json_int(p, "days", 0)};
         bool replaced = false;
         for (Plan& old : c.plans)

@@ -14,7 +14,7 @@ class GatheringPainter {
 public:
     static constexpr int LABEL_SIZE = 10, CAPTION_SIZE = 11, NOTE_SIZE = 12;
     // Heights above the player's foot: above the health and mana bars and the name.
-    static constexpr float BAR_ABOVE = 128, CAPTION_ABOVE = 142, NOTE_ABOVE = 158;
+    static constexpr float BAR_ABOVE = 124, CAPTION_ABOVE = 137, NOTE_ABOVE = 152;
 
     GatheringPainter(Gathering& gathering, World& world);
 

@@ -17,6 +17,7 @@
 #include "engine/ui/gui_root.hpp"
 #include "screens/shots/combat_shots.hpp"
 #include "screens/shots/gathering_shots.hpp"
+#include "screens/shots/dungeon_shots.hpp"
 #include "screens/shots/farm_shots.hpp"
 #include "screens/shots/monster_shots.hpp"
 #include "screens/shots/pvp_shots.hpp"
@@ -65,6 +66,11 @@ bool combat_shot(const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canva
     return tavri::CombatShots::render(req.screen, canvas);
 }
 
+// Dungeon floors, their gate and the portal menu.
+bool dungeon_shot(const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+    return tavri::DungeonShots::render(req.screen, canvas);
+}
+
 // The world under each weather phase.
 bool weather_shot(const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
     return tavri::WeatherShots::render(req.screen, canvas);
@@ -108,6 +114,10 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::PvpShots::render(req.screen, canvas);
          }},
+        {"world-dungeon", "inside the first dungeon floor by its exit, in the dark", &dungeon_shot},
+        {"world-dungeon-stairs", "the stairs down of the first floor with their label", &dungeon_shot},
+        {"world-dungeon-gate", "the dungeon's gate on the world map with its label", &dungeon_shot},
+        {"world-dungeon-portal", "the portal menu over a dungeon floor", &dungeon_shot},
         {"world-farm", "the south fields: plots in every state, the rented lands and their keeper",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::FarmShots::render(req.screen, canvas);

@@ -39,7 +39,7 @@ DungeonMenu::DungeonMenu(Dungeon& d) : d_(d) {
 }
 
 engine::Label* DungeonMenu::text(const std::string& s, int size, Color color, Rect r) {
-    auto* l = add_child_control(*panel_, UI::label(s, size, color));
+    auto* l = add_child_control(*this, UI::label(s, size, color));
     l->h_align = engine::HAlign::center;
     placed_.push_back({l, r, size});
     return l;
@@ -61,9 +61,9 @@ void DungeonMenu::build_warning() {
     zl->outline_override = 3;
     auto* il = text(info, 12, UI::PARCHMENT, {20, 92, 360, 86});
     il->autowrap = true;
-    auto* yes = add_child_control(*panel_, UI::nine_button("Masuk", "button_green_idle", "button_green_active", 10,
+    auto* yes = add_child_control(*this, UI::nine_button("Masuk", "button_green_idle", "button_green_active", 10,
                                                            {150, 34}));
-    auto* no = add_child_control(*panel_, UI::nine_button("Batal", "button_default_idle", "button_default_active",
+    auto* no = add_child_control(*this, UI::nine_button("Batal", "button_default_idle", "button_default_active",
                                                           10, {150, 34}));
     placed_.push_back({yes, {40, 188, 150, 34}, 0});
     placed_.push_back({no, {210, 188, 150, 34}, 0});
@@ -87,7 +87,7 @@ void DungeonMenu::build_portals() {
         const DungeonPortal& p = d_.all_portals[k];
         std::string label = p.name;
         if (p.min_level > 1) label += engine::format("   [Lv %d]", {int64_t(p.min_level)});
-        auto* b = add_child_control(*panel_, UI::nine_button(label, "button_default_idle", "button_default_active",
+        auto* b = add_child_control(*this, UI::nine_button(label, "button_default_idle", "button_default_active",
                                                              10, {300, 34}));
         if (lv < p.min_level) {
             b->disabled = true;
@@ -99,7 +99,7 @@ void DungeonMenu::build_portals() {
         buttons_.push_back(b);
         y += BUTTON_STEP;
     }
-    cancel_ = add_child_control(*panel_, UI::nine_button("Batal", "button_default_idle", "button_default_active", 10,
+    cancel_ = add_child_control(*this, UI::nine_button("Batal", "button_default_idle", "button_default_active", 10,
                                                          {120, 32}));
     cancel_->pressed.connect(*this, [this] { d_.travel().menu_close(); });
     placed_.push_back({cancel_, {110, y + 6, 120, 32}, 0});
@@ -110,9 +110,11 @@ void DungeonMenu::arrange() {
     dim_->set_rect({{0, 0}, view});
     k_ = warning_ ? std::min({1.5f, 0.95f * view.x / WARN_W, 0.95f * view.y / WARN_H}) : 1.5f;
     const float w = panel_size_.x * k_, h = panel_size_.y * k_;
-    panel_->set_rect({std::floor((view.x - w) / 2), std::floor((view.y - h) / 2), w, h});
+    const engine::Vec2 at{std::floor((view.x - w) / 2), std::floor((view.y - h) / 2)};
+    panel_->set_rect({at.x, at.y, w, h});
+    // The panel lays out its own children; these stand over it at their own places.
     for (const Placed& p : placed_) {
-        p.c->set_rect({p.r.x * k_, p.r.y * k_, p.r.w * k_, p.r.h * k_});
+        p.c->set_rect({at.x + p.r.x * k_, at.y + p.r.y * k_, p.r.w * k_, p.r.h * k_});
         if (p.font > 0)
             if (auto* l = dynamic_cast<engine::Label*>(p.c)) l->font_size_override = int(std::lround(p.font * k_));
     }

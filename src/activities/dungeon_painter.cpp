@@ -249,38 +249,38 @@ void DungeonPainter::paint_labels(engine::Canvas& canvas, const Rect& view) cons
 
 void DungeonPainter::paint_darkness(engine::Canvas& canvas, const Rect& view) const {
     const auto& dark = d_.travel().overlay().dark;
-    if (!dark.visible || view.h <= 0) return;
+    if (!dark.visible || view.h <= 0 || view.w <= 0) return;
     const double t = d_.travel().clock();
     const double fl = 0.012 * std::sin(7 * t) + 0.008 * std::sin(11.3 * t);
     const double inner = dark.radius + fl, outer = dark.radius + dark.soft + fl;
-    const Vec2 c{view.x + view.w / 2, view.y + view.h / 2};
-    const float far = std::hypot(view.w, view.h);
-    // Rings between the two edges follow the smooth step; beyond the outer edge the
-    // darkness is full up to past the view's corners.
-    constexpr int SEGMENTS = 48, RINGS = 10;
-    std::vector<float> radii;
-    std::vector<float> alphas;
-    for (int k = 0; k <= RINGS; ++k) {
-        const double dd = inner + (outer - inner) * k / RINGS;
-        radii.push_back(float(std::max(0.0, dd) * view.h));
-        alphas.push_back(float(smoothstep(inner, outer, dd) * dark.alpha));
-    }
-    radii.push_back(std::max(far, radii.back() + 1));
-    alphas.push_back(alphas.back());
-    std::vector<engine::Vertex> verts;
-    verts.reserve(size_t(SEGMENTS) * (radii.size() - 1) * 6);
-    const Color ink{0, 0, 0.02f, 1};
-    for (size_t k = 0; k + 1 < radii.size(); ++k) {
-        const Color a{ink.r, ink.g, ink.b, alphas[k]}, b{ink.r, ink.g, ink.b, alphas[k + 1]};
-        if (a.a <= 0 && b.a <= 0) continue;
-        for (int s = 0; s < SEGMENTS; ++s) {
-            const double a0 = 2 * M_PI * s / SEGMENTS, a1 = 2 * M_PI * (s + 1) / SEGMENTS;
-            auto at = [&](float r, double ang) { return Vec2{c.x + r * float(std::cos(ang)), c.y + r * float(std::sin(ang))}; };
-            const Vec2 p0 = at(radii[k], a0), p1 = at(radii[k], a1), q0 = at(radii[k + 1], a0), q1 = at(radii[k + 1], a1);
-            verts.insert(verts.end(), {{p0, a}, {p1, a}, {q1, b}, {p0, a}, {q1, b}, {q0, b}});
+    // Blocks of the view, each at the opacity of its middle; a row's blocks of one
+    // opacity go out as one rectangle.
+    constexpr float BLOCK = 16;
+    constexpr int LEVELS = 64;
+    const int cols = int(std::ceil(view.w / BLOCK)), rows = int(std::ceil(view.h / BLOCK));
+    const Vec2 mid{view.x + view.w / 2, view.y + view.h / 2};
+    for (int r = 0; r < rows; ++r) {
+        const float y = view.y + r * BLOCK;
+        const double dy = (y + BLOCK / 2 - mid.y) / view.h;
+        int run_start = 0, run_level = -1;
+        auto flush = [&](int end) {
+            if (run_level > 0)
+                canvas.fill_rect({view.x + run_start * BLOCK, y, (end - run_start) * BLOCK, BLOCK},
+                                 {0, 0, 0.02f, float(run_level) / LEVELS});
+        };
+        for (int c = 0; c <= cols; ++c) {
+            int level = -1;
+            if (c < cols) {
+                const double dx = (view.x + c * BLOCK + BLOCK / 2 - mid.x) / view.h;
+                const double a = smoothstep(inner, outer, std::sqrt(dx * dx + dy * dy)) * dark.alpha;
+                level = int(std::lround(a * LEVELS));
+            }
+            if (level == run_level) continue;
+            flush(c);
+            run_start = c;
+            run_level = level;
         }
     }
-    if (!verts.empty()) canvas.triangles(verts);
 }
 
 void DungeonPainter::paint_fade(engine::Canvas& canvas, const Rect& view) const {

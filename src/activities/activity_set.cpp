@@ -8,6 +8,7 @@
 #include "activities/farm_and_land.hpp"
 #include "activities/gathering.hpp"
 #include "core/items.hpp"
+#include "world/floor_loot.hpp"
 #include "world/monster_spawner.hpp"
 #include "world/player_damage.hpp"
 #include "activities/pvp.hpp"
@@ -79,6 +80,8 @@ void ActivitySet::build_gathering() {
     g.hooks.dungeon_spot = [this](engine::Cell home) { return dungeon ? dungeon->free_spot(home) : Gathering::NO_TILE; };
     g.build();
     g.connect_net();
+    // Entering a networked world: the authority's node states come with its floor.
+    world.loot().hooks.apply_nodes = [this](const engine::Json& nodes) { gathering->net_apply_snapshot(nodes); };
     world.spawner().reward_hooks.leave_carcass = [this](engine::Cell c, const std::string& id) {
         if (gathering) gathering->spawn_carcass(c, Items::instance().get_monster(id));
     };
@@ -127,6 +130,11 @@ void ActivitySet::build_dungeon() {
         if (auto* w = world.weather()) w->visible = !inside;
     };
     d.build();
+    // A kill's rare drops come from the generated floor it happened on.
+    world.loot().hooks.rare_drops_at = [this](engine::Cell c) {
+        const int i = dungeon->floor_at(c);
+        return i < 0 ? engine::Json() : engine::json_array(dungeon->floors[size_t(i)].cfg, "rare_drops");
+    };
     // A position saved inside a floor that waits for its first need: build it now, so
     // that the restore finds its cells.
     const Inventory& inv = Inventory::instance();

@@ -232,6 +232,9 @@ void World::hook_movement() {
 }
 
 void World::hook_monsters() {
+    // Kill loot, one piece per drop, and a dungeon floor's rare drops.
+    spawner_->reward_hooks.drop = [this](Cell c, int64_t item) { loot_->drop_loot(c, item, 1); };
+    spawner_->reward_hooks.rare_drops = [this](Cell c, int64_t level) { return loot_->floor_rare_drops(c, level); };
     spawner_->monster_hooks.damage_player = [this](double atk, Monster& m) { damage_player(atk, &m); };
     spawner_->hooks.forget_target = [this](Monster& m) {
         if (combat_->target() == &m) combat_->set_target(nullptr);

@@ -18,6 +18,7 @@
 #include "engine/gfx/canvas.hpp"
 #include "net/net.hpp"
 #include "world/floor_loot.hpp"
+#include "world/monster_spawner.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 #include "quiet_server.hpp"
@@ -551,6 +552,20 @@ TEST_F(FloorLootWorldTest, TheBuiltWorldLiesOnTheFileAndATapOnLootWalksThereAndP
     EXPECT_EQ(Inventory::instance().bag_count(POTION), 2);
     EXPECT_TRUE(w->loot().floor().empty());
     EXPECT_EQ(engine::read_text(file), std::string(R"({"loot":[]})"));
+}
+
+TEST_F(FloorLootWorldTest, KillLootLiesOnThePieceByPieceAndRareDropsAskTheFloor) {
+    World* w = enter_clean({"S....", "....."});
+    ASSERT_TRUE(w);
+    auto& hooks = w->spawner().reward_hooks;
+    ASSERT_TRUE(hooks.drop && hooks.rare_drops);
+    hooks.drop({2, 1}, SWORD);
+    hooks.drop({2, 1}, SWORD);
+    EXPECT_EQ(w->loot().loot_items_at({2, 1}), Json::parse(R"([[97, 1, "", 0, -1], [97, 1, "", 0, -1]])"));
+    EXPECT_EQ(engine::parse_json(engine::read_text(file).value_or(""))->at("loot").size(), 2u);
+    w->loot().hooks.rare_drops_at = [](Cell c) { return c.x == 4 ? Json::parse("[[97, 1.0]]") : Json(); };
+    EXPECT_EQ(hooks.rare_drops({4, 0}, 1), std::vector<int64_t>{97});
+    EXPECT_TRUE(hooks.rare_drops({3, 0}, 1).empty());
 }
 
 TEST_F(FloorLootWorldTest, OfflineTheFramePollsTheFileEveryOneAndAHalfSeconds) {

@@ -81,34 +81,32 @@ void Farming::build(FarmingTable t) {
 
 // --- state --------------------------------------------------------------------------
 
-const FarmingTable::Crop* Farming::crop_on(Cell c) const {
+Farming::Growth Farming::growth_of(Cell c) const {
+    // One lookup per question: the character's entries are an ordered table.
+    Growth g;
     const Json& farm = Inventory::instance().farm;
+    if (!farm.is_object()) return g;
     const auto it = farm.find(key(c));
-    if (it == farm.end() || !it->is_object() || engine::json_int(*it, "s", 0) != 2) return nullptr;
-    return table.crop(engine::json_str(*it, "crop", ""));
+    if (it == farm.end()) return g;
+    g.state = tilled;
+    if (!it->is_object() || engine::json_int(*it, "s", 0) != 2) return g;
+    g.crop = table.crop(engine::json_str(*it, "crop", ""));
+    if (!g.crop) return g;
+    const double t = engine::json_num(*it, "t", 0);
+    g.progress = std::clamp((now() - t) / std::max(g.crop->grow, 1.0), 0.0, 1.0);
+    const double left = std::ceil(g.crop->grow - (now() - t));
+    g.remaining = left > 0 ? int64_t(std::min(left, 9e15)) : 0;
+    g.state = g.progress >= 1 ? ripe : growing;
+    return g;
 }
 
-int Farming::state_of(Cell c) const {
-    const Json& farm = Inventory::instance().farm;
-    if (!farm.is_object() || !farm.contains(key(c))) return dry;
-    if (!crop_on(c)) return tilled;
-    return progress(c) >= 1 ? ripe : growing;
-}
+const FarmingTable::Crop* Farming::crop_on(Cell c) const { return growth_of(c).crop; }
 
-double Farming::progress(Cell c) const {
-    const FarmingTable::Crop* crop = crop_on(c);
-    if (!crop) return 0;
-    const double t = engine::json_num(Inventory::instance().farm[key(c)], "t", 0);
-    return std::clamp((now() - t) / std::max(crop->grow, 1.0), 0.0, 1.0);
-}
+int Farming::state_of(Cell c) const { return growth_of(c).state; }
 
-int64_t Farming::remaining(Cell c) const {
-    const FarmingTable::Crop* crop = crop_on(c);
-    if (!crop) return 0;
-    const double t = engine::json_num(Inventory::instance().farm[key(c)], "t", 0);
-    const double left = std::ceil(crop->grow - (now() - t));
-    return left > 0 ? int64_t(std::min(left, 9e15)) : 0;
-}
+double Farming::progress(Cell c) const { return growth_of(c).progress; }
+
+int64_t Farming::remaining(Cell c) const { return growth_of(c).remaining; }
 
 int64_t Farming::level() const { return table.level(Inventory::instance().farm_xp); }
 
@@ -128,26 +126,25 @@ void Farming::refresh(Cell c) {
 }
 
 void Farming::refresh(Plot& p) {
-    const int state = state_of(p.cell);
+    const Growth g = growth_of(p.cell);
     int stage = SEED_STAGE;
     std::string crop;
-    if (state == growing || state == ripe) {
-        crop = engine::json_str(Inventory::instance().farm[key(p.cell)], "crop", "");
-        const double g = progress(p.cell);
-        stage = state == ripe ? 2 : g < table.seed_stage ? SEED_STAGE : g < 0.45 ? 0 : 1;
+    if (g.state == growing || g.state == ripe) {
+        crop = g.crop->id;
+        stage = g.state == ripe ? 2 : g.progress < table.seed_stage ? SEED_STAGE : g.progress < 0.45 ? 0 : 1;
     }
-    const std::string sig = std::to_string(state) + "|" + std::to_string(stage) + "|" + crop;
+    std::string sig = std::to_string(g.state) + "|" + std::to_string(stage) + "|" + crop;
     if (sig != p.signature) {
-        p.signature = sig;
-        p.state = state;
+        p.signature = std::move(sig);
+        p.state = g.state;
         p.stage = stage;
-        p.crop = crop;
+        p.crop = std::move(crop);
     }
-    if (state == ripe) {
+    if (g.state == ripe) {
         p.label = "Panen!";
         p.label_color = RIPE_YELLOW;
-    } else if (state == growing) {
-        p.label = engine::format("%d%%", {int64_t(progress(p.cell) * 100)});
+    } else if (g.state == growing) {
+        p.label = std::to_string(int64_t(g.progress * 100)) + "%";
         p.label_color = GROW_GREEN;
     } else {
         p.label.clear();

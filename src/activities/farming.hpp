@@ -94,6 +94,13 @@ public:
     static std::string key(engine::Cell c);
 
 private:
+    struct Growth {
+        int state = dry;
+        const FarmingTable::Crop* crop = nullptr;  // set while growing or ripe
+        double progress = 0;
+        int64_t remaining = 0;
+    };
+    Growth growth_of(engine::Cell c) const;
     void act(engine::Cell c);
     void till(engine::Cell c);
     void open_menu(engine::Cell c);

@@ -211,7 +211,8 @@ void DungeonGenerator::place_portals(DungeonFloor& f, int index, std::vector<Dun
     if (n < 2) return;
     std::vector<int> used;
     for (const auto& def : engine::json_array(f.cfg, "portals")) {
-        int idx = whole(engine::json_num(def, "room", 0.5) * (n - 1));
+        // Fractions outside 0..1 land on the first or last room anyway.
+        int idx = whole(std::clamp(engine::json_num(def, "room", 0.5), 0.0, 1.0) * (n - 1));
         idx = std::clamp(idx, 1, n - 1);
         while (std::find(used.begin(), used.end(), idx) != used.end() && idx < n - 1) ++idx;
         used.push_back(idx);

@@ -10,6 +10,9 @@ using engine::Json;
 
 namespace {
 
+// A table's fraction times a distance, as a whole number that cannot overflow.
+int whole_of(double v) { return int(std::clamp(v, -1e9, 1e9)); }
+
 bool near_used(const std::unordered_set<Cell>& used, Cell c, int r) {
     for (int dx = -r; dx <= r; ++dx)
         for (int dy = -r; dy <= r; ++dy)
@@ -29,13 +32,13 @@ int DungeonPopulation::open_count(const DungeonFloor& f, Cell c) {
 
 std::vector<Cell> DungeonPopulation::candidates(const DungeonFloor& f, const std::vector<Cell>& all, double min_frac,
                                                 double max_frac, const Rule& rule, int count) {
-    const int lo = int(min_frac * f.max_dist);
-    const int hi = int(max_frac * f.max_dist);
+    const int lo = whole_of(min_frac * f.max_dist);
+    const int hi = whole_of(max_frac * f.max_dist);
     constexpr double STEPS[] = {1.0, 0.8, 0.6, 0.4};
     std::vector<Cell> out;
     for (int step = 0; step < 4; ++step) {
         const int need = step < 2 ? rule.open_hi : rule.open_lo;
-        const int from = std::max(int(lo * STEPS[step]), rule.min_d);
+        const int from = std::max(whole_of(lo * STEPS[step]), rule.min_d);
         out.clear();
         for (Cell c : all) {
             const int d = f.dist_of(c, -1);
@@ -120,7 +123,8 @@ void DungeonPopulation::set_levels(DungeonFloor& f) {
         const Cell c{int(engine::json_int(s, "x", 0)), int(engine::json_int(s, "y", 0))};
         const auto it = f.dist.find(c);
         const double frac = std::clamp((it == f.dist.end() ? md / 2 : double(it->second)) / md, 0.0, 1.0);
-        s["lv"] = std::max<int64_t>(1, int64_t(std::llround(lo + (hi - lo) * frac)));
+        const double lv = std::clamp(lo + (hi - lo) * frac, 1.0, 1e9);
+        s["lv"] = std::max<int64_t>(1, int64_t(std::llround(lv)));
     }
 }
 

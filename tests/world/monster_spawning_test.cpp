@@ -14,6 +14,7 @@
 #include "core/sound.hpp"
 #include "engine/core/paths.hpp"
 #include "monster_fixture.hpp"
+#include "world/floor_loot.hpp"
 #include "world/kill_reward.hpp"
 #include "world/monster_spawner.hpp"
 #include "world/respawn_settings.hpp"
@@ -377,6 +378,30 @@ TEST_F(KillQuestTest, AKillCountingForAQuestAddsItsLineAndRefreshesTheQuestWindo
     EXPECT_GE(quest_lines, 1);
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(w->chat_lines().back().color, "#ffb070") << "the summary comes last";
+}
+
+}  // namespace
+}  // namespace tavri
+
+namespace tavri {
+namespace {
+
+class MonsterKillLootTest : public test::MonsterTest {};
+
+TEST_F(MonsterKillLootTest, ASpawnedMonsterKilledOfflineLeavesItsLootOnItsCell) {
+    Json map = test::picture_map({"S......."});
+    map["spawns"] = Json::parse(R"([[5, 0, "slime_hijau"]])");
+    open_map(map);
+    ASSERT_EQ(w->monsters.size(), 1u);
+    auto* m = w->monsters[0].as<Monster>();
+    m->def["loot"] = Json::array({{{"item", 102}, {"chance", 1.0}}, {{"item", 101}, {"chance", 1.0}}});
+    const Cell at = m->tile;
+    m->take_damage(1e9);
+    place_player(at);
+    const auto stacks = w->loot().floor_items();
+    ASSERT_EQ(stacks.size(), 2u);
+    EXPECT_EQ(stacks[0].id / 10, 102 / 10);
+    EXPECT_EQ(stacks[1].id / 10, 101 / 10);
 }
 
 }  // namespace

@@ -362,12 +362,23 @@ void RentLand::on_net_event(int from, const std::string& kind, const Json& data)
     if (kind != "land" && kind != "lands") return;
     if (is_server()) return;
     if (is_dedicated_client() && from != 1) return;
+    const bool host = world.mode() == World::Mode::lan_host;
     if (kind == "land") {
         const int64_t id = engine::json_int(data, "id", 0);
         if (id <= 0 || id > INT32_MAX) return;
-        store(int(id), engine::json_str(data, "owner", ""), engine::json_int(data, "until", 0));
-        if (world.mode() == World::Mode::lan_host) save_leases();
+        const std::string owner = engine::json_str(data, "owner", "");
+        // A LAN player rents for themselves only, and never over someone else's lease.
+        if (host && from != 1) {
+            const auto p = net().players.find(from);
+            const std::string sender = p == net().players.end() ? "" : engine::json_str(p->second, "name", "");
+            const std::string tenant = owner_of(int(id));
+            if (sender.empty() || owner != sender || (!tenant.empty() && tenant != sender)) return;
+        }
+        store(int(id), owner, engine::json_int(data, "until", 0));
+        if (host) save_leases();
     } else {
+        // Only the game's authority sends the whole table.
+        if (from != 1) return;
         const Json& o = engine::json_object(data, "owners");
         if (!data.is_object() || !data.contains("owners") || !data["owners"].is_object()) return;
         owners = o;

@@ -389,10 +389,20 @@ TEST_F(RentLandTest, ALanHostStoresLandEventsAndSendsNewcomersEveryLease) {
     r.hooks.send_pvp = [&](int peer, const std::string& kind, const Json& d) {
         sent.push_back({{"peer", peer}, {"kind", kind}, {"data", d}});
     };
+    net().players[3] = {{"name", "Tamu"}};
+    net().players[4] = {{"name", "Penyerobot"}};
     r.on_net_event(3, "land", {{"id", 2}, {"owner", "Tamu"}, {"until", now() + DAY}});
     EXPECT_EQ(r.owner_of(2), "Tamu");
     EXPECT_EQ(stored_file()["2"]["owner"], "Tamu");
-    r.on_net_event(3, "lands", {{"owners", "not an object"}});
+    // A peer may not rent in another's name, take a held land, or send the whole table.
+    r.on_net_event(4, "land", {{"id", 1}, {"owner", "Tamu"}, {"until", now() + DAY}});
+    r.on_net_event(4, "land", {{"id", 2}, {"owner", "Penyerobot"}, {"until", now() + 9 * DAY}});
+    r.on_net_event(9, "land", {{"id", 1}, {"owner", ""}, {"until", now() + DAY}});
+    r.on_net_event(4, "lands", {{"owners", {{"1", {{"owner", "Penyerobot"}, {"until", now() + DAY}}}}}});
+    EXPECT_EQ(r.owner_of(1), "");
+    EXPECT_EQ(r.owner_of(2), "Tamu");
+    EXPECT_EQ(stored_file()["2"]["owner"], "Tamu");
+    r.on_net_event(1, "lands", {{"owners", "not an object"}});
     EXPECT_EQ(r.owner_of(2), "Tamu");
     r.on_peer_upsert(5, Json::object());
     ASSERT_EQ(sent.size(), 1u);

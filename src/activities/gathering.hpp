@@ -141,8 +141,9 @@ public:
     void hook_movement(PlayerMovement& movement);
 
     // --- network ------------------------------------------------------------------------
-    // In a networked world: node events and snapshots from the authority; on a LAN host
-    // also the hits of its players (the dedicated server's core takes those itself).
+    // In a networked world: node events from the authority; on a LAN host also the hits of
+    // its players (the dedicated server's core takes those itself). The snapshot's nodes
+    // come through the floor loot, which receives the snapshot.
     void connect_net();
     engine::Json net_snapshot() const;
     void net_server_hit(engine::Cell c);

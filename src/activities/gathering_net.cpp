@@ -74,7 +74,6 @@ void Gathering::connect_net() {
     if (m == World::Mode::offline || m == World::Mode::server || !net_links_.empty()) return;
     Net& n = net();
     net_links_.emplace_back(n.node_event.connect([this](const std::string& op, const Json& d) { net_event(op, d); }));
-    net_links_.emplace_back(n.snapshot.connect([this](const Json& list, const Json&) { net_apply_snapshot(list); }));
     if (m != World::Mode::lan_host) return;
     serves_hits_ = true;
     n.set_rpc_handler("_srv_node_hit", [this](int caller, const Json& args) {

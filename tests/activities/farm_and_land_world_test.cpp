@@ -85,6 +85,23 @@ TEST_F(FarmAndLandWorldTest, AFreeLandTurnsBackKeysAndTapsWithItsNotice) {
     w->tap(G::center({7, 3}));
     EXPECT_EQ(w->chat_lines().back().text, "Lahan 1: Lahan Tanpa Pemilik, Pergi ke NPC Sergios untuk Sewa");
     EXPECT_TRUE(mv.path.empty());
+    // Holding a key toward the land bumps into it: the notice, at most every 4 s.
+    auto notices = [&] {
+        size_t n = 0;
+        for (const auto& l : w->chat_lines()) n += l.text.rfind("Lahan 1:", 0) == 0;
+        return n;
+    };
+    mv.place({7, 2});  // above the land, away from its door
+    const size_t before = notices();
+    clock.advance(5);
+    w->dpad_dir = Cell{0, 1};
+    for (int i = 0; i < 8; ++i) frame(0.25);
+    EXPECT_EQ(notices(), before + 1);
+    for (int i = 0; i < 10; ++i) frame(0.25);
+    w->dpad_dir.reset();
+    EXPECT_EQ(mv.tile_pos, (Cell{7, 2}));
+    EXPECT_EQ(notices(), before + 2);
+    mv.place({6, 3});
     // The plot on the land answers with the same notice and stays dry.
     Inventory::instance().add_item(720, 1, true);
     EXPECT_TRUE(fl(*w).farm().interact({7, 3}));

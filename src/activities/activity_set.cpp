@@ -111,6 +111,13 @@ void ActivitySet::build_quest_guide() {
         f.floor_at = [this](engine::Cell c) { return dungeon ? dungeon->floor_at(c) : -1; };
         return f;
     };
+    quest_guide->nodes = [this] {
+        std::vector<QuestGuide::Node> out;
+        if (!gathering) return out;
+        for (const auto& [cell, n] : gathering->nodes)
+            out.push_back({cell, n.kind, n.tier, n.v, n.item, n.charges <= 0});
+        return out;
+    };
     quest_guide->build();
 }
 

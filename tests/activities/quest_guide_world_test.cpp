@@ -2,6 +2,8 @@
 
 #include "activities/activity_set.hpp"
 #include "activities/dungeon.hpp"
+#include "activities/gathering.hpp"
+#include "core/items.hpp"
 #include "activities/quest_guide.hpp"
 #include "core/inventory.hpp"
 #include "world/player_movement.hpp"
@@ -57,6 +59,16 @@ TEST_F(QuestGuideWorldTest, GuideSeesTheDungeonAndTheWeatherHidesInside) {
     EXPECT_EQ(f.down_cell, d.down_cell());
     d.leave_instant();
     EXPECT_TRUE(w->weather()->visible);
+
+    // The guide reads the world's resource nodes: a fresh carcass shows with its hide.
+    ASSERT_TRUE(set->gathering && set->quest_guide->nodes);
+    set->gathering->spawn_carcass({3, 1}, Items::instance().get_monster("ani_1_1"));
+    ASSERT_TRUE(set->gathering->has_node_at({3, 1}));
+    bool carcass = false;
+    for (const auto& n : set->quest_guide->nodes())
+        if (n.cell == engine::Cell{3, 1}) carcass = n.kind == "hide" && n.item == 490 && !n.depleted;
+    EXPECT_TRUE(carcass);
+    EXPECT_EQ(set->quest_guide->nodes().size(), set->gathering->nodes.size());
 
     // The world's frame runs the guide: a path appears within its update time.
     w->movement().place({0, 0});

@@ -6,6 +6,7 @@
 
 #include "activities/dungeon.hpp"
 #include "activities/farm_and_land.hpp"
+#include "activities/farming.hpp"
 #include "activities/gathering.hpp"
 #include "core/items.hpp"
 #include "world/floor_loot.hpp"
@@ -78,6 +79,13 @@ void ActivitySet::build_gathering() {
         return false;
     };
     g.hooks.dungeon_spot = [this](engine::Cell home) { return dungeon ? dungeon->free_spot(home) : Gathering::NO_TILE; };
+    g.hooks.is_farm_plot = [this](engine::Cell c) { return farm_and_land->farm().is_plot(c); };
+    g.hooks.has_loot = [this](engine::Cell c) {
+        const auto& floor = world.loot().floor();
+        auto it = floor.find(c);
+        return it != floor.end() && !it->second.empty();
+    };
+    g.hooks.drop_loot = [this](engine::Cell c, int64_t item, int64_t n) { world.loot().drop_loot(c, item, n); };
     g.build();
     g.connect_net();
     // Entering a networked world: the authority's node states come with its floor.

@@ -17,6 +17,7 @@
 #include "engine/core/scoped_connection.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "net/net.hpp"
+#include "support/pump.hpp"
 #include "world/floor_loot.hpp"
 #include "world/monster_spawner.hpp"
 #include "world/player_movement.hpp"
@@ -479,6 +480,34 @@ TEST_F(FloorLootTest, OnTheLanHostIncomingTilesAreWrittenAndOwnChangesSent) {
     EXPECT_EQ(l.loot_items_at({4, 1}), Json::parse(R"([[97, 1, "", 0, -1]])"));
     net().snapshot.emit(Json::array(), Json::parse(R"([{"x":6,"y":0,"id":1,"n":2}])"));
     EXPECT_EQ(l.loot_snapshot(), Json::parse(R"([{"x":6,"y":0,"id":1,"n":2}])"));
+}
+
+TEST_F(FloorLootTest, TheLanHostTakesAPlayersTileAndPassesItOnToTheOthers) {
+    ASSERT_EQ(net().host(Json{{"name", "Tuan"}}, 0), Net::Error::ok);
+    FloorLoot& l = start();
+    l.connect_net();
+    Net a, b;
+    std::vector<Json> to_a, to_b;
+    const auto host_step = [](double dt) { net().poll(dt); };
+    for (Net* peer : {&a, &b}) {
+        bool joined = false;
+        engine::ScopedConnection c = peer->join_result.connect([&](bool ok, const std::string&) { joined = ok; });
+        peer->join(Json{{"name", peer == &a ? "A" : "B"}}, "127.0.0.1", net().hosted_port);
+        ASSERT_TRUE(test::pump({host_step, [&](double dt) { a.poll(dt); }, [&](double dt) { b.poll(dt); }},
+                               [&] { return joined; }));
+    }
+    engine::ScopedConnection ca = a.loot_changed.connect([&](Tile, const Json& items) { to_a.push_back(items); });
+    engine::ScopedConnection cb = b.loot_changed.connect([&](Tile t, const Json& items) {
+        to_b.push_back(Json::array({Json::array({t.x, t.y}), items}));
+    });
+    a.send_to_authority("_srv_loot", Json::parse(R"([[3, 1], [[97, 1, "Pembunuh", 1700000100, 40], [1, 2]]])"));
+    ASSERT_TRUE(test::pump({host_step, [&](double dt) { a.poll(dt); }, [&](double dt) { b.poll(dt); }},
+                           [&] { return !to_b.empty(); }));
+    const Json tile = Json::parse(R"([[97, 1, "Pembunuh", 1700000100, 40], [1, 2, "", 0, -1]])");
+    EXPECT_EQ(l.loot_items_at({3, 1}), tile);
+    EXPECT_EQ(to_b[0], Json::array({Json::array({3, 1}), tile}));
+    EXPECT_TRUE(to_a.empty());  // the sender has it already
+    EXPECT_EQ(file_json()["loot"].size(), 2u);
 }
 
 TEST_F(FloorLootTest, TheDedicatedServerKeepsItsFloorWithoutPictures) {

@@ -7,6 +7,7 @@
 #include "activities/gathering.hpp"
 #include "activities/rent_land.hpp"
 #include "activities/rent_land_view.hpp"
+#include "net/net.hpp"
 #include "world/floor_loot.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_movement.hpp"
@@ -48,6 +49,9 @@ void FarmAndLand::build_farm() {
 void FarmAndLand::build_rent() {
     // A farm kit that does not fit in the bag is laid on the player's cell.
     rent_->hooks.drop_loot = [this](Cell c, int64_t item, int64_t n) { world_.loot().drop_loot(c, item, n); };
+    rent_->hooks.send_pvp = [](int peer, const std::string& kind, const engine::Json& data) {
+        net().send_pvp(peer, kind, data);
+    };
     rent_->build();
     rent_->after_change();
     rent_built_ = true;

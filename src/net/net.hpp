@@ -130,6 +130,10 @@ public:
     void send_attack();
     void send_self_stat(double hp, double mp, double hp_max, double mp_max);  // LAN only
     void send_node_hit(Tile cell);                                           // client
+    // A PvP or land event to player `to` (0: everyone but the sender). A LAN host routes it
+    // at once (its own id delivers it to itself through pvp_event), a client sends it to
+    // the authority; nothing offline.
+    void send_pvp(int to, std::string_view kind, const Json& data);
     void node_set(Tile cell, int64_t charges);                               // LAN host
     void node_remove(Tile cell);                                             // LAN host
     void node_spawn(const Json& d);                                          // LAN host
@@ -231,6 +235,7 @@ private:
     Json check_login_format(std::string_view text, Json& request) const;
     void lan_on_hello(int caller, const Json& args);
     void lan_on_welcome(const Json& args);
+    void route_pvp(int from, int to, std::string_view kind, const Json& data);
     // net_receivers.cpp: procedures
     void on_rpc(PeerLink& link, std::string_view msg);
     void dispatch(int caller, const RpcProcedure& proc, const Json& args);

@@ -37,6 +37,24 @@ void Net::send_node_hit(Tile cell) {
     if (in_game()) send_to_authority("_srv_node_hit", Json::array({tile_json(cell)}));
 }
 
+void Net::send_pvp(int to, std::string_view kind, const Json& data) {
+    if (!data.is_object()) return;
+    if (impl_->mode == Impl::Mode::host) return route_pvp(1, to, kind, data);
+    if (in_game()) send_to_authority("_srv_pvp", Json::array({to, std::string(kind), data}));
+}
+
+void Net::route_pvp(int from, int to, std::string_view kind, const Json& data) {
+    const Json msg = Json::array({from, std::string(kind), data});
+    if (to == 0) {
+        send_rpc_all("_cl_pvp", msg, from);
+        if (from != 1) pvp_event.emit(from, std::string(kind), data);
+    } else if (to == 1) {
+        pvp_event.emit(from, std::string(kind), data);
+    } else if (to != from) {
+        send_rpc(to, "_cl_pvp", msg);
+    }
+}
+
 void Net::node_set(Tile cell, int64_t charges) {
     if (impl_->mode == Impl::Mode::host)
         send_rpc_all("_cl_node", Json::array({"set", Json{{"c", tile_json(cell)}, {"n", charges}}}));

@@ -120,6 +120,8 @@ void Net::dispatch(int caller, const RpcProcedure& proc, const Json& args) {
             client_receive(proc, args);
         } else if (proc.name == "_srv_hello") {
             lan_on_hello(caller, args);
+        } else if (proc.name == "_srv_pvp" && impl_->mode == Impl::Mode::host) {
+            route_pvp(caller, peer_from(args[0]), args[1].get<std::string>(), args[2]);
         } else if (impl_->mode == Impl::Mode::server && srv_) {
             srv_->on_procedure(caller, proc.name, args);
         }

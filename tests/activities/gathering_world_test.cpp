@@ -3,6 +3,8 @@
 #include "activities/activity_set.hpp"
 #include "activities/gathering.hpp"
 #include "core/inventory.hpp"
+#include "net/net.hpp"
+#include "net/server_handler.hpp"
 #include "world/player_damage.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -73,6 +75,30 @@ TEST_F(GatheringInWorldTest, AKeyIntoANodeStartsOnceAndAHitStopsTheHarvest) {
     w->damage_player(1, nullptr);
     EXPECT_TRUE(WorldGeometry::is_none(g.active));
     EXPECT_EQ(g.note(), "Diserang! Gathering dihentikan.");
+}
+
+struct QuietServer : ServerHandler {
+    Json handle_auth(int, const Json&) override { return Json{{"ok", false}}; }
+    void on_left(int) override {}
+    void on_procedure(int, std::string_view, const Json&) override {}
+    void tick(double) override {}
+};
+
+TEST_F(GatheringInWorldTest, TheDedicatedServersFrameRegrowsAndRespawnsItsNodes) {
+    net().set_server_factory([](Net&, const Json&) { return std::make_unique<QuietServer>(); });
+    ASSERT_EQ(net().start_server(Json{{"port", 0}, {"max_players", 4}}), Net::Error::ok);
+    World* w = open({"S.......", "........", "........"}, Json::array({tree(4, 1)}));
+    ASSERT_TRUE(w && w->built());
+    ASSERT_EQ(w->mode(), World::Mode::server);
+    Gathering& g = gathering(*w);
+    g.nodes.at({4, 1}).charges = 1;
+    g.net_server_hit({4, 1});
+    EXPECT_FALSE(g.has_node_at({4, 1}));
+    for (int i = 0; i < 70; ++i) frame(0.25);
+    // The one tree of the map is back (the dungeon floors keep their own nodes).
+    EXPECT_EQ(g.net_snapshot().size(), 1u);
+    EXPECT_TRUE(g.respawns.empty());
+    net().stop();
 }
 
 }  // namespace

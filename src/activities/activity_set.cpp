@@ -144,6 +144,8 @@ void ActivitySet::build_dungeon() {
     d.environment_changed = [this](bool inside) {
         if (auto* w = world.weather()) w->visible = !inside;
     };
+    // A death inside a floor respawns outside, at the map's start.
+    world.damage().hooks.leave_dungeon = [this] { dungeon->leave_instant(); };
     d.build();
     // A kill's rare drops come from the generated floor it happened on.
     world.loot().hooks.rare_drops_at = [this](engine::Cell c) {

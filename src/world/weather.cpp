@@ -81,7 +81,8 @@ void Weather::advance(double dt, engine::Vec2 screen) {
             countdown_ = rng_.randf_range(8, 20);
         }
     }
-    if (clouds_shown())
+    // Hidden (inside a dungeon) nothing of the clouds is seen: no picture is made.
+    if (clouds_shown() && visible)
         clouds_.update(WeatherClouds::params_of(cfg_), t_, screen_, cfg_.cloud_resolution, rain, flash_);
 }
 

@@ -298,6 +298,10 @@ TEST_F(WeatherTest, CloudShadowsOnlyInRain) {
     run(snow, clock, 1);
     EXPECT_FALSE(snow.clouds().ready());
     clock.unix = 600;
+    Weather hidden(WeatherSettings{}, 1);
+    hidden.visible = false;
+    run(hidden, clock, 1);
+    EXPECT_FALSE(hidden.clouds().ready());
     Weather rain(WeatherSettings{}, 1);
     for (int i = 1; i < WeatherClouds::REFRESH_FRAMES; ++i) {
         rain.advance(0.016, SCREEN);

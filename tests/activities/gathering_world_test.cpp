@@ -9,7 +9,7 @@
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 #include "world/world_geometry.hpp"
-#include "world/world_scene_fixture.hpp"
+#include "activity_world_fixture.hpp"
 
 namespace tavri {
 namespace {
@@ -18,16 +18,8 @@ using engine::Cell;
 using engine::Json;
 
 // The world with its activities: the world's own frame drives the harvest.
-class GatheringInWorldTest : public test::WorldSceneTest {
+class GatheringInWorldTest : public test::ActivityWorldTest {
 protected:
-    void SetUp() override {
-        test::WorldSceneTest::SetUp();
-        ActivitySet::install();
-    }
-    void TearDown() override {
-        WorldActivities::install({});
-        test::WorldSceneTest::TearDown();
-    }
     World* open(const std::vector<std::string>& rows, Json nodes) {
         Json m = test::picture_map(rows);
         m["game_nodes"] = std::move(nodes);

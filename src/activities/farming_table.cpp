@@ -43,14 +43,7 @@ FarmingTable FarmingTable::from(const Json& r) {
         crop.xp = engine::json_int(c, "xp", 5);
         for (const Json& s : engine::json_array(c, "stages"))
             if (auto sp = sprite(s)) crop.stages.push_back(*sp);
-        // A later crop of the same id takes the place of the earlier one.
-        bool replaced = false;
-        for (Crop& old : t.crops)
-            if (old.id == crop.id) {
-                old = crop;
-                replaced = true;
-            }
-        if (!replaced) t.crops.push_back(std::move(crop));
+        TableKey::put(t.crops, std::move(crop));
     }
     const Json& f = engine::json_object(r, "field");
     t.field = {int(engine::json_int(f, "x", 0)), int(engine::json_int(f, "y", 0)),

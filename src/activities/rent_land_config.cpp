@@ -28,13 +28,7 @@ RentLandConfig RentLandConfig::from(const Json& record) {
         if (!p.is_object() || !p.contains("id")) continue;
         Plan plan{TableKey::text(p["id"]), engine::json_str(p, "label", ""), engine::json_int(p, "platinum", 0),
                   engine::json_int(p, "days", 0)};
-        bool replaced = false;
-        for (Plan& old : c.plans)
-            if (old.id == plan.id) {
-                old = plan;
-                replaced = true;
-            }
-        if (!replaced) c.plans.push_back(std::move(plan));
+        TableKey::put(c.plans, std::move(plan));
     }
     if (const auto it = record.find("farm_kit"); it != record.end() && it->is_array()) {
         c.farm_kit.clear();

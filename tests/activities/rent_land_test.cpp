@@ -343,6 +343,26 @@ TEST_F(RentLandTest, ADamagedLeaseFileGivesNoLeasesAndIsNotFatal) {
     }
 }
 
+TEST(RentLandConfigTest, RulesFileDefaultsAndTheLastPlanOfAnId) {
+    const RentLandConfig none = RentLandConfig::from(Json("broken"));
+    EXPECT_FALSE(none.has_npc);
+    EXPECT_TRUE(none.plans.empty());
+    EXPECT_EQ(none.farm_kit, (std::vector<std::pair<int64_t, int64_t>>{{720, 1}, {721, 1}, {700, 10}}));
+    const RentLandConfig c = RentLandConfig::from(
+        {{"prices", Json::array({{{"id", 7}, {"label", "a"}, {"platinum", 5}, {"days", 7}},
+                                 {{"id", "x"}, {"label", "b"}, {"platinum", 6}, {"days", 1}},
+                                 {{"id", "7"}, {"label", "c"}, {"platinum", 9}, {"days", 7}}})},
+         {"farm_kit", Json::array({{722, 2}, "junk", {0, 5}})},
+         {"npc", {{"name", "Pak Tani"}}}});
+    ASSERT_EQ(c.plans.size(), 2u);
+    EXPECT_EQ(c.plans[0].label, "c");
+    EXPECT_EQ(c.plan("7")->platinum, 9);
+    EXPECT_EQ(c.farm_kit, (std::vector<std::pair<int64_t, int64_t>>{{722, 2}}));
+    EXPECT_EQ(c.npc_cell, RentLandConfig::DEFAULT_NPC_CELL);
+    EXPECT_EQ(c.npc_id, "sergios");
+    EXPECT_EQ(c.npc_name, "Pak Tani");
+}
+
 TEST_F(RentLandTest, TheKeeperStandsOnABlockedCell) {
     Json cfg = plans_cfg();
     cfg["npc"] = {{"cell", {5, 5}}, {"look", Json::object()}};

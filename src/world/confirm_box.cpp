@@ -27,7 +27,11 @@ ConfirmBox::ConfirmBox(const std::string& title, const std::string& body, const 
     : on_confirm_(std::move(on_confirm)), on_cancel_(std::move(on_cancel)) {
     name = "ConfirmBox";
     mouse_filter = MouseFilter::ignore;
+    // The whole box takes the pointer from everything else; its shade alone would also
+    // shut out its own buttons.
+    modal = true;
     shade_ = add<engine::ShadeRect>(engine::Color{0, 0, 0, 0.55f});
+    shade_->modal = false;
     shade_->set_anchors_preset(Preset::full_rect);
     panel_ = add_child_control(*this, UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, H}));
     title_ = add_child_control(*this, UI::label(title, 18, title_color));

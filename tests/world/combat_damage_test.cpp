@@ -4,6 +4,7 @@
 
 #include "core/outfit.hpp"
 #include "engine/core/node_tree.hpp"
+#include "engine/ui/gui_root.hpp"
 #include "world/confirm_box.hpp"
 #include "world/death_screen.hpp"
 #include "world/player_movement.hpp"
@@ -311,6 +312,28 @@ TEST_F(CombatDamageTest, ConfirmBoxButtonsCloseTheBoxThenAct) {
     d->close();  // the question became moot
     d->confirm();
     EXPECT_EQ(confirmed, 1);
+}
+
+TEST(ConfirmBoxPointerTest, ItsButtonsTakeTheClickAndNothingBelowDoes) {
+    engine::GuiRoot gui({1000, 500});
+    int below = 0, confirmed = 0;
+    auto* under = gui.top().add<engine::Button>("Di bawah");
+    under->set_rect({0, 0, 1000, 500});
+    under->pressed.connect([&] { ++below; });
+    auto* box = ConfirmBox::open(gui.top(), "T", "B", "Ya", [&] { ++confirmed; });
+    box->set_anchors_preset(engine::Control::Preset::full_rect);
+    gui.layout();
+    auto click = [&](engine::Vec2 p) {
+        gui.input(engine::InputEvent::pointer_event(engine::InputEvent::Type::pointer_down, p));
+        gui.input(engine::InputEvent::pointer_event(engine::InputEvent::Type::pointer_up, p));
+        gui.update(0.016);
+    };
+    click({20, 20});  // on the shade
+    EXPECT_EQ(below, 0);
+    EXPECT_EQ(confirmed, 0);
+    click(box->confirm_button().global_rect().center());
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(below, 0);
 }
 
 TEST_F(CombatDamageTest, ConfirmBoxLayoutAndItsPlaceAboveTheDeathScreen) {

@@ -50,7 +50,9 @@ FloorLoot::FloorLoot(World& world, FloorLootFile file, engine::Rng& rng)
 }
 
 FloorLoot::~FloorLoot() {
-    if (serves_peers_) net().set_rpc_handler("_srv_loot", nullptr);
+    if (serving_ != this) return;
+    serving_ = nullptr;
+    net().set_rpc_handler("_srv_loot", nullptr);
 }
 
 void FloorLoot::connect_net() {
@@ -60,7 +62,7 @@ void FloorLoot::connect_net() {
     net_links_.emplace_back(n.loot_changed.connect([this](Tile t, const Json& items) { net_loot_changed({t.x, t.y}, items); }));
     net_links_.emplace_back(n.snapshot.connect([this](const Json& nodes, const Json& entries) { net_snapshot(nodes, entries); }));
     if (m != World::Mode::lan_host) return;
-    serves_peers_ = true;
+    serving_ = this;
     n.set_rpc_handler("_srv_loot", [this](int caller, const Json& args) {
         const auto tile = CellJson::from_array(args[0]);
         if (!tile || !net().players.contains(caller)) return;

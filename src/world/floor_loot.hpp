@@ -115,7 +115,9 @@ private:
     double poll_acc_ = 0;
     WorldLayers::Handle painter_;
     std::vector<engine::ScopedConnection> net_links_;
-    bool serves_peers_ = false;
+    // The floor whose host handler Net holds: a world built before the old one is freed
+    // takes it over, and the old one must not remove it then.
+    static inline FloorLoot* serving_ = nullptr;
 };
 
 }  // namespace tavri

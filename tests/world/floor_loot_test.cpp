@@ -508,6 +508,15 @@ TEST_F(FloorLootTest, TheLanHostTakesAPlayersTileAndPassesItOnToTheOthers) {
     EXPECT_EQ(to_b[0], Json::array({Json::array({3, 1}), tile}));
     EXPECT_TRUE(to_a.empty());  // the sender has it already
     EXPECT_EQ(file_json()["loot"].size(), 2u);
+
+    // A world made before the old one is freed keeps taking the players' tiles.
+    auto newer = std::make_unique<FloorLoot>(*w, FloorLootFile(path));
+    newer->connect_net();
+    loot.reset();
+    b.send_to_authority("_srv_loot", Json::parse(R"([[5, 0], [[1, 4]]])"));
+    ASSERT_TRUE(test::pump({host_step, [&](double dt) { a.poll(dt); }, [&](double dt) { b.poll(dt); }},
+                           [&] { return !to_a.empty(); }));
+    EXPECT_EQ(newer->loot_items_at({5, 0}), Json::parse(R"([[1, 4, "", 0, -1]])"));
 }
 
 TEST_F(FloorLootTest, TheDedicatedServerKeepsItsFloorWithoutPictures) {

@@ -3,10 +3,9 @@
 #include "activities/activity_set.hpp"
 #include "activities/dungeon.hpp"
 #include "activities/gathering.hpp"
-#include "core/inventory.hpp"
 #include "world/floor_loot.hpp"
 #include "world/world.hpp"
-#include "world/world_scene_fixture.hpp"
+#include "activity_world_fixture.hpp"
 
 namespace tavri {
 namespace {
@@ -14,18 +13,7 @@ namespace {
 using engine::Cell;
 using engine::Json;
 
-class FloorLootActivitiesTest : public test::WorldSceneTest {
-protected:
-    void SetUp() override {
-        test::WorldSceneTest::SetUp();
-        ActivitySet::install();
-    }
-    void TearDown() override {
-        WorldActivities::install({});
-        Inventory::instance().last_dg = false;
-        test::WorldSceneTest::TearDown();
-    }
-};
+using FloorLootActivitiesTest = test::ActivityWorldTest;
 
 TEST_F(FloorLootActivitiesTest, RareDropsAreTheSettingOfTheGeneratedFloorUnderTheKill) {
     World* w = enter({"S....", "....."});

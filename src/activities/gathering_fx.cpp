@@ -70,7 +70,7 @@ void GatheringFx::burst(engine::Vec2 at, Rgb color, int count, engine::Rng& rng)
 }
 
 void GatheringFx::add_float(std::string text, Rgb color, double delay, int64_t item, engine::Cell tile) {
-    floats.push_back({std::move(text), color, delay, 0, item, tile});
+    floats.push_back({std::move(text), color, delay, 0, item, tile, ItemSparkle(ItemSparkle::Host::world)});
 }
 
 void GatheringFx::advance(double dt) {
@@ -82,7 +82,10 @@ void GatheringFx::advance(double dt) {
     std::erase_if(sparks, [](const Spark& s) { return s.age >= SPARK_LIFE; });
     for (auto& r : ripples) r.age += dt;
     std::erase_if(ripples, [](const Ripple& r) { return r.age >= RIPPLE_LIFE; });
-    for (auto& f : floats) f.age += dt;
+    for (auto& f : floats) {
+        f.age += dt;
+        if (f.item > 0 && f.age >= f.delay) f.sparkle.update(dt, ItemIcons::instance().icon(f.item));
+    }
     std::erase_if(floats, [](const Float& f) { return f.age >= f.delay + FLOAT_LIFE + 0.2; });
 }
 
@@ -145,7 +148,10 @@ void GatheringFx::draw_floats(engine::Canvas& canvas, engine::FontLibrary& fonts
         const engine::Vec2 sz = icon->size() * is;
         engine::DrawOptions o;
         o.modulate = {1, 1, 1, float(alpha)};
+        const engine::Rect area = ItemSparkle::world_area({cx, iy}, sz);
+        ItemSparkle::paint(canvas, f.sparkle.backdrop(area));
         canvas.draw_rect(icon, {cx - sz.x / 2, iy - sz.y / 2, sz.x, sz.y}, o);
+        ItemSparkle::paint(canvas, f.sparkle.overlay(area));
     }
 }
 

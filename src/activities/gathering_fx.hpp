@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "activities/gathering_rules.hpp"
+#include "core/item_sparkle.hpp"
 #include "engine/core/cell.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/vec2.hpp"
@@ -47,6 +48,8 @@ public:
         double delay = 0, age = 0;
         int64_t item = 0;
         engine::Cell tile;
+        // The icon's enchant glow, as items on the floor wear it.
+        ItemSparkle sparkle{ItemSparkle::Host::world};
     };
 
     static const Strike& strike_of(std::string_view kind);

@@ -5,7 +5,7 @@
 #include "core/inventory.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
-#include "world/world_scene_fixture.hpp"
+#include "activity_world_fixture.hpp"
 
 namespace tavri {
 namespace {
@@ -14,17 +14,8 @@ using engine::Cell;
 
 // The world with its activities and the packaged dungeon table: a small meadow, the
 // floors far east of it.
-class DungeonWorldTest : public test::WorldSceneTest {
+class DungeonWorldTest : public test::ActivityWorldTest {
 protected:
-    void SetUp() override {
-        test::WorldSceneTest::SetUp();
-        ActivitySet::install();
-    }
-    void TearDown() override {
-        WorldActivities::install({});
-        Inventory::instance().last_dg = false;
-        test::WorldSceneTest::TearDown();
-    }
     Dungeon& dungeon_of(World& w) { return *ActivitySet::of(w)->dungeon; }
 };
 
@@ -41,6 +32,9 @@ TEST_F(DungeonWorldTest, FloorsJoinTheWalkGridAndTheirGatesAndPortalsAreCostly) 
     const auto path = grid.find_path(f.spawn_cell, f.down_cell);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.back(), f.down_cell);
+    ASSERT_FALSE(f.portal_cells.empty());
+    EXPECT_EQ(grid.astar.weight(f.portal_cells.front()), WalkGrid::TRIGGER_WEIGHT);
+    EXPECT_EQ(grid.astar.weight(f.spawn_cell), 1.f);
     // Floor cells are never safe, and remembering a floor cell marks it as inside.
     EXPECT_FALSE(w->safe().is_safe(f.exit_cell));
     w->movement().place(f.spawn_cell);

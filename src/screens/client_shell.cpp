@@ -38,6 +38,8 @@ void ClientShell::before_frame(double dt) {
 void ClientShell::frame(double dt, engine::Canvas* canvas) {
     before_frame(dt);
     tree_->process_frame(dt);
+    // Presses count for the one frame that follows them.
+    gui_->input_map().end_frame();
     if (canvas) draw(*canvas);
 }
 

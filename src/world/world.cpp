@@ -104,7 +104,10 @@ bool World::build() {
     // 8. The layers over the world view.
     build_hud();
     // 9. Keys.
-    if (!server && gui()) register_actions(gui()->input_map());
+    if (!server && gui()) {
+        register_actions(gui()->input_map());
+        gui()->unhandled.connect(*this, [this](const engine::InputEvent& e) { key_pressed(e, gui()->input_map()); });
+    }
     hook_movement();
     if (activities_) activities_->hook_movement(*movement_);
     // 10. Inventory's messages become system chat lines; cut when the screen goes.
@@ -340,6 +343,22 @@ std::optional<Cell> World::read_dir(const engine::InputMap* map) const {
 void World::tap(engine::Vec2 p) {
     if (!built_ || ui_lock || player_dead || mode_ == Mode::server) return;
     movement_->click_move(p);
+}
+
+void World::key_pressed(const engine::InputEvent& e, const engine::InputMap& map) {
+    if (!built_ || ui_lock || mode_ == Mode::server || chat_has_focus) return;
+    if (e.type != engine::InputEvent::Type::key || !e.pressed || e.repeat) return;
+    static const char* const order[] = {"skill_attack", "skill_defense",       "potion_hp",
+                                        "potion_mp",    "open_character_info", "open_quests",
+                                        "toggle_minimap", "toggle_inventory",  "toggle_chat"};
+    for (const char* a : order) {
+        if (!map.is_action(e, a)) continue;
+        const std::string action = a;
+        if (action == "potion_hp") combat_->quick_potion("hp");
+        if (action == "potion_mp") combat_->quick_potion("mp");
+        world_action.emit(action);
+        return;
+    }
 }
 
 void World::advance_animations(double dt) {

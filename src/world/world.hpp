@@ -29,6 +29,7 @@
 namespace engine {
 class FontLibrary;
 class InputMap;
+struct InputEvent;
 }
 
 namespace tavri {
@@ -136,6 +137,10 @@ public:
     // The direction the held keys give (none while the chat has the keyboard).
     std::optional<engine::Cell> read_dir(const engine::InputMap* map) const;
     void tap(engine::Vec2 world_point);
+    // A key press no window took: the first world action it presses runs. The actions
+    // whose windows are not on the screen are announced for them.
+    void key_pressed(const engine::InputEvent& e, const engine::InputMap& map);
+    engine::Signal<const std::string&> world_action;
     // Saves the character (nothing on the server or for an empty name).
     void save();
     // The window's close request.

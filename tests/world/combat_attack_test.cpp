@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/sound.hpp"
+#include "engine/input/input_map.hpp"
 #include "world/monster.hpp"
 #include "world/monster_spawner.hpp"
 #include "world/player_movement.hpp"
@@ -390,6 +391,43 @@ TEST_F(CombatAttackTest, ADeadlyMonsterKillsThePlayerWhoComesBackAtTheStart) {
     EXPECT_FALSE(w->player_dead);
     EXPECT_EQ(w->movement().tile_pos, (Cell{0, 0}));
     EXPECT_EQ(inv().xp, 90);
+}
+
+}  // namespace
+}  // namespace tavri
+
+namespace tavri {
+namespace {
+
+TEST_F(CombatAttackTest, KeysNoWindowTookRunTheFirstWorldActionTheyPress) {
+    ASSERT_TRUE(start({"S."}));
+    engine::InputMap keys;
+    World::register_actions(keys);
+    std::vector<std::string> actions;
+    w->world_action.connect(*w, [&](const std::string& a) { actions.push_back(a); });
+    inv().bag[0] = BagEntry{MANA_POTION, 2};
+    inv().mp = 0;
+    auto press = [&](engine::Key k, bool repeat = false) {
+        w->key_pressed(engine::InputEvent::key_event(k, true, repeat), keys);
+    };
+
+    press(engine::Key::num4, true);  // a held key's repeats are not presses
+    w->ui_lock = true;
+    press(engine::Key::num4);
+    w->ui_lock = false;
+    w->chat_has_focus = true;
+    press(engine::Key::num4);
+    w->chat_has_focus = false;
+    EXPECT_EQ(inv().bag[0]->n, 2);
+    EXPECT_TRUE(actions.empty());
+
+    press(engine::Key::num4);
+    EXPECT_EQ(inv().bag[0]->n, 1);
+    w->key_pressed(engine::InputEvent::key_event(engine::Key::num4, false), keys);  // a release
+    press(engine::Key::i);
+    press(engine::Key::enter);
+    press(engine::Key::x);  // bound to nothing
+    EXPECT_EQ(actions, (std::vector<std::string>{"potion_mp", "toggle_inventory", "toggle_chat"}));
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ bool GuiRoot::input(InputEvent e) {
     if (pre_filter && pre_filter(e)) return true;
     bool used = route(e);
     free_queued(top_.get());
+    if (!used) unhandled.emit(e);
     return used;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/signal.hpp"
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,8 @@ public:
 
     // Runs before any routing; returning true swallows the event.
     std::function<bool(const InputEvent&)> pre_filter;
+    // Events that no control took: the scene behind the interface acts on them.
+    Signal<const InputEvent&> unhandled;
     // Positions are in screen pixels.
     bool input(InputEvent e);
     // Time passes: long presses, tooltips, controls' process, layout, deferred frees.

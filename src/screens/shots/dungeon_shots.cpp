@@ -35,7 +35,9 @@ bool DungeonShots::render(std::string_view screen, engine::Canvas& canvas) {
     } else {
         d.enter_silent(0);
         const DungeonFloor& f = d.floors[0];
-        at = f.spawn_cell;
+        // A few steps in from the arrival cell, with the exit in view.
+        at = {f.spawn_cell.x + 3, f.spawn_cell.y + 1};
+        if (!f.holds(at)) at = f.spawn_cell;
         if (screen == "world-dungeon-stairs" && f.has_down()) at = {f.down_cell.x, f.down_cell.y + 2};
         if (screen == "world-dungeon-portal") {
             if (f.portal_cells.empty()) return false;

@@ -4,6 +4,8 @@
 #include "activities/dungeon.hpp"
 #include "core/inventory.hpp"
 #include "world/player_movement.hpp"
+#include "world/world_fixture.hpp"
+#include "world/world_geometry.hpp"
 #include "world/world.hpp"
 #include "activity_world_fixture.hpp"
 
@@ -72,6 +74,35 @@ TEST_F(DungeonWorldTest, APositionSavedOnAWaitingFloorIsRestoredInsideIt) {
     EXPECT_EQ(w->movement().tile_pos, saved);
     EXPECT_TRUE(d.active);
     EXPECT_EQ(d.cur, lazy);
+}
+
+TEST_F(DungeonWorldTest, CrossingTheGateOnAWalkDoesNothingAndStoppingOnItEnters) {
+    // A one-cell path along the row of the packaged entrance, so that a walk must cross it.
+    World* probe = enter({"S"});
+    ASSERT_TRUE(probe);
+    const Cell gate = dungeon_of(*probe).entrance;
+    engine::Json map = test::picture_map({"S"});
+    map["ground"] = engine::Json::array();
+    for (int x = gate.x - 3; x <= gate.x + 3; ++x) map["ground"].push_back({x, gate.y, 30, 40});
+    map["start"] = {gate.x - 2, gate.y};
+    World* w = enter_map(map);
+    ASSERT_TRUE(w && w->built());
+    Dungeon& d = dungeon_of(*w);
+    auto walk_to = [&](Cell c) {
+        w->movement().click_move(WorldGeometry::center(c));
+        for (int i = 0; i < 60 && w->movement().tile_pos != c; ++i) frame(0.1);
+        for (int i = 0; i < 6; ++i) frame(0.1);  // the last slide ends
+    };
+    walk_to({gate.x + 2, gate.y});
+    EXPECT_EQ(w->movement().tile_pos, (Cell{gate.x + 2, gate.y}));
+    EXPECT_FALSE(d.busy);
+    EXPECT_FALSE(d.active);
+    walk_to(gate);
+    EXPECT_TRUE(d.busy);
+    for (int i = 0; i < 25; ++i) frame(0.1);
+    EXPECT_TRUE(d.active);
+    EXPECT_EQ(d.cur, 0);
+    EXPECT_EQ(w->movement().tile_pos, d.floors[0].spawn_cell);
 }
 
 }  // namespace

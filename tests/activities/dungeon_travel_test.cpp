@@ -4,6 +4,7 @@
 #include "activities/dungeon_menu.hpp"
 #include "activities/dungeon_travel.hpp"
 #include "core/inventory.hpp"
+#include "engine/ui/label.hpp"
 #include "dungeon_fixture.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -210,6 +211,32 @@ TEST_F(DungeonTravelTest, ZoneWarningsFromTheWorldAndOnlyUpwardsBetweenFloors) {
     EXPECT_EQ(d.travel().menu(), Travel::Menu::none);
     run(2.1);
     EXPECT_EQ(d.cur, 2);
+}
+
+TEST_F(DungeonTravelTest, TheWarningTellsThePvpFlagOnlyForTheFlagZones) {
+    Dungeon& d = make(table(R"([
+        {"origin": [40, 0], "size": [48, 34], "seed": 1, "pvp_zone": 1},
+        {"origin": [40, 40], "size": [48, 34], "seed": 2, "pvp_zone": 3, "gate": [4, 1]}])"));
+    d.zone_name = [](int z) { return "Zona " + std::to_string(z); };
+    d.zone_info = [](int) { return "aturan"; };
+    auto warning_text = [&] {
+        std::string all;
+        for (const auto& c : d.menu()->children())
+            if (auto* l = dynamic_cast<engine::Label*>(c.get())) all += l->text() + "|";
+        return all;
+    };
+    Inventory::instance().pvp = true;
+    for (const auto& [gate, zone] : {std::pair<Cell, int>{{2, 2}, 1}, {{4, 1}, 3}}) {
+        stand_on(gate);
+        d.on_step(gate);
+        ASSERT_NE(d.menu(), nullptr) << zone;
+        const std::string text = warning_text();
+        EXPECT_NE(text.find("ZONA " + std::to_string(zone)), std::string::npos) << text;
+        EXPECT_EQ(text.find("PvP-mu saat ini: AKTIF.") != std::string::npos, zone == 1) << text;
+        d.travel().warning_cancel();
+        EXPECT_EQ(d.menu(), nullptr);
+    }
+    Inventory::instance().pvp = false;
 }
 
 TEST_F(DungeonTravelTest, SilentEntryAndInstantLeaveSkipTheTravel) {

@@ -8,7 +8,6 @@
 #include "activities/farm_and_land.hpp"
 #include "activities/farming.hpp"
 #include "activities/gathering.hpp"
-#include "core/items.hpp"
 #include "world/floor_loot.hpp"
 #include "world/monster_spawner.hpp"
 #include "world/player_damage.hpp"
@@ -90,8 +89,8 @@ void ActivitySet::build_gathering() {
     g.connect_net();
     // Entering a networked world: the authority's node states come with its floor.
     world.loot().hooks.apply_nodes = [this](const engine::Json& nodes) { gathering->net_apply_snapshot(nodes); };
-    world.spawner().reward_hooks.leave_carcass = [this](engine::Cell c, const std::string& id) {
-        if (gathering) gathering->spawn_carcass(c, Items::instance().get_monster(id));
+    world.spawner().reward_hooks.leave_carcass = [this](engine::Cell c, const engine::Json& def) {
+        if (gathering) gathering->spawn_carcass(c, def);
     };
 }
 

@@ -242,9 +242,6 @@ void World::hook_monsters() {
     spawner_->hooks.forget_target = [this](Monster& m) {
         if (combat_->target() == &m) combat_->set_target(nullptr);
     };
-    auto& reward = spawner_->reward_hooks;
-    reward.drop = [this](Cell c, int64_t item) { loot_->drop_loot(c, item, 1); };
-    reward.rare_drops = [this](Cell c, int64_t level) { return loot_->floor_rare_drops(c, level); };
 }
 
 bool World::restore_position() {

@@ -1,30 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "activities/activity_set.hpp"
+#include "activity_world_fixture.hpp"
 #include "activities/dungeon.hpp"
 #include "core/inventory.hpp"
 #include "world/player_damage.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
-#include "world/world_scene_fixture.hpp"
 
 namespace tavri {
 namespace {
 
 using engine::Cell;
 
-class CombatDungeonTest : public test::WorldSceneTest {
-protected:
-    void SetUp() override {
-        test::WorldSceneTest::SetUp();
-        ActivitySet::install();
-    }
-    void TearDown() override {
-        WorldActivities::install({});
-        Inventory::instance().last_dg = false;
-        test::WorldSceneTest::TearDown();
-    }
-};
+using CombatDungeonTest = test::ActivityWorldTest;
 
 TEST_F(CombatDungeonTest, DeathOnADungeonFloorRespawnsAtTheMapsStartOutside) {
     World* w = enter({"S....", "....."}, "Penyelam");

@@ -17,7 +17,7 @@
 #include "world/floor_loot.hpp"
 #include "world/player_movement.hpp"
 #include "world/world_geometry.hpp"
-#include "world/world_scene_fixture.hpp"
+#include "activity_world_fixture.hpp"
 
 namespace tavri {
 namespace {
@@ -35,19 +35,17 @@ const std::vector<std::string> ROWS = {
     ".........",  // 4
 };
 
-class FarmAndLandWorldTest : public test::WorldSceneTest {
+class FarmAndLandWorldTest : public test::ActivityWorldTest {
 protected:
     void SetUp() override {
-        WorldSceneTest::SetUp();
-        ActivitySet::install();
+        ActivityWorldTest::SetUp();
         std::filesystem::remove(engine::user_path(RentLand::FILE));
         std::filesystem::remove(Inventory::save_path("Petani"));
     }
     void TearDown() override {
         tree.change_scene("scenes/main_menu");
         frame(0);
-        WorldActivities::install({});
-        WorldSceneTest::TearDown();
+        ActivityWorldTest::TearDown();
     }
     World* enter_farm() {
         Json map = test::picture_map(ROWS);

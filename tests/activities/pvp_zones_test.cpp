@@ -5,6 +5,7 @@
 #include "server/net_server_link.hpp"
 #include "server/server_core.hpp"
 #include "server/server_world.hpp"
+#include "activity_world_fixture.hpp"
 #include "pvp_fixture.hpp"
 
 namespace tavri {
@@ -124,17 +125,7 @@ TEST_F(PvpTest, NoArenaWithoutARecordOrOffTheZoneCells) {
 namespace tavri {
 namespace {
 
-class PvpInWorldTest : public test::WorldSceneTest {
-protected:
-    void SetUp() override {
-        WorldSceneTest::SetUp();
-        ActivitySet::install();
-    }
-    void TearDown() override {
-        WorldActivities::install({});
-        WorldSceneTest::TearDown();
-    }
-};
+using PvpInWorldTest = test::ActivityWorldTest;
 
 TEST_F(PvpInWorldTest, TheWorldBuildsItsZonesAndAsksThemForTheMovementAndTheFrame) {
     World* w = enter_map(test::PvpTest::strip_map());

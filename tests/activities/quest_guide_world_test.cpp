@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "activities/activity_set.hpp"
+#include "activity_world_fixture.hpp"
 #include "activities/dungeon.hpp"
 #include "activities/gathering.hpp"
 #include "core/items.hpp"
@@ -9,24 +10,11 @@
 #include "world/player_movement.hpp"
 #include "world/weather.hpp"
 #include "world/world.hpp"
-#include "world/world_scene_fixture.hpp"
 
 namespace tavri {
 namespace {
 
-// The world with its activities and the packaged dungeon table.
-class QuestGuideWorldTest : public test::WorldSceneTest {
-protected:
-    void SetUp() override {
-        test::WorldSceneTest::SetUp();
-        ActivitySet::install();
-    }
-    void TearDown() override {
-        WorldActivities::install({});
-        Inventory::instance().last_dg = false;
-        test::WorldSceneTest::TearDown();
-    }
-};
+using QuestGuideWorldTest = test::ActivityWorldTest;
 
 TEST_F(QuestGuideWorldTest, GuideSeesTheDungeonAndTheWeatherHidesInside) {
     World* w = enter({"S....", ".....", "....."});

@@ -39,7 +39,7 @@ const engine::Image& WeatherVeil::compose(const Layers& l, engine::Vec2 screen, 
     int w, h;
     if (clouds) {
         w = std::max(1, int(size.x)), h = std::max(1, int(size.y));
-    } else if (night) {
+    } else {  // night alone
         w = std::max(16, int(screen.x / 4)), h = std::max(16, int(screen.y / 4));
     }
     if (image_.width() != w || image_.height() != h) image_ = engine::Image(w, h);

@@ -33,7 +33,9 @@ protected:
     std::vector<Dropped> drops;
 
     void start_links(bool lan) {
-        if (lan) ASSERT_EQ(net().host(Json{{"name", "Tuan"}}, 0), Net::Error::ok);
+        if (lan) {
+            ASSERT_EQ(net().host(Json{{"name", "Tuan"}}, 0), Net::Error::ok);
+        }
         start();
         auto& l = pvp->links;
         l.avatar = [this](int peer) -> std::optional<PvpLinks::Avatar> {

@@ -164,7 +164,9 @@ TEST_F(FloorLootTest, PickingUpTakesWhatTheBagAllowsAndLeavesTheRest) {
         }
         const std::string took = "Mengambil " + Items::instance().item_name(c.id) + " x" + std::to_string(taken);
         EXPECT_EQ(chat_has(took), taken > 0);
-        if (taken == 0) EXPECT_EQ(w->chat_lines().size(), lines + 1);  // the refusal alone
+        if (taken == 0) {
+            EXPECT_EQ(w->chat_lines().size(), lines + 1);  // the refusal alone
+        }
         EXPECT_EQ(floats(), std::string(c.floated).empty() ? std::vector<std::string>{}
                                                            : std::vector<std::string>{c.floated});
         EXPECT_EQ(sounds(), taken > 0 ? std::vector<std::string>{"loot_pickup"} : std::vector<std::string>{});
@@ -210,7 +212,9 @@ TEST_F(FloorLootTest, AStackLockedToTheKillerWaitsForHimOrForTheTime) {
                                 c.time_shown + ".";
         EXPECT_EQ(chat_has(msg), !c.taken);
         EXPECT_EQ(floats() == std::vector<std::string>{"Terkunci"}, !c.taken);
-        if (!c.taken) EXPECT_EQ(w->effects().floats().back().size, 13);
+        if (!c.taken) {
+            EXPECT_EQ(w->effects().floats().back().size, 13);
+        }
     }
 }
 

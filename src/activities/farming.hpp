@@ -84,7 +84,6 @@ public:
 
     // The seed menu: open for one plot, holding the interface lock while open.
     bool menu_open() const { return menu_open_; }
-    engine::Cell menu_plot() const { return menu_plot_; }
     std::vector<SeedChoice> seed_choices() const;
     std::string menu_title_line() const;
     // Closes the menu and plants the crop on its plot.

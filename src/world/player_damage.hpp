@@ -74,7 +74,6 @@ public:
     // Counts down the hurt flash and the respawn; runs every frame, also while dead.
     void tick(double dt);
 
-    bool respawn_pending() const { return respawn_in_.has_value(); }
     DeathScreen* death_screen() const;
     // Colour of the player's figure now.
     engine::Color figure_tint() const;

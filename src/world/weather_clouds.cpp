@@ -36,28 +36,110 @@ struct PuffLayer {
 constexpr PuffLayer LAYERS[3] = {{1.6, 0.55, 0.85, 1}, {3.4, 0.45, 0.80, 7}, {6.5, 0.40, 0.75, 13}};
 constexpr double LAYER_JOIN[3] = {0, 0.07, 0.045};
 
-WeatherClouds::Height puffs(const PuffLayer& L, double px, double py, double m) {
+// The lattice values last looked up by one call site: neighbouring pixels mostly fall in
+// the same cell, so the hashing is done once per cell instead of once per pixel.
+struct NoiseMemo {
+    int64_t ix = INT64_MIN, iy = 0;
+    double a = 0, b = 0, c = 0, d = 0;
+};
+struct PuffMemo {
+    int64_t cx = INT64_MIN, cy = 0;
+    double ox[9], oy[9], rk[9];
+};
+struct FieldMemo {
+    NoiseMemo noise[9];
+    PuffMemo puffs[3];
+};
+
+double noise_at(double x, double y, NoiseMemo& m) {
+    const double fx = std::floor(x), fy = std::floor(y);
+    const int64_t ix = lattice(fx), iy = lattice(fy);
+    const double tx = x - fx, ty = y - fy;
+    const double ux = tx * tx * (3 - 2 * tx), uy = ty * ty * (3 - 2 * ty);
+    if (ix != m.ix || iy != m.iy) {
+        m.ix = ix, m.iy = iy;
+        m.a = WeatherClouds::hash(ix, iy, 0), m.b = WeatherClouds::hash(ix + 1, iy, 0);
+        m.c = WeatherClouds::hash(ix, iy + 1, 0), m.d = WeatherClouds::hash(ix + 1, iy + 1, 0);
+    }
+    return mix(mix(m.a, m.b, ux), mix(m.c, m.d, ux), uy);
+}
+
+double fbm_at(double x, double y, NoiseMemo* m) {
+    return 0.5 * noise_at(x, y, m[0]) + 0.25 * noise_at(2.07 * x + 1.7, 2.07 * y + 9.2, m[1]) +
+           0.125 * noise_at(4.28 * x + 5.2, 4.28 * y + 3.1, m[2]);
+}
+
+WeatherClouds::Height puffs(const PuffLayer& L, double px, double py, double m, PuffMemo& memo) {
     const double qx = px * L.freq, qy = py * L.freq;
     const int64_t cx = lattice(std::floor(qx)), cy = lattice(std::floor(qy));
     const double grow = (0.55 + 0.45 * m) * smoothstep(0.35, 0.6, m);
     WeatherClouds::Height out;
     if (grow <= 0) return out;
-    for (int64_t j = -1; j <= 1; ++j)
-        for (int64_t i = -1; i <= 1; ++i) {
-            const int64_t x = cx + i, y = cy + j;
-            const double ox = 0.2 + 0.6 * WeatherClouds::hash(x, y, L.seed);
-            const double oy = 0.2 + 0.6 * WeatherClouds::hash(x, y, L.seed + 1);
-            const double r = mix(L.rmin, L.rmax, WeatherClouds::hash(x, y, L.seed + 2)) * grow;
-            const double dx = qx - (double(x) + ox), dy = qy - (double(y) + oy);
-            const double rest = r * r - (dx * dx + dy * dy);
-            if (rest <= 0) continue;
-            // A half-sphere of radius r in cell units, scaled back to field units.
-            const double root = std::sqrt(rest);
-            const double slope = 1.0 / std::max(root, 1e-3);
-            const WeatherClouds::Height puff{root / L.freq, -dx * slope, -dy * slope};
-            out = smax(out, puff, 0.30 / L.freq);
+    if (cx != memo.cx || cy != memo.cy) {
+        memo.cx = cx, memo.cy = cy;
+        for (int k = 0; k < 9; ++k) {
+            const int64_t x = cx + k % 3 - 1, y = cy + k / 3 - 1;
+            memo.ox[k] = 0.2 + 0.6 * WeatherClouds::hash(x, y, L.seed);
+            memo.oy[k] = 0.2 + 0.6 * WeatherClouds::hash(x, y, L.seed + 1);
+            memo.rk[k] = WeatherClouds::hash(x, y, L.seed + 2);
         }
+    }
+    for (int k = 0; k < 9; ++k) {
+        const int64_t x = cx + k % 3 - 1, y = cy + k / 3 - 1;
+        const double r = mix(L.rmin, L.rmax, memo.rk[k]) * grow;
+        const double dx = qx - (double(x) + memo.ox[k]), dy = qy - (double(y) + memo.oy[k]);
+        const double rest = r * r - (dx * dx + dy * dy);
+        if (rest <= 0) continue;
+        // A half-sphere of radius r in cell units, scaled back to field units.
+        const double root = std::sqrt(rest);
+        const double slope = 1.0 / std::max(root, 1e-3);
+        const WeatherClouds::Height puff{root / L.freq, -dx * slope, -dy * slope};
+        out = smax(out, puff, 0.30 / L.freq);
+    }
     return out;
+}
+
+WeatherClouds::Height height_at(const WeatherClouds::Params& p, double x, double y, FieldMemo& memo) {
+    const double wx = x + 0.10 * (fbm_at(2.5 * x + 1.3, 2.5 * y + 4.1, memo.noise) - 0.4375);
+    const double wy = y + 0.10 * (fbm_at(2.5 * x + 7.9, 2.5 * y + 2.2, memo.noise + 3) - 0.4375);
+    const double k = 0.72 - 0.5 * p.cover;
+    const double m = smoothstep(k, k + 0.12, fbm_at(0.35 * wx + 4, 0.35 * wy + 8, memo.noise + 6));
+    if (m < 0.3) return {};
+    WeatherClouds::Height h = puffs(LAYERS[0], wx, wy, m, memo.puffs[0]);
+    for (int i = 1; i < 3; ++i) h = smax(h, puffs(LAYERS[i], wx, wy, m, memo.puffs[i]), LAYER_JOIN[i]);
+    return h;
+}
+
+// One pixel; `lit` and `shade` remember the lattice of the cloud and of its shadow.
+engine::Color pixel_at(const WeatherClouds::Params& p, double u, double v, double t, double strength, double flash,
+                       double aspect, FieldMemo& lit, FieldMemo& shade) {
+    if (strength < 0.003) return {0, 0, 0, 0};
+    const double f = p.scale * 2;
+    const double x = u * aspect * f + 0.018 * t, y = v * f + 0.006 * t;
+    if (!std::isfinite(x) || !std::isfinite(y)) return {0, 0, 0, 0};
+    if (p.opacity <= 0.001) {
+        const double a = smoothstep(0, 0.10, height_at(p, x, y, lit).h) * p.shadow * strength;
+        return {0, 0, 0, float(std::clamp(a, 0.0, 1.0))};
+    }
+    const WeatherClouds::Height h = height_at(p, x, y, lit);
+    // Lit from the top left.
+    const double ll = std::sqrt(0.25 + 0.36 + 0.62 * 0.62);
+    const double lx = -0.5 / ll, ly = -0.6 / ll, lz = 0.62 / ll;
+    const double nl = std::sqrt(h.gx * h.gx + h.gy * h.gy + 1);
+    const double diffuse = std::clamp((-h.gx * lx - h.gy * ly + lz) / nl, 0.0, 1.0);
+    const double ambient = 0.55 + 0.45 * std::clamp(6 * h.h, 0.0, 1.0);
+    const double light = std::clamp(0.45 * ambient + 0.6 * std::pow(0.5 * diffuse + 0.5, 1.5), 0.0, 1.0);
+    const double dark[3] = {mix(0.66, 0.50, p.grey), mix(0.70, 0.54, p.grey), mix(0.77, 0.62, p.grey)};
+    const double glow[3] = {0.75, 0.82, 1.0};
+    double col[3];
+    for (int i = 0; i < 3; ++i) col[i] = mix(dark[i], 1.0, light) + glow[i] * flash * 0.5;
+    const double c = std::clamp(smoothstep(0, 0.10, h.h) * p.opacity * strength, 0.0, 1.0);
+    const double sh = smoothstep(0, 0.08, height_at(p, x - 0.25, y - 0.32, shade).h) * p.shadow * strength * (1 - c);
+    const double a = std::clamp(c + sh, 0.0, 1.0);
+    if (a <= 0) return {0, 0, 0, 0};
+    const double share = c / (c + sh);
+    return {float(std::min(1.0, col[0] * share)), float(std::min(1.0, col[1] * share)),
+            float(std::min(1.0, col[2] * share)), float(a)};
 }
 
 }  // namespace
@@ -79,60 +161,24 @@ double WeatherClouds::hash(int64_t x, int64_t y, uint32_t seed) {
 }
 
 double WeatherClouds::noise(double x, double y) {
-    const double fx = std::floor(x), fy = std::floor(y);
-    const int64_t ix = lattice(fx), iy = lattice(fy);
-    const double tx = x - fx, ty = y - fy;
-    const double ux = tx * tx * (3 - 2 * tx), uy = ty * ty * (3 - 2 * ty);
-    const double a = hash(ix, iy, 0), b = hash(ix + 1, iy, 0);
-    const double c = hash(ix, iy + 1, 0), d = hash(ix + 1, iy + 1, 0);
-    return mix(mix(a, b, ux), mix(c, d, ux), uy);
+    NoiseMemo m;
+    return noise_at(x, y, m);
 }
 
 double WeatherClouds::fbm(double x, double y) {
-    return 0.5 * noise(x, y) + 0.25 * noise(2.07 * x + 1.7, 2.07 * y + 9.2) +
-           0.125 * noise(4.28 * x + 5.2, 4.28 * y + 3.1);
+    NoiseMemo m[3];
+    return fbm_at(x, y, m);
 }
 
 WeatherClouds::Height WeatherClouds::height(const Params& p, double x, double y) {
-    const double wx = x + 0.10 * (fbm(2.5 * x + 1.3, 2.5 * y + 4.1) - 0.4375);
-    const double wy = y + 0.10 * (fbm(2.5 * x + 7.9, 2.5 * y + 2.2) - 0.4375);
-    const double k = 0.72 - 0.5 * p.cover;
-    const double m = smoothstep(k, k + 0.12, fbm(0.35 * wx + 4, 0.35 * wy + 8));
-    if (m < 0.3) return {};
-    Height h = puffs(LAYERS[0], wx, wy, m);
-    for (int i = 1; i < 3; ++i) h = smax(h, puffs(LAYERS[i], wx, wy, m), LAYER_JOIN[i]);
-    return h;
+    FieldMemo m;
+    return height_at(p, x, y, m);
 }
 
 engine::Color WeatherClouds::pixel(const Params& p, double u, double v, double t, double strength, double flash,
                                    double aspect) {
-    if (strength < 0.003) return {0, 0, 0, 0};
-    const double f = p.scale * 2;
-    const double x = u * aspect * f + 0.018 * t, y = v * f + 0.006 * t;
-    if (!std::isfinite(x) || !std::isfinite(y)) return {0, 0, 0, 0};
-    if (p.opacity <= 0.001) {
-        const double a = smoothstep(0, 0.10, height(p, x, y).h) * p.shadow * strength;
-        return {0, 0, 0, float(std::clamp(a, 0.0, 1.0))};
-    }
-    const Height h = height(p, x, y);
-    // Lit from the top left.
-    const double ll = std::sqrt(0.25 + 0.36 + 0.62 * 0.62);
-    const double lx = -0.5 / ll, ly = -0.6 / ll, lz = 0.62 / ll;
-    const double nl = std::sqrt(h.gx * h.gx + h.gy * h.gy + 1);
-    const double diffuse = std::clamp((-h.gx * lx - h.gy * ly + lz) / nl, 0.0, 1.0);
-    const double ambient = 0.55 + 0.45 * std::clamp(6 * h.h, 0.0, 1.0);
-    const double lit = std::clamp(0.45 * ambient + 0.6 * std::pow(0.5 * diffuse + 0.5, 1.5), 0.0, 1.0);
-    const double dark[3] = {mix(0.66, 0.50, p.grey), mix(0.70, 0.54, p.grey), mix(0.77, 0.62, p.grey)};
-    const double glow[3] = {0.75, 0.82, 1.0};
-    double col[3];
-    for (int i = 0; i < 3; ++i) col[i] = mix(dark[i], 1.0, lit) + glow[i] * flash * 0.5;
-    const double c = std::clamp(smoothstep(0, 0.10, h.h) * p.opacity * strength, 0.0, 1.0);
-    const double sh = smoothstep(0, 0.08, height(p, x - 0.25, y - 0.32).h) * p.shadow * strength * (1 - c);
-    const double a = std::clamp(c + sh, 0.0, 1.0);
-    if (a <= 0) return {0, 0, 0, 0};
-    const double share = c / (c + sh);
-    return {float(std::min(1.0, col[0] * share)), float(std::min(1.0, col[1] * share)),
-            float(std::min(1.0, col[2] * share)), float(a)};
+    FieldMemo lit, shade;
+    return pixel_at(p, u, v, t, strength, flash, aspect, lit, shade);
 }
 
 engine::Vec2 WeatherClouds::picture_size(engine::Vec2 screen, double resolution) {
@@ -157,11 +203,14 @@ void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double 
     for (int y = next_row_; y < end; ++y) {
         engine::Pixel* row = back_.row(y);
         const double v = (y + 0.5) / h;
-        for (int x = 0; x < w; ++x) row[x] = engine::Pixel::from(pixel(p, (x + 0.5) / w, v, band_t_, s, flash, aspect));
+        FieldMemo lit, shade;
+        for (int x = 0; x < w; ++x)
+            row[x] = engine::Pixel::from(pixel_at(p, (x + 0.5) / w, v, band_t_, s, flash, aspect, lit, shade));
     }
     next_row_ = end;
     if (next_row_ >= h) {
         front_ = back_;
+        ++generation_;
         next_row_ = 0;
     }
 }

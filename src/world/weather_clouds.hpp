@@ -47,6 +47,8 @@ public:
     // The last finished picture; empty until one refresh is done.
     bool ready() const { return !front_.empty(); }
     const engine::Image& picture() const { return front_; }
+    // Counts the finished pictures: the same count, the same picture.
+    uint64_t generation() const { return generation_; }
     // The picture was made at full strength: its opacity still scales with the strength.
     bool scales_with_strength() const { return !strength_in_picture_; }
 
@@ -56,6 +58,7 @@ private:
     engine::Image back_{640, 360};
     engine::Image front_;
     int next_row_ = 0;
+    uint64_t generation_ = 0;
     double band_t_ = 0;
     // The shadow-only picture is made at full strength and faded when drawn.
     bool strength_in_picture_ = false;

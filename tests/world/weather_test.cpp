@@ -264,6 +264,38 @@ TEST_F(WeatherTest, NightLightFollowsTheTarget) {
     EXPECT_GT(dark.b, dark.r);
 }
 
+// The picture is made row by row reusing the lattice of the pixel before; it must match
+// each pixel worked out on its own, for the shadow-only and the lit field, late in the
+// day when the field has drifted over many lattice cells, and on a picture so narrow
+// that a pixel skips cells.
+TEST_F(WeatherTest, CloudPictureMatchesEachPixel) {
+    WeatherClouds::Params lit;
+    lit.opacity = 0.8;
+    struct Case {
+        WeatherClouds::Params p;
+        double t;
+        Vec2 screen;
+    };
+    for (const Case& c : {Case{WeatherClouds::Params{}, 0, {256, 144}}, Case{lit, 2222.25, {256, 144}},
+                          Case{lit, 37, {1280, 90}}}) {
+        WeatherClouds clouds;
+        clouds.render_all(c.p, c.t, c.screen, 0.25, 0.7, 0.1);
+        ASSERT_TRUE(clouds.ready());
+        const engine::Image& img = clouds.picture();
+        const int w = img.width(), h = img.height();
+        const double s = c.p.opacity > 0.001 ? 0.7 : 1.0;
+        int covered = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const engine::Pixel want = engine::Pixel::from(WeatherClouds::pixel(
+                    c.p, (x + 0.5) / w, (y + 0.5) / h, c.t, s, 0.1, double(c.screen.x) / c.screen.y));
+                ASSERT_EQ(img.get(x, y), want) << x << "," << y << " at t " << c.t;
+                covered += want.a > 0;
+            }
+        EXPECT_GT(covered, w * h / 50) << "at t " << c.t;
+    }
+}
+
 TEST_F(WeatherTest, CloudShadowsOnlyInRain) {
     const WeatherClouds::Params p;
     EXPECT_EQ(WeatherClouds::pixel(p, 0.3, 0.3, 0, 0.002, 0, 16.0 / 9).a, 0);

@@ -1,5 +1,6 @@
 // Pvp: how it reaches the world's parts, and what they ask of it.
 #include "activities/pvp.hpp"
+#include "net/net.hpp"
 #include "world/confirm_box.hpp"
 #include "world/floor_loot.hpp"
 #include "world/player_combat.hpp"
@@ -40,6 +41,7 @@ void Pvp::wire_world() {
         loot.save_loot();
         loot.net_send_loot(c);
     };
+    links.send_pvp = [](int to, const std::string& kind, const engine::Json& data) { net().send_pvp(to, kind, data); };
     links.confirm = [this](const PvpLinks::Confirm& box) {
         ConfirmBox::open(world.layer(), box.title, box.body, box.ok, box.on_ok, box.title_color, box.on_cancel,
                          box.cancel);

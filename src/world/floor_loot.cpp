@@ -100,7 +100,8 @@ void FloorLoot::replace_all(Floor floor) {
 }
 
 void FloorLoot::drop_loot(Cell tile, int64_t id, int64_t count, bool save, const Extra& extra) {
-    if (count < 1) return;
+    // An id the item table lacks could never be picked up into the bag, only lost.
+    if (count < 1 || !known(id)) return;
     auto stacks = loot_.contains(tile) ? loot_[tile] : std::vector<FloorStack>{};
     stacks.push_back({id, count, extra.owner, extra.until, extra.dur < 0 ? -1 : extra.dur});
     set_tile(tile, std::move(stacks));

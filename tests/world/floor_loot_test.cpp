@@ -108,6 +108,7 @@ TEST_F(FloorLootTest, DropsNeverMergeAndEachWritesTheWholeFloor) {
     l.drop_loot({3, 2}, POTION, 4);
     l.drop_loot({5, 1}, SWORD, 1, true, {"Pembunuh", 1'700'000'090, 37});
     l.drop_loot({5, 1}, SWORD, 0);  // nothing to lie there
+    l.drop_loot({5, 1}, 999'999, 3);  // no such item
     ASSERT_EQ(at({3, 2}).size(), 2u);
     EXPECT_EQ(at({3, 2})[1], (FloorStack{POTION, 4, "", 0, -1}));
     ASSERT_EQ(at({5, 1}).size(), 1u);

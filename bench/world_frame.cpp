@@ -42,7 +42,10 @@ void BM_WorldFrame(benchmark::State& state) {
     tavri::DataServices::start(false);
     engine::FontLibrary::global().use_default_faces(engine::data_dir());
     const tavri::WeatherSettings cfg = tavri::WeatherSettings::load();
-    // A cross-fade is held halfway: the clock sways over the boundary of the two phases.
+    // A cross-fade is held around halfway: the clock goes back and forth over the boundary
+    // of the two phases, a quarter of the fade each way, so the weights sway between three
+    // and five eighths and the change is announced as often as a real fade would (not each
+    // frame).
     const bool fade = which >= 3;
     const std::string into = which == 3 ? "rain" : which == 4 ? "snow" : PHASES[which];
     const double boundary = start_of(cfg, into);
@@ -55,10 +58,16 @@ void BM_WorldFrame(benchmark::State& state) {
         tavri::ClientShell shell(canvas->size());
         tavri::World* world = tavri::WorldShots::enter(shell, tavri::WorldShots::sample_character());
         if (!world || !world->weather()) return state.SkipWithError("world did not start");
-        const int half = fade ? int(cfg.fade_seconds / 2 / STEP) : 0;
-        for (int i = 0; i < half + 60; ++i) {
-            clock.unix = fade ? (i < half ? boundary + 0.5 : (i % 2 ? boundary - 0.5 : boundary + 0.5))
-                              : clock.unix + STEP;
+        const int quarter = int(cfg.fade_seconds / 4 / STEP);
+        const int warm = fade ? quarter * 3 / 2 - 60 : 0;
+        // Frame `i` of the swaying fade: forward while rising, back while falling.
+        auto sway = [&](int i) { return (i / quarter) % 2 ? boundary - 0.5 : boundary + 0.5; };
+        for (int i = 0; i < warm; ++i) {
+            clock.unix = boundary + 0.5;
+            shell.frame(STEP, nullptr);
+        }
+        for (int i = 0; i < 60; ++i) {
+            clock.unix = fade ? sway(0) : clock.unix + STEP;
             shell.frame(STEP, nullptr);
         }
         // Along the town's main street, there and back, one cell per eight frames.
@@ -68,7 +77,7 @@ void BM_WorldFrame(benchmark::State& state) {
             const int step = (frame / 8) % (2 * (x1 - x0));
             const int x = step < x1 - x0 ? x0 + step : x1 - (step - (x1 - x0));
             if (frame % 8 == 0) world->movement().place({x, y});
-            clock.unix = fade ? (frame % 2 ? boundary - 0.5 : boundary + 0.5) : clock.unix + STEP;
+            clock.unix = fade ? sway(frame) : clock.unix + STEP;
             shell.frame(STEP, canvas.get());
             ++frame;
         }

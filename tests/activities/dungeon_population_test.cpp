@@ -112,7 +112,9 @@ TEST_F(DungeonPopulationTest, AShallowFloorGetsNothingOfAGroupThatNeedsDepth) {
     const DungeonFloor& f = d.floors[0];
     ASSERT_LT(f.max_dist, 6);
     EXPECT_TRUE(f.spawns.empty());
-    if (f.max_dist < 4) EXPECT_TRUE(made_nodes.empty());
+    if (f.max_dist < 4) {
+        EXPECT_TRUE(made_nodes.empty());
+    }
 }
 
 TEST_F(DungeonPopulationTest, FreeSpotWidensAndFindsNothingOnAFullFloor) {

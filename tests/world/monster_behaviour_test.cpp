@@ -109,7 +109,9 @@ TEST_F(MonsterBehaviourTest, ATargetOnlyReachableByALongDetourIsApproachedGreedi
     Cell last = m->tile;
     run(10, [&] {
         deepest = std::max(deepest, m->tile.y);
-        if (m->tile != last) EXPECT_LE(manhattan(m->tile, {0, 0}), manhattan(last, {0, 0}) + 1);
+        if (m->tile != last) {
+            EXPECT_LE(manhattan(m->tile, {0, 0}), manhattan(last, {0, 0}) + 1);
+        }
         last = m->tile;
     });
     EXPECT_LE(deepest, 1) << "it followed the long way round";

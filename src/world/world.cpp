@@ -86,6 +86,9 @@ bool World::build() {
     layer().mouse_filter = engine::Control::MouseFilter::pass;
     // 2. The character.
     load_character();
+    // 3. A worn skin over the character's own look.
+    skins_ = SkinStock::load();
+    sync_look();
     // 4. The map.
     std::string why;
     map_ = WorldMap::parse(map_given_ ? *map_given_ : Assets::instance().load_map(), &why);
@@ -177,6 +180,18 @@ void World::load_character() {
     inv.load_for(char_data_);
 }
 
+void World::sync_look() {
+    const Inventory& inv = Inventory::instance();
+    if (inv.skin_worn.empty() || !inv.skin_base.is_object() || inv.skin_base.empty()) return;
+    const engine::Json& skins = skins_.skins;
+    auto it = skins.find(inv.skin_worn);
+    if (it == skins.end()) return;  // a skin the shop no longer sells leaves the look as it is
+    const std::string gender =
+        char_data_.contains("gender") ? Outfit::gender_of(char_data_) : Outfit::gender_of(inv.skin_base);
+    const engine::Json look = SkinStock::compose(inv.skin_base, SkinStock::skin_look(*it, gender));
+    for (const auto& [k, v] : look.items()) char_data_[k] = v;
+}
+
 void World::build_world() {
     const bool server = mode_ == Mode::server;
     grid_.read_cells(*map_);
@@ -189,7 +204,6 @@ void World::build_world() {
         spawner_->painter().attach(layers_);
     }
     stock_ = ShopStock::load();
-    skins_ = SkinStock::load();
     grid_.read_doors(*map_, stock_, skins_);
     // Gathering, the quest guide, farming and the dungeon floors add their cells first.
     if (activities_) activities_->build_on_map();

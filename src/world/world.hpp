@@ -155,6 +155,7 @@ protected:
 private:
     static Mode read_mode();
     void load_character();
+    void sync_look();
     void build_world();
     void hook_movement();
     void hook_monsters();

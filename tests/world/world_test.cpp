@@ -265,6 +265,46 @@ TEST(WorldKeysTest, HeldKeysWalkAndPointerPressesTapTheMap) {
     engine::set_clock(nullptr);
 }
 
+TEST_F(WorldTest, AWornSkinIsMergedOverTheLookAtTheStart) {
+    const Json base = {{"body", 4}, {"hair", 7}, {"hair_color", "c9a227"}, {"eye_color", "2d7a3d"}};
+    struct Case {
+        const char* what;
+        std::string gender, worn;
+        Json stored_base;
+        int64_t body;  // -1: the look stays as it was
+    };
+    const Case cases[] = {
+        {"female look of the skin", "female", "penjaga_hutan", base, 23},
+        {"male look of the skin", "male", "penjaga_hutan", base, 16},
+        {"a skin the shop no longer sells", "male", "hilang_entah_ke_mana", base, -1},
+        {"no own look kept", "male", "penjaga_hutan", Json::object(), -1},
+    };
+    for (const Case& c : cases) {
+        Inventory& inv = Inventory::instance();
+        inv.load_for(Json{{"name", "Peraga"}, {"level", 1}});
+        inv.skin_worn = c.worn;
+        inv.skin_base = c.stored_base;
+        inv.save();
+        const Json chosen = {{"name", "Peraga"}, {"level", 1}, {"gender", c.gender}, {"body", 4}};
+        tree.root().set_meta("current_char", chosen);
+        tree.change_scene_to(std::make_unique<World>(test::picture_map({"S.."})));
+        frame(0);
+        auto* w = dynamic_cast<World*>(tree.current_scene());
+        ASSERT_TRUE(w && w->built()) << c.what;
+        const Json& d = w->char_data();
+        if (c.body < 0) {
+            EXPECT_EQ(d, chosen) << c.what;
+            continue;
+        }
+        EXPECT_EQ(d["body"], c.body) << c.what;
+        EXPECT_EQ(d["body_color"], "2d7a3d") << c.what;
+        EXPECT_EQ(d["hair"], 7) << c.what << ": the own hair stays";
+        EXPECT_EQ(d["eye_color"], "2d7a3d") << c.what;
+        EXPECT_EQ(d["skin"], "f2c9a0") << c.what << ": a key the base lacks takes its default";
+        EXPECT_EQ(d["name"], "Peraga") << c.what;
+    }
+}
+
 TEST_F(WorldTest, WithoutAChosenCharacterTheDefaultOneIsPlayed) {
     tree.root().remove_meta("current_char");
     tree.change_scene_to(std::make_unique<World>(test::picture_map({"S.."})));

@@ -136,7 +136,7 @@ void ActivitySet::build_dungeon() {
     };
     d.node_hooks.node_at = [this](engine::Cell c) { return gathering->has_node_at(c); };
     d.node_hooks.dungeon_nodes = [this] { return gathering->dungeon_nodes(); };
-    d.zone_at = [this](engine::Cell c) { return pvp ? std::max(0, pvp->zone_at(c)) : 0; };
+    d.zone_at = [this](engine::Cell c) { return std::max(0, zone_at(c)); };
     d.zone_name = [this](int z) { return pvp ? pvp->zone_name(z) : std::string("Zona"); };
     d.zone_info = [this](int z) { return pvp ? pvp->zone_info(z).desc : std::string(); };
     d.zone_color = [this](int z) { return pvp ? pvp->zone_color(z) : engine::Color{1, 1, 1, 1}; };

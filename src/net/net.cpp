@@ -30,11 +30,6 @@ namespace {
 // id must never find a player who joined later.
 std::atomic<int> g_next_peer_id{2};
 
-// TLS bytes travel in packets no larger than this, so the dedicated server
-// never has to take a huge packet from a peer before reading it.
-constexpr size_t TLS_CHUNK = 64 * 1024;
-constexpr size_t PACKET_SLACK = 64;
-
 bool enet_ready() {
     struct Init {
         bool ok = enet_initialize() == 0;
@@ -232,8 +227,8 @@ Net::Error Net::start_server(const Json& cfg) {
     if (!cert.obtain(dir)) return Error::cant_create;
     const int64_t port = engine::json_int(cfg, "port", DEFAULT_PORT);
     const int64_t max_players = engine::json_int(cfg, "max_players", DEFAULT_SERVER_MAX_PLAYERS);
-    // The transport numbers peers in 12 bits.
-    const int64_t peers = std::clamp<int64_t>(max_players, 1, 4000) + SERVER_EXTRA_PEERS;
+    // The transport numbers peers in 12 bits. Peers still logging in have their own share.
+    const int64_t peers = std::clamp<int64_t>(max_players, 1, 4000) + SERVER_EXTRA_PEERS + SERVER_PENDING_PEERS;
     if (!enet_ready() || port < 0 || port > 65535) return Error::cant_create;
     ENetAddress a{};
     a.host = ENET_HOST_ANY;
@@ -246,11 +241,15 @@ Net::Error Net::start_server(const Json& cfg) {
         enet_host_destroy(h);
         return Error::cant_create;
     }
-    h->maximumPacketSize = TLS_CHUNK + PACKET_SLACK;
+    h->maximumPacketSize = SERVER_MAX_PACKET;
+    h->maximumWaitingData = SERVER_MAX_WAITING;
+    h->intercept = &Net::intercept_datagram;
     Impl& m = *impl_;
     m.host = h;
     ++m.generation;
     m.tls = std::move(ctx);
+    m.pending.clear();
+    traffic_ = {};
     m.mode = Impl::Mode::server;
     m.my_id = 1;
     hosted_port = bound_port(h);
@@ -367,10 +366,15 @@ void Net::run_leaving(int id) {
 void Net::poll(double dt) {
     Impl& m = *impl_;
     m.in_poll = true;
+    sweep_pending();
     if (m.host) {
+        const ServingScope serving(this);
         const uint64_t gen = m.generation;
+        // A flood must not hold the frame: on the server what is left waits for the next one.
+        const int budget = m.mode == Impl::Mode::server ? SERVER_EVENTS_PER_FRAME : -1;
         ENetEvent ev;
-        while (m.host && gen == m.generation && enet_host_service(m.host, &ev, 0) > 0) service_event(&ev);
+        for (int n = 0; n != budget && m.host && gen == m.generation && enet_host_service(m.host, &ev, 0) > 0; ++n)
+            service_event(&ev);
         if (m.host && gen == m.generation) enet_host_flush(m.host);
     }
     m.timers.advance(dt);
@@ -408,6 +412,7 @@ void Net::service_event(void* event) {
         const std::string bytes(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength);
         const bool reliable = (ev.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
         enet_packet_destroy(ev.packet);
+        ++traffic_.packets_in;
         const int id = static_cast<int>(reinterpret_cast<intptr_t>(ev.peer->data));
         if (PeerLink* l = link(id)) on_packet(*l, bytes, reliable);
         break;
@@ -500,6 +505,7 @@ void Net::on_packet(PeerLink& l, std::string_view bytes, bool reliable) {
     const auto kind = static_cast<uint8_t>(bytes[0]);
     if (m.encrypted()) {
         if (kind == wire::TLS && reliable && l.tls) {
+            l.tls_seen = true;
             on_tls_bytes(l, bytes.substr(1));
             return;
         }
@@ -613,7 +619,9 @@ void Net::on_secure_message(PeerLink& l, std::string_view msg) {
 void Net::send_raw(PeerLink& l, std::string_view bytes, bool reliable) {
     if (!l.peer) return;
     ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (p && enet_peer_send(l.peer, 0, p) < 0) enet_packet_destroy(p);
+    if (!p) return;
+    if (enet_peer_send(l.peer, 0, p) < 0) enet_packet_destroy(p);
+    else ++traffic_.packets_out;
 }
 
 void Net::flush_tls(PeerLink& l) {

@@ -15,6 +15,11 @@
 #include "net/server_handler.hpp"
 #include "net/tile.hpp"
 
+// The transport's own types, named in Net's private members only.
+struct _ENetHost;
+struct _ENetEvent;
+struct _ENetPeer;
+
 namespace tavri {
 
 struct PeerLink;
@@ -32,6 +37,15 @@ public:
     static constexpr int DEFAULT_PORT = 7777;
     static constexpr int MAX_PLAYERS = 8;
     static constexpr int SERVER_EXTRA_PEERS = 16;
+    // Slots kept for peers still logging in, apart from the players' own, so that
+    // strangers who never log in cannot crowd the players out.
+    static constexpr int SERVER_PENDING_PEERS = 64;
+    // Peers of one address that may be logging in at the same time.
+    static constexpr int PENDING_PER_ADDRESS = 4;
+    // A peer must begin its handshake this soon after connecting, or it is dropped.
+    static constexpr double HANDSHAKE_START_TIMEOUT = 4.0;
+    // A dropped peer that does not confirm the drop is let go this long after.
+    static constexpr double DROP_GRACE = 2.0;
     static constexpr int DEFAULT_SERVER_MAX_PLAYERS = 250;
     static constexpr uint32_t PEER_TIMEOUT_LIMIT = 64;
     static constexpr uint32_t PEER_TIMEOUT_MIN_MS = 20000;
@@ -43,6 +57,8 @@ public:
     static constexpr double REFUSED_DROP_DELAY = 0.5;
     static constexpr double KICK_DROP_DELAY = 0.3;
     static constexpr double SERVER_TICK = 0.1;
+    // Transport events the dedicated server handles in one frame; the rest wait.
+    static constexpr int SERVER_EVENTS_PER_FRAME = 512;
     static constexpr int PROTO = 1;
     static constexpr size_t LOGIN_MAX_BYTES = 1024;
     static constexpr const char* SERVER_DIR = "server";
@@ -51,6 +67,15 @@ public:
     // Largest message each side reads; bigger ones are dropped unread.
     static constexpr size_t MAX_MESSAGE_TO_AUTHORITY = 256 * 1024;
     static constexpr size_t MAX_MESSAGE_TO_CLIENT = 4 * 1024 * 1024;
+    // TLS bytes travel in packets no larger than this, so the dedicated server
+    // never has to take a huge packet from a peer before reading it.
+    static constexpr size_t TLS_CHUNK = 64 * 1024;
+    static constexpr size_t PACKET_SLACK = 64;
+    static constexpr size_t SERVER_MAX_PACKET = TLS_CHUNK + PACKET_SLACK;
+    // What one peer may keep in packets not yet handed to us: the largest message
+    // in its TLS records (their overhead stays under one chunk), plus the one
+    // packet the transport still takes while under the limit.
+    static constexpr size_t SERVER_MAX_WAITING = MAX_MESSAGE_TO_AUTHORITY + TLS_CHUNK + SERVER_MAX_PACKET;
 
     enum class Error { ok = 0, cant_create, already_in_use, cant_open };
 
@@ -68,6 +93,14 @@ public:
             return too_large + malformed + unknown + bad_args + wrong_side + unadmitted + unencrypted +
                    handler_threw;
         }
+    };
+
+    // What the dedicated server's transport saw, for the load line.
+    struct Traffic {
+        uint64_t packets_in = 0;
+        uint64_t packets_out = 0;
+        uint64_t refused_connects = 0;  // connection attempts over an address's or the pending share
+        uint64_t dropped_pending = 0;   // peers dropped before logging in: silent, slow or gone quiet
     };
 
     Net();
@@ -122,6 +155,9 @@ public:
     void set_rpc_handler(std::string_view name, std::function<void(int caller, const Json& args)> fn);
     bool is_connected(int peer) const;  // connected and, on the server, admitted
     const Stats& stats() const { return stats_; }
+    const Traffic& traffic() const { return traffic_; }
+    // Bytes the transport holds in packets not yet complete or not yet read, all peers together.
+    size_t waiting_bytes() const;
 
     // --- the game's own news ----------------------------------------------------
     // Each does what the current mode asks and nothing in the others: a LAN host
@@ -226,6 +262,23 @@ private:
     void fail_at_end_of_poll(const std::string& msg);
     void apply_peer_timeout(PeerLink& link);
     PeerLink* link(int id) const;
+    // net_gate.cpp: peers that have not logged in yet
+    class ServingScope {
+    public:
+        explicit ServingScope(const Net* n);
+        ~ServingScope();
+        ServingScope(const ServingScope&) = delete;
+        ServingScope& operator=(const ServingScope&) = delete;
+
+    private:
+        const Net* previous_;
+    };
+    static int intercept_datagram(_ENetHost* host, _ENetEvent* event);
+    bool allow_connect(_ENetHost* host) const;
+    size_t pending_from(_ENetHost* host, uint32_t address, size_t* total) const;
+    bool admitted(const _ENetPeer* peer) const;
+    void sweep_pending();
+    void drop_pending(_ENetPeer* peer);
     // net_login.cpp: the login exchange and the LAN greeting
     void client_send_login(PeerLink& link);
     void client_on_login_reply(std::string_view text);
@@ -245,6 +298,7 @@ private:
     std::unique_ptr<ServerHandler> srv_;
     ServerFactory factory_;
     Stats stats_;
+    mutable Traffic traffic_;
     bool joining_ = false;
     bool welcomed_ = false;
     int attempt_ = 0;

@@ -33,6 +33,16 @@ struct Net::Impl {
     std::vector<std::function<void()>> at_end_of_poll;
     bool in_poll = false;
 
+    // Server: since when each transport slot has held a peer not yet admitted,
+    // and since when that peer has been on its way out.
+    struct PendingSlot {
+        bool tracked = false;
+        uint32_t connect_id = 0;
+        double since = 0;
+        double drop_since = -1;
+    };
+    std::vector<PendingSlot> pending;
+
     bool encrypted() const { return tls != nullptr; }
     size_t max_incoming() const {
         return mode == Mode::client ? MAX_MESSAGE_TO_CLIENT : MAX_MESSAGE_TO_AUTHORITY;

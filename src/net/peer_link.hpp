@@ -28,6 +28,7 @@ struct PeerLink {
     bool client_done = false;  // server: the client confirmed the accepted reply
     bool auth_sent = false;    // client: the login request went out
     bool left_done = false;    // the leaving steps already ran (replace_session)
+    bool tls_seen = false;     // server: the peer has begun its handshake
 };
 
 }  // namespace tavri

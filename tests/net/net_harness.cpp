@@ -53,6 +53,12 @@ FakeServer* start_fake_server(Net& server) {
     return fake;
 }
 
+void FakeServerTest::SetUp() {
+    fake = start_fake_server(server);
+    ASSERT_NE(fake, nullptr);
+    data = std::make_unique<ScopedDataDir>(server_cert_pem());
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
@@ -114,6 +120,14 @@ void RawClient::service(double) {
 void RawClient::send_packet(const std::string& bytes, bool reliable) {
     ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     enet_peer_send(peer_, 0, p);
+    enet_host_flush(host_);
+}
+
+void RawClient::send_packets(const std::string& bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        enet_peer_send(peer_, 0, p);
+    }
     enet_host_flush(host_);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <enet/enet.h>
+#include <gtest/gtest.h>
 
 #include "net/net.hpp"
 #include "net/openssl_ptr.hpp"
@@ -61,6 +62,16 @@ private:
     std::string old_, dir_, cert_;
 };
 
+// A dedicated server on loopback with a FakeServer core, and a client data folder
+// that pins its certificate.
+struct FakeServerTest : ::testing::Test {
+    Net server;
+    FakeServer* fake = nullptr;
+    std::unique_ptr<ScopedDataDir> data;
+
+    void SetUp() override;
+};
+
 std::string read_file(const std::string& path);
 // Binds a UDP socket to 127.0.0.1 on a free port and returns the port.
 int bind_loopback(int fd);
@@ -75,6 +86,8 @@ public:
     bool connected() const { return connected_; }
     bool disconnected() const { return disconnected_; }
     void send_packet(const std::string& bytes, bool reliable = true);
+    // `count` reliable copies of `bytes`, packed into as few datagrams as the transport can.
+    void send_packets(const std::string& bytes, int count);
     // TLS against the pinned certificate file.
     void start_tls(const std::string& cert_path);
     bool secure() const { return tls_ && tls_->handshake_done(); }

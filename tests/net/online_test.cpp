@@ -24,17 +24,7 @@
 namespace tavri::test {
 namespace {
 
-struct Online : ::testing::Test {
-    Net server;
-    FakeServer* fake = nullptr;
-    std::unique_ptr<ScopedDataDir> data;
-
-    void SetUp() override {
-        fake = start_fake_server(server);
-        ASSERT_NE(fake, nullptr);
-        data = std::make_unique<ScopedDataDir>(server_cert_pem());
-    }
-
+struct Online : FakeServerTest {
     Outcome login(Net& c, const std::string& pass, const std::string& user = "  Rana ") {
         Outcome out;
         auto conn = watch(c.online_result, out);

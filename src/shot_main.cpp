@@ -17,6 +17,7 @@
 #include "engine/ui/gui_root.hpp"
 #include "screens/shots/combat_shots.hpp"
 #include "screens/shots/gathering_shots.hpp"
+#include "screens/shots/menu_shots.hpp"
 #include "screens/shots/dungeon_shots.hpp"
 #include "screens/shots/farm_shots.hpp"
 #include "screens/shots/monster_shots.hpp"
@@ -133,6 +134,14 @@ const std::vector<ShotScreen>& screens() {
         {"world-monsters", "monsters walking near the start, one hurt, an animal marked",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::MonsterShots::render(req.screen, canvas);
+         }},
+        {"menu", "the in-game menu over the world: flags, volumes, social buttons, back and exit",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MenuShots::render(req.screen, canvas);
+         }},
+        {"welcome", "the welcome letter of a new character over the world",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MenuShots::render(req.screen, canvas);
          }},
     };
     return list;

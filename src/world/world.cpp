@@ -9,6 +9,7 @@
 #include "core/item_sparkle_control.hpp"
 #include "core/lang.hpp"
 #include "core/outfit.hpp"
+#include "core/quests.hpp"
 #include "core/sound.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
@@ -16,6 +17,7 @@
 #include "engine/gfx/font_library.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/ui/gui_root.hpp"
+#include "engine/ui/rich_text.hpp"
 #include "engine/ui/text_painter.hpp"
 #include "net/net.hpp"
 #include "world/floor_loot.hpp"
@@ -37,6 +39,7 @@ using G = WorldGeometry;
 namespace {
 
 constexpr int WORLD_MUSIC = 23;
+constexpr int QUEST_READY_SFX = 12;
 const char* const TITLE_SCENE = "scenes/main_menu";
 
 }  // namespace
@@ -177,6 +180,14 @@ void World::load_character() {
         char_data_ = *chosen;
     else
         char_data_ = {{"name", "Pemain"}, {"level", 1}};
+    // Online the character is the server's copy, kept on the root since entering play.
+    if (mode_ == Mode::online_client && tree()) {
+        const engine::Json& kept = tree()->root().get_meta("online_save");
+        if (kept.is_object() && !kept.empty()) {
+            inv.load_from_dict(char_data_, kept);
+            return;
+        }
+    }
     inv.load_for(char_data_);
 }
 
@@ -409,6 +420,7 @@ void World::process(double dt) {
         save_timer = 0;
         save();
     }
+    update_stats(dt);
     nearby_.tick(dt, movement_->tile_pos, monsters);
     combat_->update_target_marker();
     if (activities_) activities_->tick(dt);
@@ -422,6 +434,38 @@ void World::process(double dt) {
     if (mounted() && layer().size().x > 0) cam_.viewport = layer().size();
     cam_.target = movement_->foot_position() + engine::Vec2{32, -32};
     cam_.update(dt);
+}
+
+namespace {
+
+class NetMirror : public SelfStats::Mirror {
+public:
+    void send_self_stat(double hp, double mp, double hp_max, double mp_max) override {
+        net().send_self_stat(hp, mp, hp_max, mp_max);
+    }
+};
+
+}  // namespace
+
+void World::update_stats(double dt) {
+    Inventory& inv = Inventory::instance();
+    // The dedicated server regenerates its clients and sends the values.
+    if (mode_ != Mode::online_client && !player_dead && inv.hp > 0)
+        SelfStats::regenerate(inv, dt, SelfStats::Rates::of(inv.vocation));
+    if (mode_ == Mode::lan_host || mode_ == Mode::lan_client) {
+        NetMirror out;
+        self_stats_.mirror(dt, inv, out);
+    }
+    for (const std::string& id : quest_watch_.tick(dt)) announce_quest(id);
+}
+
+void World::announce_quest(const std::string& id) {
+    Sound::instance().play_sfx(QUEST_READY_SFX);
+    float_text(movement_->foot_position() + engine::Vec2{float(T) / 2, -float(T) - 40}, "QUEST SELESAI!",
+               {1, 0.85f, 0.3f, 1}, 17);
+    const std::string name = engine::json_str(Quests::quest(id), "name", id);
+    sys("Quest \"[color=#ffd95a]" + engine::RichText::escape(name.empty() ? id : name) +
+        "[/color]\" selesai! Kembali ke pemberi quest untuk mengambil hadiah.");
 }
 
 void World::float_text(engine::Vec2 pos, const std::string& text, engine::Color color, int size) {

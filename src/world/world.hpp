@@ -17,7 +17,9 @@
 #include "engine/gfx/camera.hpp"
 #include "world/combat_timers.hpp"
 #include "world/nearby_monsters.hpp"
+#include "world/quest_ready_watch.hpp"
 #include "world/safe_zone.hpp"
+#include "world/self_stats.hpp"
 #include "world/shop_stock.hpp"
 #include "world/skin_stock.hpp"
 #include "world/walk_grid.hpp"
@@ -167,6 +169,9 @@ private:
     void door_checks(engine::Cell c);
     void fail(const std::string& why);
     void advance_animations(double dt);
+    // Regeneration, the LAN stat mirror and the quest-complete notice of each frame.
+    void update_stats(double dt);
+    void announce_quest(const std::string& id);
     void draw_player_bars(engine::Canvas& canvas, engine::Vec2 foot);
     void draw_player_texts(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary& fonts);
 
@@ -188,6 +193,8 @@ private:
     engine::Camera cam_;
     NearbyMonsters nearby_;
     double keep_alive_ = 0;
+    SelfStats self_stats_;
+    QuestReadyWatch quest_watch_;
     std::vector<ChatLine> chat_lines_;
     Weather* weather_ = nullptr;  // a child of the layer
     WorldLayers layers_;

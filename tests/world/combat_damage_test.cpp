@@ -159,8 +159,9 @@ TEST_F(CombatDamageTest, AnOrdinaryDeathCostsATenthOfExperienceAndGoldAndRespawn
     EXPECT_FALSE(w->player_dead);
     EXPECT_EQ(inv().xp, 899);
     EXPECT_EQ(inv().gold, 49);
-    EXPECT_EQ(inv().hp, inv().hp_max() / 2);
-    EXPECT_EQ(inv().mp, inv().mp_max() / 2);
+    // Half of each, plus the regeneration of the frame that respawned.
+    EXPECT_NEAR(inv().hp, inv().hp_max() / 2, inv().hp_max() * 0.01);
+    EXPECT_NEAR(inv().mp, inv().mp_max() / 2, inv().mp_max() * 0.01);
     EXPECT_EQ(w->movement().tile_pos, (Cell{0, 0}));
     EXPECT_EQ(w->movement().facing, "down");
     EXPECT_EQ(inv().last_pos, (Inventory::Pos{0, 0}));

@@ -1,0 +1,79 @@
+#include "screens/hud/in_game_menu.hpp"
+
+#include "core/lang.hpp"
+#include "core/sound.hpp"
+#include "core/ui.hpp"
+#include "world/child_control.hpp"
+
+namespace tavri {
+
+InGameMenu::InGameMenu(Actions& actions) : actions_(actions) {
+    name = "InGameMenu";
+    visible = false;
+    set_size({W, H});
+    add_child_control(*this, UI::panel("backdrop_interface", 16, {0, 0}, {W, H}))->mouse_filter = MouseFilter::ignore;
+    Lang& lang = Lang::instance();
+    title_ = add_child_control(*this, UI::label(lang.t("id_ingame_menu"), 14));
+    title_->set_position({16, 12});
+
+    for (size_t i = 0; i < Lang::LANGS.size(); ++i) {
+        auto* f = add_child_control(*this, UI::icon_button(std::string(Lang::FLAGS[i]), "",
+                                                           {FLAG_X + FLAG_STEP * float(i), FLAG_Y}, FLAG_SCALE));
+        f->tooltip = std::string(Lang::LANGS[i]);
+        const std::string code(Lang::LANGS[i]);
+        f->pressed.connect(*this, [this, code] { actions_.switch_language(code); });
+        flags_.push_back(f);
+    }
+
+    auto volume_row = [&](const char* label_id, float y) {
+        add_child_control(*this, UI::label(lang.t(label_id), 11))->set_position({16, y});
+        auto* s = add<engine::HSlider>(0.f, 1.f, VOLUME_STEP_VALUE);
+        s->set_rect({16, y + 18, SLIDER_W, SLIDER_H});
+        s->grabber_size = SLIDER_H;
+        return s;
+    };
+    music_ = volume_row("id_ambient_volume", VOLUME_Y);
+    sfx_ = volume_row("id_sound_effect_volume", VOLUME_Y + VOLUME_STEP);
+    read_volumes();
+    // Each slider keeps the other volume as it is.
+    music_->value_changed.connect(*this, [](float v) { Sound::instance().set_volumes(v, Sound::instance().sfx_volume()); });
+    sfx_->value_changed.connect(*this, [](float v) { Sound::instance().set_volumes(Sound::instance().music_volume(), v); });
+
+    guild_ = button("Guild", {16, 194, 130, 34});
+    friends_ = button("Teman", {154, 194, 130, 34});
+    ranking_ = button("Peringkat", {16, 236, 268, 34});
+    back_ = button(lang.t("id_back"), {16, 278, 130, 34});
+    exit_ = button(lang.t("id_exit"), {154, 278, 130, 34});
+    guild_->pressed.connect(*this, [this] { actions_.open_guild(); });
+    friends_->pressed.connect(*this, [this] { actions_.open_friends(); });
+    ranking_->pressed.connect(*this, [this] { actions_.open_ranking(); });
+    back_->pressed.connect(*this, [this] { toggle(); });
+    exit_->pressed.connect(*this, [this] { actions_.quit_to_menu(); });
+}
+
+engine::Button* InGameMenu::button(const std::string& text, engine::Rect r) {
+    auto* b = add_child_control(*this, UI::nine_button(text, "button_default_idle", "button_default_active", 10,
+                                                       {r.w, r.h}));
+    b->set_rect(r);
+    return b;
+}
+
+void InGameMenu::read_volumes() {
+    music_->set_value(float(Sound::instance().music_volume()), false);
+    sfx_->set_value(float(Sound::instance().sfx_volume()), false);
+}
+
+void InGameMenu::toggle() {
+    visible = !visible;
+    if (visible) {
+        read_volumes();
+    }
+    Sound::instance().play_sfx(visible ? OPEN_SFX : CLOSE_SFX);
+}
+
+bool InGameMenu::gui_input(const engine::InputEvent&) {
+    // The panel keeps clicks on it from walking the player.
+    return true;
+}
+
+}  // namespace tavri

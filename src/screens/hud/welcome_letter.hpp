@@ -1,0 +1,57 @@
+#pragma once
+// The letter a brand-new character finds on its first entry: a shade that takes every
+// click over the whole window, a parchment frame with the title, a scrolling letter that
+// greets the character by name and shows the first steps, and one button that puts the
+// letter away. Sizes follow the window's height as the confirm box's do.
+#include <string>
+
+#include "engine/ui/button.hpp"
+#include "engine/ui/control.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/panel_container.hpp"
+#include "engine/ui/rich_label.hpp"
+#include "engine/ui/scroll_container.hpp"
+#include "engine/ui/shade_rect.hpp"
+
+namespace tavri {
+
+class WelcomeLetter : public engine::Control {
+public:
+    static constexpr float MAX_W = 470, MAX_H = 400, BUTTON_W = 200, BUTTON_H = 40;
+    static constexpr int SFX = 1;
+    static constexpr const char* TITLE = "Selamat Datang di Zodava!";
+    static constexpr const char* BUTTON = "Mulai Petualangan";
+    static constexpr const char* HIGHLIGHT = "#ffd95a";
+
+    // Puts the letter over everything in `host` and plays its sound.
+    static WelcomeLetter* open(engine::Control& host, const std::string& name);
+    // The chat line that goes with the letter.
+    static std::string chat_line(const std::string& name);
+    // The letter's markup; the name is shown literally.
+    static std::string letter(const std::string& name);
+
+    explicit WelcomeLetter(const std::string& name);
+    // Puts the letter away (the button does this).
+    void close();
+    bool closed() const { return closed_; }
+
+    engine::Label& title() { return *title_; }
+    engine::RichLabel& text() { return *text_; }
+    engine::Button& start_button() { return *start_; }
+    engine::Control& panel() { return *panel_; }
+    // The frame's size in letter units for a view, before the height scale.
+    static engine::Vec2 frame_size(engine::Vec2 view);
+
+    void arrange() override;
+
+private:
+    engine::ShadeRect* shade_ = nullptr;
+    engine::PanelContainer* panel_ = nullptr;
+    engine::Label* title_ = nullptr;
+    engine::ScrollContainer* scroll_ = nullptr;
+    engine::RichLabel* text_ = nullptr;
+    engine::Button* start_ = nullptr;
+    bool closed_ = false;
+};
+
+}  // namespace tavri

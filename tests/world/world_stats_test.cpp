@@ -1,0 +1,225 @@
+// The character's own numbers each frame (regeneration by mode, the LAN mirror cadence)
+// and leaving the world screen (to the title, or again in another language).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/inventory.hpp"
+#include "core/lang.hpp"
+#include "core/vocation_data.hpp"
+#include "engine/core/scene_registry.hpp"
+#include "engine/core/scoped_connection.hpp"
+#include "net/net.hpp"
+#include "world/player_movement.hpp"
+#include "world/self_stats.hpp"
+#include "world/world.hpp"
+#include "world/world_exit.hpp"
+#include "net_harness.hpp"
+#include "world_scene_fixture.hpp"
+
+namespace tavri {
+namespace {
+
+using engine::Json;
+
+const std::vector<std::string> ROWS = {"S.......", "........", "........"};
+
+struct RecordingMirror : SelfStats::Mirror {
+    std::vector<std::vector<double>> sent;
+    void send_self_stat(double hp, double mp, double hp_max, double mp_max) override {
+        sent.push_back({hp, mp, hp_max, mp_max});
+    }
+};
+
+struct RecordingSave : WorldExit::ServerSave {
+    std::vector<Json> finals;
+    void send_final(const Json& record) override { finals.push_back(record); }
+};
+
+class WorldStatsTest : public test::WorldSceneTest {
+protected:
+    void SetUp() override {
+        WorldSceneTest::SetUp();
+        tree.scenes().add("scenes/world", [] { return std::make_unique<World>(test::picture_map(ROWS)); });
+    }
+    void TearDown() override {
+        Lang::instance().set_language("id", false);
+        net().stop();
+        WorldSceneTest::TearDown();
+    }
+    // Logs this process in to a scripted dedicated server.
+    test::FakeServer* go_online(Net& server) {
+        test::FakeServer* fake = test::start_fake_server(server);
+        test::Outcome out;
+        test::ScopedDataDir pinned(test::server_cert_pem());
+        engine::ScopedConnection conn = test::watch(net().online_result, out);
+        net().connect_online("127.0.0.1", server.hosted_port, "Rana", "good");
+        test::pump({test::step(server), test::step(net())}, [&] { return out.done; });
+        EXPECT_TRUE(out.ok && net().is_client_online()) << out.msg;
+        return fake;
+    }
+    bool title_shown() const { return tree.current_scene() && tree.current_scene()->name() == "title"; }
+    bool chat_has(const World& w, const std::string& text) const {
+        for (const auto& l : w.chat_lines())
+            if (l.text == text) return true;
+        return false;
+    }
+};
+
+TEST_F(WorldStatsTest, OfflineRegeneratesByTheVocationsRatesAndNotWhenDead) {
+    World* w = enter(ROWS, "Segar");
+    ASSERT_TRUE(w && w->built());
+    Inventory& inv = Inventory::instance();
+    const auto rates = SelfStats::Rates::of(inv.vocation);
+    inv.hp = inv.hp_max() / 2;
+    inv.mp = 0;
+    frame(1.0);
+    EXPECT_NEAR(inv.hp, inv.hp_max() * (0.5 + rates.hp), 1e-6);
+    EXPECT_NEAR(inv.mp, inv.mp_max() * rates.mp, 1e-6);
+    for (int i = 0; i < 400; ++i) frame(1.0);
+    EXPECT_DOUBLE_EQ(inv.hp, inv.hp_max()) << "capped at the maximum";
+    EXPECT_DOUBLE_EQ(inv.mp, inv.mp_max());
+
+    inv.hp = inv.hp_max() / 2;
+    w->player_dead = true;
+    frame(1.0);
+    EXPECT_DOUBLE_EQ(inv.hp, inv.hp_max() / 2) << "the dead do not heal";
+    w->player_dead = false;
+}
+
+TEST_F(WorldStatsTest, AClientOfTheServerKeepsItsValuesUntilTheServerSends) {
+    Net server;
+    go_online(server);
+    World* w = enter(ROWS, "Rana");
+    ASSERT_TRUE(w && w->built());
+    ASSERT_EQ(w->mode(), World::Mode::online_client);
+    Inventory& inv = Inventory::instance();
+    inv.hp = inv.hp_max() / 2;
+    inv.mp = 1;
+    for (int i = 0; i < 10; ++i) frame(1.0);
+    EXPECT_DOUBLE_EQ(inv.hp, inv.hp_max() / 2);
+    EXPECT_DOUBLE_EQ(inv.mp, 1);
+    server.stop();
+}
+
+TEST(SelfStatsMirror, ChangesGoOutAtMostEveryHalfSecondAndAllAtLeastEveryFive) {
+    Inventory inv;
+    inv.hp = 50;
+    inv.mp = 10;
+    SelfStats s;
+    RecordingMirror out;
+    // (time step, hit points now, sent this frame)
+    struct Step {
+        double dt, hp;
+        bool sends;
+    };
+    const Step steps[] = {
+        {0.016, 50, true},    // the first frame sends at once
+        {0.1, 50, false},     {1.0, 50, false},
+        {3.0, 50, false},     // 4.1 s since the send: nothing changed
+        {1.0, 50, true},      // 5.1 s: the repeat
+        {0.2, 48.6, false},   // a change 0.2 s after a send waits
+        {0.29, 48.6, false},  // 0.49 s
+        {0.02, 48.6, true},   // 0.51 s: out it goes
+        {0.1, 48.8, false},   // rounds to the pair already sent: no change
+        {0.6, 48.8, false},
+        {0.1, -3, true},      // a change after the gap goes at once
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        inv.hp = steps[i].hp;
+        EXPECT_EQ(s.mirror(steps[i].dt, inv, out), steps[i].sends) << "step " << i;
+    }
+    ASSERT_EQ(out.sent.size(), 4u);
+    EXPECT_DOUBLE_EQ(out.sent.back()[0], 0) << "hit points never go out below 0";
+    EXPECT_DOUBLE_EQ(out.sent.back()[1], 10);
+    EXPECT_DOUBLE_EQ(out.sent.back()[2], inv.hp_max());
+}
+
+TEST_F(WorldStatsTest, QuittingOfflineLeavesAtOnceAndSavesTheFile) {
+    World* w = enter(ROWS, "Pergi");
+    ASSERT_TRUE(w && w->built());
+    Inventory::instance().gold = 4321;
+    RecordingSave server;
+    WorldExit exit(*w, server);
+    exit.quit_to_menu();
+    frame(0);
+    EXPECT_TRUE(title_shown());
+    EXPECT_TRUE(server.finals.empty()) << "nothing goes to a server offline";
+    auto saved = engine::read_json_object(Inventory::save_path("Pergi"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)["gold"], 4321);
+}
+
+TEST_F(WorldStatsTest, OfflineLanguageSwitchRebuildsTheWorldWithTheProgress) {
+    World* w = enter(ROWS, "Lidah");
+    ASSERT_TRUE(w && w->built());
+    Inventory::instance().gold = 777;
+    RecordingSave server;
+    WorldExit exit(*w, server);
+    exit.switch_language("en");
+    frame(0);
+    EXPECT_EQ(Lang::instance().code(), "en");
+    auto* again = dynamic_cast<World*>(tree.current_scene());
+    ASSERT_TRUE(again && again != w);
+    frame(0);
+    ASSERT_TRUE(again->built());
+    EXPECT_EQ(Inventory::instance().gold, 777);
+    EXPECT_TRUE(chat_has(*again, Lang::instance().t("id_connection_to_game_server_established")))
+        << "texts are built again in the new language";
+}
+
+TEST_F(WorldStatsTest, OnlineQuitSendsTheFinalSaveSaysSoAndLeavesAfterTheWait) {
+    Net server;
+    test::FakeServer* fake = go_online(server);
+    World* w = enter(ROWS, "Rana");
+    ASSERT_TRUE(w && w->built());
+    Inventory::instance().gold = 900;
+    w->movement().place({3, 1});
+    auto save = WorldExit::over_net();
+    WorldExit exit(*w, *save);
+    exit.quit_to_menu();
+    exit.quit_to_menu();  // a second press during the wait
+    EXPECT_TRUE(chat_has(*w, WorldExit::SAVING));
+    EXPECT_EQ(Inventory::instance().last_pos, (Inventory::Pos{3, 1})) << "the tile went into the save";
+    frame(0.5);
+    EXPECT_FALSE(title_shown()) << "still waiting for the save to leave";
+    frame(0.15);
+    EXPECT_TRUE(title_shown());
+    test::pump({test::step(server), test::step(net())}, [&] {
+        for (const auto& c : fake->calls)
+            if (c.second == "_srv_save") return true;
+        return false;
+    });
+    int saves = 0;
+    for (const auto& c : fake->calls) saves += c.second == "_srv_save";
+    EXPECT_EQ(saves, 1) << "one final save, whatever the presses";
+    server.stop();
+}
+
+TEST_F(WorldStatsTest, OnlineLanguageSwitchKeepsThePlaySinceEntering) {
+    Net server;
+    go_online(server);
+    tree.root().set_meta("online_save", Json{{"gv", 3}, {"gold", 5}, {"level", 1}});
+    World* w = enter(ROWS, "Rana");
+    ASSERT_TRUE(w && w->built());
+    ASSERT_EQ(Inventory::instance().gold, 5) << "entered from the server's copy";
+    Inventory::instance().gold = 1234;  // earned since entering
+    RecordingSave saves;
+    WorldExit exit(*w, saves);
+    exit.switch_language("en");
+    ASSERT_EQ(saves.finals.size(), 1u) << "the server gets the live character first";
+    EXPECT_EQ(saves.finals[0]["gold"], 1234);
+    frame(0);
+    auto* again = dynamic_cast<World*>(tree.current_scene());
+    ASSERT_TRUE(again && again != w);
+    frame(0);
+    ASSERT_TRUE(again->built());
+    EXPECT_EQ(Inventory::instance().gold, 1234) << "the reload did not fall back to the entry copy";
+    EXPECT_EQ(Lang::instance().code(), "en");
+    server.stop();
+}
+
+}  // namespace
+}  // namespace tavri

@@ -99,3 +99,47 @@ TEST_F(WelcomeTest, LetterFrameFollowsTheWindow) {
 
 }  // namespace
 }  // namespace tavri
+
+#include "core/inventory.hpp"
+#include "screens/hud/first_run_welcome.hpp"
+#include "world/world_scene_fixture.hpp"
+
+namespace tavri {
+namespace {
+
+class FirstRunWelcomeTest : public test::WorldSceneTest {
+protected:
+    void SetUp() override {
+        WorldSceneTest::SetUp();
+        std::filesystem::remove(WelcomedFile::path());
+    }
+    int greetings(const World& w, const std::string& name) const {
+        int n = 0;
+        for (const auto& l : w.chat_lines()) n += l.text == WelcomeLetter::chat_line(name);
+        return n;
+    }
+};
+
+TEST_F(FirstRunWelcomeTest, TheWorldsNewCharacterIsGreetedOnItsFirstEntryOnly) {
+    World* w = enter({"S...", "...."}, "Tamu/Baru");
+    ASSERT_TRUE(w && w->built());
+    WelcomeLetter* letter = FirstRunWelcome::check(*w, Inventory::instance(), w->layer());
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->parent(), &w->layer());
+    EXPECT_EQ(greetings(*w, "Tamu/Baru"), 1);
+    EXPECT_TRUE(WelcomedFile::seen("Tamu/Baru", false));
+
+    World* again = enter({"S...", "...."}, "Tamu/Baru");
+    ASSERT_TRUE(again && again->built());
+    EXPECT_EQ(FirstRunWelcome::check(*again, Inventory::instance(), again->layer()), nullptr);
+    EXPECT_EQ(greetings(*again, "Tamu/Baru"), 0);
+
+    World* old = enter({"S...", "...."}, "Veteran");
+    Inventory::instance().level = 2;
+    EXPECT_EQ(FirstRunWelcome::check(*old, Inventory::instance(), old->layer()), nullptr);
+    EXPECT_EQ(greetings(*old, "Veteran"), 0);
+    EXPECT_TRUE(WelcomedFile::seen("Veteran", false));
+}
+
+}  // namespace
+}  // namespace tavri

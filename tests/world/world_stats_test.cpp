@@ -8,11 +8,13 @@
 
 #include "core/inventory.hpp"
 #include "core/lang.hpp"
+#include "core/quests.hpp"
 #include "core/vocation_data.hpp"
 #include "engine/core/scene_registry.hpp"
 #include "engine/core/scoped_connection.hpp"
 #include "net/net.hpp"
 #include "world/player_movement.hpp"
+#include "world/quest_ready_watch.hpp"
 #include "world/self_stats.hpp"
 #include "world/world.hpp"
 #include "world/world_exit.hpp"
@@ -219,6 +221,58 @@ TEST_F(WorldStatsTest, OnlineLanguageSwitchKeepsThePlaySinceEntering) {
     EXPECT_EQ(Inventory::instance().gold, 1234) << "the reload did not fall back to the entry copy";
     EXPECT_EQ(Lang::instance().code(), "en");
     server.stop();
+}
+
+}  // namespace
+}  // namespace tavri
+
+namespace tavri {
+namespace {
+
+class QuestNoticeTest : public test::WorldSceneTest {};
+
+TEST_F(QuestNoticeTest, AQuestFinishedWhilePlayingIsAnnouncedOnce) {
+    World* w = enter(ROWS, "Pencari");
+    ASSERT_TRUE(w && w->built());
+    Inventory& inv = Inventory::instance();
+    inv.bag.fill(std::nullopt);
+    ASSERT_TRUE(Quests::accept("desa_kayu"));
+    frame(0.6);
+    inv.add_item(400, 10, true);
+    ASSERT_TRUE(Quests::is_ready("desa_kayu"));
+    const size_t lines = w->chat_lines().size();
+    int floats = 0;
+    for (int i = 0; i < 10; ++i) {
+        frame(0.25);
+        for (const auto& f : w->effects().floats()) floats += f.text == "QUEST SELESAI!" && f.age == 0;
+    }
+    int notices = 0;
+    for (size_t i = lines; i < w->chat_lines().size(); ++i)
+        notices += w->chat_lines()[i].text.find("selesai! Kembali ke pemberi quest") != std::string::npos;
+    EXPECT_EQ(notices, 1);
+    EXPECT_NE(w->chat_lines().back().text.find("Kayu Bakar"), std::string::npos) << w->chat_lines().back().text;
+    EXPECT_EQ(floats, 1);
+}
+
+TEST(QuestReadyWatch, WhatIsCompleteAtTheFirstCheckIsNotAnnounced) {
+    Inventory& inv = Inventory::instance();
+    inv.load_from_dict(Json{{"name", ""}, {"level", 1}});
+    inv.bag.fill(std::nullopt);
+    ASSERT_TRUE(Quests::accept("desa_kayu"));
+    ASSERT_TRUE(Quests::accept("desa_slime"));
+    inv.add_item(400, 10, true);
+    QuestReadyWatch watch;
+    EXPECT_TRUE(watch.tick(0).empty()) << "ready before the first check";
+    EXPECT_TRUE(watch.tick(0.3).empty()) << "between checks";
+    for (int i = 0; i < 5; ++i) Quests::on_kill("slime_hijau");
+    EXPECT_TRUE(watch.tick(0.1).empty()) << "0.4 s: not yet checked again";
+    EXPECT_EQ(watch.tick(0.1), std::vector<std::string>{"desa_slime"});
+    EXPECT_TRUE(watch.tick(0.5).empty()) << "announced once";
+    // Handing in and taking another leaves the set; nothing is announced for leaving it.
+    inv.bag.fill(std::nullopt);
+    EXPECT_TRUE(watch.tick(0.5).empty());
+    inv.add_item(400, 10, true);
+    EXPECT_EQ(watch.tick(0.5), std::vector<std::string>{"desa_kayu"}) << "ready again after it was not";
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ TEST_F(WelcomeTest, LetterGreetsByNameShownLiterally) {
     for (const char* must : {"Zodava", "Petromax", "!"}) EXPECT_NE(plain.find(must), std::string::npos) << must;
     EXPECT_EQ(WelcomeLetter::chat_line("Sari"),
               "Selamat datang di Kota Zodava, Sari! Temui Petromax untuk memulai petualanganmu.");
+    EXPECT_EQ(engine::RichText::plain(WelcomeLetter::chat_line("[b]Raja[/b]")),
+              "Selamat datang di Kota Zodava, [b]Raja[/b]! Temui Petromax untuk memulai petualanganmu.");
 }
 
 TEST_F(WelcomeTest, LetterFrameFollowsTheWindow) {

@@ -22,7 +22,9 @@ std::string mark(const std::string& text) {
 }  // namespace
 
 std::string WelcomeLetter::chat_line(const std::string& name) {
-    return "Selamat datang di Kota Zodava, " + name + "! Temui Petromax untuk memulai petualanganmu.";
+    // Chat lines are markup; the name is the player's own text.
+    return "Selamat datang di Kota Zodava, " + engine::RichText::escape(name) +
+           "! Temui Petromax untuk memulai petualanganmu.";
 }
 
 std::string WelcomeLetter::letter(const std::string& name) {

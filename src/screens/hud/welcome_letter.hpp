@@ -25,7 +25,7 @@ public:
 
     // Puts the letter over everything in `host` and plays its sound.
     static WelcomeLetter* open(engine::Control& host, const std::string& name);
-    // The chat line that goes with the letter.
+    // The chat line (markup) that goes with the letter; the name is shown literally.
     static std::string chat_line(const std::string& name);
     // The letter's markup; the name is shown literally.
     static std::string letter(const std::string& name);

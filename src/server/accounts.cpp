@@ -38,7 +38,8 @@ Accounts::Result refuse(std::string msg) { return {false, std::move(msg), Json()
 }  // namespace
 
 Accounts::Accounts(const ServerConfig& cfg) : cfg_(cfg), dir_(engine::user_path("server/accounts")) {
-    engine::make_dirs(dir_);
+    engine::make_private_dir(engine::user_path("server"));
+    engine::make_private_dir(dir_);
 }
 
 int64_t Accounts::now() const { return static_cast<int64_t>(std::floor(engine::clock().unix_seconds())); }
@@ -63,7 +64,8 @@ Json Accounts::load_acc(std::string_view name) const {
 bool Accounts::save_acc(const Json& acc) const {
     std::string p = path_of(engine::json_str(acc, "user", ""));
     if (p.empty()) return false;
-    if (!engine::write_atomic(p, acc.dump(1, '\t', false, Json::error_handler_t::replace))) {
+    if (!engine::write_atomic(p, acc.dump(1, '\t', false, Json::error_handler_t::replace),
+                             engine::kModeOwnerOnly)) {
         engine::log_error("Gagal menulis " + p);
         return false;
     }
@@ -132,8 +134,10 @@ Accounts::Result Accounts::login(std::string_view name, std::string_view passwor
     if (engine::json_bool(acc, "banned", false)) return refuse("Akun ini diblokir. Hubungi admin.");
 
     const int64_t t = now();
+    const std::string user(name);
     const int64_t lock_until = engine::json_int(acc, "lock_until", 0);
-    if (lock_until > t) {
+    const bool lock_holds = lock_until > t;
+    if (locks_.stops(user, addr, lock_until, t)) {
         int64_t left = lock_until - t;
         int64_t minutes = left / 60 + (left % 60 != 0 ? 1 : 0);
         return refuse(engine::format(
@@ -148,19 +152,28 @@ Accounts::Result Accounts::login(std::string_view name, std::string_view passwor
         engine::log_error("[login] PBKDF2 gagal, login ditolak");
         return refuse(kServerFault);
     }
+    const int64_t lock_secs = cfg_.whole("login_lock_minutes") * 60;
     if (!stored || !same(*hash, *stored)) {
         ip_failed(addr);
-        int64_t fails = engine::json_int(acc, "fails", 0);
-        fails = fails < INT64_MAX ? fails + 1 : fails;
-        if (fails >= cfg_.whole("login_fail_lock")) {
-            fails = 0;
-            acc["lock_until"] = t + cfg_.whole("login_lock_minutes") * 60;
+        // A wrong guess from an address the lock let through shuts that address too,
+        // but does not count towards a new lock.
+        if (!lock_holds) {
+            int64_t fails = engine::json_int(acc, "fails", 0);
+            fails = fails < INT64_MAX ? fails + 1 : fails;
+            if (fails >= cfg_.whole("login_fail_lock")) {
+                fails = 0;
+                acc["lock_until"] = t + lock_secs;
+            }
+            acc["fails"] = fails;
+            save_acc(acc);
         }
-        acc["fails"] = fails;
-        save_acc(acc);
+        if (locks_.size() > kLocksPruneAt) locks_.prune(t, lock_secs);
+        locks_.failed(user, addr, t, engine::json_int(acc, "lock_until", 0));
         return refuse(kWrongLogin);
     }
 
+    // The owner getting in does not lift a lock on the addresses that guessed.
+    if (!lock_holds) locks_.cleared(user);
     acc["fails"] = 0;
     acc["last_ip"] = addr;
     acc["last_login"] = t;

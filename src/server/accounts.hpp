@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/json.hpp"
+#include "server/login_locks.hpp"
 
 namespace tavri {
 
@@ -15,9 +16,10 @@ class ServerConfig;
 
 // Player accounts of the dedicated server: one JSON file per account under
 // server/accounts/, salted PBKDF2 password hashes, registration and login
-// with the per-address block and the per-account lock, the public view sent
-// to clients and the platinum history. No record stays in memory between
-// calls; only the address counters do.
+// with the per-address block and the per-account lock (which stops only the
+// addresses that guessed), the public view sent to clients and the platinum
+// history. No record stays in memory between calls; only the address
+// counters and lock records do.
 class Accounts {
 public:
     struct Result {
@@ -29,6 +31,8 @@ public:
     static constexpr int64_t kDefaultIterations = 20000;
     static constexpr size_t kHistoryMax = 100;
     static constexpr size_t kHistoryShown = 20;
+    // Stale lock records are swept once this many accounts have one.
+    static constexpr size_t kLocksPruneAt = 4096;
 
     explicit Accounts(const ServerConfig& cfg);
 
@@ -36,6 +40,7 @@ public:
     // Empty when the name breaks the account name rule.
     std::string path_of(std::string_view name) const;
     bool exists(std::string_view name) const;
+    const std::string& dir() const { return dir_; }
     // An empty object when the name is invalid, the file missing or not an object.
     engine::Json load_acc(std::string_view name) const;
     // Atomic; false (and a console line) when it could not be written.
@@ -72,6 +77,7 @@ private:
     std::string dir_;
     std::map<std::string, IpFails> ip_fails_;
     std::map<std::string, std::vector<int64_t>> ip_regs_;
+    LoginLocks locks_;
 };
 
 }  // namespace tavri

@@ -21,11 +21,11 @@ void DedicatedBoot::write_back(const std::string& key, const Json& value) const 
     auto copy = engine::load_json_file(operator_path());
     if (!copy || !copy->is_object()) return;
     (*copy)[key] = value;
-    engine::write_atomic(operator_path(), engine::dump_sorted(*copy, 1) + "\n");
+    engine::write_atomic(operator_path(), engine::dump_sorted(*copy, 1) + "\n", engine::kModeOwnerOnly);
 }
 
 ServerConfig DedicatedBoot::prepare_config() const {
-    engine::make_dirs(server_dir_);
+    engine::make_private_dir(server_dir_);
     if (!engine::file_exists(operator_path())) engine::copy_file(packaged_path_, operator_path());
 
     ServerConfig cfg = ServerConfig::from_files(packaged_path_, operator_path());

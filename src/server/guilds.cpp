@@ -88,7 +88,8 @@ void Guilds::remove_char(std::string_view char_name) {
 }
 
 bool Guilds::write() const {
-    if (!engine::write_atomic(path_, data_.dump(1, ' ', false, Json::error_handler_t::replace))) {
+    if (!engine::write_atomic(path_, data_.dump(1, ' ', false, Json::error_handler_t::replace),
+                             engine::kModeOwnerOnly)) {
         engine::log_error("Gagal menulis " + path_);
         return false;
     }

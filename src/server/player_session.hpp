@@ -38,6 +38,7 @@ struct PlayerSession {
     double node_t = 0;
     double loot_tok = 0, loot_t = 0;
     double loot_v = 0, loot_v_t = 0;
+    double char_tok = 0, char_t = 0;  // character creations and deletions
     double hit_t = 0;
     bool pvp = false;
     int64_t pvp_since = 0;

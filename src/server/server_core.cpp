@@ -17,6 +17,7 @@
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
+#include "server/char_repair.hpp"
 #include "server/log_text.hpp"
 #include "server/name_rules.hpp"
 #include "server/server_world.hpp"
@@ -29,6 +30,7 @@ using engine::FmtArg;
 namespace {
 
 constexpr const char* kSaveFailed = "Gagal menyimpan data. Coba lagi nanti.";
+constexpr const char* kTooFast = "Terlalu cepat. Tunggu sebentar lalu coba lagi.";
 
 std::string fmt(std::string_view f, const std::vector<FmtArg>& args) { return engine::format(f, args); }
 
@@ -71,14 +73,25 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
       trades(*this, *link_),
       market(*this, *link_),
       rankings(*this),
-      cheat_path_(engine::user_path("server/cheat_log.txt")) {}
+      cheat_path_(engine::user_path("server/cheat_log.txt")),
+      deleted_(char_dir_, static_cast<size_t>(std::clamp<int64_t>(cfg.whole("deleted_chars_kept"), 0, 1000))) {
+    // A crash between the two writes of a creation or deletion leaves files that disagree.
+    CharRepair::Report r = CharRepair(acc, char_dir_).run(now());
+    if (!r.clean()) {
+        engine::log_print(fmt("[perbaikan] %d entri akun dilepas, %d file karakter dipindah, %d diberi pemilik",
+                              {static_cast<int64_t>(r.dropped), static_cast<int64_t>(r.moved_aside),
+                               static_cast<int64_t>(r.adopted)}));
+    }
+}
 
 // The core goes when the process stops (or Net stops serving): nothing accepted may be lost.
 ServerCore::~ServerCore() { shutdown_flush(); }
 
 std::string ServerCore::make_char_dir() {
+    // Password hashes and player data are no business of other local users.
+    engine::make_private_dir(engine::user_path("server"));
     std::string dir = engine::user_path("server/chars");
-    engine::make_dirs(dir);
+    engine::make_private_dir(dir);
     return dir;
 }
 
@@ -120,10 +133,16 @@ Json ServerCore::load_char(std::string_view name) const {
     return p.empty() ? Json::object() : engine::load_json_object(p);
 }
 
+Json ServerCore::owned_char(std::string_view user, std::string_view name) const {
+    Json rec = load_char(name);
+    if (rec.empty() || engine::json_str(rec, "owner", "") != user) return Json::object();
+    return rec;
+}
+
 bool ServerCore::save_char(const Json& rec) {
     std::string p = char_path(engine::json_str(rec, "name", ""));
     if (p.empty()) return false;
-    if (!engine::write_atomic(p, engine::dump_compact(rec))) {
+    if (!engine::write_atomic(p, engine::dump_compact(rec), engine::kModeOwnerOnly)) {
         engine::log_error("Gagal menulis " + p);
         return false;
     }
@@ -169,8 +188,8 @@ void ServerCore::log_cheat(int peer, std::string_view what) {
     std::string line = fmt("%s  akun=%s  karakter=%s  ip=%s  %s",
                            {std::string(stamp), LogText::clean(user), LogText::clean(ch), LogText::clean(ip),
                             LogText::clean(what)});
-    engine::make_dirs(engine::user_path("server"));
-    engine::append_text(cheat_path_, line + "\n");
+    engine::make_private_dir(engine::user_path("server"));
+    engine::append_text(cheat_path_, line + "\n", engine::kModeOwnerOnly);
     engine::log_print("[ANTI-CURANG] " + line);
 }
 
@@ -280,6 +299,16 @@ void ServerCore::print_load_line() {
 
 // --- login ------------------------------------------------------------------------------------
 
+bool ServerCore::take_char_op(PlayerSession& s) {
+    const double t = nowf();
+    const double burst = n("char_ops_burst", 5);
+    s.char_tok = std::min(burst, s.char_tok + (t - s.char_t) * n("char_ops_per_min", 6) / 60.0);
+    s.char_t = t;
+    if (s.char_tok < 1.0) return false;
+    s.char_tok -= 1.0;
+    return true;
+}
+
 Json ServerCore::refuse_login(const std::string& user, const std::string& ip, const std::string& msg) {
     engine::log_print(fmt("[login] gagal %s dari %s: %s", {LogText::clean(user), LogText::clean(ip), msg}));
     return Json{{"ok", false}, {"msg", msg}};
@@ -291,7 +320,7 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
         return Json{{"ok", false}, {"msg", "Versi game berbeda dengan server. Perbarui game."}};
     }
     std::string ip = link_->peer_ip(peer);
-    if (ip.empty()) ip = "?";
+    if (ip.empty()) ip.assign(1, '?');
     const std::string user = engine::ascii_lower(engine::trim_blanks(engine::json_str(request, "user", "")));
     const std::string pass = engine::json_str(request, "pass", "");
     const std::string op = engine::json_str(request, "op", "");
@@ -343,7 +372,8 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
     s.move_tok = n("move_burst_tiles", 8);
     s.chat_tok = n("chat_burst", 5);
     s.loot_tok = n("loot_ops_per_sec", 5);
-    s.move_t = s.chat_t = s.loot_t = s.loot_v_t = t;
+    s.char_tok = n("char_ops_burst", 5);
+    s.move_t = s.chat_t = s.loot_t = s.loot_v_t = s.char_t = t;
     s.premium_until = engine::json_int(r.acc, "premium_until", 0);
     s.wh_open = Accounts::wh_open(r.acc, Premium::wh_free_tabs());
     sessions[peer] = std::move(s);
@@ -441,7 +471,7 @@ Json ServerCore::char_list(std::string_view user) {
     Json a = acc.load_acc(user);
     for (const auto& name : engine::json_array(a, "chars")) {
         if (!name.is_string()) continue;
-        Json rec = load_char(name.get<std::string>());
+        Json rec = owned_char(user, name.get<std::string>());
         if (!rec.empty()) out.push_back(summary(rec));
     }
     return out;
@@ -460,6 +490,7 @@ std::string ServerCore::char_create(int peer, std::string_view raw_name, const J
     }
     const std::string path = char_path(name);
     if (engine::file_exists(path)) return fmt("Nama karakter \"%s\" sudah dipakai pemain lain.", {name});
+    if (!take_char_op(*s)) return kTooFast;
 
     const Json clean = clean_look(look);
     const std::string vocation = engine::json_str(clean, "vocation", "warrior");
@@ -477,6 +508,8 @@ std::string ServerCore::char_create(int peer, std::string_view raw_name, const J
         save = lease.inv.to_dict();
     }
 
+    // The file first, naming its owner: a crash before the account is written leaves a
+    // file its owner does not list, which start-up moves aside.
     Json rec{{"name", name}, {"owner", s->user}, {"created", now()}, {"vocation", vocation},
              {"gender", gender}, {"look", stored}, {"save", save}};
     if (!save_char(rec)) return kSaveFailed;
@@ -496,6 +529,7 @@ std::string ServerCore::char_delete(int peer, std::string_view name) {
     Json a = s ? acc.load_acc(s->user) : Json::object();
     if (a.empty() || !contains_exact(engine::json_array(a, "chars"), name)) return "Karakter tidak ditemukan.";
     if (online_chars.count(engine::ascii_lower(name))) return "Karakter sedang dimainkan.";
+    if (!take_char_op(*s)) return kTooFast;
 
     Json& chars = a["chars"];
     for (size_t i = 0; i < chars.size(); ++i) {
@@ -504,14 +538,16 @@ std::string ServerCore::char_delete(int peer, std::string_view name) {
             break;
         }
     }
-    // The file goes aside first, so a failure at either step can be undone and reported.
+    // The file goes aside first, so a failure at either step can be undone and reported, and
+    // a crash in between leaves an entry without a file, which start-up drops. A file of
+    // another account under that name (left by a crash) only loses this stale entry.
     const std::string path = char_path(name);
+    const Json rec = engine::load_json_file(path).value_or(Json());
+    const bool foreign = rec.is_object() && engine::json_str(rec, "owner", "") != s->user;
     std::string aside;
-    if (engine::file_exists(path)) {
+    if (!foreign && engine::file_exists(path)) {
         // Never overwrite an earlier copy deleted in the same second.
-        const std::string stem = path + ".deleted_" + std::to_string(now());
-        aside = stem;
-        for (int k = 2; engine::file_exists(aside); ++k) aside = stem + "_" + std::to_string(k);
+        aside = DeletedChars::free_aside_path(path, ".deleted_", now());
         if (!engine::rename_file(path, aside)) {
             engine::log_error("Gagal menulis " + aside);
             return kSaveFailed;
@@ -521,7 +557,8 @@ std::string ServerCore::char_delete(int peer, std::string_view name) {
         if (!aside.empty()) engine::rename_file(aside, path);
         return kSaveFailed;
     }
-    guilds.remove_char(name);
+    if (!aside.empty()) deleted_.added(s->user, std::filesystem::path(aside).filename().string());
+    if (!foreign) guilds.remove_char(name);
     engine::log_print(fmt("[karakter] %s menghapus %s", {s->user, std::string(name)}));
     return "";
 }
@@ -540,6 +577,7 @@ Json ServerCore::play(int peer, std::string_view name) {
     flush_save(*s);
     Json rec = load_char(name);
     if (rec.empty()) return Json{{"err", "Data karakter rusak. Hubungi admin."}};
+    if (engine::json_str(rec, "owner", "") != s->user) return Json{{"err", "Karakter tidak ditemukan di akunmu."}};
 
     // Switching characters frees the old name.
     if (!s->char_name.empty() && engine::ascii_lower(s->char_name) != key) {

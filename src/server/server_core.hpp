@@ -11,6 +11,7 @@
 #include "net/server_handler.hpp"
 #include "server/accounts.hpp"
 #include "server/combat.hpp"
+#include "server/deleted_chars.hpp"
 #include "server/guilds.hpp"
 #include "server/market.hpp"
 #include "server/player_session.hpp"
@@ -79,8 +80,11 @@ public:
     // Empty when the name breaks the character name rule.
     std::string char_path(std::string_view name) const;
     Json load_char(std::string_view name) const;
+    // The record only when it belongs to `user`; an empty object otherwise.
+    Json owned_char(std::string_view user, std::string_view name) const;
     bool save_char(const Json& rec);
     const std::string& char_dir() const { return char_dir_; }
+    const DeletedChars& deleted_chars() const { return deleted_; }
     // Writes a dirty session save to its character file; false when the write failed.
     bool flush_save(PlayerSession& s);
     // Flushes every dirty session, for a stopping process; false when a write failed.
@@ -123,6 +127,8 @@ private:
     std::unique_ptr<ServerLink> link_;
 
     std::string make_char_dir();
+    // One character creation or deletion from the session's bucket; false when it is empty.
+    bool take_char_op(PlayerSession& s);
     Json refuse_login(const std::string& user, const std::string& ip, const std::string& msg);
     void print_load_line();
 
@@ -139,6 +145,7 @@ public:
 
 private:
     std::string cheat_path_;
+    DeletedChars deleted_;
     PlayerSession scratch_;
     double status_t_ = 0;
     double flush_t_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
@@ -81,6 +82,34 @@ TEST(Files, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
     ASSERT_TRUE(engine::write_atomic(f, "new"));
     EXPECT_EQ(*engine::read_text(f), "new");
     EXPECT_FALSE(engine::file_exists(f + ".tmp"));
+}
+
+unsigned mode_of(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;
+}
+
+TEST(Files, PrivateFilesAndFoldersAreBornOwnerOnly) {
+    std::string f = engine::user_path("secret.json");
+    // A temporary left by a crash, readable by all, must not lend its mode to the new file.
+    ASSERT_TRUE(engine::write_text(f + ".tmp", "half"));
+    ASSERT_EQ(::chmod((f + ".tmp").c_str(), 0644), 0);
+    ASSERT_TRUE(engine::write_atomic(f, "hash", engine::kModeOwnerOnly));
+    EXPECT_EQ(mode_of(f), 0600u);
+    EXPECT_EQ(*engine::read_text(f), "hash");
+
+    std::string log = engine::user_path("private.log");
+    ASSERT_TRUE(engine::append_text(log, "a\n", engine::kModeOwnerOnly));
+    EXPECT_EQ(mode_of(log), 0600u);
+
+    // An older folder opened to everyone is closed too.
+    std::string d = engine::user_path("srv/inner");
+    ASSERT_TRUE(engine::make_dirs(d));
+    ASSERT_EQ(::chmod(d.c_str(), 0755), 0);
+    ASSERT_TRUE(engine::make_private_dir(d));
+    EXPECT_EQ(mode_of(d), 0700u);
+    ASSERT_TRUE(engine::make_private_dir(engine::user_path("srv/fresh")));
+    EXPECT_EQ(mode_of(engine::user_path("srv/fresh")), 0700u);
 }
 
 TEST(Files, FailedAtomicWriteWarnsAndKeepsTheOldFile) {

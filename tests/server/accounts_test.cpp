@@ -174,6 +174,43 @@ TEST_F(AccountsTest, FiveWrongPasswordsLockForFiveMinutes) {
     EXPECT_EQ(file("eka")["last_login"], engine::json_int(r.acc, "last_login", -1));
 }
 
+TEST_F(AccountsTest, LockStopsOnlyTheAddressesThatGuessed) {
+    const std::string locked =
+        "Akun dikunci sementara karena salah password berkali-kali. Coba lagi 5 menit lagi.";
+    ASSERT_TRUE(acc->register_account("hana", "benar123", "2.2.2.2").ok);
+    // Guesses from two addresses together reach the lock.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(acc->login("hana", "salah", i % 2 ? "3.3.3.3" : "4.4.4.4").msg, kWrong);
+    const int64_t lock_until = engine::json_int(file("hana"), "lock_until", 0);
+    ASSERT_GT(lock_until, 0);
+
+    EXPECT_EQ(acc->login("hana", "benar123", "3.3.3.3").msg, locked);
+    EXPECT_EQ(acc->login("hana", "benar123", "4.4.4.4").msg, locked);
+    auto owner = acc->login("hana", "benar123", "5.5.5.5");
+    ASSERT_TRUE(owner.ok) << owner.msg;
+    // The owner's login leaves the lock on the guessers.
+    EXPECT_EQ(file("hana")["lock_until"], lock_until);
+    EXPECT_EQ(acc->login("hana", "benar123", "3.3.3.3").msg, locked);
+
+    // A fresh address that guesses wrong during the lock is shut too, without a new lock.
+    EXPECT_EQ(acc->login("hana", "salah", "6.6.6.6").msg, kWrong);
+    EXPECT_EQ(acc->login("hana", "benar123", "6.6.6.6").msg, locked);
+    EXPECT_EQ(file("hana")["fails"], 0);
+    EXPECT_EQ(file("hana")["lock_until"], lock_until);
+
+    clock.advance(5 * 60);
+    auto r = acc->login("hana", "benar123", "3.3.3.3");
+    EXPECT_TRUE(r.ok) << r.msg;
+}
+
+TEST_F(AccountsTest, LockFromBeforeARestartHoldsForEveryAddress) {
+    ASSERT_TRUE(acc->register_account("indah", "benar123", "2.2.2.2").ok);
+    for (int i = 0; i < 5; ++i) acc->login("indah", "salah", "3.3.3.3");
+    make();  // the guessers' addresses lived only in the old process
+    EXPECT_FALSE(acc->login("indah", "benar123", "5.5.5.5").ok);
+    clock.advance(5 * 60);
+    EXPECT_TRUE(acc->login("indah", "benar123", "5.5.5.5").ok);
+}
+
 TEST_F(AccountsTest, BannedAccountIsRefusedBeforeLockAndPassword) {
     ASSERT_TRUE(acc->register_account("fajar", "benar123", "2.2.2.2").ok);
     Json f = file("fajar");

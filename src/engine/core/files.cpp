@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/log.hpp"
@@ -31,8 +32,8 @@ bool write_all(int fd, std::string_view text) {
     return true;
 }
 
-bool write_with_flags(const std::string& path, std::string_view text, int flags) {
-    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644);
+bool write_with_flags(const std::string& path, std::string_view text, int flags, unsigned mode) {
+    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return false;
     bool ok = write_all(fd, text);
     if (::close(fd) != 0) ok = false;
@@ -61,16 +62,18 @@ std::optional<std::string> read_text(const std::string& path) {
 }
 
 bool write_text(const std::string& path, std::string_view text) {
-    return write_with_flags(path, text, O_CREAT | O_TRUNC);
+    return write_with_flags(path, text, O_CREAT | O_TRUNC, kModeShared);
 }
 
-bool append_text(const std::string& path, std::string_view text) {
-    return write_with_flags(path, text, O_CREAT | O_APPEND);
+bool append_text(const std::string& path, std::string_view text, unsigned mode) {
+    return write_with_flags(path, text, O_CREAT | O_APPEND, mode);
 }
 
-bool write_atomic(const std::string& path, std::string_view text) {
+bool write_atomic(const std::string& path, std::string_view text, unsigned mode) {
     const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+    // A leftover from a crash would keep its old mode through O_TRUNC.
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
         log_warning("cannot write " + tmp + ": " + std::strerror(errno));
         return false;
@@ -101,6 +104,11 @@ bool make_dirs(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
     return fs::is_directory(path, ec);
+}
+
+bool make_private_dir(const std::string& path) {
+    if (!make_dirs(path)) return false;
+    return ::chmod(path.c_str(), 0700) == 0;
 }
 
 bool file_exists(const std::string& path) {

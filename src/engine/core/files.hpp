@@ -8,15 +8,23 @@
 
 namespace engine {
 
+// File modes for new files: readable by every local user, or by the owner only.
+constexpr unsigned kModeShared = 0644;
+constexpr unsigned kModeOwnerOnly = 0600;
+
 // nullopt when the file is missing or unreadable.
 std::optional<std::string> read_text(const std::string& path);
 bool write_text(const std::string& path, std::string_view text);
 // Writes path.tmp, flushes and fsyncs it, then renames it over path. On failure a warning
-// is logged, false returned and the old file left as it was.
-bool write_atomic(const std::string& path, std::string_view text);
-bool append_text(const std::string& path, std::string_view text);
+// is logged, false returned and the old file left as it was. The file is born with `mode`
+// (less the umask), so a private file is never readable by others, not even for a moment.
+bool write_atomic(const std::string& path, std::string_view text, unsigned mode = kModeShared);
+// `mode` applies when the file is created.
+bool append_text(const std::string& path, std::string_view text, unsigned mode = kModeShared);
 // mkdir -p; true when the folder exists afterwards.
 bool make_dirs(const std::string& path);
+// mkdir -p, then the folder itself (new or old) is opened to its owner only (0700).
+bool make_private_dir(const std::string& path);
 bool file_exists(const std::string& path);
 bool copy_file(const std::string& from, const std::string& to);
 bool rename_file(const std::string& from, const std::string& to);

@@ -143,6 +143,10 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::MenuShots::render(req.screen, canvas);
          }},
+        {"world-low-health", "the red glow of low health at the height of a heartbeat",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MenuShots::render(req.screen, canvas);
+         }},
     };
     return list;
 }

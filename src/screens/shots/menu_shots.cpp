@@ -6,6 +6,7 @@
 #include "engine/gfx/canvas.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/hud/in_game_menu.hpp"
+#include "screens/hud/low_health_warning.hpp"
 #include "screens/hud/welcome_letter.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
@@ -29,7 +30,7 @@ struct NoActions : InGameMenu::Actions {
 }  // namespace
 
 bool MenuShots::render(std::string_view screen, engine::Canvas& canvas) {
-    if (screen != "menu" && screen != "welcome") return false;
+    if (screen != "menu" && screen != "welcome" && screen != "world-low-health") return false;
     DataServices::start(false);
     ClientShell shell(canvas.size());
     World* w = WorldShots::enter(shell, WorldShots::sample_character());
@@ -43,8 +44,14 @@ bool MenuShots::render(std::string_view screen, engine::Canvas& canvas) {
         auto* menu = host.add<InGameMenu>(actions);
         menu->toggle();
         menu->set_position({(canvas.size().x - InGameMenu::W) / 2, (canvas.size().y - InGameMenu::H) / 2});
-    } else {
+    } else if (screen == "welcome") {
         WelcomeLetter::open(host, std::string(w->char_data().value("name", "Arka")));
+    } else {
+        auto* warn = host.add<LowHealthWarning>([w](const std::string& s) { w->say(s); });
+        warn->set_anchors_preset(engine::Control::Preset::full_rect);
+        // Near the peak of the first beat.
+        warn->update(0.08 * warn->period(), true);
+        warn->update(0.08 * warn->period(), true);
     }
     for (int i = 0; i < 10; ++i) shell.frame(STEP, nullptr);
     shell.frame(STEP, &canvas);

@@ -1,5 +1,6 @@
 #pragma once
-// The in-game menu and the welcome letter over the world, for the screenshot tool.
+// The in-game menu, the welcome letter and the low-health glow over the world, for the
+// screenshot tool.
 #include <string_view>
 
 namespace engine {
@@ -10,7 +11,7 @@ namespace tavri {
 
 class MenuShots {
 public:
-    // "menu" or "welcome": false for any other name.
+    // "menu", "welcome" or "world-low-health": false for any other name.
     static bool render(std::string_view screen, engine::Canvas& canvas);
 };
 

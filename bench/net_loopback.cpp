@@ -36,8 +36,11 @@ struct EchoServer : tavri::ServerHandler {
                     {"server", "bench"}, {"resume", std::string(48, 'a')}};
     }
     void on_left(int) override {}
-    void on_procedure(int peer, std::string_view name, const Json& args) override {
-        if (name == "_srv_pos") net.send_rpc(peer, "_cl_correct", Json::array({args[0]}));
+    void add_routes(tavri::RpcRouter&) override {
+        // Every position that arrives, in the world or not, is answered.
+        net.heard = [this](int peer, const tavri::RpcProcedure& p, const Json& args) {
+            if (p.name == "_srv_pos") net.send_rpc(peer, "_cl_correct", Json::array({args[0]}));
+        };
     }
     void tick(double) override {}
 };

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "engine/core/json.hpp"
+#include "net/rpc_codec.hpp"
+#include "net/rpc_router.hpp"
 #include "server_fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,7 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         login["op"] = "login";
         (void)core->handle_auth(2, login);
     }
-    for (const char* proc : {"_srv_char_create", "_srv_play", "_srv_char_delete"}) core->on_procedure(2, proc, j);
+    static tavri::RpcRouter router;
+    static const bool routed = (core->add_routes(router), true);
+    (void)routed;
+    for (const char* proc : {"_srv_char_create", "_srv_play", "_srv_char_delete"}) {
+        const tavri::RpcProcedure& p = *tavri::RpcCatalogue::find(proc);
+        // What the wire decoder lets through: arguments that fit the row.
+        if (tavri::RpcCodec::args_match(p, j)) router.route({tavri::RPC_SERVER, 2, false}, p, j);
+    }
     (void)core->apply_info(2, j);
     (void)core->public_info(2);
     core->on_left(2);

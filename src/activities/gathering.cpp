@@ -60,9 +60,7 @@ Gathering::Gathering(World& w) : world(w) {
     if (w.mode() != World::Mode::server) painter_ = std::make_unique<GatheringPainter>(*this, w);
 }
 
-Gathering::~Gathering() {
-    if (serves_hits_) net().set_rpc_handler("_srv_node_hit", nullptr);
-}
+Gathering::~Gathering() = default;
 
 void Gathering::hook_movement(PlayerMovement& mv) {
     auto& h = mv.hooks;

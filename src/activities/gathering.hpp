@@ -22,6 +22,7 @@
 #include "engine/core/scoped_connection.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/vec2.hpp"
+#include "net/rpc_router.hpp"
 #include "world/world_geometry.hpp"
 
 namespace tavri {
@@ -189,7 +190,7 @@ private:
     std::unordered_map<std::string, engine::AudioClipRef> sounds_;
     std::unique_ptr<GatheringPainter> painter_;
     std::vector<engine::ScopedConnection> net_links_;
-    bool serves_hits_ = false;
+    RpcRoute hit_route_;  // a LAN host's receiver of its clients' harvest hits
 };
 
 }  // namespace tavri

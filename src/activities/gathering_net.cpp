@@ -75,10 +75,8 @@ void Gathering::connect_net() {
     Net& n = net();
     net_links_.emplace_back(n.node_event.connect([this](const std::string& op, const Json& d) { net_event(op, d); }));
     if (m != World::Mode::lan_host) return;
-    serves_hits_ = true;
-    n.set_rpc_handler("_srv_node_hit", [this](int caller, const Json& args) {
-        const auto c = CellJson::from_array(args[0]);
-        if (c && net().players.contains(caller)) net_server_hit(*c);
+    hit_route_ = n.routes().add("_srv_node_hit", [this](const RpcCall& call) {
+        if (const auto c = CellJson::from_array(call.at("cell"))) net_server_hit(*c);
     });
 }
 

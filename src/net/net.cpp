@@ -84,7 +84,10 @@ ENetPeer* open_client(const std::string& addr, bool resolve_names, int port, uin
 
 }  // namespace
 
-Net::Net() : impl_(std::make_unique<Impl>()) {}
+Net::Net() : impl_(std::make_unique<Impl>()) {
+    add_client_receivers();
+    add_relays();
+}
 
 Net::~Net() {
     stop();
@@ -135,8 +138,10 @@ Net::Error Net::host(const Json& info, int port) {
     m.my_id = 1;
     hosted_port = bound_port(h);
     local_info = info.is_object() ? info : Json::object();
-    local_info["tile"] = net_text::tile_json(NO_TILE);
-    players[1] = local_info;
+    Json me = local_info;
+    me["tile"] = net_text::tile_json(NO_TILE);
+    me["dir"] = "down";
+    players[1] = std::move(me);
     return Error::ok;
 }
 
@@ -255,6 +260,7 @@ Net::Error Net::start_server(const Json& cfg) {
     hosted_port = bound_port(h);
     players.clear();
     srv_ = factory_(*this, cfg);
+    if (srv_) srv_->add_routes(m.router);
     return Error::ok;
 }
 

@@ -12,6 +12,8 @@
 
 #include "engine/core/signal.hpp"
 #include "net/rpc_catalogue.hpp"
+#include "net/net_world.hpp"
+#include "net/rpc_router.hpp"
 #include "net/server_handler.hpp"
 #include "net/tile.hpp"
 
@@ -93,6 +95,10 @@ public:
             return too_large + malformed + unknown + bad_args + wrong_side + unadmitted + unencrypted +
                    handler_threw;
         }
+        // Well-formed calls the routing table ignored (not counted in total()).
+        uint64_t wrong_mode = 0;     // not run on a process of this mode
+        uint64_t not_in_roster = 0;  // the caller is not in the roster the row asks for
+        uint64_t unhandled = 0;      // no receiver for it on this process
     };
 
     // What the dedicated server's transport saw, for the load line.
@@ -150,9 +156,12 @@ public:
     void send_rpc_all(std::string_view name, const Json& args, int except = 0);
     // Client to the authority (a "_srv_" procedure).
     bool send_to_authority(std::string_view name, const Json& args);
-    // Installs the receiver of one procedure, replacing Net's own; fn gets the
-    // caller's peer id and the checked argument array.
-    void set_rpc_handler(std::string_view name, std::function<void(int caller, const Json& args)> fn);
+    // The routing table every received procedure goes through. Net's own
+    // receivers are registered at construction; the server core and the world's
+    // objects add theirs, one per procedure.
+    RpcRouter& routes();
+    // Sees every checked call before the routing rules judge it (tests, tools).
+    std::function<void(int caller, const RpcProcedure& proc, const Json& args)> heard;
     bool is_connected(int peer) const;  // connected and, on the server, admitted
     const Stats& stats() const { return stats_; }
     const Traffic& traffic() const { return traffic_; }
@@ -162,8 +171,20 @@ public:
     // --- the game's own news ----------------------------------------------------
     // Each does what the current mode asks and nothing in the others: a LAN host
     // tells its peers directly, a client in a game tells the authority.
+    // Enters the world: a LAN host hears the roster and spreads its own record,
+    // a client asks the authority (whose answer is the roster and the snapshot).
+    void enter_world();
+    // Publishes the own PeerInfo (the dedicated server ignores it).
+    void set_info(const Json& info);
     void send_pos(Tile tile, std::string_view dir, bool moving);
     void send_attack();
+    void send_chat(std::string_view text);
+    void send_private(std::string_view to_name, std::string_view text);
+    // The whole new item list of one floor tile.
+    void send_loot(Tile tile, const Json& items);
+    // One ChannelMessage to one player; this process's own id hears it as chat_channel.
+    void send_ch(int to_id, std::string_view ch, std::string_view from_name, std::string_view text,
+                 std::string_view to_name);
     void send_self_stat(double hp, double mp, double hp_max, double mp_max);  // LAN only
     void send_node_hit(Tile cell);                                           // client
     // A PvP or land event to player `to` (0: everyone but the sender). A LAN host routes it
@@ -187,6 +208,7 @@ public:
     int attempt() const { return attempt_; }
     bool kicked = false;
     std::map<int, Json> players;  // roster: peer id -> PeerInfo
+    NetWorld* world = nullptr;    // the world screen while it lives (set and cleared by it)
     Json local_info = Json::object();
     Json account = Json::object();
     Json server_chars = Json::array();
@@ -201,6 +223,8 @@ public:
     int resume_port = 0;
     std::string resume_user;
     std::string online_char;  // the chosen online character; cleared by stop()
+    Json play_char = Json::object();    // the server's summary of the character in play
+    Json online_save = Json::object();  // the server's copy of its save
 
     // --- signals ---------------------------------------------------------------
     engine::Signal<bool, std::string> join_result;
@@ -286,13 +310,22 @@ private:
     void server_on_login_request(PeerLink& link, std::string_view text);
     void server_on_login_done(PeerLink& link);
     Json check_login_format(std::string_view text, Json& request) const;
-    void lan_on_hello(int caller, const Json& args);
-    void lan_on_welcome(const Json& args);
+    void lan_on_hello(int caller, const Json& info);
+    void lan_on_welcome(bool ok, const std::string& msg);
     void route_pvp(int from, int to, std::string_view kind, const Json& data);
     // net_receivers.cpp: procedures
     void on_rpc(PeerLink& link, std::string_view msg);
-    void dispatch(int caller, const RpcProcedure& proc, const Json& args);
-    void client_receive(const RpcProcedure& proc, const Json& args);
+    void add_client_receivers();
+    // net_relays.cpp: the authority's receivers
+    void add_relays();
+    void relay_enter(int caller);
+    void relay_info(int caller, const Json& info);
+    void relay_pos(int caller, Tile tile, std::string dir, bool moving);
+    void relay_chat(int caller, const std::string& text);
+    void route_pm(int from, const std::string& to_name, const std::string& text, bool from_client);
+    void deliver_chat(int from, const std::string& text);
+    void broadcast_upsert(int id);
+    void bcast_pstat(int id, double hp, double mp, double hp_max, double mp_max);
 
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<ServerHandler> srv_;

@@ -29,7 +29,8 @@ struct Net::Impl {
     SslCtxPtr tls;                                    // server or client end, online only
     NetTimers timers;
     double tick_acc = 0;
-    std::map<std::string, std::function<void(int, const Json&)>, std::less<>> handlers;
+    RpcRouter router;
+    std::vector<RpcRoute> own_routes;  // Net's own receivers
     std::vector<std::function<void()>> at_end_of_poll;
     bool in_poll = false;
 
@@ -44,6 +45,16 @@ struct Net::Impl {
     std::vector<PendingSlot> pending;
 
     bool encrypted() const { return tls != nullptr; }
+    // The receiving process as a routing-table mode bit (0 when off).
+    uint8_t route_mode() const {
+        switch (mode) {
+        case Mode::host: return RPC_LAN_HOST;
+        case Mode::server: return RPC_SERVER;
+        case Mode::client: return RPC_CLIENT;
+        case Mode::off: break;
+        }
+        return 0;
+    }
     size_t max_incoming() const {
         return mode == Mode::client ? MAX_MESSAGE_TO_CLIENT : MAX_MESSAGE_TO_AUTHORITY;
     }

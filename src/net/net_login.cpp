@@ -162,9 +162,8 @@ void Net::server_on_login_done(PeerLink& l) {
 
 // --- LAN greeting ------------------------------------------------------------------
 
-void Net::lan_on_hello(int caller, const Json& args) {
+void Net::lan_on_hello(int caller, const Json& info) {
     if (impl_->mode != Impl::Mode::host) return;
-    const Json& info = args[0];
     const std::string name = engine::trim_blanks(engine::json_str(info, "name", ""));
     if (name.empty()) {
         send_rpc(caller, "_cl_welcome", Json::array({false, "Nama karakter kosong."}));
@@ -185,15 +184,14 @@ void Net::lan_on_hello(int caller, const Json& args) {
     send_rpc(caller, "_cl_welcome", Json::array({true, ""}));
 }
 
-void Net::lan_on_welcome(const Json& args) {
+void Net::lan_on_welcome(bool ok, const std::string& msg) {
     if (impl_->mode != Impl::Mode::client || impl_->online || !joining_ || !auth_req_.is_null()) return;
     joining_ = false;
-    if (args[0].get<bool>()) {
+    if (ok) {
         welcomed_ = true;
         join_result.emit(true, "");
         return;
     }
-    const std::string msg = args[1].get<std::string>();
     stop();
     join_result.emit(false, msg);
 }

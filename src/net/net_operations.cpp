@@ -11,6 +11,50 @@ using net_text::tile_json;
 
 bool Net::in_game() const { return impl_->mode == Impl::Mode::client && (welcomed_ || impl_->online); }
 
+void Net::enter_world() {
+    if (impl_->mode == Impl::Mode::host) {
+        Json others = Json::object();
+        for (const auto& [id, p] : players)
+            if (id != 1) others[std::to_string(id)] = p;
+        roster.emit(others);
+        broadcast_upsert(1);
+    } else if (in_game()) {
+        send_to_authority("_srv_enter", Json::array());
+    }
+}
+
+void Net::set_info(const Json& info) {
+    if (impl_->mode == Impl::Mode::server || !info.is_object()) return;
+    local_info = info;
+    if (impl_->mode == Impl::Mode::host) {
+        const Json& old = players[1];
+        Json rec = info;
+        rec["tile"] = old.contains("tile") ? old["tile"] : tile_json(NO_TILE);
+        rec["dir"] = old.contains("dir") ? old["dir"] : Json("down");
+        players[1] = std::move(rec);
+        broadcast_upsert(1);
+    } else if (in_game()) {
+        send_to_authority("_srv_info", Json::array({info}));
+    }
+}
+
+void Net::send_chat(std::string_view text) {
+    if (impl_->mode == Impl::Mode::host) deliver_chat(1, net_text::lan_clean(text));
+    else if (in_game()) send_to_authority("_srv_chat", Json::array({std::string(text)}));
+}
+
+void Net::send_private(std::string_view to_name, std::string_view text) {
+    if (impl_->mode == Impl::Mode::host) route_pm(1, std::string(to_name), std::string(text), false);
+    else if (in_game()) send_to_authority("_srv_pm", Json::array({std::string(to_name), std::string(text)}));
+}
+
+void Net::send_loot(Tile tile, const Json& items) {
+    if (!items.is_array()) return;
+    const Json args = Json::array({tile_json(tile), items});
+    if (is_host()) send_rpc_all("_cl_loot", args);
+    else if (in_game()) send_to_authority("_srv_loot", args);
+}
+
 void Net::send_pos(Tile tile, std::string_view dir, bool moving) {
     if (impl_->mode == Impl::Mode::host) {
         Json& me = players[1];
@@ -48,9 +92,9 @@ void Net::route_pvp(int from, int to, std::string_view kind, const Json& data) {
     if (to == 0) {
         send_rpc_all("_cl_pvp", msg, from);
         if (from != 1) pvp_event.emit(from, std::string(kind), data);
-    } else if (to == 1) {
+    } else if (to == my_id()) {
         pvp_event.emit(from, std::string(kind), data);
-    } else if (to != from) {
+    } else if (players.contains(to) || (is_server() && is_connected(to))) {
         send_rpc(to, "_cl_pvp", msg);
     }
 }

@@ -1,6 +1,8 @@
 // Net: procedures arriving, checked, and handed to their receivers.
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
 #include "net/net.hpp"
 #include "net/net_impl.hpp"
@@ -12,12 +14,6 @@ namespace tavri {
 namespace {
 
 using Json = Net::Json;
-using net_text::peer_from;
-using net_text::tile_from;
-
-int64_t whole(const Json& v) { return v.is_number_unsigned() ? static_cast<int64_t>(v.get<uint64_t>()) : v.get<int64_t>(); }
-double real(const Json& v) { return v.get<double>(); }
-std::string text(const Json& v) { return v.get<std::string>(); }
 
 // The message for a call, or empty (with a warning) when the arguments break its signature.
 std::string encode_or_warn(const RpcProcedure& p, const Json& args) {
@@ -26,65 +22,98 @@ std::string encode_or_warn(const RpcProcedure& p, const Json& args) {
     return msg;
 }
 
-using Receiver = void (*)(Net&, const Json&);
+using Receiver = void (*)(Net&, const RpcCall&);
 
-// What a client does with each procedure from the authority. Arguments are
-// already checked against the catalogue, so the conversions cannot fail.
-const std::unordered_map<std::string_view, Receiver>& client_receivers() {
-    static const std::unordered_map<std::string_view, Receiver> table = {
-        {"_cl_roster", [](Net& n, const Json& a) { n.roster.emit(a[0]); }},
-        {"_cl_upsert", [](Net& n, const Json& a) { n.peer_upsert.emit(peer_from(a[0]), a[1]); }},
-        {"_cl_left", [](Net& n, const Json& a) { n.peer_left.emit(peer_from(a[0])); }},
-        {"_cl_pos", [](Net& n, const Json& a) { n.peer_pos.emit(peer_from(a[0]), tile_from(a[1]), text(a[2]), a[3].get<bool>()); }},
-        {"_cl_attack", [](Net& n, const Json& a) { n.peer_attack.emit(peer_from(a[0])); }},
-        {"_cl_chat", [](Net& n, const Json& a) { n.chat_received.emit(peer_from(a[0]), text(a[1]), text(a[2])); }},
-        {"_cl_chat_ch", [](Net& n, const Json& a) { n.chat_channel.emit(text(a[0]), text(a[1]), text(a[2]), text(a[3])); }},
+// What a client does with each procedure from the authority, by name. The
+// arguments are already checked against the catalogue.
+const std::vector<std::pair<std::string_view, Receiver>>& client_receivers() {
+    static const std::vector<std::pair<std::string_view, Receiver>> table = {
+        {"_cl_roster", [](Net& n, const RpcCall& c) { n.roster.emit(c.at("players")); }},
+        {"_cl_upsert", [](Net& n, const RpcCall& c) { n.peer_upsert.emit(c.peer("id"), c.at("info")); }},
+        {"_cl_left", [](Net& n, const RpcCall& c) { n.peer_left.emit(c.peer("id")); }},
+        {"_cl_pos",
+         [](Net& n, const RpcCall& c) { n.peer_pos.emit(c.peer("id"), c.tile("tile"), c.text("dir"), c.flag("moving")); }},
+        {"_cl_attack", [](Net& n, const RpcCall& c) { n.peer_attack.emit(c.peer("id")); }},
+        {"_cl_chat",
+         [](Net& n, const RpcCall& c) { n.chat_received.emit(c.peer("from_id"), c.text("from_name"), c.text("text")); }},
+        {"_cl_chat_ch",
+         [](Net& n, const RpcCall& c) {
+             n.chat_channel.emit(c.text("ch"), c.text("from_name"), c.text("text"), c.text("to_name"));
+         }},
         {"_cl_chars",
-         [](Net& n, const Json& a) {
-             n.server_chars = a[0];
-             n.chars_changed.emit(a[0]);
+         [](Net& n, const RpcCall& c) {
+             n.server_chars = c.at("list");
+             n.chars_changed.emit(n.server_chars);
          }},
-        {"_cl_play", [](Net& n, const Json& a) { n.play_result.emit(a[0].get<bool>(), text(a[1])); }},
-        {"_cl_notice", [](Net& n, const Json& a) { n.notice_received.emit(text(a[0])); }},
+        {"_cl_play",
+         [](Net& n, const RpcCall& c) {
+             const bool ok = c.flag("ok");
+             if (ok) {
+                 n.play_char = c.at("ch");
+                 n.online_save = c.at("save");
+                 n.online_char = engine::json_str(n.play_char, "name", "");
+             }
+             n.play_result.emit(ok, c.text("msg"));
+         }},
+        {"_cl_notice", [](Net& n, const RpcCall& c) { n.notice_received.emit(c.text("msg")); }},
         {"_cl_kicked",
-         [](Net& n, const Json& a) {
+         [](Net& n, const RpcCall& c) {
              n.kicked = true;
-             n.notice_received.emit(text(a[0]));
+             n.notice_received.emit(c.text("msg"));
          }},
-        {"_cl_correct", [](Net& n, const Json& a) { n.corrected.emit(tile_from(a[0])); }},
-        {"_cl_force_save", [](Net& n, const Json& a) { n.save_rejected.emit(text(a[0]), a[1]); }},
-        {"_cl_pvp_state", [](Net& n, const Json& a) { n.pvp_state.emit(a[0].get<bool>(), whole(a[1])); }},
-        {"_cl_pvp", [](Net& n, const Json& a) { n.pvp_event.emit(peer_from(a[0]), text(a[1]), a[2]); }},
-        {"_cl_snapshot", [](Net& n, const Json& a) { n.snapshot.emit(a[0], a[1]); }},
-        {"_cl_node", [](Net& n, const Json& a) { n.node_event.emit(text(a[0]), a[1]); }},
-        {"_cl_loot", [](Net& n, const Json& a) { n.loot_changed.emit(tile_from(a[0]), a[1]); }},
-        {"_cl_guild", [](Net& n, const Json& a) { n.guild_view.emit(a[0]); }},
-        {"_cl_guild_invite", [](Net& n, const Json& a) { n.guild_invited.emit(text(a[0]), text(a[1])); }},
-        {"_cl_trade", [](Net& n, const Json& a) { n.trade_event.emit(a[0]); }},
+        {"_cl_correct", [](Net& n, const RpcCall& c) { n.corrected.emit(c.tile("tile")); }},
+        {"_cl_force_save",
+         [](Net& n, const RpcCall& c) {
+             n.online_save = c.at("save");
+             n.save_rejected.emit(c.text("msg"), n.online_save);
+         }},
+        {"_cl_pvp_state", [](Net& n, const RpcCall& c) { n.pvp_state.emit(c.flag("on"), c.whole("since")); }},
+        {"_cl_pvp", [](Net& n, const RpcCall& c) { n.pvp_event.emit(c.peer("from_id"), c.text("kind"), c.at("data")); }},
+        {"_cl_snapshot", [](Net& n, const RpcCall& c) { n.snapshot.emit(c.at("nodes"), c.at("loot")); }},
+        {"_cl_node", [](Net& n, const RpcCall& c) { n.node_event.emit(c.text("op"), c.at("d")); }},
+        {"_cl_loot", [](Net& n, const RpcCall& c) { n.loot_changed.emit(c.tile("tile"), c.at("items")); }},
+        {"_cl_guild", [](Net& n, const RpcCall& c) { n.guild_view.emit(c.at("view")); }},
+        {"_cl_guild_invite",
+         [](Net& n, const RpcCall& c) { n.guild_invited.emit(c.text("guild_name"), c.text("from_name")); }},
+        {"_cl_trade", [](Net& n, const RpcCall& c) { n.trade_event.emit(c.at("d")); }},
         {"_cl_pstat",
-         [](Net& n, const Json& a) { n.peer_stat.emit(peer_from(a[0]), real(a[1]), real(a[2]), real(a[3]), real(a[4])); }},
-        {"_cl_mons", [](Net& n, const Json& a) { n.mons_snapshot.emit(a[0]); }},
-        {"_cl_mon_spawn", [](Net& n, const Json& a) { n.mon_spawn.emit(a[0]); }},
-        {"_cl_mon_move", [](Net& n, const Json& a) { n.mon_move.emit(whole(a[0]), tile_from(a[1]), text(a[2])); }},
-        {"_cl_mon_attack", [](Net& n, const Json& a) { n.mon_attack.emit(whole(a[0]), tile_from(a[1])); }},
-        {"_cl_mon_hp",
-         [](Net& n, const Json& a) { n.mon_hp.emit(whole(a[0]), real(a[1]), peer_from(a[2]), real(a[3])); }},
-        {"_cl_mon_die", [](Net& n, const Json& a) { n.mon_die.emit(whole(a[0]), peer_from(a[1])); }},
-        {"_cl_hurt",
-         [](Net& n, const Json& a) {
-             n.hurt.emit(real(a[0]), text(a[1]), whole(a[2]), text(a[3]), real(a[4]), real(a[5]), a[6].get<bool>(),
-                         text(a[7]));
+         [](Net& n, const RpcCall& c) {
+             n.peer_stat.emit(c.peer("id"), c.real("hp"), c.real("mp"), c.real("hp_max"), c.real("mp_max"));
          }},
-        {"_cl_stat", [](Net& n, const Json& a) { n.stat.emit(real(a[0]), real(a[1]), real(a[2]), real(a[3])); }},
+        {"_cl_mons", [](Net& n, const RpcCall& c) { n.mons_snapshot.emit(c.at("list")); }},
+        {"_cl_mon_spawn", [](Net& n, const RpcCall& c) { n.mon_spawn.emit(c.at("e")); }},
+        {"_cl_mon_move",
+         [](Net& n, const RpcCall& c) { n.mon_move.emit(c.whole("id"), c.tile("tile"), c.text("dir")); }},
+        {"_cl_mon_attack", [](Net& n, const RpcCall& c) { n.mon_attack.emit(c.whole("id"), c.tile("face")); }},
+        {"_cl_mon_hp",
+         [](Net& n, const RpcCall& c) { n.mon_hp.emit(c.whole("id"), c.real("hp"), c.peer("by"), c.real("dmg")); }},
+        {"_cl_mon_die", [](Net& n, const RpcCall& c) { n.mon_die.emit(c.whole("id"), c.peer("by")); }},
+        {"_cl_hurt",
+         [](Net& n, const RpcCall& c) {
+             n.hurt.emit(c.real("dmg"), c.text("kind"), c.whole("from_id"), c.text("elem"), c.real("hp"), c.real("mp"),
+                         c.flag("died"), c.text("killer"));
+         }},
+        {"_cl_stat",
+         [](Net& n, const RpcCall& c) { n.stat.emit(c.real("hp"), c.real("mp"), c.real("hp_max"), c.real("mp_max")); }},
         {"_cl_reward",
-         [](Net& n, const Json& a) {
-             n.reward.emit(text(a[0]), whole(a[1]), whole(a[2]), a[3], tile_from(a[4]), a[5].get<bool>());
+         [](Net& n, const RpcCall& c) {
+             n.reward.emit(c.text("mid"), c.whole("xp"), c.whole("gold"), c.at("got"), c.tile("tile"), c.flag("animal"));
          }},
     };
     return table;
 }
 
 }  // namespace
+
+void Net::add_client_receivers() {
+    Impl& m = *impl_;
+    m.own_routes.push_back(
+        m.router.add("_cl_welcome", [this](const RpcCall& c) { lan_on_welcome(c.flag("ok"), c.text("msg")); }));
+    for (const auto& [name, fn] : client_receivers())
+        m.own_routes.push_back(m.router.add(name, [this, fn = fn](const RpcCall& c) { fn(*this, c); }));
+}
+
+RpcRouter& Net::routes() { return impl_->router; }
 
 void Net::on_rpc(PeerLink& l, std::string_view msg) {
     if (l.state != PeerLink::State::admitted || l.left_done) {
@@ -99,49 +128,23 @@ void Net::on_rpc(PeerLink& l, std::string_view msg) {
     case RpcCodec::Status::unknown: ++stats_.unknown; return;
     case RpcCodec::Status::bad_args: ++stats_.bad_args; return;
     }
-    // A client takes only the authority's procedures, the authority only its own.
-    const RpcDir expected = impl_->mode == Impl::Mode::client ? RpcDir::to_client : RpcDir::to_authority;
-    if (d.proc->dir != expected) {
-        ++stats_.wrong_side;
-        return;
-    }
-    dispatch(l.id, *d.proc, d.args);
-}
-
-void Net::dispatch(int caller, const RpcProcedure& proc, const Json& args) {
+    if (heard) heard(l.id, *d.proc, d.args);
+    const RpcRouter::Context ctx{impl_->route_mode(), l.id, players.contains(l.id)};
     try {
-        auto h = impl_->handlers.find(proc.name);
-        if (h != impl_->handlers.end()) {
-            const auto fn = h->second;  // the handler may replace itself
-            fn(caller, args);
-            return;
-        }
-        if (impl_->mode == Impl::Mode::client) {
-            client_receive(proc, args);
-        } else if (proc.name == "_srv_hello") {
-            lan_on_hello(caller, args);
-        } else if (proc.name == "_srv_pvp" && impl_->mode == Impl::Mode::host) {
-            route_pvp(caller, peer_from(args[0]), args[1].get<std::string>(), args[2]);
-        } else if (impl_->mode == Impl::Mode::server && srv_) {
-            srv_->on_procedure(caller, proc.name, args);
+        switch (impl_->router.route(ctx, *d.proc, d.args)) {
+        case RpcRouter::Outcome::executed: break;
+        case RpcRouter::Outcome::wrong_side: ++stats_.wrong_side; break;
+        case RpcRouter::Outcome::wrong_mode: ++stats_.wrong_mode; break;
+        case RpcRouter::Outcome::not_in_roster: ++stats_.not_in_roster; break;
+        case RpcRouter::Outcome::no_handler: ++stats_.unhandled; break;
         }
     } catch (const std::exception& e) {
         ++stats_.handler_threw;
-        engine::log_warning(std::string("[net] ") + std::string(proc.name) + ": " + e.what());
+        engine::log_warning(std::string("[net] ") + std::string(d.proc->name) + ": " + e.what());
     } catch (...) {
         ++stats_.handler_threw;
-        engine::log_warning(std::string("[net] ") + std::string(proc.name) + ": unknown error");
+        engine::log_warning(std::string("[net] ") + std::string(d.proc->name) + ": unknown error");
     }
-}
-
-void Net::client_receive(const RpcProcedure& proc, const Json& args) {
-    if (proc.name == "_cl_welcome") {
-        lan_on_welcome(args);
-        return;
-    }
-    const auto& table = client_receivers();
-    auto it = table.find(proc.name);
-    if (it != table.end()) it->second(*this, args);
 }
 
 // --- sending -------------------------------------------------------------------------
@@ -169,11 +172,6 @@ bool Net::send_to_authority(std::string_view name, const Json& args) {
     const std::string msg = encode_or_warn(*p, args);
     if (msg.empty()) return false;
     return send_message(*link(1), msg, p->delivery == RpcDelivery::reliable);
-}
-
-void Net::set_rpc_handler(std::string_view name, std::function<void(int caller, const Json& args)> fn) {
-    if (fn) impl_->handlers[std::string(name)] = std::move(fn);
-    else impl_->handlers.erase(std::string(name));
 }
 
 bool Net::is_connected(int peer) const {

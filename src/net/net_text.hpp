@@ -17,5 +17,7 @@ Tile tile_from(const nlohmann::ordered_json& v);
 int peer_from(const nlohmann::ordered_json& v);
 void put_u32(std::string& out, uint32_t v);
 uint32_t get_u32(const char* p);
+// A LAN host's cleaning of a chat or private text (net_relays.cpp).
+std::string lan_clean(std::string_view text);
 
 }  // namespace tavri::net_text

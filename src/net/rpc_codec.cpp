@@ -44,7 +44,7 @@ bool RpcCodec::matches(RpcArg type, const Json& v) {
 bool RpcCodec::args_match(const RpcProcedure& proc, const Json& args) {
     if (!args.is_array() || args.size() != proc.args.size()) return false;
     for (size_t i = 0; i < proc.args.size(); ++i)
-        if (!matches(proc.args[i], args[i])) return false;
+        if (!matches(proc.args[i].type, args[i])) return false;
     return true;
 }
 

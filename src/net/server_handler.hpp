@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "net/rpc_router.hpp"
+
 namespace tavri {
 
 class Net;
@@ -38,10 +40,10 @@ public:
     // Called at most once per peer, before Net removes it from the roster.
     virtual void on_left(int peer) = 0;
 
-    // A "_srv_" procedure from an admitted peer that Net itself does not handle.
-    // args is already checked against the catalogue (count and types). A throw
-    // only drops this one call.
-    virtual void on_procedure(int peer, std::string_view name, const Json& args) = 0;
+    // Registers the core's receivers in Net's routing table, right after the
+    // core is made. The handles it keeps end them when the core goes. A throw
+    // inside a receiver only drops that one call.
+    virtual void add_routes(RpcRouter& router) = 0;
 
     // The server tick, every 0.1 s of engine time, run from Net::poll.
     virtual void tick(double dt) = 0;

@@ -17,6 +17,7 @@
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/core/utf8_text.hpp"
 #include "server/char_repair.hpp"
 #include "server/log_text.hpp"
 #include "server/name_rules.hpp"
@@ -46,18 +47,6 @@ bool is_hex6(std::string_view s) {
     for (size_t i = 0; i < 6; ++i)
         if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
     return true;
-}
-
-std::string utf8_prefix(std::string_view s, size_t chars) {
-    size_t i = 0, n = 0;
-    while (i < s.size()) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (n == chars) break;
-            ++n;
-        }
-        ++i;
-    }
-    return std::string(s.substr(0, i));
 }
 
 }  // namespace
@@ -394,31 +383,27 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
 
 // --- procedures -------------------------------------------------------------------------------
 
-void ServerCore::on_procedure(int peer, std::string_view name, const Json& args) {
-    auto arg_text = [&](size_t i) {
-        return args.is_array() && i < args.size() && args[i].is_string() ? args[i].get<std::string>()
-                                                                          : std::string();
-    };
-    if (name == "_srv_char_create" || name == "_srv_char_delete") {
-        std::string msg;
-        if (name == "_srv_char_create") {
-            const Json look = args.is_array() && args.size() > 1 ? args[1] : Json::object();
-            msg = char_create(peer, arg_text(0), look);
-        } else {
-            msg = char_delete(peer, arg_text(0));
-        }
+void ServerCore::add_routes(RpcRouter& router) {
+    // A refused creation or deletion answers with its notice; the list follows either way.
+    auto answer_chars = [this](int peer, const std::string& msg) {
         if (!msg.empty()) send(peer, "_cl_notice", Json::array({msg}));
         send(peer, "_cl_chars", Json::array({char_list(session(peer).user)}));
-    } else if (name == "_srv_play") {
-        PlayerSession* s = find_session(peer);
+    };
+    routes_.push_back(router.add("_srv_char_create", [this, answer_chars](const RpcCall& c) {
+        answer_chars(c.caller, char_create(c.caller, c.text("name"), c.at("look")));
+    }));
+    routes_.push_back(router.add("_srv_char_delete", [this, answer_chars](const RpcCall& c) {
+        answer_chars(c.caller, char_delete(c.caller, c.text("name")));
+    }));
+    routes_.push_back(router.add("_srv_play", [this](const RpcCall& c) {
+        PlayerSession* s = find_session(c.caller);
         if (s && s->in_world) return;
-        Json r = play(peer, arg_text(0));
-        if (r.contains("err")) {
-            send(peer, "_cl_play", Json::array({false, r["err"], Json::object(), Json::object()}));
-        } else {
-            send(peer, "_cl_play", Json::array({true, "", r["char"], r["save"]}));
-        }
-    }
+        Json r = play(c.caller, c.text("name"));
+        if (r.contains("err"))
+            send(c.caller, "_cl_play", Json::array({false, r["err"], Json::object(), Json::object()}));
+        else
+            send(c.caller, "_cl_play", Json::array({true, "", r["char"], r["save"]}));
+    }));
 }
 
 // --- characters ----------------------------------------------------------------------------------
@@ -449,7 +434,7 @@ Json ServerCore::clean_look(const Json& look) {
         if (std::find(ids.begin(), ids.end(), it->get<std::string>()) != ids.end()) out["vocation"] = *it;
     }
     if (auto it = look.find("skin_id"); it != look.end() && it->is_string()) {
-        out["skin_id"] = utf8_prefix(it->get_ref<const std::string&>(), 40);
+        out["skin_id"] = engine::utf8_prefix(it->get_ref<const std::string&>(), 40);
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/json.hpp"
 #include "net/server_handler.hpp"
@@ -62,7 +63,7 @@ public:
     // --- Net's calls ----------------------------------------------------------
     Json handle_auth(int peer, const Json& request) override;
     void on_left(int peer) override;
-    void on_procedure(int peer, std::string_view name, const Json& args) override;
+    void add_routes(RpcRouter& router) override;
     void tick(double dt) override;
 
     // --- clocks and settings ----------------------------------------------------
@@ -125,6 +126,7 @@ public:
 
 private:
     std::unique_ptr<ServerLink> link_;
+    std::vector<RpcRoute> routes_;
 
     std::string make_char_dir();
     // One character creation or deletion from the session's bucket; false when it is empty.

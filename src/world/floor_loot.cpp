@@ -49,11 +49,7 @@ FloorLoot::FloorLoot(World& world, FloorLootFile file, engine::Rng& rng)
                                            [this](engine::Canvas& c, const engine::Rect& view) { draw(c, view); });
 }
 
-FloorLoot::~FloorLoot() {
-    if (serving_ != this) return;
-    serving_ = nullptr;
-    net().set_rpc_handler("_srv_loot", nullptr);
-}
+FloorLoot::~FloorLoot() = default;
 
 void FloorLoot::connect_net() {
     const World::Mode m = world_.mode();
@@ -62,12 +58,11 @@ void FloorLoot::connect_net() {
     net_links_.emplace_back(n.loot_changed.connect([this](Tile t, const Json& items) { net_loot_changed({t.x, t.y}, items); }));
     net_links_.emplace_back(n.snapshot.connect([this](const Json& nodes, const Json& entries) { net_snapshot(nodes, entries); }));
     if (m != World::Mode::lan_host) return;
-    serving_ = this;
-    n.set_rpc_handler("_srv_loot", [this](int caller, const Json& args) {
-        const auto tile = CellJson::from_array(args[0]);
-        if (!tile || !net().players.contains(caller)) return;
-        net_loot_changed(*tile, args[1]);
-        net().send_rpc_all("_cl_loot", Json::array({tile_json(*tile), loot_items_at(*tile)}), caller);
+    loot_route_ = n.routes().add("_srv_loot", [this](const RpcCall& c) {
+        const auto tile = CellJson::from_array(c.at("tile"));
+        if (!tile) return;
+        net_loot_changed(*tile, c.at("items"));
+        net().send_rpc_all("_cl_loot", Json::array({tile_json(*tile), loot_items_at(*tile)}), c.caller);
     });
 }
 
@@ -200,11 +195,7 @@ void FloorLoot::poll_loot(double dt) {
 void FloorLoot::net_send_loot(Cell tile) {
     const World::Mode m = world_.mode();
     if (m == World::Mode::offline) return;
-    const Json args = Json::array({tile_json(tile), loot_items_at(tile)});
-    if (m == World::Mode::lan_host || m == World::Mode::server)
-        net().send_rpc_all("_cl_loot", args);
-    else
-        net().send_to_authority("_srv_loot", args);
+    net().send_loot({tile.x, tile.y}, loot_items_at(tile));
 }
 
 Json FloorLoot::loot_snapshot() const { return FloorLootFile::entries(loot_); }

@@ -15,6 +15,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scoped_connection.hpp"
+#include "net/rpc_router.hpp"
 #include "world/floor_loot_file.hpp"
 #include "world/floor_stack.hpp"
 #include "world/world_layers.hpp"
@@ -115,9 +116,7 @@ private:
     double poll_acc_ = 0;
     WorldLayers::Handle painter_;
     std::vector<engine::ScopedConnection> net_links_;
-    // The floor whose host handler Net holds: a world built before the old one is freed
-    // takes it over, and the old one must not remove it then.
-    static inline FloorLoot* serving_ = nullptr;
+    RpcRoute loot_route_;  // a LAN host's receiver of its clients' floor changes
 };
 
 }  // namespace tavri

@@ -72,7 +72,7 @@ TEST_F(GatheringInWorldTest, AKeyIntoANodeStartsOnceAndAHitStopsTheHarvest) {
 struct QuietServer : ServerHandler {
     Json handle_auth(int, const Json&) override { return Json{{"ok", false}}; }
     void on_left(int) override {}
-    void on_procedure(int, std::string_view, const Json&) override {}
+    void add_routes(RpcRouter&) override {}
     void tick(double) override {}
 };
 

@@ -64,10 +64,11 @@ TEST(LanGame, GreetingWelcomesUniqueNamesAndRefusesOthers) {
     // A second greeting under one's own name is welcomed again.
     Net& ana = *clients[0];
     Json welcome;
-    ana.set_rpc_handler("_cl_welcome", [&](int caller, const Json& args) {
+    ana.heard = [&](int caller, const RpcProcedure& p, const Json& args) {
+        if (p.name != "_cl_welcome") return;
         EXPECT_EQ(caller, 1);
         welcome = args;
-    });
+    };
     ASSERT_TRUE(ana.send_to_authority("_srv_hello", Json::array({Json{{"name", "ANA"}}})));
     ASSERT_TRUE(pump({step(host), step(ana)}, [&] { return !welcome.is_null(); }));
     EXPECT_EQ(welcome, Json::array({true, ""}));
@@ -168,7 +169,7 @@ TEST(LanGame, HostIgnoresClientProceduresAndBadPackets) {
                      [&] { return host.stats().wrong_side >= 1 && host.stats().unknown >= 1 && host.stats().malformed >= 1; }));
     // The host still serves its client.
     int pos_from = 0;
-    host.set_rpc_handler("_srv_pos", [&](int caller, const Json&) { pos_from = caller; });
+    host.peer_pos.connect([&](int caller, Tile, std::string, bool) { pos_from = caller; });
     ASSERT_TRUE(a.send_to_authority("_srv_pos", Json::array({Json::array({3, 4}), "up", true})));
     ASSERT_TRUE(pump({step(host), step(a)}, [&] { return pos_from != 0; }));
     EXPECT_EQ(pos_from, a.my_id());

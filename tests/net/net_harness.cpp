@@ -37,9 +37,14 @@ Json FakeServer::handle_auth(int peer, const Json& request) {
                 {"resume", std::string(48, 'a')}};
 }
 
-void FakeServer::on_procedure(int peer, std::string_view name, const Json& args) {
-    calls.emplace_back(peer, std::string(name));
-    if (name == "_srv_chat" && args[0] == "throw") throw std::runtime_error("boom");
+void FakeServer::add_routes(RpcRouter& router) {
+    for (const RpcProcedure& p : RpcCatalogue::all()) {
+        if ((p.modes & RPC_SERVER) == 0 || router.has(p.name)) continue;
+        routes.push_back(router.add(p.name, [this](const RpcCall& c) {
+            calls.emplace_back(c.caller, std::string(c.proc.name));
+            if (c.proc.name == "_srv_request" && c.text("kind") == "throw") throw std::runtime_error("boom");
+        }));
+    }
 }
 
 FakeServer* start_fake_server(Net& server) {

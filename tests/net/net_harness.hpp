@@ -32,7 +32,9 @@ struct Outcome {
 // Records the result signal into `out`; the connection lets a caller stop before `out` goes.
 engine::Connection watch(engine::Signal<bool, std::string>& sig, Outcome& out);
 
-// Accepts the password "good", refuses everything else with "Password salah.".
+// Accepts the password "good", refuses everything else with "Password salah.". It
+// receives every dedicated-server procedure Net leaves to the core and records it;
+// a request of kind "throw" throws.
 struct FakeServer : ServerHandler {
     std::vector<int> admitted, left;
     std::vector<std::pair<int, std::string>> calls;
@@ -43,8 +45,9 @@ struct FakeServer : ServerHandler {
     Json handle_auth(int peer, const Json& request) override;
     void on_admitted(int peer) override { admitted.push_back(peer); }
     void on_left(int peer) override { left.push_back(peer); }
-    void on_procedure(int peer, std::string_view name, const Json& args) override;
+    void add_routes(RpcRouter& router) override;
     void tick(double) override { ++ticks; }
+    std::vector<RpcRoute> routes;
 };
 
 // Starts `server` on an ephemeral port with a FakeServer; returns the fake.

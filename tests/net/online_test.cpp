@@ -89,9 +89,9 @@ TEST_F(Online, PinnedCertificateLoginSucceedsAndKeepsTheReply) {
     EXPECT_EQ(server.peer_ip(9999), "?");
 
     // Procedures flow both ways inside the session, reliable and sealed.
-    ASSERT_TRUE(c.send_to_authority("_srv_chat", Json::array({"halo"})));
+    ASSERT_TRUE(c.send_to_authority("_srv_request", Json::array({1, "halo", Json::object()})));
     ASSERT_TRUE(run({step(c)}, [&] { return !fake->calls.empty(); }));
-    EXPECT_EQ(fake->calls[0], std::make_pair(c.my_id(), std::string("_srv_chat")));
+    EXPECT_EQ(fake->calls[0], std::make_pair(c.my_id(), std::string("_srv_request")));
     int stat_from = 0;
     double mp = 0;
     c.peer_stat.connect([&](int id, double, double m, double, double) { stat_from = id, mp = m; });
@@ -105,8 +105,8 @@ TEST_F(Online, PinnedCertificateLoginSucceedsAndKeepsTheReply) {
     EXPECT_EQ(moved, (Tile{5, -6}));
 
     // A handler that throws loses only that call.
-    ASSERT_TRUE(c.send_to_authority("_srv_chat", Json::array({"throw"})));
-    ASSERT_TRUE(c.send_to_authority("_srv_chat", Json::array({"lagi"})));
+    ASSERT_TRUE(c.send_to_authority("_srv_request", Json::array({2, "throw", Json::object()})));
+    ASSERT_TRUE(c.send_to_authority("_srv_request", Json::array({3, "lagi", Json::object()})));
     ASSERT_TRUE(run({step(c)}, [&] { return fake->calls.size() == 3; }));
     EXPECT_EQ(server.stats().handler_threw, 1u);
 
@@ -212,8 +212,8 @@ TEST_F(Online, LoginFormatRulesComeFromNet) {
 }
 
 TEST_F(Online, UnadmittedAndWrongSideProceduresAreIgnored) {
-    const RpcProcedure* chat = RpcCatalogue::find("_srv_chat");
-    const std::string call = RpcCodec::encode(*chat, Json::array({"hai"}));
+    const RpcProcedure* request = RpcCatalogue::find("_srv_request");
+    const std::string call = RpcCodec::encode(*request, Json::array({1, "hai", Json::object()}));
 
     auto early = raw_client(false);
     early->send_secure(call);
@@ -265,7 +265,7 @@ TEST_F(Online, HostilePacketsAreCountedAndTheServerKeepsServing) {
     Net c;
     const Outcome out = login(c, "good");
     ASSERT_TRUE(out.ok) << out.msg;
-    ASSERT_TRUE(c.send_to_authority("_srv_chat", Json::array({"masih hidup"})));
+    ASSERT_TRUE(c.send_to_authority("_srv_request", Json::array({1, "masih hidup", Json::object()})));
     ASSERT_TRUE(run({step(c)}, [&] { return !fake->calls.empty(); }));
 }
 

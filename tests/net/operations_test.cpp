@@ -23,15 +23,15 @@ TEST(Operations, EachModeSendsWhatItShould) {
     online.connect_online("127.0.0.1", server.hosted_port, "u", "good");
     ASSERT_TRUE(pump({step(server), step(online)}, [&] { return logged; }));
 
-    // Record every procedure the host and the LAN client receive; the fake records the server's.
-    std::vector<std::string> at_host, at_lan;
-    for (const RpcProcedure& p : RpcCatalogue::all()) {
-        const std::string name(p.name);
-        if (p.dir == RpcDir::to_authority) host.set_rpc_handler(name, [&at_host, name](int, const Json&) { at_host.push_back(name); });
-        else lan.set_rpc_handler(name, [&at_lan, name](int, const Json&) { at_lan.push_back(name); });
-    }
+    // Record every procedure the host, the LAN client and the server receive.
+    std::vector<std::string> at_host, at_lan, at_server;
     Json lan_pos;
-    lan.set_rpc_handler("_cl_pos", [&](int, const Json& a) { lan_pos = a, at_lan.push_back("_cl_pos"); });
+    host.heard = [&](int, const RpcProcedure& p, const Json&) { at_host.emplace_back(p.name); };
+    server.heard = [&](int, const RpcProcedure& p, const Json&) { at_server.emplace_back(p.name); };
+    lan.heard = [&](int, const RpcProcedure& p, const Json& a) {
+        at_lan.emplace_back(p.name);
+        if (p.name == "_cl_pos") lan_pos = a;
+    };
 
     struct Case {
         const char* what;
@@ -57,7 +57,7 @@ TEST(Operations, EachModeSendsWhatItShould) {
     for (const Case& c : cases) {
         at_host.clear();
         at_lan.clear();
-        fake->calls.clear();
+        at_server.clear();
         c.op(lan);
         c.op(online);
         c.op(host);
@@ -68,15 +68,13 @@ TEST(Operations, EachModeSendsWhatItShould) {
         host.send_rpc(lan.my_id(), "_cl_notice", Json::array({"fence"}));
         ASSERT_TRUE(pump({step(host), step(lan), step(server), step(online)}, [&] {
             return !at_host.empty() && at_host.back() == "_srv_chat" && !at_lan.empty() && at_lan.back() == "_cl_notice" &&
-                   !fake->calls.empty() && fake->calls.back().second == "_srv_chat";
+                   !at_server.empty() && at_server.back() == "_srv_chat";
         })) << c.what;
         at_host.pop_back();
         at_lan.pop_back();
-        fake->calls.pop_back();
+        at_server.pop_back();
         const auto one = [](const char* want) { return *want ? std::vector<std::string>{want} : std::vector<std::string>{}; };
         EXPECT_EQ(at_host, one(c.lan_client)) << c.what;
-        std::vector<std::string> at_server;
-        for (auto& [peer, name] : fake->calls) at_server.push_back(name);
         EXPECT_EQ(at_server, one(c.online)) << c.what;
         EXPECT_EQ(at_lan, one(c.lan_host)) << c.what;
     }
@@ -89,19 +87,19 @@ TEST(Operations, NothingLeavesAClientThatIsNotInAGame) {
     Net host;
     ASSERT_EQ(host.host(Json{{"name", "H"}}, 0), Net::Error::ok);
     int heard = 0;
-    host.set_rpc_handler("_srv_hello", [&](int, const Json&) {});  // never welcomes
-    host.set_rpc_handler("_srv_pos", [&](int, const Json&) { ++heard; });
+    host.heard = [&](int, const RpcProcedure& p, const Json&) { heard += p.name == "_srv_pos"; };
     Net c;
     std::string result = "none";
     c.join_result.connect([&](bool, std::string msg) { result = msg; });
     c.join(Json{{"name", "A"}}, "127.0.0.1", host.hosted_port);
+    // Admitted, its greeting sent, but the host has not answered it yet.
     ASSERT_TRUE(pump({step(host), step(c)}, [&] { return c.is_connected(1); }));
     EXPECT_FALSE(c.in_game());
     c.send_pos(Tile{1, 1}, "up", false);
-    pump({step(host), step(c)}, [] { return false; }, 0.2);
-    EXPECT_EQ(heard, 0);
-    // Connected but never welcomed: the join ends 6 s after it began.
+    // Never welcomed: the join ends 6 s after it began.
     c.poll(Net::JOIN_TIMEOUT);
+    pump({step(host)}, [] { return false; }, 0.2);
+    EXPECT_EQ(heard, 0);
     EXPECT_EQ(result, "Waktu habis: server tidak menjawab.");
     EXPECT_TRUE(c.is_offline());
 }

@@ -4,6 +4,7 @@
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
 #include "core/items.hpp"
+#include "net/rpc_router.hpp"
 #include "server/inventory_lease.hpp"
 #include "server/server_world.hpp"
 #include "server_fixture.hpp"
@@ -246,17 +247,22 @@ TEST_F(CharsTest, SwitchingCharactersFirstWritesThePendingSave) {
 
 TEST_F(CharsTest, ProceduresAnswerWithNoticeAndFreshList) {
     join(2, "bela");
-    core->on_procedure(2, "_srv_char_create", Json::array({"Al", Json::object()}));
+    RpcRouter router;
+    core->add_routes(router);
+    auto call = [&](std::string_view name, const Json& args) {
+        ASSERT_EQ(router.route({RPC_SERVER, 2, false}, *RpcCatalogue::find(name), args), RpcRouter::Outcome::executed);
+    };
+    call("_srv_char_create", Json::array({"Al", Json::object()}));
     ASSERT_EQ(link->to(2, "_cl_notice").size(), 1u);
     EXPECT_EQ(link->to(2, "_cl_notice")[0].args[0], kBadName);
-    core->on_procedure(2, "_srv_char_create", Json::array({"Bela", Json::object()}));
+    call("_srv_char_create", Json::array({"Bela", Json::object()}));
     auto lists = link->to(2, "_cl_chars");
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(lists[1].args[0][0]["name"], "Bela");
     EXPECT_EQ(link->to(2, "_cl_notice").size(), 1u);
 
-    core->on_procedure(2, "_srv_play", Json::array({"Tidak Ada"}));
-    core->on_procedure(2, "_srv_play", Json::array({"Bela"}));
+    call("_srv_play", Json::array({"Tidak Ada"}));
+    call("_srv_play", Json::array({"Bela"}));
     auto plays = link->to(2, "_cl_play");
     ASSERT_EQ(plays.size(), 2u);
     EXPECT_EQ(plays[0].args, Json::array({false, "Karakter tidak ditemukan di akunmu.", Json::object(), Json::object()}));
@@ -264,7 +270,7 @@ TEST_F(CharsTest, ProceduresAnswerWithNoticeAndFreshList) {
     EXPECT_EQ(plays[1].args[2]["name"], "Bela");
 
     core->sessions.at(2).in_world = true;
-    core->on_procedure(2, "_srv_play", Json::array({"Bela"}));
+    call("_srv_play", Json::array({"Bela"}));
     EXPECT_EQ(link->to(2, "_cl_play").size(), 2u) << "a player in the world cannot choose again";
 }
 
@@ -319,7 +325,9 @@ TEST_F(CharsTest, PvpCapFollowsTheWeaponAndTheWorldMultiplier) {
         EXPECT_NEAR(s.raw_cap, (power * 1.15 * 2.0 + wmax) * c.mult * 1.5 + 60.0, 1e-9) << peer;
         EXPECT_EQ(s.range, range) << peer;
         EXPECT_EQ(Inventory::instance().char_name, "");
-        if (c.armed) EXPECT_GT(wmax, 0) << "the starting weapon has a damage bound";
+        if (c.armed) {
+            EXPECT_GT(wmax, 0) << "the starting weapon has a damage bound";
+        }
         ++peer;
     }
     core->world = nullptr;

@@ -489,8 +489,10 @@ TEST_F(FloorLootTest, OnTheLanHostIncomingTilesAreWrittenAndOwnChangesSent) {
 
 TEST_F(FloorLootTest, TheLanHostTakesAPlayersTileAndPassesItOnToTheOthers) {
     ASSERT_EQ(net().host(Json{{"name", "Tuan"}}, 0), Net::Error::ok);
-    FloorLoot& l = start();
-    l.connect_net();
+    start();
+    // The world's own floor is the one that serves the players.
+    FloorLoot& l = w->loot();
+    path = FloorLootFile().path();
     Net a, b;
     std::vector<Json> to_a, to_b;
     const auto host_step = [](double dt) { net().poll(dt); };
@@ -514,14 +516,14 @@ TEST_F(FloorLootTest, TheLanHostTakesAPlayersTileAndPassesItOnToTheOthers) {
     EXPECT_TRUE(to_a.empty());  // the sender has it already
     EXPECT_EQ(file_json()["loot"].size(), 2u);
 
-    // A world made before the old one is freed keeps taking the players' tiles.
-    auto newer = std::make_unique<FloorLoot>(*w, FloorLootFile(path));
-    newer->connect_net();
-    loot.reset();
+    // A second floor cannot take the players' tiles from the one that serves them.
+    auto second = std::make_unique<FloorLoot>(*w, FloorLootFile(engine::user_path("floor_loot_second.json")));
+    second->connect_net();
     b.send_to_authority("_srv_loot", Json::parse(R"([[5, 0], [[1, 4]]])"));
     ASSERT_TRUE(test::pump({host_step, [&](double dt) { a.poll(dt); }, [&](double dt) { b.poll(dt); }},
                            [&] { return !to_a.empty(); }));
-    EXPECT_EQ(newer->loot_items_at({5, 0}), Json::parse(R"([[1, 4, "", 0, -1]])"));
+    EXPECT_EQ(l.loot_items_at({5, 0}), Json::parse(R"([[1, 4, "", 0, -1]])"));
+    EXPECT_EQ(second->loot_items_at({5, 0}), Json::array());
 }
 
 TEST_F(FloorLootTest, TheDedicatedServerKeepsItsFloorWithoutPictures) {

@@ -13,7 +13,7 @@ namespace tavri::test {
 struct QuietServer : ServerHandler {
     engine::Json handle_auth(int, const engine::Json&) override { return engine::Json{{"ok", false}}; }
     void on_left(int) override {}
-    void on_procedure(int, std::string_view, const engine::Json&) override {}
+    void add_routes(RpcRouter&) override {}
     void tick(double) override {}
 };
 

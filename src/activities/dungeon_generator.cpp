@@ -97,6 +97,28 @@ void DungeonGenerator::split(Leaf r, int depth, std::vector<Leaf>& leaves) {
     }
 }
 
+namespace {
+
+constexpr int64_t SHAPE_ONE = 4096;  // fixed-point scale of the room shape
+
+// |v|^2.6 in fixed point (SHAPE_ONE^3 = 1) for |v| < 1, from whole-number steps only:
+// a maths-library power may differ in its last bit between platforms, and every peer
+// must carve the same rooms from a seed.
+int64_t shape_term(double v) {
+    const int64_t x = std::min<int64_t>(int64_t(std::abs(v) * SHAPE_ONE), SHAPE_ONE);
+    // The fifth root of x^3 * ONE^2 is ONE * (x / ONE)^0.6.
+    const uint64_t target = uint64_t(x) * uint64_t(x) * uint64_t(x) * uint64_t(SHAPE_ONE) * uint64_t(SHAPE_ONE);
+    uint64_t lo = 0, hi = SHAPE_ONE + 1;
+    while (hi - lo > 1) {
+        const uint64_t mid = (lo + hi) / 2;
+        if (mid * mid * mid * mid * mid <= target) lo = mid;
+        else hi = mid;
+    }
+    return x * x * int64_t(lo);
+}
+
+}  // namespace
+
 void DungeonGenerator::make_room(const Leaf& l) {
     auto side = [this](int len) {
         int v = whole(len * rng_.randf_range(0.55, 0.8));
@@ -115,9 +137,10 @@ void DungeonGenerator::make_room(const Leaf& l) {
     for (int x = rx; x < rx + rw; ++x)
         for (int y = ry; y < ry + rh; ++y) {
             const double dx = (x + 0.5 - cx) / ax, dy = (y + 0.5 - cy) / ay;
-            const double e = std::pow(std::abs(dx), 2.6) + std::pow(std::abs(dy), 2.6);
+            const int64_t e = shape_term(dx) + shape_term(dy);
             const double t = rng_.randf_range(-0.22, 0.12);
-            if (e < 1 + t) mark(x, y);
+            // Dividing by a power of two is exact.
+            if (double(e) / double(SHAPE_ONE * SHAPE_ONE * SHAPE_ONE) < 1 + t) mark(x, y);
         }
     rooms_.push_back({{whole(cx), whole(cy)}, {rx, ry, rw, rh}});
 }

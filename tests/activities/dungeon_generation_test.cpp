@@ -53,6 +53,23 @@ TEST_F(DungeonGenerationTest, TheSameSeedGivesTheSameFloorBuiltAtStartOrLazily) 
     EXPECT_NE(sorted(make(other).floors[0]), sorted(a));
 }
 
+// Every peer must carve the very same floor from a seed: this one is pinned to the cells
+// it had when it was first measured, on any platform and build.
+TEST_F(DungeonGenerationTest, AFixedSeedGivesAKnownFloor) {
+    const DungeonFloor& f = make(table(BIG)).floors[0];
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the sorted open cells
+    auto mix = [&h](int32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= uint8_t(uint32_t(v) >> (8 * i));
+            h *= 1099511628211ull;
+        }
+    };
+    for (Cell c : sorted(f)) mix(c.x), mix(c.y);
+    mix(f.exit_cell.x), mix(f.exit_cell.y), mix(f.spawn_cell.x), mix(f.spawn_cell.y);
+    EXPECT_EQ(sorted(f).size(), 2131u);
+    EXPECT_EQ(h, 13341538753962415911ull);
+}
+
 TEST_F(DungeonGenerationTest, AFloorWithOnlyASeedInheritsTheDefaultsAndGetsTwoRooms) {
     Dungeon& d = make(table(R"([{"seed": 5}])", R"("music": 7, )"));
     ASSERT_TRUE(d.valid);

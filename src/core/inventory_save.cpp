@@ -340,6 +340,13 @@ void Inventory::read_record(const Json& rec) {
         const int open = Premium::wh_open_tabs();
         for (int t = 0; t < open && left > 0; ++t) left = wh_add(t, e.id, left, e.dur);
     }
+    if (!overflow.empty()) {
+        // Placing fills part stacks before empty cells, which can leave a small stack ahead
+        // of a full one of the same item; merged now, a reload finds nothing left to move.
+        consolidate(bag.data(), BAG_SIZE);
+        for (Tab& t : wh_tabs) consolidate(t.data(), WH_SLOTS);
+        move_blocked_equipment();
+    }
     if (spilled) message.emit("Tas sekarang 18 slot: sebagian isi tas dipindah ke Gudang kota.");
 
     const Json& skins = engine::json_object(rec, "skins");

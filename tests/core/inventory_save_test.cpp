@@ -190,6 +190,24 @@ TEST_F(InventorySaveTest, BagOverflowGoesToTheWarehouseAfterConsolidation) {
     EXPECT_EQ(inv.equip_dur["ring"], 100);  // limited to 0..100
 }
 
+TEST_F(InventorySaveTest, BagOverflowLoadsTheSameTheSecondTime) {
+    // A full stack ahead of a part stack of one item, and more of it past the 18 cells:
+    // the overflow tops up the part stack and starts a small one in the empty cell 1.
+    Json rec = {{"gv", 3}, {"bag", Json::array()}};
+    rec["bag"].push_back({{"id", 10}, {"n", 999}});
+    for (int i = 1; i < 18; ++i) rec["bag"].push_back(nullptr);
+    rec["bag"][3] = {{"id", 10}, {"n", 30}};
+    rec["bag"].push_back({{"id", 10}, {"n", 980}});
+    inv.load_from_dict(summary(), rec);
+    EXPECT_EQ(inv.bag[1], cell(10, 999));
+    EXPECT_EQ(inv.bag[3], cell(10, 11));
+    EXPECT_EQ(inv.bag_count(10), 2009);
+
+    const Json first = inv.to_dict();
+    inv.load_from_dict(summary(), first);
+    EXPECT_EQ(inv.to_dict(), first);
+}
+
 TEST_F(InventorySaveTest, OverflowThatFitsNowhereIsDroppedNotPutInLockedTabs) {
     Json rec = {{"gv", 3}, {"bag", Json::array()}, {"whs", Json::object()}};
     for (int i = 0; i < 19; ++i) rec["bag"].push_back({{"id", 22}, {"n", 1}});

@@ -8,6 +8,7 @@
 #include "core/command_line.hpp"
 #include "core/data_services.hpp"
 #include "activities/activity_set.hpp"
+#include "screens/hud/hud_frame.hpp"
 #include "activities/gathering_rules.hpp"
 #include "core/gui_scene.hpp"
 #include "engine/audio/mixer_audio.hpp"
@@ -51,6 +52,7 @@ int run_server(const CommandLine& cl) {
     DataServices::start(true);
     GatheringRules::install_book_hook();
     ActivitySet::install();
+    HudFrame::install();
     Net& n = net();
     NetServerLink::install(n);
     DedicatedBoot boot(engine::user_path(Net::SERVER_DIR), engine::data_path("data/server_config.json"));

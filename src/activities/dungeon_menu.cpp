@@ -9,7 +9,6 @@
 #include "core/inventory.hpp"
 #include "core/ui.hpp"
 #include "engine/core/format.hpp"
-#include "world/child_control.hpp"
 
 namespace tavri {
 
@@ -43,7 +42,7 @@ DungeonMenu::DungeonMenu(Dungeon& d) : d_(d) {
 }
 
 engine::Label* DungeonMenu::text(const std::string& s, int size, Color color, Rect r) {
-    auto* l = add_child_control(*this, UI::label(s, size, color));
+    auto* l = add_child(UI::label(s, size, color));
     l->h_align = engine::HAlign::center;
     placed_.push_back({l, r, size});
     return l;
@@ -51,7 +50,7 @@ engine::Label* DungeonMenu::text(const std::string& s, int size, Color color, Re
 
 void DungeonMenu::build_warning() {
     panel_size_ = {WARN_W, WARN_H};
-    panel_ = add_child_control(*this, UI::panel("backdrop_interface", 16, {0, 0}, panel_size_));
+    panel_ = add_child(UI::panel("backdrop_interface", 16, {0, 0}, panel_size_));
     const int fi = d_.travel().warning_floor(), z = d_.travel().warning_zone();
     const std::string zone = d_.zone_name ? d_.zone_name(z) : "Zona";
     std::string info = d_.zone_info ? d_.zone_info(z) : "";
@@ -65,9 +64,9 @@ void DungeonMenu::build_warning() {
     zl->outline_override = 3;
     auto* il = text(info, 12, UI::PARCHMENT, {20, 92, 360, 86});
     il->autowrap = true;
-    auto* yes = add_child_control(*this, UI::nine_button("Masuk", "button_green_idle", "button_green_active", 10,
+    auto* yes = add_child(UI::nine_button("Masuk", "button_green_idle", "button_green_active", 10,
                                                            {150, 34}));
-    auto* no = add_child_control(*this, UI::nine_button("Batal", "button_default_idle", "button_default_active",
+    auto* no = add_child(UI::nine_button("Batal", "button_default_idle", "button_default_active",
                                                           10, {150, 34}));
     placed_.push_back({yes, {40, 188, 150, 34}, 0});
     placed_.push_back({no, {210, 188, 150, 34}, 0});
@@ -80,7 +79,7 @@ void DungeonMenu::build_warning() {
 void DungeonMenu::build_portals() {
     const auto dests = d_.travel().destinations();
     panel_size_ = {PORTAL_W, 84 + BUTTON_STEP * float(dests.size()) + 46};
-    panel_ = add_child_control(*this, UI::panel("backdrop_interface", 16, {0, 0}, panel_size_));
+    panel_ = add_child(UI::panel("backdrop_interface", 16, {0, 0}, panel_size_));
     text("Pilih Tujuan Portal", 15, UI::PARCHMENT, {20, 14, 300, 22});
     const int from = d_.travel().menu_from();
     const std::string src = from >= 0 && from < int(d_.all_portals.size()) ? d_.all_portals[from].name : "";
@@ -91,7 +90,7 @@ void DungeonMenu::build_portals() {
         const DungeonPortal& p = d_.all_portals[k];
         std::string label = p.name;
         if (p.min_level > 1) label += engine::format("   [Lv %d]", {int64_t(p.min_level)});
-        auto* b = add_child_control(*this, UI::nine_button(label, "button_default_idle", "button_default_active",
+        auto* b = add_child(UI::nine_button(label, "button_default_idle", "button_default_active",
                                                              10, {300, 34}));
         if (lv < p.min_level) {
             b->disabled = true;
@@ -103,7 +102,7 @@ void DungeonMenu::build_portals() {
         buttons_.push_back(b);
         y += BUTTON_STEP;
     }
-    cancel_ = add_child_control(*this, UI::nine_button("Batal", "button_default_idle", "button_default_active", 10,
+    cancel_ = add_child(UI::nine_button("Batal", "button_default_idle", "button_default_active", 10,
                                                          {120, 32}));
     cancel_->pressed.connect(*this, [this] { d_.travel().menu_close(); });
     placed_.push_back({cancel_, {110, y + 6, 120, 32}, 0});

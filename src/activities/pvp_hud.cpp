@@ -100,7 +100,7 @@ void Pvp::set_mark(engine::Node& avatar, bool on) {
         if (!on) return;
         engine::TextureRef sheet = PvpMark::sheet();
         if (!sheet) return;
-        mark = static_cast<PvpMark*>(avatar.add_child(std::make_unique<PvpMark>(std::move(sheet))));
+        mark = avatar.add_child(std::make_unique<PvpMark>(std::move(sheet)));
     }
     mark->set_visible(on);
 }

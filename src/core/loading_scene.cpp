@@ -81,7 +81,7 @@ void LoadingScene::build() {
     bar_->mouse_filter = engine::Control::MouseFilter::ignore;
     place(*bar_, {0, 0, 0, 0}, {4, 5, 436, 21});
 
-    label_ = static_cast<engine::Label*>(ui.add_child(UI::label(Lang::instance().t("id_connection_to_game_server_preloading"), 16)));
+    label_ = ui.add_child(UI::label(Lang::instance().t("id_connection_to_game_server_preloading"), 16));
     label_->h_align = engine::HAlign::center;
     label_->mouse_filter = engine::Control::MouseFilter::ignore;
     place(*label_, {.5f, 1, .5f, 1}, {-220, -75, 220, -51});

@@ -5,6 +5,7 @@
 #include "core/sound.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "activities/activity_set.hpp"
+#include "screens/hud/hud_frame.hpp"
 #include "activities/gathering_rules.hpp"
 #include "net/net.hpp"
 #include "screens/item_art_hooks.hpp"
@@ -20,6 +21,7 @@ ClientShell::ClientShell(engine::Vec2 screen_size)
     ItemArtHooks::install();
     GatheringRules::install_book_hook();
     ActivitySet::install();
+    HudFrame::install();
 }
 
 ClientShell::~ClientShell() {

@@ -91,7 +91,7 @@ void MainMenu::set_screen(std::string s) {
 }
 
 BoxContainer* MainMenu::window() {
-    auto* win = static_cast<engine::PanelContainer*>(content_->add_child(MenuSkin::panel(18)));
+    auto* win = content_->add_child(MenuSkin::panel(18));
     win->set_anchors({.5f, .5f, .5f, .5f}, {-WIN_W / 2, -WIN_H / 2, WIN_W / 2, WIN_H / 2});
     return win->add<BoxContainer>(true, 8.f);
 }
@@ -171,24 +171,24 @@ void MainMenu::build_main() {
     fill_list(list);
     left->add_child(MenuSkin::divider());
 
-    auto* start = static_cast<engine::Button*>(left->add_child(MenuSkin::button(lang.t("id_start_game"), "primary")));
+    auto* start = left->add_child(MenuSkin::button(lang.t("id_start_game"), "primary"));
     start->disabled = !chars_.has_selection();
     start->pressed.connect(*this, [this] { play(); });
-    auto* create = static_cast<engine::Button*>(left->add_child(MenuSkin::button(lang.t("id_create_character"))));
+    auto* create = left->add_child(MenuSkin::button(lang.t("id_create_character")));
     create->pressed.connect(*this, [this] {
         online_create_ = false;
         set_screen("vocation");
     });
-    auto* import = static_cast<engine::Button*>(left->add_child(MenuSkin::button(lang.t("id_add_character_name"))));
+    auto* import = left->add_child(MenuSkin::button(lang.t("id_add_character_name")));
     import->pressed.connect(*this, [this] { open_import(); });
     auto* nets = left->add<BoxContainer>(false, 8.f);
-    auto* lan = static_cast<engine::Button*>(nets->add_child(MenuSkin::button("LAN")));
+    auto* lan = nets->add_child(MenuSkin::button("LAN"));
     lan->expand_h = true;
     lan->disabled = !chars_.has_selection();
     lan->pressed.connect(*this, [this] {
         if (on_lan) on_lan();
     });
-    auto* online = static_cast<engine::Button*>(nets->add_child(MenuSkin::button("Online (Server)", "primary")));
+    auto* online = nets->add_child(MenuSkin::button("Online (Server)", "primary"));
     online->expand_h = true;
     online->pressed.connect(*this, [this] {
         if (on_online) on_online();
@@ -200,7 +200,7 @@ void MainMenu::build_main() {
     auto* news = right->add<BoxContainer>(true, 8.f);
     auto* head = news->add_child(MenuSkin::label("CHRONICLE", 14, MenuSkin::MUTED));
     static_cast<engine::Label*>(head)->h_align = engine::HAlign::center;
-    auto* text = static_cast<engine::Label*>(news->add_child(MenuSkin::label(NEWS_TEXT, 16)));
+    auto* text = news->add_child(MenuSkin::label(NEWS_TEXT, 16));
     text->autowrap = true;
     text->v_align = engine::VAlign::top;
 }
@@ -209,7 +209,7 @@ void MainMenu::fill_list(BoxContainer* list) {
     if (chars_.empty()) {
         auto* box = list->add<engine::PanelContainer>(MenuSkin::flat(MenuSkin::BOX, MenuSkin::INK.with_alpha(0.08f), 6, 1, 10));
         box->custom_minimum_size = {0, 90};
-        auto* l = static_cast<engine::Label*>(box->add_child(MenuSkin::label(Lang::instance().t("id_new_game"), 16, MenuSkin::MUTED)));
+        auto* l = box->add_child(MenuSkin::label(Lang::instance().t("id_new_game"), 16, MenuSkin::MUTED));
         l->h_align = engine::HAlign::center;
         return;
     }
@@ -244,7 +244,7 @@ void MainMenu::make_row(BoxContainer* list, size_t index) {
     texts->expand_h = true;
     texts->mouse_filter = Control::MouseFilter::ignore;
     auto name = MainMenuCharacters::name_of(e);
-    auto* nl = static_cast<engine::Label*>(texts->add_child(MenuSkin::label(name.empty() ? "?" : name, 18)));
+    auto* nl = texts->add_child(MenuSkin::label(name.empty() ? "?" : name, 18));
     nl->clip_text = true;
     nl->mouse_filter = Control::MouseFilter::ignore;
     int64_t level = e.is_object() ? engine::json_int(e, "level", 1) : 1;
@@ -252,7 +252,7 @@ void MainMenu::make_row(BoxContainer* list, size_t index) {
     auto* ll = texts->add_child(MenuSkin::label(line, 14, MenuSkin::MUTED));
     ll->mouse_filter = Control::MouseFilter::ignore;
 
-    auto* del = static_cast<engine::Button*>(h->add_child(MenuSkin::button("\u00d7", "danger", {34, 34}, 18)));
+    auto* del = h->add_child(MenuSkin::button("\u00d7", "danger", {34, 34}, 18));
     del->fill_v = false;
     del->name = "delete";
     del->pressed.connect(*this, [this, index] { confirm_delete(index); });
@@ -279,14 +279,14 @@ void MainMenu::enter_world(const engine::Json& entry) {
 void MainMenu::confirm_delete(size_t index) {
     auto& lang = Lang::instance();
     auto* col = open_dialog(lang.t("id_really_delete_header"));
-    auto* text = static_cast<engine::Label*>(col->add_child(MenuSkin::label(lang.t("id_really_delete_character_entry_text"))));
+    auto* text = col->add_child(MenuSkin::label(lang.t("id_really_delete_character_entry_text")));
     text->autowrap = true;
     text->custom_minimum_size = {DIALOG_W - 36, 0};
     auto* row = col->add<BoxContainer>(false, 10.f);
-    auto* yes = static_cast<engine::Button*>(row->add_child(MenuSkin::button(lang.t("id_yes"), "danger")));
+    auto* yes = row->add_child(MenuSkin::button(lang.t("id_yes"), "danger"));
     yes->expand_h = true;
     yes->pressed.connect(*this, [this, index] { delete_entry(index); });
-    auto* no = static_cast<engine::Button*>(row->add_child(MenuSkin::button(lang.t("id_no"))));
+    auto* no = row->add_child(MenuSkin::button(lang.t("id_no")));
     no->expand_h = true;
     no->pressed.connect(*this, [this] { close_dialog(); });
 }
@@ -299,18 +299,18 @@ void MainMenu::delete_entry(size_t index) {
 void MainMenu::open_import() {
     auto& lang = Lang::instance();
     auto* col = open_dialog(lang.t("id_add_character_header"));
-    auto* field = static_cast<engine::LineEdit*>(col->add_child(MenuSkin::line_edit(lang.t("id_enter_name"))));
+    auto* field = col->add_child(MenuSkin::line_edit(lang.t("id_enter_name")));
     field->max_length = MainMenuCharacters::NAME_LIMIT;
     field->name = "import_name";
     name_field_ = field;
-    auto* err = static_cast<engine::Label*>(col->add_child(MenuSkin::label("", 14)));
+    auto* err = col->add_child(MenuSkin::label("", 14));
     err->color_overrides["font_color"] = MenuSkin::RED;
     error_ = err;
     auto* row = col->add<BoxContainer>(false, 10.f);
-    auto* ok = static_cast<engine::Button*>(row->add_child(MenuSkin::button(lang.t("id_ok"), "primary")));
+    auto* ok = row->add_child(MenuSkin::button(lang.t("id_ok"), "primary"));
     ok->expand_h = true;
     ok->pressed.connect(*this, [this, field] { import_character(field->text()); });
-    auto* cancel = static_cast<engine::Button*>(row->add_child(MenuSkin::button(lang.t("id_cancel"))));
+    auto* cancel = row->add_child(MenuSkin::button(lang.t("id_cancel")));
     cancel->expand_h = true;
     cancel->pressed.connect(*this, [this] { close_dialog(); });
     field->grab_focus();
@@ -364,7 +364,7 @@ void MainMenu::open_options() {
     };
     music_slider_ = slider(lang.t("id_ambient_volume"), sound.music_volume(), true);
     sfx_slider_ = slider(lang.t("id_sound_effect_volume"), sound.sfx_volume(), false);
-    auto* close = static_cast<engine::Button*>(col->add_child(MenuSkin::button(lang.t("id_close"))));
+    auto* close = col->add_child(MenuSkin::button(lang.t("id_close")));
     close->pressed.connect(*this, [this] { close_dialog(); });
 }
 

@@ -63,7 +63,7 @@ void MainMenu::build_vocation() {
     auto* box = col->add<engine::PanelContainer>(MenuSkin::flat(MenuSkin::BOX, MenuSkin::INK.with_alpha(0.08f), 6, 1, 10));
     box->custom_minimum_size = {0, 150};
     auto* bc = box->add<BoxContainer>(true, 8.f);
-    auto* title = static_cast<engine::Label*>(bc->add_child(MenuSkin::label(pair_name(c), 22)));
+    auto* title = bc->add_child(MenuSkin::label(pair_name(c), 22));
     title->h_align = engine::HAlign::center;
     auto* desc = static_cast<engine::Label*>(
         bc->add_child(MenuSkin::label(lang.t(std::string("id_") + c.vocation + "_description"), 16)));
@@ -72,7 +72,7 @@ void MainMenu::build_vocation() {
     auto* gap2 = col->add<Control>();
     gap2->expand_v = true;
 
-    auto* ok = static_cast<engine::Button*>(col->add_child(MenuSkin::button(lang.t("id_ok"), "primary")));
+    auto* ok = col->add_child(MenuSkin::button(lang.t("id_ok"), "primary"));
     ok->pressed.connect(*this, [this] { confirm_vocation(); });
 }
 
@@ -99,15 +99,15 @@ void MainMenu::build_name() {
     auto* lc = left->add<BoxContainer>(true, 8.f);
     preview_ = lc->add<MainMenuPreview>(pending_, 3.f);
     preview_->custom_minimum_size = {220, 220};
-    auto* pl = static_cast<engine::Label*>(lc->add_child(MenuSkin::label(pair_name(c), 18)));
+    auto* pl = lc->add_child(MenuSkin::label(pair_name(c), 18));
     pl->h_align = engine::HAlign::center;
-    auto* turn = static_cast<engine::Button*>(lc->add_child(MenuSkin::button("Putar")));
+    auto* turn = lc->add_child(MenuSkin::button("Putar"));
     turn->pressed.connect(*this, [this] { turn_preview(); });
 
     auto* right = body->add<BoxContainer>(true, 6.f);
     right->expand_h = true;
     right->add_child(MenuSkin::label(lang.t("id_name")));
-    name_field_ = static_cast<engine::LineEdit*>(right->add_child(MenuSkin::line_edit(lang.t("id_enter_name"))));
+    name_field_ = right->add_child(MenuSkin::line_edit(lang.t("id_enter_name")));
     name_field_->max_length = MainMenuCharacters::NAME_LIMIT;
     name_field_->set_text(name_text_);
     name_field_->name = "name";
@@ -121,21 +121,21 @@ void MainMenu::build_name() {
         swatch_row(right, std::string(c.vocation) == "wizard" ? "Topi" : "Helm", "helm_color",
                    Outfit::HELM_COLORS.data(), Outfit::HELM_COLORS.size());
     right->add_child(MenuSkin::label("Pakaian lain bisa dibeli di Toko Skin.", 14, MenuSkin::MUTED));
-    auto* rnd = static_cast<engine::Button*>(right->add_child(MenuSkin::button(lang.t("id_random"))));
+    auto* rnd = right->add_child(MenuSkin::button(lang.t("id_random")));
     rnd->fill_h = false;
     rnd->pressed.connect(*this, [this] { randomize_look(); });
-    error_ = static_cast<engine::Label*>(right->add_child(MenuSkin::label("", 14)));
+    error_ = right->add_child(MenuSkin::label("", 14));
     error_->color_overrides["font_color"] = MenuSkin::RED;
     auto* gap = right->add<Control>();
     gap->expand_v = true;
-    auto* start = static_cast<engine::Button*>(right->add_child(MenuSkin::button(lang.t("id_start_game"), "primary")));
+    auto* start = right->add_child(MenuSkin::button(lang.t("id_start_game"), "primary"));
     start->pressed.connect(*this, [this] { start_created(); });
 }
 
 void MainMenu::swatch_row(BoxContainer* col, const std::string& label, const std::string& key,
                           const std::string_view* palette, size_t count) {
     auto* row = col->add<BoxContainer>(false, 4.f);
-    auto* l = static_cast<engine::Label*>(row->add_child(MenuSkin::label(label, 14)));
+    auto* l = row->add_child(MenuSkin::label(label, 14));
     l->custom_minimum_size = {76, 32};
     auto& list = swatches_[key];
     for (size_t i = 0; i < count; ++i) {

@@ -18,10 +18,10 @@ PendingModuleScene::PendingModuleScene(std::string module, std::string about)
     panel->set_anchors({.5f, .5f, .5f, .5f}, {-300, -110, 300, 110});
     auto* col = panel->add<engine::BoxContainer>(true, 10.f);
     col->add_child(MenuSkin::header(module_));
-    auto* text = static_cast<engine::Label*>(col->add_child(MenuSkin::label(about_ + " is not in this build yet.")));
+    auto* text = col->add_child(MenuSkin::label(about_ + " is not in this build yet."));
     text->autowrap = true;
     text->h_align = engine::HAlign::center;
-    auto* back = static_cast<engine::Button*>(col->add_child(MenuSkin::button("Title", "primary")));
+    auto* back = col->add_child(MenuSkin::button("Title", "primary"));
     back->pressed.connect(*this, [this] {
         if (tree()) tree()->change_scene("scenes/main_menu");
     });

@@ -4,7 +4,6 @@
 
 #include "core/sound.hpp"
 #include "core/ui.hpp"
-#include "world/child_control.hpp"
 #include "world/death_screen.hpp"
 
 namespace tavri {
@@ -33,15 +32,15 @@ ConfirmBox::ConfirmBox(const std::string& title, const std::string& body, const 
     shade_ = add<engine::ShadeRect>(engine::Color{0, 0, 0, 0.55f});
     shade_->modal = false;
     shade_->set_anchors_preset(Preset::full_rect);
-    panel_ = add_child_control(*this, UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, H}));
-    title_ = add_child_control(*this, UI::label(title, 18, title_color));
+    panel_ = add_child(UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, H}));
+    title_ = add_child(UI::label(title, 18, title_color));
     title_->h_align = engine::HAlign::center;
     // Dark ink on the parchment panel; markup may colour parts of it.
-    body_ = add_child_control(*this, UI::rich_label(body, 13, INK));
+    body_ = add_child(UI::rich_label(body, 13, INK));
     body_->outline_override = 0;
     body_->autowrap = true;
-    yes_ = add_child_control(*this, UI::nine_button(confirm_text, "button_green_idle", "button_green_active"));
-    no_ = add_child_control(*this, UI::nine_button(cancel_text, "button_default_idle", "button_default_active"));
+    yes_ = add_child(UI::nine_button(confirm_text, "button_green_idle", "button_green_active"));
+    no_ = add_child(UI::nine_button(cancel_text, "button_default_idle", "button_default_active"));
     yes_->pressed.connect(*this, [this] { confirm(); });
     no_->pressed.connect(*this, [this] { cancel(); });
 }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/ui.hpp"
-#include "world/child_control.hpp"
 #include "world/confirm_box.hpp"
 
 namespace tavri {
@@ -32,8 +31,8 @@ DeathScreen* DeathScreen::open(engine::Control& host) {
 DeathScreen::DeathScreen() {
     name = "DeathScreen";
     mouse_filter = MouseFilter::stop;
-    title_ = add_child_control(*this, UI::label("You Are Die", 40, {0.9f, 0.12f, 0.1f, 1}));
-    line_ = add_child_control(*this, UI::label("Kamu akan bangkit kembali di titik respawn...", 14));
+    title_ = add_child(UI::label("You Are Die", 40, {0.9f, 0.12f, 0.1f, 1}));
+    line_ = add_child(UI::label("Kamu akan bangkit kembali di titik respawn...", 14));
     for (engine::Label* l : {title_, line_}) {
         l->h_align = engine::HAlign::center;
         l->modulate.a = 0;

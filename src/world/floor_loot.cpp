@@ -112,7 +112,7 @@ std::vector<FloorStack> FloorLoot::floor_items() const {
 }
 
 void FloorLoot::pickup_floor(int index) {
-    if (world_.player_dead || world_.ui_lock) return;
+    if (world_.player_dead || !world_.input_free()) return;
     pickup_at(world_.movement().tile_pos, index);
 }
 

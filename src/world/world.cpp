@@ -83,6 +83,7 @@ bool World::build() {
     const bool server = mode_ == Mode::server;
     effects_.enabled = !server;
     activities_ = WorldActivities::make(*this);
+    hud_ = WorldHud::make(*this);
 
     // 1. The shared theme; pointer input passes through to the map.
     layer().set_theme(Lang::instance().theme());
@@ -155,6 +156,7 @@ void World::build_hud() {
         return cam_.world_to_screen(movement_->foot_position());
     };
     weather_->phase_changed.connect(*this, [this](const std::string& name) { sys("Cuaca berganti: " + name + "."); });
+    if (hud_) hud_->build();
 }
 
 void World::idle_display() {
@@ -363,21 +365,29 @@ std::optional<Cell> World::read_dir(const engine::InputMap* map) const {
 }
 
 void World::tap(engine::Vec2 p) {
-    if (!built_ || ui_lock || player_dead || mode_ == Mode::server) return;
+    if (!built_ || !input_free() || player_dead || mode_ == Mode::server) return;
     movement_->click_move(p);
 }
 
 void World::key_pressed(const engine::InputEvent& e, const engine::InputMap& map) {
-    if (!built_ || ui_lock || mode_ == Mode::server || chat_has_focus) return;
+    if (!built_ || mode_ == Mode::server || chat_has_focus) return;
     if (e.type != engine::InputEvent::Type::key || !e.pressed || e.repeat) return;
+    if (e.key == engine::Key::escape) {
+        // The top window takes Escape; with none open the head-up display may.
+        if (!windows_.escape() && input_free() && hud_) hud_->escape();
+        return;
+    }
+    if (!input_free()) return;
     static const char* const order[] = {"skill_attack", "skill_defense",       "potion_hp",
                                         "potion_mp",    "open_character_info", "open_quests",
                                         "toggle_minimap", "toggle_inventory",  "toggle_chat"};
     for (const char* a : order) {
         if (!map.is_action(e, a)) continue;
         const std::string action = a;
-        if (action == "potion_hp") combat_->quick_potion("hp");
-        if (action == "potion_mp") combat_->quick_potion("mp");
+        if (!hud_ || !hud_->action(action)) {
+            if (action == "potion_hp") combat_->quick_potion("hp");
+            if (action == "potion_mp") combat_->quick_potion("mp");
+        }
         world_action.emit(action);
         return;
     }
@@ -424,10 +434,12 @@ void World::process(double dt) {
     nearby_.tick(dt, movement_->tile_pos, monsters);
     combat_->update_target_marker();
     if (activities_) activities_->tick(dt);
+    windows_.frame(dt);
+    if (hud_) hud_->frame(dt);
 
     // A running slide always finishes, also under a window.
     movement_->advance(dt);
-    if (!player_dead && !ui_lock) movement_->decide(read_dir(gui() ? &gui()->input_map() : nullptr));
+    if (!player_dead && input_free()) movement_->decide(read_dir(gui() ? &gui()->input_map() : nullptr));
 
     if (outfit_) outfit_->process(dt);
     // Taps between frames convert with the size the view has now.

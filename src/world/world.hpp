@@ -15,6 +15,7 @@
 #include "engine/core/node_ref.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/gfx/camera.hpp"
+#include "engine/ui/window_stack.hpp"
 #include "world/combat_timers.hpp"
 #include "world/nearby_monsters.hpp"
 #include "world/quest_ready_watch.hpp"
@@ -24,6 +25,7 @@
 #include "world/skin_stock.hpp"
 #include "world/walk_grid.hpp"
 #include "world/world_activities.hpp"
+#include "world/world_hud.hpp"
 #include "world/world_effects.hpp"
 #include "world/world_layers.hpp"
 #include "world/world_map.hpp"
@@ -83,6 +85,12 @@ public:
     WorldLayers& layers() { return layers_; }
     // The activities of the library above the world; none when no factory is installed.
     WorldActivities* activities() { return activities_.get(); }
+    // The head-up display of the library above the world; none when no factory is installed.
+    WorldHud* hud() { return hud_.get(); }
+    // The windows open over the world; changes take effect between frames.
+    engine::WindowStack& windows() { return windows_; }
+    // No window holds the input and no travel holds the player: taps, keys and steps act.
+    bool input_free() const { return !ui_lock && windows_.input_free(); }
     WorldEffects& effects() { return effects_; }
     // Items lying on the floor: drops, pick-ups, the floor loot file.
     FloorLoot& loot() { return *loot_; }
@@ -200,8 +208,12 @@ private:
     WorldLayers layers_;
     WorldEffects effects_;
     std::unique_ptr<FloorLoot> loot_;
+    // The window stack outlives neither the activities nor the head-up display that open
+    // windows on it.
+    engine::WindowStack windows_;
     // Last: the activities hold handles into the layers and a reference to the world.
     std::unique_ptr<WorldActivities> activities_;
+    std::unique_ptr<WorldHud> hud_;
 };
 
 }  // namespace tavri

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/color.hpp"
@@ -32,6 +33,14 @@ public:
     Node* parent() const { return parent_; }
     // Takes ownership; the child enters the tree now if this node is inside one.
     Node* add_child(std::unique_ptr<Node> child);
+    // The same, handing back the child as its own type.
+    template <class T>
+        requires(!std::is_same_v<T, Node> && std::is_base_of_v<Node, T>)
+    T* add_child(std::unique_ptr<T> child) {
+        T* raw = child.get();
+        add_child(std::unique_ptr<Node>(std::move(child)));
+        return raw;
+    }
     template <class T, class... A>
     T* make_child(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);

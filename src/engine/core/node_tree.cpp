@@ -139,7 +139,7 @@ Timer* NodeTree::after(double seconds, Node& owner, std::function<void()> fn) {
     t->set_free_on_timeout(true);
     t->timeout.connect(std::move(fn));
     t->start();
-    return static_cast<Timer*>(owner.add_child(std::move(t)));
+    return owner.add_child(std::move(t));
 }
 
 std::shared_ptr<Tween> NodeTree::create_tween(Node& bound) {

@@ -53,9 +53,15 @@ bool Control::is_ancestor_of(const Control* other) const {
 }
 
 Vec2 Control::global_position() const {
-    Vec2 p = rect_.pos();
-    for (const Control* c = parent_; c; c = c->parent_) p += c->rect_.pos();
-    return p;
+    // A scaled control's own units start where it stands in its parent's units.
+    Vec2 in_parent = parent_ ? parent_->global_position() + rect_.pos() : rect_.pos();
+    return scale != 1 && scale > 0 ? in_parent / scale : in_parent;
+}
+
+float Control::global_scale() const {
+    float k = 1;
+    for (const Control* c = this; c; c = c->parent_) k *= c->scale > 0 ? c->scale : 1;
+    return k;
 }
 
 Vec2 Control::minimum_size() const {

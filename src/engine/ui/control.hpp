@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
     // --- tree ---
     Control* parent() const { return parent_; }
     Control* add_child(std::unique_ptr<Control> child);
+    // The same, handing back the child as its own type.
+    template <class T>
+        requires(!std::is_same_v<T, Control> && std::is_base_of_v<Control, T>)
+    T* add_child(std::unique_ptr<T> child) {
+        T* raw = child.get();
+        add_child(std::unique_ptr<Control>(std::move(child)));
+        return raw;
+    }
     template <class T, class... A>
     T* add(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
@@ -61,8 +70,12 @@ public:
     void set_position(Vec2 p) { rect_.x = p.x, rect_.y = p.y; }
     void set_size(Vec2 s) { rect_.w = s.x, rect_.h = s.y; }
     void set_rect(const Rect& r) { rect_ = r; }
+    // In the drawing units of the nearest scaled ancestor (the head-up layer's units inside
+    // it); global_scale() turns them into interface units.
     Vec2 global_position() const;
     Rect global_rect() const { return {global_position(), size()}; }
+    // Product of this control's scale and its ancestors'.
+    float global_scale() const;
     Vec2 custom_minimum_size;
     // The larger of the custom minimum and what the content needs.
     Vec2 minimum_size() const;
@@ -89,6 +102,12 @@ public:
     Color modulate{1, 1, 1, 1};
     Color modulate_in_tree() const;
     bool clip_contents = false;
+    // Draws this control and its subtree magnified (the head-up layer at 1.5): its size and
+    // everything inside are in its own units, and the pointer is mapped back into them.
+    float scale = 1;
+    // Off: neither this control nor anything inside it takes the pointer (a window that is
+    // not on top of its stack).
+    bool takes_pointer = true;
     // Drawn before its parent instead of after it (backdrops behind a picture).
     bool behind_parent = false;
     MouseFilter mouse_filter = MouseFilter::stop;

@@ -10,7 +10,11 @@ namespace engine {
 namespace {
 InputEvent localized(const InputEvent& e, const Control* c) {
     InputEvent l = e;
-    if (e.is_pointer()) l.pos = e.pos - c->global_position();
+    if (e.is_pointer()) {
+        const float k = c->global_scale();
+        l.pos = e.pos / k - c->global_position();
+        l.delta = e.delta / k;
+    }
     return l;
 }
 }  // namespace
@@ -71,8 +75,8 @@ Control* GuiRoot::modal_control() const {
 }
 
 void GuiRoot::hits_in(Control* c, Vec2 p, std::vector<Control*>& out) const {
-    if (!c->visible || c->queued_free_) return;
-    bool inside = c->global_rect().contains(p);
+    if (!c->visible || c->queued_free_ || !c->takes_pointer) return;
+    bool inside = c->global_rect().contains(p / c->global_scale());
     if (c->clip_contents && !inside) return;
     for (auto it = c->children_.rbegin(); it != c->children_.rend(); ++it) hits_in(it->get(), p, out);
     if (inside && c->mouse_filter != Control::MouseFilter::ignore) out.push_back(c);
@@ -301,6 +305,9 @@ void GuiRoot::layout_tree(Control* c) {
         if (k.anchored_) {
             float l = k.anchors_.left * ps.x + k.offsets_.left, t = k.anchors_.top * ps.y + k.offsets_.top;
             float r = k.anchors_.right * ps.x + k.offsets_.right, b = k.anchors_.bottom * ps.y + k.offsets_.bottom;
+            // A scaled child fills its anchors with its own, smaller units.
+            const float ks = k.scale > 0 ? k.scale : 1;
+            r = l + (r - l) / ks, b = t + (b - t) / ks;
             float w = std::max(r - l, mn.x), h = std::max(b - t, mn.y);
             // A control that grows past its anchors grows evenly from a centre anchor.
             if (k.anchors_.left == 0.5f && k.anchors_.right == 0.5f) l = (l + r) / 2 - w / 2;
@@ -342,6 +349,13 @@ void GuiRoot::draw(Canvas& canvas) {
 
 void GuiRoot::draw_tree(Control* c, Canvas& canvas) {
     if (!c->visible || c->queued_free_) return;
+    const bool scaled = c->scale != 1 && c->scale > 0;
+    if (scaled) canvas.push_transform({{0, 0}, c->scale});
+    draw_subtree(c, canvas);
+    if (scaled) canvas.pop_transform();
+}
+
+void GuiRoot::draw_subtree(Control* c, Canvas& canvas) {
     Rect g = c->global_rect();
     // Culling: what lies wholly outside the current clip is not drawn.
     if (auto clip = canvas.clip()) {

@@ -90,6 +90,7 @@ private:
     void focus_next(bool backwards);
     void layout_tree(Control* c);
     void draw_tree(Control* c, Canvas& canvas);
+    void draw_subtree(Control* c, Canvas& canvas);
     void free_queued(Control* c);
 
     std::unique_ptr<Control> top_;

@@ -60,13 +60,13 @@ private:
 
 engine::Label* add_label(engine::Control& parent, std::unique_ptr<engine::Label> l, Vec2 pos) {
     l->set_position(pos);
-    return static_cast<engine::Label*>(parent.add_child(std::move(l)));
+    return parent.add_child(std::move(l));
 }
 
 template <class T>
 T* place(engine::Control& parent, std::unique_ptr<T> c, engine::Rect r) {
     c->set_rect(r);
-    return static_cast<T*>(parent.add_child(std::move(c)));
+    return parent.add_child(std::move(c));
 }
 
 void settle(engine::GuiRoot& root, int frames = 3) {
@@ -231,14 +231,14 @@ void build_widgets(engine::Control& top) {
     row->add_child(MenuSkin::button("Pengaturan"));
     row->add_child(MenuSkin::button("Hapus", "danger"));
     auto* row2 = col->add<engine::BoxContainer>(false, 10);
-    auto* off = static_cast<engine::Button*>(row2->add_child(MenuSkin::button("Terkunci")));
+    auto* off = row2->add_child(MenuSkin::button("Terkunci"));
     off->disabled = true;
-    auto* off2 = static_cast<engine::Button*>(row2->add_child(MenuSkin::button("Mulai", "primary")));
+    auto* off2 = row2->add_child(MenuSkin::button("Mulai", "primary"));
     off2->disabled = true;
     row2->add_child(MenuSkin::label("tombol nonaktif: teks setengah pudar", 13, MenuSkin::MUTED));
-    auto* name = static_cast<engine::LineEdit*>(col->add_child(MenuSkin::line_edit("Nama karakter")));
+    auto* name = col->add_child(MenuSkin::line_edit("Nama karakter"));
     (void)name;
-    auto* named = static_cast<engine::LineEdit*>(col->add_child(MenuSkin::line_edit("")));
+    auto* named = col->add_child(MenuSkin::line_edit(""));
     named->set_text("Sekar Ayu");
     named->grab_focus();  // the focused look: white field, gold rim
     col->add_child(MenuSkin::divider());

@@ -1,0 +1,146 @@
+#include "screens/hud/hud_screens.hpp"
+
+#include "screens/hud/hud_frame.hpp"
+#include "screens/hud/stand_in_window.hpp"
+#include "world/player_movement.hpp"
+
+namespace tavri {
+
+namespace {
+
+// A screen not in this build: its interface opens a stand-in window saying what it is.
+template <class I>
+class StandInBase : public I {
+public:
+    StandInBase(World& world, StandInWindow& window) : world_(world), window_(window), life_(window.life()) {
+        window.closed.connect(*this, [this] { this->closed.emit(); });
+    }
+    bool is_open() const override { return alive() && window_.is_open(); }
+    void close() override {
+        if (alive()) window_.close();
+    }
+
+protected:
+    bool alive() const { return !life_.expired(); }
+    void show() {
+        if (alive()) world_.windows().open(window_);
+    }
+    World& world_;
+    StandInWindow& window_;
+    std::weak_ptr<int> life_;
+};
+
+template <class I>
+class ToggleStandIn : public StandInBase<I> {
+public:
+    using StandInBase<I>::StandInBase;
+    void toggle() override { this->is_open() ? this->close() : this->show(); }
+};
+
+template <class I>
+class DoorStandIn : public StandInBase<I> {
+public:
+    using StandInBase<I>::StandInBase;
+    void open(const engine::Json&) override { this->show(); }
+};
+
+template <class I>
+class PlayerStandIn : public StandInBase<I> {
+public:
+    using StandInBase<I>::StandInBase;
+    void open(const std::string&) override { this->show(); }
+};
+
+template <class I>
+class ListStandIn : public StandInBase<I> {
+public:
+    using StandInBase<I>::StandInBase;
+    void open() override { this->show(); }
+};
+
+class NpcStandIn : public StandInBase<NpcDialogScreen> {
+public:
+    using StandInBase::StandInBase;
+    void open(const engine::Json&) override { show(); }
+};
+
+// The skill buttons say in the chat that skills are not in this build.
+class SkillStandIn : public SkillButtons {
+public:
+    explicit SkillStandIn(World& w) : world_(w) {}
+    bool is_open() const override { return false; }
+    void close() override {}
+    void use(const std::string& slot) override {
+        world_.sys(std::string("Skill ") + (slot == "attack" ? "serang" : "bertahan") +
+                   " belum tersedia di versi ini.");
+    }
+
+private:
+    World& world_;
+};
+
+}  // namespace
+
+HudScreens::HudScreens(HudFrame& frame) : frame_(frame) { build(); }
+
+HudScreens::~HudScreens() = default;
+
+template <class S>
+static std::unique_ptr<S> make_stand_in(HudFrame& f, const std::string& title, const std::string& about) {
+    auto* w = f.layer().add<StandInWindow>(title, about);
+    return std::make_unique<S>(f.world, *w);
+}
+
+void HudScreens::build() {
+    HudFrame& f = frame_;
+    const std::string later = " Layar ini belum ada di versi ini.";
+    quests_ = make_stand_in<ToggleStandIn<QuestScreen>>(f, "Misi", "Daftar misi yang sedang berjalan." + later);
+    character_ = make_stand_in<ToggleStandIn<CharacterScreen>>(
+        f, "Info Karakter", "Atribut, perlengkapan dan keahlian karaktermu." + later);
+    minimap_ = make_stand_in<ToggleStandIn<MinimapScreen>>(f, "Peta Mini", "Peta kecil di sekitar karaktermu." + later);
+    premium_shop_ = make_stand_in<ToggleStandIn<PremiumShopScreen>>(
+        f, "Toko Premium", "Paket premium dan platinum." + later);
+    skills_ = std::make_unique<SkillStandIn>(f.world);
+    warehouse_ = make_stand_in<DoorStandIn<WarehouseScreen>>(f, "Gudang", "Simpan dan ambil barang di gudang." + later);
+    guild_ = make_stand_in<DoorStandIn<GuildScreen>>(f, "Balai Guild", "Guild, anggota dan undangannya." + later);
+    player_sheet_ = make_stand_in<PlayerStandIn<PlayerSheetScreen>>(
+        f, "Info Pemain", "Lembar karakter pemain lain." + later);
+    friends_ = make_stand_in<ListStandIn<FriendsScreen>>(f, "Teman", "Daftar teman dan permintaan pertemanan." + later);
+    ranking_ = make_stand_in<ListStandIn<RankingScreen>>(f, "Peringkat", "Peringkat para pemain." + later);
+    trade_ = make_stand_in<PlayerStandIn<TradeScreen>>(f, "Tukar", "Tukar barang dengan pemain lain." + later);
+    market_ = make_stand_in<ListStandIn<MarketScreen>>(f, "Pasar", "Jual beli barang antar pemain." + later);
+    shop_ = make_stand_in<DoorStandIn<ItemShopScreen>>(f, "Toko", "Beli dan jual barang di toko." + later);
+    skill_trainer_ = make_stand_in<DoorStandIn<SkillTrainerScreen>>(
+        f, "Pelatih Skill", "Pelajari dan tingkatkan skill." + later);
+    workshop_ = make_stand_in<DoorStandIn<WorkshopScreen>>(f, "Bengkel", "Buat barang dari bahan." + later);
+    npc_dialog_ = make_stand_in<NpcStandIn>(f, "Percakapan", "Percakapan dengan penduduk kota." + later);
+    skin_shop_ = make_stand_in<DoorStandIn<SkinShopScreen>>(f, "Toko Kostum", "Kostum untuk tampilan karakter." + later);
+
+    // A door's screen closing steps the player off the door.
+    for (World::Door d : {World::Door::warehouse, World::Door::guild_hall, World::Door::spell_shop, World::Door::shop,
+                          World::Door::workshop, World::Door::skin_shop})
+        door_screen(d).closed.connect(f, [&w = f.world] {
+            if (!w.player_dead) w.movement().try_step({0, 1});
+        });
+}
+
+DoorScreen& HudScreens::door_screen(World::Door d) {
+    switch (d) {
+    case World::Door::warehouse: return *warehouse_;
+    case World::Door::guild_hall: return *guild_;
+    case World::Door::spell_shop: return *skill_trainer_;
+    case World::Door::shop: return *shop_;
+    case World::Door::workshop: return *workshop_;
+    case World::Door::skin_shop: return *skin_shop_;
+    }
+    return *shop_;
+}
+
+void HudScreens::open_door(World::Door d, const engine::Json& record) { door_screen(d).open(record); }
+
+void HudScreens::layout(const LandscapeGeometry& g, engine::Vec2 vs) {
+    for (HudScreen* s : {static_cast<HudScreen*>(quests_.get()), static_cast<HudScreen*>(character_.get())})
+        s->layout(g, vs);
+}
+
+}  // namespace tavri

@@ -1,0 +1,140 @@
+#pragma once
+// The screens the world opens beyond the head-up frame's own pieces, one narrow interface
+// each, so the class that fills a screen only has to implement its interface and take
+// its place in the table (HudScreens::build). Until then every screen is a stand-in window
+// that says what it is. The table also wires the doors of the map to their screens: a
+// door's screen opens, and when it closes the player steps one cell down, off the door.
+#include <memory>
+#include <string>
+
+#include "engine/core/connection_owner.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/signal.hpp"
+#include "screens/hud/landscape_geometry.hpp"
+#include "world/world.hpp"
+
+namespace tavri {
+
+class HudFrame;
+class StandInWindow;
+
+// What every screen of the table answers.
+class HudScreen : public engine::ConnectionOwner {
+public:
+    virtual ~HudScreen() = default;
+    virtual bool is_open() const = 0;
+    virtual void close() = 0;
+    // Its place for the current head-up size (the windows inside the head-up layer).
+    virtual void layout(const LandscapeGeometry&, engine::Vec2 /*vs*/) {}
+    engine::Signal<> closed;
+};
+
+class QuestScreen : public HudScreen {
+public:
+    virtual void toggle() = 0;
+};
+class CharacterScreen : public HudScreen {
+public:
+    virtual void toggle() = 0;
+};
+class MinimapScreen : public HudScreen {
+public:
+    virtual void toggle() = 0;
+};
+class PremiumShopScreen : public HudScreen {
+public:
+    virtual void toggle() = 0;
+};
+class SkillButtons : public HudScreen {
+public:
+    // The skill of a slot ("attack", "defense") is used.
+    virtual void use(const std::string& slot) = 0;
+};
+// The screens a door of the map opens, given the door's record.
+class DoorScreen : public HudScreen {
+public:
+    virtual void open(const engine::Json& door) = 0;
+};
+class WarehouseScreen : public DoorScreen {};
+class GuildScreen : public DoorScreen {};
+class ItemShopScreen : public DoorScreen {};
+class SkillTrainerScreen : public DoorScreen {};
+class WorkshopScreen : public DoorScreen {};
+class SkinShopScreen : public DoorScreen {
+public:
+    engine::Signal<const engine::Json&> look_changed;
+};
+// Screens about another player, by name.
+class PlayerScreen : public HudScreen {
+public:
+    virtual void open(const std::string& player) = 0;
+};
+class PlayerSheetScreen : public PlayerScreen {};
+class TradeScreen : public PlayerScreen {};
+// Screens of the dedicated server's shared lists.
+class ListScreen : public HudScreen {
+public:
+    virtual void open() = 0;
+};
+class FriendsScreen : public ListScreen {};
+class RankingScreen : public ListScreen {};
+class MarketScreen : public ListScreen {};
+class NpcDialogScreen : public HudScreen {
+public:
+    // A dialogue node: {"title", "text", "choices": [...]}.
+    virtual void open(const engine::Json& node) = 0;
+    engine::Signal<const std::string&> action_requested;
+};
+
+class HudScreens {
+public:
+    explicit HudScreens(HudFrame& frame);
+    ~HudScreens();
+
+    QuestScreen& quests() { return *quests_; }
+    CharacterScreen& character() { return *character_; }
+    MinimapScreen& minimap() { return *minimap_; }
+    PremiumShopScreen& premium_shop() { return *premium_shop_; }
+    SkillButtons& skills() { return *skills_; }
+    WarehouseScreen& warehouse() { return *warehouse_; }
+    GuildScreen& guild() { return *guild_; }
+    PlayerSheetScreen& player_sheet() { return *player_sheet_; }
+    FriendsScreen& friends() { return *friends_; }
+    RankingScreen& ranking() { return *ranking_; }
+    TradeScreen& trade() { return *trade_; }
+    MarketScreen& market() { return *market_; }
+    ItemShopScreen& shop() { return *shop_; }
+    SkillTrainerScreen& skill_trainer() { return *skill_trainer_; }
+    WorkshopScreen& workshop() { return *workshop_; }
+    NpcDialogScreen& npc_dialog() { return *npc_dialog_; }
+    SkinShopScreen& skin_shop() { return *skin_shop_; }
+
+    // A walk ended on a door: its screen opens.
+    void open_door(World::Door door, const engine::Json& record);
+    DoorScreen& door_screen(World::Door door);
+    void layout(const LandscapeGeometry& g, engine::Vec2 vs);
+
+private:
+    void build();
+
+    HudFrame& frame_;
+    std::unique_ptr<QuestScreen> quests_;
+    std::unique_ptr<CharacterScreen> character_;
+    std::unique_ptr<MinimapScreen> minimap_;
+    std::unique_ptr<PremiumShopScreen> premium_shop_;
+    std::unique_ptr<SkillButtons> skills_;
+    std::unique_ptr<WarehouseScreen> warehouse_;
+    std::unique_ptr<GuildScreen> guild_;
+    std::unique_ptr<PlayerSheetScreen> player_sheet_;
+    std::unique_ptr<FriendsScreen> friends_;
+    std::unique_ptr<RankingScreen> ranking_;
+    std::unique_ptr<TradeScreen> trade_;
+    std::unique_ptr<MarketScreen> market_;
+    std::unique_ptr<ItemShopScreen> shop_;
+    std::unique_ptr<SkillTrainerScreen> skill_trainer_;
+    std::unique_ptr<WorkshopScreen> workshop_;
+    std::unique_ptr<NpcDialogScreen> npc_dialog_;
+    std::unique_ptr<SkinShopScreen> skin_shop_;
+};
+
+}  // namespace tavri

@@ -3,7 +3,6 @@
 #include "core/lang.hpp"
 #include "core/sound.hpp"
 #include "core/ui.hpp"
-#include "world/child_control.hpp"
 
 namespace tavri {
 
@@ -11,13 +10,13 @@ InGameMenu::InGameMenu(Actions& actions) : actions_(actions) {
     name = "InGameMenu";
     visible = false;
     set_size({W, H});
-    add_child_control(*this, UI::panel("backdrop_interface", 16, {0, 0}, {W, H}))->mouse_filter = MouseFilter::ignore;
+    add_child(UI::panel("backdrop_interface", 16, {0, 0}, {W, H}))->mouse_filter = MouseFilter::ignore;
     Lang& lang = Lang::instance();
-    title_ = add_child_control(*this, UI::label(lang.t("id_ingame_menu"), 14));
+    title_ = add_child(UI::label(lang.t("id_ingame_menu"), 14));
     title_->set_position({16, 12});
 
     for (size_t i = 0; i < Lang::LANGS.size(); ++i) {
-        auto* f = add_child_control(*this, UI::icon_button(std::string(Lang::FLAGS[i]), "",
+        auto* f = add_child(UI::icon_button(std::string(Lang::FLAGS[i]), "",
                                                            {FLAG_X + FLAG_STEP * float(i), FLAG_Y}, FLAG_SCALE));
         f->tooltip = std::string(Lang::LANGS[i]);
         const std::string code(Lang::LANGS[i]);
@@ -26,7 +25,7 @@ InGameMenu::InGameMenu(Actions& actions) : actions_(actions) {
     }
 
     auto volume_row = [&](const char* label_id, float y) {
-        add_child_control(*this, UI::label(lang.t(label_id), 11))->set_position({16, y});
+        add_child(UI::label(lang.t(label_id), 11))->set_position({16, y});
         auto* s = add<engine::HSlider>(0.f, 1.f, VOLUME_STEP_VALUE);
         s->set_rect({16, y + 18, SLIDER_W, SLIDER_H});
         s->grabber_size = SLIDER_H;
@@ -52,7 +51,7 @@ InGameMenu::InGameMenu(Actions& actions) : actions_(actions) {
 }
 
 engine::Button* InGameMenu::button(const std::string& text, engine::Rect r) {
-    auto* b = add_child_control(*this, UI::nine_button(text, "button_default_idle", "button_default_active", 10,
+    auto* b = add_child(UI::nine_button(text, "button_default_idle", "button_default_active", 10,
                                                        {r.w, r.h}));
     b->set_rect(r);
     return b;

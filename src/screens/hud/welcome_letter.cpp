@@ -5,7 +5,6 @@
 #include "core/sound.hpp"
 #include "core/ui.hpp"
 #include "engine/ui/rich_text.hpp"
-#include "world/child_control.hpp"
 #include "world/death_screen.hpp"
 
 namespace tavri {
@@ -57,15 +56,15 @@ WelcomeLetter::WelcomeLetter(const std::string& name) {
     modal = true;
     shade_ = add<engine::ShadeRect>(engine::Color{0, 0, 0, 0.55f});
     shade_->modal = false;
-    panel_ = add_child_control(*this, UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, MAX_H}));
-    title_ = add_child_control(*this, UI::label(TITLE, 20, TITLE_COLOR));
+    panel_ = add_child(UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, MAX_H}));
+    title_ = add_child(UI::label(TITLE, 20, TITLE_COLOR));
     title_->h_align = engine::HAlign::center;
     scroll_ = add<engine::ScrollContainer>();
     scroll_->drag_with_mouse = true;
-    text_ = add_child_control(*scroll_, UI::rich_label(letter(name), 13, TEXT_COLOR));
+    text_ = scroll_->add_child(UI::rich_label(letter(name), 13, TEXT_COLOR));
     text_->autowrap = true;
     text_->fit_content = true;
-    start_ = add_child_control(*this, UI::nine_button(BUTTON, "button_green_idle", "button_green_active"));
+    start_ = add_child(UI::nine_button(BUTTON, "button_green_idle", "button_green_active"));
     start_->pressed.connect(*this, [this] {
         Sound::instance().play_sfx(SFX);
         close();

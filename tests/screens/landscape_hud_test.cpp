@@ -1,0 +1,192 @@
+// The landscape head-up display's cells with a live character and floor.
+#include <gtest/gtest.h>
+
+#include "hud_fixture.hpp"
+#include "screens/hud/bag_text.hpp"
+#include "screens/hud/drop_dialog.hpp"
+#include "screens/hud/hud_cell.hpp"
+
+namespace tavri::test {
+namespace {
+
+using LandscapeHudTest = HudTest;
+
+TEST_F(LandscapeHudTest, FifteenFilledCellsShowTheFirstThreeOfFiveFloorStacks) {
+    const int64_t stone = item_with_slot("");
+    ASSERT_GT(stone, 0);
+    for (int i = 0; i < 15; ++i) inv().bag[size_t(i)] = BagEntry{stone, 1, -1};
+    const engine::Cell here = world->movement().tile_pos;
+    engine::Json stacks = engine::Json::array();
+    for (int k = 1; k <= 5; ++k) stacks.push_back(FloorStack{stone, k, "", 0, -1}.wire());
+    world->loot().net_loot_changed(here, stacks);
+    frame();  // the floor check sees the new tile within one frame
+    for (int i = 15; i < 18; ++i) {
+        EXPECT_EQ(land().floor_index(i), i - 15);
+        EXPECT_EQ(land().bag_cell(i).count().text(), i == 15 ? "" : std::to_string(i - 14)) << "a count above 1";
+    }
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(land().floor_index(i), -1);
+
+    // Tapping a floor cell picks that stack up; the grid follows at once.
+    land().bag_tap(17, 0);
+    const auto left = world->loot().floor_items();
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_EQ(left[2].n, 4) << "the third stack went to the bag";
+}
+
+TEST_F(LandscapeHudTest, A599MillisecondPressIsATapAnd600Drops) {
+    const int64_t stone = item_with_slot("");
+    inv().bag[0] = BagEntry{stone, 1, -1};
+    land().refresh();
+    HudCell& cell = land().bag_cell(0);
+    int64_t now = 1000;
+    cell.now_ms = [&] { return now; };
+    auto press = [&](int64_t held) {
+        engine::InputEvent down = engine::InputEvent::pointer_event(engine::InputEvent::Type::pointer_down, {4, 4});
+        engine::InputEvent up = engine::InputEvent::pointer_event(engine::InputEvent::Type::pointer_up, {4, 4});
+        cell.gui_input(down);
+        now += held;
+        cell.gui_input(up);
+    };
+    press(599);
+    EXPECT_EQ(land().bag_sel, 0) << "a tap selects";
+    EXPECT_TRUE(inv().bag[0].has_value());
+    press(600);
+    EXPECT_FALSE(inv().bag[0].has_value()) << "a single item drops without asking";
+    ASSERT_EQ(world->loot().floor_items().size(), 1u);
+    EXPECT_EQ(land().bag_sel, -1);
+}
+
+TEST_F(LandscapeHudTest, DropAmountsFromTheDialog) {
+    const int64_t stone = item_with_slot("");
+    struct Case {
+        const char* typed;
+        int64_t quick;  // -1: type the text instead
+        int64_t dropped;
+    };
+    const Case cases[] = {{"", 100, 100}, {"", 0, 250}, {"abc", -1, 1}, {"0", -1, 1}, {"99999999999999999999", -1, 250}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        clear_floor();
+        inv().bag[2] = BagEntry{stone, 250, -1};
+        land().refresh();
+        land().drop_request(2);
+        DropDialog* d = land().drop_dialog();
+        ASSERT_TRUE(d && d->visible);
+        EXPECT_EQ(d->field().text(), "250");
+        if (c.quick >= 0)
+            d->quick(c.quick);
+        else
+            d->field().set_text(c.typed);
+        d->confirm();
+        const auto floor = world->loot().floor_items();
+        ASSERT_EQ(floor.size(), 1u);
+        EXPECT_EQ(floor[0].n, c.dropped);
+        EXPECT_EQ(inv().bag[2] ? inv().bag[2]->n : 0, 250 - c.dropped);
+        inv().bag[2].reset();
+    }
+}
+
+TEST_F(LandscapeHudTest, ACellEmptiedWhileTheDialogIsOpenDropsNothing) {
+    const int64_t stone = item_with_slot("");
+    inv().bag[4] = BagEntry{stone, 30, -1};
+    land().refresh();
+    land().drop_request(4);
+    inv().bag[4].reset();
+    land().drop_dialog()->confirm();
+    EXPECT_TRUE(world->loot().floor_items().empty());
+    // A count that shrank meanwhile caps the amount.
+    inv().bag[4] = BagEntry{stone, 30, -1};
+    land().drop_request(4);
+    inv().bag[4]->n = 5;
+    land().drop_dialog()->quick(0);
+    land().drop_dialog()->confirm();
+    ASSERT_EQ(world->loot().floor_items().size(), 1u);
+    EXPECT_EQ(world->loot().floor_items()[0].n, 5);
+}
+
+TEST_F(LandscapeHudTest, FirstTapSelectsAndDescribesSecondTapEquips) {
+    const int64_t sword = item_with_slot("weapon", false);
+    ASSERT_GT(sword, 0);
+    inv().equip.erase("weapon");
+    inv().level = 99;
+    inv().bag[6] = BagEntry{sword, 1, -1};
+    land().refresh();
+    const size_t lines = world->chat_lines().size();
+    land().bag_tap(6, 0);
+    EXPECT_EQ(land().bag_sel, 6);
+    EXPECT_NE(land().popup(), nullptr);
+    ASSERT_GT(world->chat_lines().size(), lines);
+    EXPECT_EQ(world->chat_lines().back().text.find('\n'), std::string::npos) << "one line";
+    land().bag_tap(6, 0);
+    EXPECT_EQ(inv().equip["weapon"], sword);
+    EXPECT_EQ(land().popup(), nullptr);
+}
+
+TEST_F(LandscapeHudTest, WeightLineColours) {
+    struct Case {
+        double carried;
+        const char* text;
+        engine::Color color;
+    };
+    const Case cases[] = {{430.0, "kg: 430 / 500", BagText::WEIGHT_NEAR},
+                          {425.0, "kg: 425 / 500", BagText::WEIGHT_OK},
+                          {500.0, "kg: 500 / 500", BagText::WEIGHT_NEAR},
+                          {500.5, "kg: 500.5 / 500", BagText::WEIGHT_OVER}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(BagText::weight_line(c.carried, 500), c.text);
+        const engine::Color got = BagText::weight_color(c.carried, 500);
+        EXPECT_EQ(got.r, c.color.r) << c.text;
+        EXPECT_EQ(got.g, c.color.g) << c.text;
+    }
+    // The live line reads the character.
+    land().refresh();
+    EXPECT_EQ(land().weight_label().text(), BagText::weight_line(inv().carried_weight(), inv().capacity()));
+}
+
+TEST_F(LandscapeHudTest, MoneyRowsAreRewrittenOnlyWhenAValueChanges) {
+    land().update_money("99999", 3);
+    const int writes = land().money_writes();
+    land().update_money("99999", 3);
+    EXPECT_EQ(land().money_writes(), writes);
+    land().update_money("100k", 3);
+    EXPECT_EQ(land().money_writes(), writes + 1);
+    EXPECT_EQ(land().gold_label().text(), "100k");
+}
+
+TEST_F(LandscapeHudTest, TargetPanelGoesBesideTheStatusFrameOnlyWhenThereIsRoom) {
+    auto place = [](engine::Vec2 window) {
+        LandscapeInput in;
+        in.vs = window / HudFrame::HUD_SCALE;
+        const LandscapeGeometry g = LandscapeGeometry::compute(in);
+        return std::pair{g, HudFrame::target_place(g, 46, 111)};
+    };
+    // Wide: beside, at the full base scale.
+    auto [wide, w] = place({2560, 1080});
+    EXPECT_TRUE(w.beside);
+    EXPECT_FLOAT_EQ(w.scale, wide.bar * HudFrame::TARGET_PANEL_SCALE);
+    EXPECT_FLOAT_EQ(w.pos.x, wide.status_rect.x + wide.status_rect.w + 8);
+    EXPECT_FLOAT_EQ(w.pos.y, wide.status_rect.y);
+    // Room for 70 % and more but not all: beside, lowered in proportion.
+    auto [mid, m] = place({2100, 1080});
+    EXPECT_TRUE(m.beside);
+    EXPECT_LT(m.scale, mid.bar * HudFrame::TARGET_PANEL_SCALE);
+    EXPECT_GT(m.scale, 0.7f * mid.bar * HudFrame::TARGET_PANEL_SCALE);
+    // Narrow: under the status frame, unlowered.
+    auto [narrow, n] = place({1920, 1080});
+    EXPECT_FALSE(n.beside);
+    EXPECT_FLOAT_EQ(n.scale, narrow.bar * HudFrame::TARGET_PANEL_SCALE);
+    EXPECT_FLOAT_EQ(n.pos.x, narrow.status_rect.x);
+    EXPECT_FLOAT_EQ(n.pos.y, narrow.below_status_y + 32);
+}
+
+TEST_F(LandscapeHudTest, ResizingTheWindowLaysTheHudOutAgain) {
+    const float before = land().geometry().s;
+    shell.gui().set_screen_size({1024, 768});
+    frame();
+    frame();
+    EXPECT_NE(land().geometry().s, before);
+    EXPECT_NEAR(hud->layer().size().x, 1024 / 1.5f, 0.01f);
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -11,6 +11,7 @@
 #include "engine/audio/null_audio.hpp"
 #include "engine/core/config_file.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/ui/window_stack.hpp"
 #include "screens/hud/in_game_menu.hpp"
 
 namespace tavri {
@@ -29,6 +30,7 @@ class InGameMenuTest : public ::testing::Test {
 protected:
     engine::NullAudio audio;
     RecordingActions actions;
+    engine::WindowStack stack;
     void SetUp() override {
         DataServices::start(false);
         Sound::instance().set_backend(&audio);
@@ -46,7 +48,7 @@ protected:
 };
 
 TEST_F(InGameMenuTest, SlidersSetOneVolumeAndKeepTheOther) {
-    InGameMenu menu(actions);
+    InGameMenu menu(actions, stack);
     EXPECT_FLOAT_EQ(menu.music_slider().value(), 0.7f);
     EXPECT_FLOAT_EQ(menu.sfx_slider().value(), 0.4f);
     EXPECT_FLOAT_EQ(menu.music_slider().step, 0.05f);
@@ -67,12 +69,13 @@ TEST_F(InGameMenuTest, SlidersSetOneVolumeAndKeepTheOther) {
     // Opening again shows the volumes as they are now (the title's options may have moved them).
     Sound::instance().set_volumes(0.5, 0.9);
     menu.toggle();
+    stack.apply();
     EXPECT_FLOAT_EQ(menu.music_slider().value(), 0.5f);
     EXPECT_FLOAT_EQ(menu.sfx_slider().value(), 0.9f);
 }
 
 TEST_F(InGameMenuTest, FlagsAndButtonsReachTheWorld) {
-    InGameMenu menu(actions);
+    InGameMenu menu(actions, stack);
     ASSERT_EQ(menu.flags().size(), Lang::LANGS.size());
     for (size_t i = 0; i < menu.flags().size(); ++i) {
         EXPECT_FLOAT_EQ(menu.flags()[i]->position().x, 14 + 40 * float(i));
@@ -90,13 +93,26 @@ TEST_F(InGameMenuTest, FlagsAndButtonsReachTheWorld) {
 }
 
 TEST_F(InGameMenuTest, ToggleAndBackPlayTheWindowSounds) {
-    InGameMenu menu(actions);
+    InGameMenu menu(actions, stack);
     EXPECT_FALSE(menu.is_open()) << "hidden at start";
+    EXPECT_FALSE(menu.visible);
     EXPECT_EQ(menu.size(), (engine::Vec2{300, 332}));
+    EXPECT_FALSE(menu.holds_input) << "the world goes on under the menu";
     menu.toggle();
+    stack.apply();
     EXPECT_TRUE(menu.is_open());
+    EXPECT_TRUE(menu.visible);
     EXPECT_EQ(last_sound(), "ui_window_open");
     menu.back_button().pressed.emit();
+    stack.apply();
+    EXPECT_FALSE(menu.is_open());
+    EXPECT_FALSE(menu.visible);
+    EXPECT_EQ(last_sound(), "ui_window_close");
+    // Escape on top closes it the same way.
+    menu.toggle();
+    stack.apply();
+    EXPECT_TRUE(stack.escape());
+    stack.apply();
     EXPECT_FALSE(menu.is_open());
     EXPECT_EQ(last_sound(), "ui_window_close");
     EXPECT_TRUE(actions.calls.empty());
@@ -104,10 +120,10 @@ TEST_F(InGameMenuTest, ToggleAndBackPlayTheWindowSounds) {
 
 TEST_F(InGameMenuTest, TextsFollowTheLanguage) {
     Lang::instance().set_language("en", false);
-    InGameMenu en(actions);
+    InGameMenu en(actions, stack);
     const std::string en_back = en.back_button().text;
     Lang::instance().set_language("id", false);
-    InGameMenu id(actions);
+    InGameMenu id(actions, stack);
     EXPECT_EQ(id.title().text(), Lang::instance().t("id_ingame_menu"));
     EXPECT_EQ(id.back_button().text, "Kembali");
     EXPECT_NE(en_back, "Kembali");

@@ -318,9 +318,17 @@ void HudFrame::toggle_inventory() {
     }
 }
 
-void HudFrame::toggle_charinfo() { screens_->character().toggle(); }
+void HudFrame::toggle_charinfo() {
+    CharacterScreen& c = screens_->character();
+    Sound::instance().play_sfx(c.is_open() ? SOUND_CLOSE : SOUND_OPEN);
+    c.toggle();
+}
 
-void HudFrame::toggle_quests() { screens_->quests().toggle(); }
+void HudFrame::toggle_quests() {
+    QuestScreen& q = screens_->quests();
+    Sound::instance().play_sfx(q.is_open() ? SOUND_CLOSE : SOUND_OPEN);
+    q.toggle();
+}
 
 void HudFrame::toggle_minimap() { screens_->minimap().toggle(); }
 

@@ -1,14 +1,25 @@
 #pragma once
 // What the in-game menu, the welcome letter, quitting and the per-frame stats keep in the
 // head-up frame; filled at build steps 13 and 15.
-namespace engine {
-class Control;
-}
+#include <cstdint>
+#include <memory>
+
+#include "screens/hud/in_game_menu.hpp"
+#include "world/world_exit.hpp"
 
 namespace tavri {
 
+class LowHealthWarning;
+
 struct HudMenuParts {
-    engine::Control* menu = nullptr;
+    InGameMenu* menu = nullptr;
+    std::unique_ptr<WorldExit::ServerSave> server_save;
+    std::unique_ptr<WorldExit> exit;
+    std::unique_ptr<InGameMenu::Actions> actions;
+    // Over the whole window, above the head-up layer.
+    LowHealthWarning* low_health = nullptr;
+    // The level the status frame shows; -1 until the first frame writes it.
+    int64_t shown_level = -1;
 };
 
 }  // namespace tavri

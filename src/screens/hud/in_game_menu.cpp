@@ -6,9 +6,10 @@
 
 namespace tavri {
 
-InGameMenu::InGameMenu(Actions& actions) : actions_(actions) {
+InGameMenu::InGameMenu(Actions& actions, engine::WindowStack& stack) : actions_(actions), stack_(stack) {
     name = "InGameMenu";
-    visible = false;
+    modal_window = false;
+    holds_input = false;
     set_size({W, H});
     add_child(UI::panel("backdrop_interface", 16, {0, 0}, {W, H}))->mouse_filter = MouseFilter::ignore;
     Lang& lang = Lang::instance();
@@ -63,12 +64,15 @@ void InGameMenu::read_volumes() {
 }
 
 void InGameMenu::toggle() {
-    visible = !visible;
-    if (visible) {
-        read_volumes();
-    }
-    Sound::instance().play_sfx(visible ? OPEN_SFX : CLOSE_SFX);
+    const bool opening = !is_open();
+    if (opening)
+        stack_.open(*this);
+    else
+        close();
+    Sound::instance().play_sfx(opening ? OPEN_SFX : CLOSE_SFX);
 }
+
+void InGameMenu::on_open() { read_volumes(); }
 
 bool InGameMenu::gui_input(const engine::InputEvent&) {
     // The panel keeps clicks on it from walking the player.

@@ -3,7 +3,8 @@
 // effect volumes, the guild, friends and rankings screens, back and exit. It changes the
 // volumes itself; everything that reaches beyond it (another language, another screen,
 // leaving) goes through the small Actions interface its owner gives it. It lives in the
-// head-up layer, 300 x 332 head-up units, hidden until toggled.
+// head-up layer, 300 x 332 head-up units, as a window of the world's stack that neither
+// holds the world's input nor shuts out the map, as the bag does; hidden until toggled.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,13 @@
 #include "engine/ui/control.hpp"
 #include "engine/ui/h_slider.hpp"
 #include "engine/ui/label.hpp"
+#include "engine/ui/stack_window.hpp"
 #include "engine/ui/texture_button.hpp"
+#include "engine/ui/window_stack.hpp"
 
 namespace tavri {
 
-class InGameMenu : public engine::Control {
+class InGameMenu : public engine::StackWindow {
 public:
     static constexpr float W = 300, H = 332;
     static constexpr float FLAG_X = 14, FLAG_STEP = 40, FLAG_Y = 40, FLAG_SCALE = 0.6f;
@@ -36,12 +39,15 @@ public:
         virtual void quit_to_menu() = 0;
     };
 
-    explicit InGameMenu(Actions& actions);
+    // `stack` is where the menu opens.
+    InGameMenu(Actions& actions, engine::WindowStack& stack);
 
-    // Shows or hides the menu: sound 1 when shown, 2 when hidden. The back button does
-    // this too; showing takes the volumes as they are now.
+    // Opens or closes the menu: sound 1 when opened, 2 when closed. The back button and
+    // Escape do this too.
     void toggle();
-    bool is_open() const { return visible; }
+    // Opening shows the volumes as they are now.
+    void on_open() override;
+    void escape() override { toggle(); }
 
     engine::Label& title() { return *title_; }
     // One per language, in the order of Lang's codes.
@@ -61,6 +67,7 @@ private:
     void read_volumes();
 
     Actions& actions_;
+    engine::WindowStack& stack_;
     engine::Label* title_ = nullptr;
     std::vector<engine::TextureButton*> flags_;
     engine::HSlider *music_ = nullptr, *sfx_ = nullptr;

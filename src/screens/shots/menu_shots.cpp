@@ -43,6 +43,8 @@ bool MenuShots::render(std::string_view screen, engine::Canvas& canvas) {
     }
     for (double t = 0; t < settle; t += STEP) shell.frame(STEP, nullptr);
     shell.frame(STEP, &canvas);
+    // The sample is saved when the world ends; later shots find it unhurt.
+    hud->inv.hp = hud->inv.hp_max();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/inventory.hpp"
+#include "core/lang.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/ui/label.hpp"
@@ -30,6 +31,10 @@ protected:
         HudFrame::install();
         World::register_actions(keys);
         std::filesystem::remove(WelcomedFile::path());
+    }
+    void TearDown() override {
+        Lang::instance().set_language("id", false);
+        WorldSceneTest::TearDown();
     }
     HudFrame& hud(World& w) {
         HudFrame* h = HudFrame::of(w);
@@ -131,6 +136,27 @@ TEST_F(HudFrameMenuTest, TheWelcomeLetterComesAMomentAfterEntering) {
     frame(0);
     EXPECT_EQ(count<WelcomeLetter>(w->layer()), 1);
     EXPECT_TRUE(WelcomedFile::seen("Pendatang", false));
+}
+
+TEST_F(HudFrameMenuTest, AFlagRebuildsTheWorldInThatLanguage) {
+    tree.scenes().add("scenes/world", [] { return std::make_unique<World>(test::picture_map(ROWS)); });
+    World* w = enter(ROWS, "Bahasa");
+    ASSERT_TRUE(w && w->built());
+    hud(*w).inv.gold = 321;
+    hud(*w).toggle_menu();
+    frame(0.016);
+    hud(*w).menu_parts.menu->flags()[1]->pressed.emit();  // "en"
+    frame(0);
+    auto* again = dynamic_cast<World*>(tree.current_scene());
+    ASSERT_TRUE(again && again != w);
+    frame(0);
+    ASSERT_TRUE(again->built());
+    EXPECT_EQ(Lang::instance().code(), "en");
+    HudFrame& h = hud(*again);
+    EXPECT_EQ(h.inv.gold, 321) << "nothing earned is lost by the reload";
+    EXPECT_EQ(h.menu_parts.menu->back_button().text, Lang::instance().t("id_back"));
+    EXPECT_NE(h.menu_parts.menu->back_button().text, "Kembali");
+    EXPECT_FALSE(h.menu_parts.menu->is_open()) << "the new screen starts with the menu closed";
 }
 
 TEST_F(HudFrameMenuTest, TheMenusExitLeavesForTheTitle) {

@@ -255,6 +255,7 @@ Net::Error Net::start_server(const Json& cfg) {
     m.tls = std::move(ctx);
     m.pending.clear();
     traffic_ = {};
+    if (!m.jobs) m.jobs = std::make_unique<engine::JobQueue>(SERVER_WORKERS, [] { OPENSSL_thread_stop(); });
     m.mode = Impl::Mode::server;
     m.my_id = 1;
     hosted_port = bound_port(h);
@@ -279,6 +280,10 @@ void Net::stop() {
     m.tls.reset();
     m.timers.clear();
     m.at_end_of_poll.clear();
+    m.handshake_line.clear();
+    m.login_line.clear();
+    m.handshakes_running = 0;
+    m.logins_running = 0;
     m.tick_acc = 0;
     m.mode = Impl::Mode::off;
     m.online = false;
@@ -383,6 +388,9 @@ void Net::poll(double dt) {
             service_event(&ev);
         if (m.host && gen == m.generation) enet_host_flush(m.host);
     }
+    if (m.jobs) m.jobs->poll();
+    run_handshakes();
+    run_logins();
     m.timers.advance(dt);
     if (m.mode == Impl::Mode::server && srv_) {
         m.tick_acc += dt;
@@ -438,7 +446,7 @@ void Net::on_peer_connected(void* enet_peer) {
             return;
         }
         l->state = PeerLink::State::handshaking;
-        l->tls = std::make_unique<TlsChannel>(m.tls.get(), false, TLS_SERVER_NAME);
+        l->tls = std::make_shared<TlsChannel>(m.tls.get(), false, TLS_SERVER_NAME);
         if (!l->tls->ok()) {
             fail("Enkripsi koneksi gagal disiapkan.");
             return;
@@ -469,7 +477,7 @@ void Net::on_peer_connected(void* enet_peer) {
         return;
     }
     l.state = PeerLink::State::handshaking;
-    l.tls = std::make_unique<TlsChannel>(m.tls.get(), true, nullptr);
+    l.tls = std::make_shared<TlsChannel>(m.tls.get(), true, nullptr);
     if (!l.tls->ok()) {
         enet_peer_disconnect(peer, 0);
         return;
@@ -512,10 +520,15 @@ void Net::on_packet(PeerLink& l, std::string_view bytes, bool reliable) {
     if (m.encrypted()) {
         if (kind == wire::TLS && reliable && l.tls) {
             l.tls_seen = true;
+            // The server's side of a handshake signs with its key: that waits its turn on a worker.
+            if (m.mode == Impl::Mode::server && (l.tls_busy || !l.tls_backlog.empty() || !l.tls->handshake_done())) {
+                queue_handshake(l, bytes.substr(1));
+                return;
+            }
             on_tls_bytes(l, bytes.substr(1));
             return;
         }
-        if (kind == wire::SEALED && l.tls && l.tls->seal()) {
+        if (kind == wire::SEALED && l.tls && !l.tls_busy && l.tls->seal()) {
             if (l.state != PeerLink::State::admitted) {
                 ++stats_.unadmitted;
                 return;
@@ -551,13 +564,17 @@ void Net::on_packet(PeerLink& l, std::string_view bytes, bool reliable) {
 }
 
 void Net::on_tls_bytes(PeerLink& l, std::string_view bytes) {
-    Impl& m = *impl_;
-    const int id = l.id;
-    const uint64_t gen = m.generation;
     TlsChannel& t = *l.tls;
     const bool was_done = t.handshake_done();
     const bool ok = t.feed(bytes);
     flush_tls(l);  // the handshake's answer, or the alert of a failure
+    on_tls_fed(l, ok, !was_done && t.handshake_done(), t.take_plain());
+}
+
+void Net::on_tls_fed(PeerLink& l, bool ok, bool just_done, const std::string& plain) {
+    Impl& m = *impl_;
+    const int id = l.id;
+    const uint64_t gen = m.generation;
     if (!ok) {
         if (m.mode == Impl::Mode::client) {
             if (joining_) {
@@ -573,11 +590,10 @@ void Net::on_tls_bytes(PeerLink& l, std::string_view bytes) {
         }
         return;
     }
-    if (!was_done && t.handshake_done()) {
+    if (just_done) {
         l.state = PeerLink::State::authenticating;
         if (m.mode == Impl::Mode::client) client_send_login(l);
     }
-    const std::string plain = t.take_plain();
     if (plain.empty()) return;
     l.framer.feed(plain);
     std::string msg;
@@ -631,8 +647,11 @@ void Net::send_raw(PeerLink& l, std::string_view bytes, bool reliable) {
 }
 
 void Net::flush_tls(PeerLink& l) {
-    if (!l.tls) return;
-    const std::string out = l.tls->take_outgoing();
+    if (!l.tls || l.tls_busy) return;
+    send_tls_out(l, l.tls->take_outgoing());
+}
+
+void Net::send_tls_out(PeerLink& l, const std::string& out) {
     for (size_t at = 0; at < out.size(); at += TLS_CHUNK) {
         std::string packet(1, static_cast<char>(wire::TLS));
         packet.append(out, at, TLS_CHUNK);
@@ -641,7 +660,7 @@ void Net::flush_tls(PeerLink& l) {
 }
 
 void Net::send_secure(PeerLink& l, std::string_view msg) {
-    if (!l.tls) return;
+    if (!l.tls || l.tls_busy) return;
     std::string framed = StreamFramer::wrap(msg);
     l.tls->write(framed);
     // The framed copy may hold a password: wipe it before it is freed.
@@ -655,7 +674,7 @@ bool Net::send_message(PeerLink& l, const std::string& msg, bool reliable) {
         send_raw(l, msg, reliable);
         return true;
     }
-    if (!l.tls->handshake_done()) return false;
+    if (l.tls_busy || !l.tls->handshake_done()) return false;
     if (!reliable && l.tls->seal() && msg.size() + DatagramSeal::HEADER + DatagramSeal::TAG <= TLS_CHUNK) {
         const std::string sealed = l.tls->seal()->seal(msg);
         if (sealed.empty()) return false;

@@ -61,6 +61,15 @@ public:
     static constexpr double SERVER_TICK = 0.1;
     // Transport events the dedicated server handles in one frame; the rest wait.
     static constexpr int SERVER_EVENTS_PER_FRAME = 512;
+    // Handshake steps and logins the server starts in one frame, in all and per
+    // address, and how many may be on the worker threads at once.
+    static constexpr int HANDSHAKES_PER_FRAME = 8;
+    static constexpr int HANDSHAKES_PER_ADDRESS = 2;
+    static constexpr int HANDSHAKES_RUNNING = 8;
+    static constexpr int LOGINS_PER_FRAME = 4;
+    static constexpr int LOGINS_PER_ADDRESS = 1;
+    static constexpr int LOGINS_RUNNING = 8;
+    static constexpr int SERVER_WORKERS = 4;
     static constexpr int PROTO = 1;
     static constexpr size_t LOGIN_MAX_BYTES = 1024;
     static constexpr const char* SERVER_DIR = "server";
@@ -74,6 +83,8 @@ public:
     static constexpr size_t TLS_CHUNK = 64 * 1024;
     static constexpr size_t PACKET_SLACK = 64;
     static constexpr size_t SERVER_MAX_PACKET = TLS_CHUNK + PACKET_SLACK;
+    // Handshake bytes a peer may send before its handshake is done.
+    static constexpr size_t HANDSHAKE_MAX_BYTES = 2 * TLS_CHUNK;
     // What one peer may keep in packets not yet handed to us: the largest message
     // in its TLS records (their overhead stays under one chunk), plus the one
     // packet the transport still takes while under the limit.
@@ -142,6 +153,9 @@ public:
     std::string peer_ip(int id) const;  // "?" when unknown
     void set_server_factory(ServerFactory factory);
     ServerHandler* srv() const { return srv_.get(); }
+    // Server: runs `work` on the worker threads; the function it returns runs on
+    // the main loop in a later poll().
+    void run_job(std::function<std::function<void()>()> work);
 
     // --- the main loop -------------------------------------------------------
     // Services the transport, runs due timers and, on the server, the 0.1 s tick.
@@ -275,6 +289,15 @@ private:
     void on_peer_disconnected(int id);
     void on_packet(PeerLink& link, std::string_view bytes, bool reliable);
     void on_tls_bytes(PeerLink& link, std::string_view bytes);
+    void on_tls_fed(PeerLink& link, bool ok, bool just_done, const std::string& plain);
+    void send_tls_out(PeerLink& link, const std::string& out);
+    // net_handshakes.cpp: the server's handshakes and logins, a bounded share per frame
+    void queue_handshake(PeerLink& link, std::string_view bytes);
+    void run_handshakes();
+    void start_handshake_step(PeerLink& link);
+    void run_logins();
+    void begin_login(PeerLink& link);
+    void send_login_reply(int id, Json reply);
     void on_secure_message(PeerLink& link, std::string_view msg);
     void send_raw(PeerLink& link, std::string_view bytes, bool reliable);
     void send_secure(PeerLink& link, std::string_view msg);

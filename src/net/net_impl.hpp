@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <deque>
+
 #include <enet/enet.h>
+
+#include "engine/core/job_queue.hpp"
 
 #include "net/net.hpp"
 #include "net/net_timers.hpp"
@@ -43,6 +47,14 @@ struct Net::Impl {
         double drop_since = -1;
     };
     std::vector<PendingSlot> pending;
+
+    // Server: the key signing of handshakes and the password hashing of logins
+    // run here, off the main loop; kept for the life of Net.
+    std::unique_ptr<engine::JobQueue> jobs;
+    std::deque<int> handshake_line;  // peers whose handshake bytes wait for a step
+    std::deque<int> login_line;      // peers whose login message waits
+    int handshakes_running = 0;
+    int logins_running = 0;
 
     bool encrypted() const { return tls != nullptr; }
     // The receiving process as a routing-table mode bit (0 when off).

@@ -115,21 +115,47 @@ void Net::server_on_login_request(PeerLink& l, std::string_view text) {
     }
     l.auth_seen = true;
     apply_peer_timeout(l);
+    // Anything longer is refused unread, so no more than that is kept while it waits its turn.
+    l.login_text.assign(text.substr(0, LOGIN_MAX_BYTES + 1));
+    l.login_waiting = true;
+    impl_->login_line.push_back(l.id);
+}
+
+void Net::begin_login(PeerLink& l) {
+    Impl& m = *impl_;
     const int id = l.id;
+    const uint64_t gen = m.generation;
+    l.login_waiting = false;
     Json request;
-    Json reply = check_login_format(text, request);
-    if (reply.is_null()) {
-        try {
-            reply = srv_ ? srv_->handle_auth(id, request) : refusal("Login ditolak.");
-        } catch (const std::exception& e) {
-            ++stats_.handler_threw;
-            engine::log_error(std::string("[server] handle_auth: ") + e.what());
-            reply = refusal("Login ditolak.");
-        }
-        if (!reply.is_object()) reply = refusal("Login ditolak.");
+    Json reply = check_login_format(l.login_text, request);
+    wipe(l.login_text);
+    if (!reply.is_null() || !srv_) {
+        send_login_reply(id, reply.is_null() ? refusal("Login ditolak.") : reply);
+        return;
     }
+    ++m.logins_running;
+    // Answered once, whether the core answers now, later, or throws.
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [this, id, gen, answered](Json r) {
+        if (*answered) return;
+        *answered = true;
+        if (gen != impl_->generation) return;
+        --impl_->logins_running;
+        send_login_reply(id, std::move(r));
+    };
+    try {
+        srv_->begin_auth(id, request, answer);
+    } catch (const std::exception& e) {
+        ++stats_.handler_threw;
+        engine::log_error(std::string("[server] handle_auth: ") + e.what());
+        answer(refusal("Login ditolak."));
+    }
+}
+
+void Net::send_login_reply(int id, Json reply) {
     PeerLink* k = link(id);
     if (!k) return;
+    if (!reply.is_object()) reply = refusal("Login ditolak.");
     const bool ok = accepted(reply);
     std::string msg(1, static_cast<char>(wire::LOGIN_REPLY));
     msg += dump(reply);

@@ -2,6 +2,7 @@
 // What Net keeps about one transport connection.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <enet/enet.h>
 
@@ -21,7 +22,9 @@ struct PeerLink {
     int id;
     ENetPeer* peer;
     State state = State::connecting;
-    std::unique_ptr<TlsChannel> tls;
+    // Shared with a handshake step running on a worker; the main loop leaves it
+    // alone while tls_busy.
+    std::shared_ptr<TlsChannel> tls;
     StreamFramer framer;
     bool auth_seen = false;    // server: the login message was handled
     bool server_ok = false;    // server: the login was accepted
@@ -29,6 +32,11 @@ struct PeerLink {
     bool auth_sent = false;    // client: the login request went out
     bool left_done = false;    // the leaving steps already ran (replace_session)
     bool tls_seen = false;     // server: the peer has begun its handshake
+    bool tls_busy = false;     // server: a handshake step is on a worker
+    bool tls_queued = false;   // server: waits in line for a handshake step
+    std::string tls_backlog;   // server: handshake bytes not yet fed
+    bool login_waiting = false;  // server: the login message waits its turn
+    std::string login_text;
 };
 
 }  // namespace tavri

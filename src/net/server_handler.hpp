@@ -33,6 +33,13 @@ public:
     // Net sends the reply and drops the peer 0.5 s later.
     virtual Json handle_auth(int peer, const Json& request) = 0;
 
+    // The same exchange for a core that does slow work (password hashing) off the
+    // main loop: `reply` gets the LoginReply, at once or in a later frame, and
+    // exactly once. By default it is handle_auth's answer, given at once.
+    virtual void begin_auth(int peer, const Json& request, const std::function<void(Json)>& reply) {
+        reply(handle_auth(peer, request));
+    }
+
     // The peer finished the login exchange on both ends and may now call procedures.
     virtual void on_admitted(int peer) {}
 

@@ -96,7 +96,7 @@ Accounts::Result Accounts::register_account(std::string_view name, std::string_v
     }
     const std::string salt_s(reinterpret_cast<const char*>(salt), sizeof salt);
     int64_t iter = std::max<int64_t>(1, std::min<int64_t>(cfg_.whole("password_iterations"), INT_MAX));
-    auto hash = pbkdf2(password, salt_s, iter);
+    auto hash = hasher(password, salt_s, iter);
     if (!hash) {
         engine::log_error("[login] PBKDF2 gagal, pendaftaran ditolak");
         return refuse(kServerFault);
@@ -147,7 +147,7 @@ Accounts::Result Accounts::login(std::string_view name, std::string_view passwor
     auto salt = base64_decode(engine::json_str(acc, "salt", ""));
     auto stored = base64_decode(engine::json_str(acc, "hash", ""));
     int64_t iter = engine::json_int(acc, "iter", kDefaultIterations);
-    auto hash = pbkdf2(password, salt ? *salt : std::string(), iter);
+    auto hash = hasher(password, salt ? *salt : std::string(), iter);
     if (!hash) {
         engine::log_error("[login] PBKDF2 gagal, login ditolak");
         return refuse(kServerFault);

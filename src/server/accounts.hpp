@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,6 +57,9 @@ public:
 
     // 32-byte PBKDF2-HMAC-SHA256; nullopt when the library call fails.
     static std::optional<std::string> pbkdf2(std::string_view password, std::string_view salt, int64_t iterations);
+    // What login and registration hash with: pbkdf2, or a hash made beforehand off the main loop.
+    using Hasher = std::function<std::optional<std::string>(std::string_view, std::string_view, int64_t)>;
+    Hasher hasher = &Accounts::pbkdf2;
     // Constant-time comparison.
     static bool same(std::string_view a, std::string_view b);
 

@@ -7,9 +7,37 @@
 
 namespace tavri {
 
+namespace {
+
+// The transport's counters are kept from the start; the load line wants each period's share.
+struct TrafficSince {
+    Net::Traffic traffic;
+    uint64_t refused_messages = 0;
+};
+
+ServerCore::LoadCounters take_counters(const Net& net, TrafficSince& last) {
+    const Net::Traffic& t = net.traffic();
+    const uint64_t refused_messages = net.stats().total();
+    ServerCore::LoadCounters c;
+    c.batches = static_cast<int64_t>(t.packets_out - last.traffic.packets_out);
+    c.packets_in = static_cast<int64_t>(t.packets_in - last.traffic.packets_in);
+    c.refused = static_cast<int64_t>(t.refused_connects - last.traffic.refused_connects + t.dropped_pending -
+                                     last.traffic.dropped_pending);
+    c.attacks = static_cast<int64_t>(refused_messages - last.refused_messages);
+    last = {t, refused_messages};
+    return c;
+}
+
+}  // namespace
+
 void NetServerLink::install(Net& n) {
     n.set_server_factory([](Net& net, const engine::Json& cfg) -> std::unique_ptr<ServerHandler> {
-        return std::make_unique<ServerCore>(std::make_unique<NetServerLink>(net), cfg);
+        auto core = std::make_unique<ServerCore>(std::make_unique<NetServerLink>(net), cfg);
+        auto since = std::make_shared<TrafficSince>(TrafficSince{net.traffic(), net.stats().total()});
+        core->load_sources.take_net = [&net, last = std::move(since)] {
+            return take_counters(net, *last);
+        };
+        return core;
     });
 }
 
@@ -22,5 +50,7 @@ void NetServerLink::kick(int peer, std::string_view msg) { net_.kick(peer, msg);
 void NetServerLink::replace_session(int old_peer, std::string_view msg) { net_.replace_session(old_peer, msg); }
 
 std::string NetServerLink::peer_ip(int peer) const { return net_.peer_ip(peer); }
+
+void NetServerLink::run_job(Work work) { net_.run_job(std::move(work)); }
 
 }  // namespace tavri

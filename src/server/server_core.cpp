@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <malloc.h>
 
+#include <openssl/crypto.h>
+
 #include "core/inventory.hpp"
 #include "core/outfit.hpp"
 #include "server/inventory_lease.hpp"
@@ -64,6 +66,12 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
       rankings(*this),
       cheat_path_(engine::user_path("server/cheat_log.txt")),
       deleted_(char_dir_, static_cast<size_t>(std::clamp<int64_t>(cfg.whole("deleted_chars_kept"), 0, 1000))) {
+    // A hash made on a worker for this very login is used; anything else hashes here.
+    acc.hasher = [this](std::string_view password, std::string_view salt, int64_t iter) {
+        const Prehash* p = prehash_ ? &*prehash_ : nullptr;
+        if (p && p->iter == iter && p->salt == salt && Accounts::same(p->password, password)) return p->hash;
+        return Accounts::pbkdf2(password, salt, iter);
+    };
     // A crash between the two writes of a creation or deletion leaves files that disagree.
     CharRepair::Report r = CharRepair(acc, char_dir_).run(now());
     if (!r.clean()) {
@@ -253,6 +261,7 @@ void ServerCore::tick(double) {
     }
 
     market.tick();
+    log_held_refusals();
 
     if (t - flush_t_ >= kFlushEvery) {
         flush_t_ = t;
@@ -278,12 +287,15 @@ void ServerCore::print_load_line() {
     const double proc = load_sources.process_ms ? load_sources.process_ms() : 0.0;
     struct mallinfo2 mi = mallinfo2();
     const double mem = static_cast<double>(mi.uordblks + mi.hblkhd) / 1048576.0;
+    const int64_t refused = c.refused + refusals_;
+    refusals_ = 0;
     engine::log_print(fmt(
         "[beban] pemain %d/%d | FPS server %d | tick kirim rata2 %.2f ms maks %.2f ms | paket/dtk %.0f | "
-        "cek gerak %.0f ms/dtk | proses %.1f ms/frame | memori %.0f MB",
+        "cek gerak %.0f ms/dtk | proses %.1f ms/frame | memori %.0f MB | masuk/dtk %.0f | ditolak %d | serangan %d",
         {static_cast<int64_t>(sessions.size()), player_cap(), static_cast<int64_t>(fps),
          c.sum_ms / static_cast<double>(std::max<int64_t>(c.ticks, 1)), c.max_ms,
-         static_cast<double>(c.batches) / period, c.move_check_ms / period, proc, mem}));
+         static_cast<double>(c.batches) / period, c.move_check_ms / period, proc, mem,
+         static_cast<double>(c.packets_in) / period, refused, c.attacks}));
 }
 
 // --- login ------------------------------------------------------------------------------------
@@ -299,8 +311,60 @@ bool ServerCore::take_char_op(PlayerSession& s) {
 }
 
 Json ServerCore::refuse_login(const std::string& user, const std::string& ip, const std::string& msg) {
-    engine::log_print(fmt("[login] gagal %s dari %s: %s", {LogText::clean(user), LogText::clean(ip), msg}));
+    ++refusals_;
+    if (refusals_log_.pass(ip + "\n" + msg, nowf()))
+        engine::log_print(fmt("[login] gagal %s dari %s: %s", {LogText::clean(user), LogText::clean(ip), msg}));
     return Json{{"ok", false}, {"msg", msg}};
+}
+
+void ServerCore::log_held_refusals() {
+    for (const auto& [key, count] : refusals_log_.take_due(nowf())) {
+        const size_t cut = key.find('\n');
+        engine::log_print(fmt("[login] %d login lagi dari %s ditolak dalam %d dtk terakhir: %s",
+                              {count, LogText::clean(key.substr(0, cut)), static_cast<int64_t>(kRefusalLogEvery),
+                               key.substr(cut + 1)}));
+    }
+}
+
+void ServerCore::begin_auth(int peer, const Json& request, const std::function<void(Json)>& reply) {
+    const std::string user = engine::ascii_lower(engine::trim_blanks(engine::json_str(request, "user", "")));
+    const Json a = engine::json_str(request, "op", "") == "login" ? acc.load_acc(user) : Json::object();
+    const auto salt = Accounts::base64_decode(engine::json_str(a, "salt", ""));
+    if (a.empty() || !salt) {
+        reply(handle_auth(peer, request));
+        return;
+    }
+    auto job = std::make_shared<Prehash>();
+    job->password = engine::json_str(request, "pass", "");
+    job->salt = *salt;
+    job->iter = engine::json_int(a, "iter", Accounts::kDefaultIterations);
+    std::weak_ptr<int> life = life_;
+    link_->run_job([this, life, peer, request, reply, job]() -> std::function<void()> {
+        // On the worker only `job` is touched.
+        try {
+            job->hash = Accounts::pbkdf2(job->password, job->salt, job->iter);
+        } catch (...) {
+            job->hash.reset();
+        }
+        return [this, life, peer, request, reply, job] {
+            if (life.expired()) return;  // the core is gone, and Net's wait with it
+            Json r;
+            if (link_->peer_ip(peer) == "?") {
+                r = Json{{"ok", false}, {"msg", "Login ditolak."}};  // left while it was hashed
+            } else {
+                prehash_ = std::move(*job);
+                try {
+                    r = handle_auth(peer, request);
+                } catch (const std::exception& e) {
+                    engine::log_error(std::string("[server] handle_auth: ") + e.what());
+                    r = Json{{"ok", false}, {"msg", "Login ditolak."}};
+                }
+                OPENSSL_cleanse(prehash_->password.data(), prehash_->password.size());
+                prehash_.reset();
+            }
+            reply(std::move(r));
+        };
+    });
 }
 
 Json ServerCore::handle_auth(int peer, const Json& request) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "server/combat.hpp"
 #include "server/deleted_chars.hpp"
 #include "server/guilds.hpp"
+#include "server/log_throttle.hpp"
 #include "server/market.hpp"
 #include "server/player_session.hpp"
 #include "server/rankings.hpp"
@@ -40,6 +42,8 @@ public:
     static constexpr int PROTO = 1;
     static constexpr double kStatusEvery = 30.0;
     static constexpr double kFlushEvery = 5.0;
+    // The same refusal for the same address is written once per this many seconds.
+    static constexpr double kRefusalLogEvery = 60.0;
 
     // Load figures Net collects between two load lines.
     struct LoadCounters {
@@ -48,6 +52,9 @@ public:
         double max_ms = 0;
         double sum_ms = 0;
         double move_check_ms = 0;
+        int64_t packets_in = 0;  // transport packets received
+        int64_t refused = 0;     // connections turned away or dropped before logging in
+        int64_t attacks = 0;     // messages refused as malformed, oversized or out of turn
     };
     // Where the load line gets figures the core does not own; unset ones read as 0.
     struct LoadSources {
@@ -62,6 +69,8 @@ public:
 
     // --- Net's calls ----------------------------------------------------------
     Json handle_auth(int peer, const Json& request) override;
+    // A password login hashes on a worker first; everything else is answered at once.
+    void begin_auth(int peer, const Json& request, const std::function<void(Json)>& reply) override;
     void on_left(int peer) override;
     void add_routes(RpcRouter& router) override;
     void tick(double dt) override;
@@ -133,8 +142,20 @@ private:
     bool take_char_op(PlayerSession& s);
     Json refuse_login(const std::string& user, const std::string& ip, const std::string& msg);
     void print_load_line();
+    void log_held_refusals();
 
     std::string char_dir_;  // made before any part is built
+
+    // A password hash made on a worker for the login being answered right now.
+    struct Prehash {
+        std::string password, salt;
+        int64_t iter = 0;
+        std::optional<std::string> hash;
+    };
+    std::optional<Prehash> prehash_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    LogThrottle refusals_log_{kRefusalLogEvery};
+    int64_t refusals_ = 0;
 
 public:
     Accounts acc;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,12 @@ public:
     virtual void replace_session(int old_peer, std::string_view msg) = 0;
     // The peer's network address, "?" when unknown.
     virtual std::string peer_ip(int peer) const = 0;
+    // Runs `work` off the main loop; the function it returns runs on the main
+    // loop afterwards. Here both run at once, as a recorder in a test wants.
+    using Work = std::function<std::function<void()>()>;
+    virtual void run_job(Work work) {
+        if (std::function<void()> then = work()) then();
+    }
 };
 
 }  // namespace tavri

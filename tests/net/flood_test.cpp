@@ -9,6 +9,7 @@
 
 #include "flood_peers.hpp"
 #include "net/rpc_codec.hpp"
+#include "net/wire_kind.hpp"
 #include "net_harness.hpp"
 
 namespace tavri::test {
@@ -100,6 +101,92 @@ TEST_F(Flood, OneFrameHandlesABoundedShareOfTheWaitingEvents) {
     server.poll(0);
     EXPECT_LE(server.traffic().packets_in - before, static_cast<uint64_t>(Net::SERVER_EVENTS_PER_FRAME));
     ASSERT_TRUE(pump({step(server)}, [&] { return server.traffic().packets_in - before >= static_cast<uint64_t>(sent); }));
+}
+
+TEST_F(Flood, OneFrameStartsABoundedShareOfTheHandshakesInAllAndPerAddress) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 10; ++i) clients.push_back(std::make_unique<RawClient>(port(), "127.0.1." + std::to_string(i + 1)));
+    const size_t crowd = clients.size();
+    for (int i = 0; i < Net::PENDING_PER_ADDRESS; ++i) clients.push_back(std::make_unique<RawClient>(port(), "127.0.2.1"));
+    auto serve_clients = [&](double dt) {
+        for (auto& c : clients) c->service(dt);
+    };
+    ASSERT_TRUE(pump({step(server), serve_clients}, [&] {
+        for (auto& c : clients)
+            if (!c->connected()) return false;
+        return true;
+    }));
+    for (auto& c : clients) c->start_tls(data->cert_path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // every first flight on the server's socket
+    server.poll(0);                                              // reads them all, starts a share
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the workers are done with that share
+    server.poll(0);                                              // sends its answers
+    pump({serve_clients}, [] { return false; }, 0.1);  // the answers arrive
+    int answered = 0, same_address = 0;
+    for (size_t i = 0; i < clients.size(); ++i) {
+        if (clients[i]->tls_packets == 0) continue;
+        ++answered;
+        if (i >= crowd) ++same_address;
+    }
+    EXPECT_GT(answered, 0);
+    EXPECT_LE(answered, Net::HANDSHAKES_PER_FRAME);
+    EXPECT_LE(same_address, Net::HANDSHAKES_PER_ADDRESS);
+    // The rest follow in later frames.
+    ASSERT_TRUE(pump({step(server), serve_clients}, [&] {
+        for (auto& c : clients)
+            if (!c->secure()) return false;
+        return true;
+    }));
+}
+
+TEST_F(Flood, OneFrameHandlesABoundedShareOfTheLoginsInAllAndPerAddress) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 6; ++i) clients.push_back(std::make_unique<RawClient>(port(), "127.0.3." + std::to_string(i + 1)));
+    for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<RawClient>(port(), "127.0.4.1"));
+    auto serve_clients = [&](double dt) {
+        for (auto& c : clients) c->service(dt);
+    };
+    auto all = [&](auto pred) {
+        return [&clients, pred] {
+            for (auto& c : clients)
+                if (!pred(*c)) return false;
+            return true;
+        };
+    };
+    ASSERT_TRUE(pump({step(server), serve_clients}, all([](RawClient& c) { return c.connected(); })));
+    for (auto& c : clients) c->start_tls(data->cert_path());
+    ASSERT_TRUE(pump({step(server), serve_clients}, all([](RawClient& c) { return c.secure(); })));
+    pump({step(server), serve_clients}, [] { return false; }, 0.1);  // the last flights are read
+    int crowded = 0;
+    fake->on_auth = [&](int peer) { crowded += server.peer_ip(peer) == "127.0.4.1"; };
+    for (auto& c : clients)
+        c->send_secure(std::string(1, static_cast<char>(wire::LOGIN_REQUEST)) + R"({"v":1,"user":"x","pass":"good"})");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server.poll(0);
+    EXPECT_GT(fake->requests.size(), 0u);
+    EXPECT_LE(fake->requests.size(), static_cast<size_t>(Net::LOGINS_PER_FRAME));
+    EXPECT_LE(crowded, Net::LOGINS_PER_ADDRESS);
+    ASSERT_TRUE(pump({step(server), serve_clients}, [&] { return fake->requests.size() == clients.size(); }));
+    EXPECT_TRUE(all([](RawClient& c) { return !c.messages.empty(); })());
+}
+
+TEST_F(Flood, ALoginFromAnotherAddressGetsInDuringAHandshakeFlood) {
+    std::vector<std::unique_ptr<HandshakeFlood>> floods;
+    for (int i = 0; i < 3; ++i)
+        floods.push_back(std::make_unique<HandshakeFlood>("127.0.5." + std::to_string(i + 1), port(), 8, data->cert_path()));
+    auto flood = [&](double dt) {
+        for (auto& f : floods) f->service(dt);
+    };
+    auto handshakes = [&] {
+        int n = 0;
+        for (auto& f : floods) n += f->handshakes();
+        return n;
+    };
+    ASSERT_TRUE(pump({step(server), flood}, [&] { return handshakes() >= 30; }, 10));
+    Net c;
+    const Outcome out = login_during(c, {flood});
+    ASSERT_TRUE(out.done);
+    EXPECT_TRUE(out.ok) << out.msg;
 }
 
 }  // namespace

@@ -90,9 +90,11 @@ ScopedDataDir::~ScopedDataDir() {
     std::filesystem::remove_all(dir_, ec);
 }
 
-RawClient::RawClient(int port) {
+RawClient::RawClient(int port, const std::string& from) {
     enet_initialize();
-    host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress bind{};
+    if (!from.empty()) enet_address_set_host_ip(&bind, from.c_str());
+    host_ = enet_host_create(from.empty() ? nullptr : &bind, 1, 1, 0, 0);
     ENetAddress a{};
     enet_address_set_host_ip(&a, "127.0.0.1");
     a.port = static_cast<uint16_t>(port);
@@ -113,6 +115,7 @@ void RawClient::service(double) {
         std::string bytes(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength);
         enet_packet_destroy(ev.packet);
         if (bytes.empty() || bytes[0] != 0x02 || !tls_) continue;
+        ++tls_packets;
         tls_->feed(std::string_view(bytes).substr(1));
         flush();
         framer_.feed(tls_->take_plain());

@@ -83,7 +83,8 @@ std::string server_cert_pem();  // the running test server's certificate
 // A client that speaks the wire format by hand.
 class RawClient {
 public:
-    explicit RawClient(int port);
+    // `from`: the loopback address to send from (any when empty).
+    explicit RawClient(int port, const std::string& from = "");
     ~RawClient();
     void service(double);
     bool connected() const { return connected_; }
@@ -98,6 +99,7 @@ public:
     // Sends raw bytes into the TLS stream (no framing added).
     void send_stream(const std::string& bytes);
     std::deque<std::string> messages;  // framed messages from the server
+    int tls_packets = 0;               // packets of TLS records from the server
     TlsChannel* tls() { return tls_.get(); }
 
 private:

@@ -112,6 +112,15 @@ TEST_F(LoopbackTest, RegisterCreateListPlayAndRefuseAWrongPassword) {
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.msg, "Nama akun atau password salah.");
     EXPECT_TRUE(core->sessions.empty());
+
+    // The load line reads the transport's own counters, a period's share at a time.
+    ASSERT_TRUE(core->load_sources.take_net);
+    const ServerCore::LoadCounters period = core->load_sources.take_net();
+    EXPECT_GT(period.packets_in, 0);
+    EXPECT_GT(period.batches, 0);
+    const ServerCore::LoadCounters next = core->load_sources.take_net();
+    EXPECT_EQ(next.packets_in, 0);
+    EXPECT_EQ(next.batches, 0);
     server.stop();
 }
 

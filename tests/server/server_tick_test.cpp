@@ -200,7 +200,7 @@ TEST_F(TickTest, LoadLineEveryPerfIntervalResetsNetCounters) {
     int taken = 0;
     core->load_sources.take_net = [&] {
         ++taken;
-        return ServerCore::LoadCounters{300, 600, 4.5, 30.0, 90.0};
+        return ServerCore::LoadCounters{300, 600, 4.5, 30.0, 90.0, 1500, 7, 12};
     };
     core->load_sources.fps = [] { return 60.0; };
     core->load_sources.process_ms = [] { return 2.25; };
@@ -212,6 +212,8 @@ TEST_F(TickTest, LoadLineEveryPerfIntervalResetsNetCounters) {
     EXPECT_EQ(taken, 1);
     EXPECT_TRUE(cap.contains("[beban] pemain 1/250 | FPS server 60 | tick kirim rata2 0.10 ms maks 4.50 ms | "
                              "paket/dtk 20 | cek gerak 3 ms/dtk | proses 2.2 ms/frame | memori "))
+        << (cap.lines().empty() ? "" : cap.lines().back().text);
+    EXPECT_TRUE(cap.contains(" MB | masuk/dtk 50 | ditolak 7 | serangan 12"))
         << (cap.lines().empty() ? "" : cap.lines().back().text);
     run_until(60.0);
     EXPECT_EQ(taken, 1);

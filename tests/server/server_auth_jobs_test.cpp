@@ -1,0 +1,123 @@
+// The core's side of a login under load: a password login hashes off the main
+// loop and is answered on it, only for a peer still there; a flood of refusals
+// from one address writes one line per refusal text and interval, with a count.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "engine/core/log.hpp"
+#include "server_fixture.hpp"
+
+namespace tavri::test {
+namespace {
+
+// Keeps every job until the test runs it.
+struct DeferringLink : FakeLink {
+    std::vector<Work> jobs;
+    void run_job(Work work) override { jobs.push_back(std::move(work)); }
+};
+
+class AuthJobsTest : public UserFolderTest {
+protected:
+    DeferringLink* link = nullptr;
+    std::unique_ptr<ServerCore> core;
+
+    void SetUp() override {
+        UserFolderTest::SetUp();
+        auto l = std::make_unique<DeferringLink>();
+        link = l.get();
+        core = std::make_unique<ServerCore>(std::move(l), config());
+        ASSERT_TRUE(core->handle_auth(2, request("register", "gita", "geheim123")).value("ok", false));
+        core->on_left(2);
+    }
+    void TearDown() override {
+        core.reset();
+        UserFolderTest::TearDown();
+    }
+    static Json request(const std::string& op, const std::string& user, const std::string& pass) {
+        return Json{{"v", 1}, {"op", op}, {"user", user}, {"pass", pass}};
+    }
+    // Runs the oldest job's work on another thread, then what it hands back here.
+    void run_oldest_job() {
+        ASSERT_FALSE(link->jobs.empty());
+        ServerLink::Work work = std::move(link->jobs.front());
+        link->jobs.erase(link->jobs.begin());
+        std::function<void()> then;
+        std::thread worker([&] { then = work(); });
+        worker.join();
+        ASSERT_TRUE(then);
+        then();
+    }
+};
+
+TEST_F(AuthJobsTest, PasswordLoginIsHashedInAJobAndAnsweredAfterIt) {
+    std::vector<Json> replies;
+    core->begin_auth(3, request("login", "gita", "geheim123"), [&](Json r) { replies.push_back(std::move(r)); });
+    EXPECT_TRUE(replies.empty());
+    EXPECT_TRUE(core->sessions.empty());
+    ASSERT_EQ(link->jobs.size(), 1u);
+    run_oldest_job();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_TRUE(replies[0].value("ok", false)) << replies[0].dump();
+    EXPECT_EQ(core->sessions.at(3).user, "gita");
+
+    // A wrong password goes the same way and is refused.
+    core->on_left(3);
+    core->begin_auth(4, request("login", "gita", "salah-sekali"), [&](Json r) { replies.push_back(std::move(r)); });
+    run_oldest_job();
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[1]["msg"], "Nama akun atau password salah.");
+    EXPECT_FALSE(core->sessions.count(4));
+}
+
+TEST_F(AuthJobsTest, APeerGoneWhileItsPasswordWasHashedGetsNoSession) {
+    std::vector<Json> replies;
+    core->begin_auth(3, request("login", "gita", "geheim123"), [&](Json r) { replies.push_back(std::move(r)); });
+    link->ips[3] = "?";  // the transport no longer knows it
+    run_oldest_job();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_FALSE(replies[0].value("ok", true));
+    EXPECT_TRUE(core->sessions.empty());
+    EXPECT_TRUE(core->online_users.empty());
+}
+
+TEST_F(AuthJobsTest, WhatNeedsNoHashOfAStoredPasswordIsAnsweredAtOnce) {
+    std::vector<Json> replies;
+    auto keep = [&](Json r) { replies.push_back(std::move(r)); };
+    core->begin_auth(3, request("login", "nobody", "geheim123"), keep);
+    core->begin_auth(4, Json{{"v", 1}, {"op", "resume"}, {"user", "gita"}, {"token", "x"}}, keep);
+    EXPECT_TRUE(link->jobs.empty());
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0]["msg"], "Nama akun atau password salah.");
+    EXPECT_EQ(replies[1]["msg"], "Sesi sudah berakhir. Silakan login lagi.");
+}
+
+TEST_F(AuthJobsTest, RefusalsFromOneAddressWriteOneLinePerTextAndIntervalWithACount) {
+    engine::LogCapture cap;
+    std::set<std::string> texts;
+    const int tries = 60;
+    for (int i = 0; i < tries; ++i) {
+        link->ips[10 + i] = "10.9.9.9";
+        texts.insert(core->handle_auth(10 + i, request("login", "nobody", "x"))["msg"].get<std::string>());
+    }
+    link->ips[99] = "10.1.1.1";
+    core->handle_auth(99, request("login", "nobody", "x"));
+    size_t lines = 0;
+    for (const auto& l : cap.lines()) lines += l.text.find("[login] gagal nobody dari 10.9.9.9") != std::string::npos;
+    EXPECT_EQ(lines, texts.size());
+    EXPECT_TRUE(cap.contains("[login] gagal nobody dari 10.1.1.1"));  // another address is not held back
+
+    clock.engine += ServerCore::kRefusalLogEvery + 1;
+    core->tick(0.1);
+    int64_t held = 0;
+    for (const auto& l : cap.lines()) {
+        const auto at = l.text.find("[login] ");
+        const auto from = l.text.find(" login lagi dari 10.9.9.9 ditolak dalam 60 dtk terakhir: ");
+        if (at != std::string::npos && from != std::string::npos) held += std::stoll(l.text.substr(at + 8, from - at - 8));
+    }
+    EXPECT_EQ(held, tries - static_cast<int64_t>(texts.size()));
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -289,13 +289,15 @@ void ServerCore::print_load_line() {
     const double mem = static_cast<double>(mi.uordblks + mi.hblkhd) / 1048576.0;
     const int64_t refused = c.refused + refusals_;
     refusals_ = 0;
+    const auto [frame_max, frame_p99] = load_sources.frame_spread ? load_sources.frame_spread() : std::pair{0.0, 0.0};
     engine::log_print(fmt(
         "[beban] pemain %d/%d | FPS server %d | tick kirim rata2 %.2f ms maks %.2f ms | paket/dtk %.0f | "
-        "cek gerak %.0f ms/dtk | proses %.1f ms/frame | memori %.0f MB | masuk/dtk %.0f | ditolak %d | serangan %d",
+        "cek gerak %.0f ms/dtk | proses %.1f ms/frame | memori %.0f MB | masuk/dtk %.0f | ditolak %d | serangan %d | "
+        "frame maks %.1f ms p99 %.1f ms",
         {static_cast<int64_t>(sessions.size()), player_cap(), static_cast<int64_t>(fps),
          c.sum_ms / static_cast<double>(std::max<int64_t>(c.ticks, 1)), c.max_ms,
          static_cast<double>(c.batches) / period, c.move_check_ms / period, proc, mem,
-         static_cast<double>(c.packets_in) / period, refused, c.attacks}));
+         static_cast<double>(c.packets_in) / period, refused, c.attacks, frame_max, frame_p99}));
 }
 
 // --- login ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ public:
         std::function<LoadCounters()> take_net;  // reads and resets Net's counters
         std::function<double()> fps;
         std::function<double()> process_ms;
+        std::function<std::pair<double, double>()> frame_spread;  // longest and 99th-percentile frame, ms
     };
 
     ServerCore(std::unique_ptr<ServerLink> link, const Json& cfg);

@@ -204,6 +204,7 @@ TEST_F(TickTest, LoadLineEveryPerfIntervalResetsNetCounters) {
     };
     core->load_sources.fps = [] { return 60.0; };
     core->load_sources.process_ms = [] { return 2.25; };
+    core->load_sources.frame_spread = [] { return std::pair{17.5, 4.5}; };
     join(2, "tari");
     engine::LogCapture cap;
     run_until(30.0);
@@ -213,7 +214,7 @@ TEST_F(TickTest, LoadLineEveryPerfIntervalResetsNetCounters) {
     EXPECT_TRUE(cap.contains("[beban] pemain 1/250 | FPS server 60 | tick kirim rata2 0.10 ms maks 4.50 ms | "
                              "paket/dtk 20 | cek gerak 3 ms/dtk | proses 2.2 ms/frame | memori "))
         << (cap.lines().empty() ? "" : cap.lines().back().text);
-    EXPECT_TRUE(cap.contains(" MB | masuk/dtk 50 | ditolak 7 | serangan 12"))
+    EXPECT_TRUE(cap.contains(" MB | masuk/dtk 50 | ditolak 7 | serangan 12 | frame maks 17.5 ms p99 4.5 ms"))
         << (cap.lines().empty() ? "" : cap.lines().back().text);
     run_until(60.0);
     EXPECT_EQ(taken, 1);

@@ -102,6 +102,26 @@ TEST_F(HudFrameMenuTest, StatusFrameShowsTheCharactersFigures) {
     EXPECT_EQ(h.buff_line->text(), "Shield 37");
 }
 
+TEST_F(HudFrameMenuTest, SkillButtonsGreyWhileEmptyOrCoolingDown) {
+    World* w = enter(ROWS, "Jurus");
+    ASSERT_TRUE(w && w->built());
+    HudFrame& h = hud(*w);
+    ASSERT_TRUE(h.skill_buttons[0] && h.menu_parts.skill_cooldowns[0]);
+    h.inv.equipped.erase("attack");
+    frame(0.016);
+    EXPECT_EQ(h.skill_buttons[0]->modulate.r, 0.5f) << "an empty slot is grey";
+    EXPECT_EQ(h.menu_parts.skill_cooldowns[0]->text(), "");
+    h.inv.equipped["attack"] = "tebas";
+    w->timers.skill_cd["tebas"] = 2.3;
+    frame(0.016);
+    EXPECT_EQ(h.skill_buttons[0]->modulate.r, 0.5f);
+    EXPECT_FLOAT_EQ(h.skill_buttons[0]->modulate.a, 0.45f);
+    EXPECT_EQ(h.menu_parts.skill_cooldowns[0]->text(), "3") << "seconds left, rounded up";
+    for (int i = 0; i < 30; ++i) frame(0.1);
+    EXPECT_EQ(h.menu_parts.skill_cooldowns[0]->text(), "");
+    EXPECT_EQ(h.skill_buttons[0]->modulate, (engine::Color{1, 1, 1, 1})) << "ready again";
+}
+
 TEST_F(HudFrameMenuTest, LowHealthGlowsAboveTheHudAndSaysSoOnce) {
     World* w = enter(ROWS, "Lemah");
     ASSERT_TRUE(w && w->built());

@@ -2,10 +2,12 @@
 // toggle and the per-frame stats.
 #include "screens/hud/hud_frame.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "core/inventory.hpp"
 #include "core/premium.hpp"
+#include "core/ui.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/texture_button.hpp"
@@ -52,6 +54,13 @@ void HudFrame::build_menu() {
     // confirm boxes, the welcome letter); it stays hidden and silent until health is low.
     p.low_health = world.layer().add<LowHealthWarning>([w = &world](const std::string& s) { w->say(s); });
     p.low_health->set_anchors_preset(engine::Control::Preset::full_rect);
+    for (size_t i = 0; i < skill_buttons.size(); ++i) {
+        if (!skill_buttons[i]) continue;
+        auto* l = skill_buttons[i]->add_child(UI::label("", 16));
+        l->set_anchors_preset(engine::Control::Preset::full_rect);
+        l->h_align = engine::HAlign::center;
+        p.skill_cooldowns[i] = l;
+    }
 }
 
 void HudFrame::schedule_welcome() {
@@ -90,6 +99,11 @@ void HudFrame::update_stats(double dt) {
         const bool empty = eq == inv.equipped.end() || eq->second.empty();
         b->modulate = empty || left > 0 ? GREY : engine::Color{1, 1, 1, 1};
         b->modulate.a = left > 0 ? 0.45f : 1.f;
+        if (engine::Label* l = p.skill_cooldowns[i]) {
+            l->set_text(left > 0 ? std::to_string(int64_t(std::ceil(left))) : "");
+            // The figure stays solid over the faded icon.
+            l->modulate.a = left > 0 ? 1 / 0.45f : 1.f;
+        }
     }
     if (p.low_health) p.low_health->update(dt, LowHealthWarning::is_low(inv.hp, hp_max, !world.player_dead));
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/json.hpp"
@@ -16,13 +17,15 @@ namespace {
 using tavri::Net;
 using Json = Net::Json;
 
-void usage() {
-    std::fprintf(stderr,
+void usage(std::FILE* to) {
+    std::fprintf(to,
                  "usage: tavri-bot [--server HOST:PORT] [--cert FILE] [--user NAME] [--password TEXT] [--register]\n"
                  "                 [--create NAME --vocation V --gender G] [--play NAME] [--seconds S]\n"
                  "       tavri-bot --lan [--server HOST:PORT] [--name CHARACTER] [--seconds S]\n"
                  "  default server 127.0.0.1:7777; --cert pins that certificate instead of the packaged one;\n"
                  "  --seconds is how long to stay and report after the last step (default 1).\n"
+                 "  Prints one JSON line per event; a failed login carries \"reason\" (\"certificate\" when the\n"
+                 "  server's certificate is not the trusted one).\n"
                  "  Exits 1 when the login or an asked step is refused, 2 on bad arguments.\n");
 }
 
@@ -105,9 +108,15 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            usage(stdout);
+            return 0;
+        }
+    }
     Options o;
     if (!parse(argc, argv, o)) {
-        usage();
+        usage(stderr);
         return 2;
     }
     PinnedCertFolder pinned;
@@ -121,6 +130,7 @@ int main(int argc, char** argv) {
     int step_state = 0;
     n.online_result.connect([&](bool ok, std::string msg) {
         Json j{{"event", "login"}, {"ok", ok}, {"msg", msg}};
+        if (!ok) j["reason"] = n.last_failure() == Net::Failure::certificate ? "certificate" : "other";
         if (ok) {
             j["id"] = n.my_id();
             j["server"] = n.server_name;

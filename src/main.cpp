@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/command_line.hpp"
@@ -95,14 +96,16 @@ int run_server(const CommandLine& cl) {
 }
 
 int run_client(const CommandLine&) {
+    // The window first: without a display the game says so at once instead of running unseen.
+    std::string why;
+    auto window = engine::Window::open("Tavri", 1280, 720, false, &why);
+    if (!window) {
+        std::fprintf(stderr, "no display: %s; start the game on a desktop, or use --server\n", why.c_str());
+        return 1;
+    }
     engine::MixerAudio audio;
     if (!audio.open()) engine::log_warning("no audio device: the game runs silent");
     DataServices::start(false, audio.has_device() ? &audio : nullptr);
-    auto window = engine::Window::open("Tavri", 1280, 720);
-    if (!window) {
-        engine::log_error("cannot open the game window");
-        return 1;
-    }
     if (!engine::FontLibrary::global().use_default_faces(engine::data_dir()))
         engine::log_warning("no font found; text will be missing");
 
@@ -136,5 +139,9 @@ int run_client(const CommandLine&) {
 
 int main(int argc, char** argv) {
     CommandLine cl = CommandLine::parse(argc, argv);
+    if (cl.help) {
+        std::fputs(CommandLine::usage(), stdout);
+        return 0;
+    }
     return cl.server ? run_server(cl) : run_client(cl);
 }

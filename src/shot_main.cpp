@@ -160,12 +160,14 @@ bool parse_size(const char* s, int& w, int& h) {
     return true;
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: tavri-shot SCREEN OUT.png [--size WxH] [--lang CODE]\nscreens:\n");
-    for (const auto& s : screens()) std::fprintf(stderr, "  %-14s %s\n", s.name, s.about);
-    std::fprintf(stderr, "  %-14s %s\n  %-14s %s\n", "atlas-N", "contact sheet of sprite pack N", "map-overview",
+// To stdout with status 0 when asked for (--help), else to stderr with status 2.
+int usage(bool asked = false) {
+    std::FILE* to = asked ? stdout : stderr;
+    std::fprintf(to, "usage: tavri-shot SCREEN OUT.png [--size WxH] [--lang CODE]\nscreens:\n");
+    for (const auto& s : screens()) std::fprintf(to, "  %-14s %s\n", s.name, s.about);
+    std::fprintf(to, "  %-14s %s\n  %-14s %s\n", "atlas-N", "contact sheet of sprite pack N", "map-overview",
                  "the whole map, scaled down");
-    return 2;
+    return asked ? 0 : 2;
 }
 
 }  // namespace
@@ -183,6 +185,8 @@ int main(int argc, char** argv) {
             }
         } else if (!std::strcmp(argv[i], "--lang") && i + 1 < argc) {
             req.lang = argv[++i];
+        } else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            return usage(true);
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {
             return usage();
         } else {

@@ -29,6 +29,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     } else {
         cl.own.assign(sep + 1, args.end());
     }
+    cl.help = std::find_if(cl.own.begin(), cl.own.end(),
+                           [](const std::string& a) { return a == "--help" || a == "-h"; }) != cl.own.end();
     for (size_t i = 0; i + 1 < cl.own.size(); ++i) {
         if (cl.own[i] == "--port") {
             cl.port = parse_port(cl.own[i + 1]);
@@ -42,6 +44,21 @@ CommandLine CommandLine::parse(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return parse(args);
+}
+
+const char* CommandLine::usage() {
+    return "usage: tavri [--server [--port N]] [--help]\n"
+           "  (nothing)     the game: title screen, local characters, LAN and online play\n"
+           "  --server      the dedicated server, without a window; Ctrl+C (SIGINT) or SIGTERM\n"
+           "                stops it after saving every player\n"
+           "  --port N      the server's UDP port (1-65535) instead of server_config.json's\n"
+           "  --help, -h    this text\n"
+           "  After a lone \"--\" only the arguments that follow it are read (--server also before it).\n"
+           "folders (environment variables):\n"
+           "  TAVRI_DATA_DIR  the packaged data folder (default: \"package\" next to the program)\n"
+           "  TAVRI_USER_DIR  saves, settings and the server's files (default: $XDG_DATA_HOME/tavri,\n"
+           "                  else ~/.local/share/tavri)\n"
+           "The game needs a display (DISPLAY or WAYLAND_DISPLAY); the server does not.\n";
 }
 
 }  // namespace tavri

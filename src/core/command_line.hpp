@@ -9,12 +9,15 @@ namespace tavri {
 
 struct CommandLine {
     bool server = false;            // --server, on either side of "--"
+    bool help = false;              // --help or -h among the program's own arguments
     std::optional<int> port;        // --port N among the program's own arguments
     std::vector<std::string> own;   // the program's own arguments
 
     // args excludes the program name.
     static CommandLine parse(const std::vector<std::string>& args);
     static CommandLine parse(int argc, char** argv);
+    // What --help prints: the arguments and the folder variables.
+    static const char* usage();
 };
 
 }  // namespace tavri

@@ -147,6 +147,7 @@ Net::Error Net::host(const Json& info, int port) {
 
 void Net::join(const Json& info, std::string_view ip, int port) {
     stop();
+    failure_ = Failure::other;  // until the greeting is accepted
     ENetPeer* peer = open_client(engine::trim_blanks(ip), true, port, 0, MAX_MESSAGE_TO_CLIENT + PACKET_SLACK);
     if (!peer) {
         join_result.emit(false, "Alamat server tidak valid.");
@@ -172,6 +173,7 @@ void Net::join(const Json& info, std::string_view ip, int port) {
 void Net::connect_online(std::string_view ip, int port, std::string_view user, std::string_view password,
                          bool register_account) {
     stop();
+    failure_ = Failure::other;  // until the login is done
     const std::string addr = engine::trim_blanks(ip);
     const std::string resolved = resolve_ipv4(addr);
     if (resolved.empty()) {
@@ -296,10 +298,11 @@ void Net::stop() {
     if (was_server) srv_.reset();
 }
 
-void Net::fail(const std::string& msg) {
+void Net::fail(const std::string& msg, Failure why) {
     if (!joining_) return;
     const bool online_attempt = !auth_req_.is_null();
     stop();
+    failure_ = why;
     if (online_attempt) online_result.emit(false, msg);
     else join_result.emit(false, msg);
 }
@@ -578,7 +581,8 @@ void Net::on_tls_fed(PeerLink& l, bool ok, bool just_done, const std::string& pl
     if (!ok) {
         if (m.mode == Impl::Mode::client) {
             if (joining_) {
-                fail("Tidak bisa terhubung ke server.");
+                if (l.tls && l.tls->certificate_rejected()) fail(CERT_MISMATCH_TEXT, Failure::certificate);
+                else fail("Tidak bisa terhubung ke server.");
             } else {
                 const bool was_in = m.online;
                 stop();

@@ -91,6 +91,11 @@ public:
     static constexpr size_t SERVER_MAX_WAITING = MAX_MESSAGE_TO_AUTHORITY + TLS_CHUNK + SERVER_MAX_PACKET;
 
     enum class Error { ok = 0, cant_create, already_in_use, cant_open };
+    // Why the last join or online attempt failed, beside its message: `certificate` when the
+    // server was reached but its certificate is not the one the game trusts.
+    enum class Failure { none, certificate, other };
+    static constexpr const char* CERT_MISMATCH_TEXT =
+        "Server terjangkau, tetapi sertifikatnya tidak cocok dengan yang dipercaya game ini.";
 
     // Messages from outside that were refused, by reason.
     struct Stats {
@@ -220,6 +225,8 @@ public:
     bool joining() const { return joining_; }
     bool welcomed() const { return welcomed_; }
     int attempt() const { return attempt_; }
+    // Meaningful once join_result or online_result has reported false.
+    Failure last_failure() const { return failure_; }
     bool kicked = false;
     std::map<int, Json> players;  // roster: peer id -> PeerInfo
     NetWorld* world = nullptr;    // the world screen while it lives (set and cleared by it)
@@ -305,7 +312,7 @@ private:
     bool send_message(PeerLink& link, const std::string& msg, bool reliable);
     void drop_later(int id, double delay);
     void run_leaving(int id);
-    void fail(const std::string& msg);
+    void fail(const std::string& msg, Failure why = Failure::other);
     void fail_at_end_of_poll(const std::string& msg);
     void apply_peer_timeout(PeerLink& link);
     PeerLink* link(int id) const;
@@ -358,6 +365,7 @@ private:
     bool joining_ = false;
     bool welcomed_ = false;
     int attempt_ = 0;
+    Failure failure_ = Failure::none;
     Json auth_req_;
 };
 

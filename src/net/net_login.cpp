@@ -91,6 +91,7 @@ void Net::client_on_admitted(PeerLink& l, std::string_view body) {
     l.state = PeerLink::State::admitted;
     joining_ = false;
     auth_req_ = Json();
+    failure_ = Failure::none;
     Premium::set_online_account(account);
     online_result.emit(true, motd);
 }
@@ -215,6 +216,7 @@ void Net::lan_on_welcome(bool ok, const std::string& msg) {
     joining_ = false;
     if (ok) {
         welcomed_ = true;
+        failure_ = Failure::none;
         join_result.emit(true, "");
         return;
     }

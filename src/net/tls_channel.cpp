@@ -54,7 +54,10 @@ void TlsChannel::advance() {
             OPENSSL_cleanse(material, sizeof material);
         } else {
             const int e = SSL_get_error(ssl_.get(), r);
-            if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) failed_ = true;
+            if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
+                failed_ = true;
+                cert_rejected_ = !is_server_ && SSL_get_verify_result(ssl_.get()) != X509_V_OK;
+            }
             return;
         }
     }

@@ -22,6 +22,9 @@ public:
     bool ok() const { return ssl_ != nullptr && !failed_; }
     bool failed() const { return failed_; }
     bool handshake_done() const { return done_; }
+    // Client: the handshake failed because the peer's certificate did not verify (not the
+    // trusted one, or not for the server name).
+    bool certificate_rejected() const { return cert_rejected_; }
 
     // Client: produce the first handshake flight.
     void start();
@@ -41,6 +44,7 @@ private:
     bool is_server_;
     bool done_ = false;
     bool failed_ = false;
+    bool cert_rejected_ = false;
     std::string plain_;
     std::unique_ptr<DatagramSeal> seal_;
 };

@@ -5,6 +5,7 @@
 
 #include "core/inventory.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/gfx/font_library.hpp"
 
@@ -96,6 +97,18 @@ std::optional<std::string> MainMenuCharacters::name_error(std::string_view typed
     if (name.empty()) return "id_name_empty";
     if (clashes(name)) return "id_character_already_exist";
     return std::nullopt;
+}
+
+bool MainMenuCharacters::set_aside_old_save(std::string_view name) {
+    const std::string path = Inventory::save_path(name);
+    if (!engine::file_exists(path)) return true;
+    const std::string aside = engine::move_aside(path, KEPT_SAVE_TAG);
+    if (aside.empty()) {
+        engine::log_warning("Simpanan lama tidak bisa dipindah: " + path);
+        return false;
+    }
+    engine::log_print("Simpanan karakter lama disimpan sebagai " + aside);
+    return true;
 }
 
 void MainMenuCharacters::add(engine::Json entry) {

@@ -41,6 +41,12 @@ public:
     std::optional<std::string> name_error(std::string_view typed) const;
     bool clashes(std::string_view name) const;
 
+    // A deleted character's save stays for the import dialog. Before a new character takes
+    // the name, that file moves to "<save>.old" (".old.N" beside earlier ones) so the new one
+    // starts fresh and nothing is lost. False when a save is there and cannot be moved.
+    static bool set_aside_old_save(std::string_view name);
+    static constexpr const char* KEPT_SAVE_TAG = ".old";
+
     // Appends the entry, selects it and writes the file.
     void add(engine::Json entry);
     // Removes the entry; the selection stays at its index, or the new last one.

@@ -19,6 +19,9 @@ using engine::Control;
 
 namespace {
 
+// Shown when a deleted character's save of the typed name cannot be moved aside.
+constexpr const char* OLD_SAVE_STUCK_TEXT = "Simpanan lama dengan nama ini tidak bisa dipindah. Pakai nama lain.";
+
 std::string pair_name(const MainMenu::Choice& c) {
     return Lang::instance().t(std::string("id_") + c.vocation + "_" + c.gender);
 }
@@ -183,6 +186,10 @@ void MainMenu::start_created() {
     // The server path of an online creation belongs to the online menus.
     if (online_create_) return;
     if (chars_.clashes(name)) return show("id_character_already_exist");
+    if (!MainMenuCharacters::set_aside_old_save(name)) {
+        if (error_) error_->set_text(OLD_SAVE_STUCK_TEXT);
+        return;
+    }
     const Choice& c = CHOICES[size_t(choice_)];
     engine::Json entry = pending_;
     entry["name"] = name;

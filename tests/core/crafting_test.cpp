@@ -108,7 +108,9 @@ TEST_F(CraftingTest, IngredientMatchingCountingAndNames) {
     for (const auto& c : cases) {
         const auto ing = json(c.ing);
         EXPECT_EQ(Crafting::have(ing), c.have) << c.ing;
-        if (*c.name) EXPECT_EQ(Crafting::ing_name(ing), c.name) << c.ing;
+        if (*c.name) {
+            EXPECT_EQ(Crafting::ing_name(ing), c.name) << c.ing;
+        }
         EXPECT_EQ(Crafting::ing_icon_id(ing), c.icon) << c.ing;
     }
     EXPECT_EQ(Crafting::max_times(recipe(3)), 2);

@@ -79,7 +79,9 @@ TEST_F(DataConsistency, GatheringQuestAndShopItemsExist) {
         for (const Json& r : tiers) {
             if (!r.is_object()) continue;  // sprite pairs beside the tier lists
             EXPECT_TRUE(item(r.value("item", Json()))) << kind << " " << r.dump();
-            if (r.contains("monster")) EXPECT_TRUE(Items::instance().has_monster(engine::json_str(r, "monster", "")));
+            if (r.contains("monster")) {
+                EXPECT_TRUE(Items::instance().has_monster(engine::json_str(r, "monster", "")));
+            }
         }
     for (const Json& g : engine::json_array(gathering, "gems")) EXPECT_TRUE(item(g.value("item", Json()))) << g.dump();
 
@@ -88,10 +90,16 @@ TEST_F(DataConsistency, GatheringQuestAndShopItemsExist) {
     for (const Json& q : list) {
         const Json& reward = engine::json_object(q, "reward");
         for (const Json& row : engine::json_array(reward, "items"))
-            if (row.is_array() && !row.empty()) EXPECT_TRUE(item(row[0])) << q.dump();
+            if (row.is_array() && !row.empty()) {
+                EXPECT_TRUE(item(row[0])) << q.dump();
+            }
         for (const Json& o : engine::json_array(q, "objectives")) {
-            if (o.contains("monster")) EXPECT_TRUE(Items::instance().has_monster(engine::json_str(o, "monster", "")));
-            if (o.contains("item")) EXPECT_TRUE(item(o["item"])) << o.dump();
+            if (o.contains("monster")) {
+                EXPECT_TRUE(Items::instance().has_monster(engine::json_str(o, "monster", "")));
+            }
+            if (o.contains("item")) {
+                EXPECT_TRUE(item(o["item"])) << o.dump();
+            }
         }
     }
 

@@ -192,7 +192,9 @@ TEST(LangFiles, EveryLanguageHasEveryTextWithTheSamePlaceholders) {
             same_as_english += table[id] == en[id];
         }
         // Short words like "OK" or "Menu" may match; whole files may not be copies.
-        if (code != "en") EXPECT_LT(same_as_english, 5) << code;
+        if (code != "en") {
+            EXPECT_LT(same_as_english, 5) << code;
+        }
     }
 }
 

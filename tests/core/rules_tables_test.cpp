@@ -47,7 +47,9 @@ TEST_F(RulesTables, QuestBookNamesOnlyExistingThings) {
     for (const auto& [id, q] : book.items()) {
         EXPECT_TRUE(given.contains(id)) << id << " has no giver";
         const std::string req = engine::json_str(q, "requires", "");
-        if (!req.empty()) EXPECT_TRUE(book.contains(req)) << id << " requires " << req;
+        if (!req.empty()) {
+            EXPECT_TRUE(book.contains(req)) << id << " requires " << req;
+        }
         EXPECT_LE(engine::json_int(q, "level", 1), engine::json_int(q, "max_level", 1000)) << id;
         const std::string voc = engine::json_str(q, "vocation", "");
         EXPECT_TRUE(voc.empty() || voc == "warrior" || voc == "wizard") << id;
@@ -78,8 +80,12 @@ TEST_F(RulesTables, QuestBookNamesOnlyExistingThings) {
 
         // Skill lessons are named after the skill they teach.
         const std::string skill = engine::json_str(reward, "skill", "");
-        if (!skill.empty()) EXPECT_EQ(id, "skill_" + skill);
-        if (id.starts_with("skill_")) EXPECT_EQ(skill, id.substr(6)) << id;
+        if (!skill.empty()) {
+            EXPECT_EQ(id, "skill_" + skill);
+        }
+        if (id.starts_with("skill_")) {
+            EXPECT_EQ(skill, id.substr(6)) << id;
+        }
     }
 }
 
@@ -99,7 +105,9 @@ TEST_F(RulesTables, EverySkillHasItsLessonQuest) {
     }
     for (const auto& [id, q] : Quests::book().items()) {
         const std::string skill = engine::json_str(engine::json_object(q, "reward"), "skill", "");
-        if (!skill.empty()) EXPECT_TRUE(VocationData::has_skill(skill)) << id << " teaches unknown " << skill;
+        if (!skill.empty()) {
+            EXPECT_TRUE(VocationData::has_skill(skill)) << id << " teaches unknown " << skill;
+        }
     }
 }
 

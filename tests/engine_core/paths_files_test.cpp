@@ -71,6 +71,25 @@ TEST(Files, TextRoundTripAppendAndListing) {
     EXPECT_FALSE(engine::read_text(dir).has_value());  // a folder is not a text
 }
 
+TEST(Files, MovingAsideNeverReplacesAnEarlierCopy) {
+    const std::string f = engine::user_path("aside/save.json");
+    ASSERT_TRUE(engine::make_dirs(engine::user_path("aside")));
+    // Whatever holds a name already (a file, even a folder) keeps it.
+    ASSERT_TRUE(engine::make_dirs(f + ".old.1"));
+    for (const char* text : {"first", "second", "third"}) {
+        ASSERT_TRUE(engine::write_text(f, text));
+        const std::string aside = engine::move_aside(f, ".old");
+        EXPECT_FALSE(aside.empty()) << text;
+        EXPECT_FALSE(engine::file_exists(f)) << text;
+        EXPECT_EQ(engine::read_text(aside), std::string(text));
+    }
+    EXPECT_EQ(engine::read_text(f + ".old"), std::string("first"));
+    EXPECT_EQ(engine::read_text(f + ".old.2"), std::string("second"));
+    EXPECT_EQ(engine::read_text(f + ".old.3"), std::string("third"));
+    EXPECT_EQ(engine::move_aside(f, ".old"), "");  // nothing there to move
+    EXPECT_FALSE(engine::file_exists(f + ".old.4"));
+}
+
 TEST(Files, AbsolutePathIsNormalised) {
     EXPECT_EQ(engine::absolute_path("/a/./b/../c"), "/a/c");
     EXPECT_EQ(engine::absolute_path("rel"), (std::filesystem::current_path() / "rel").string());

@@ -40,13 +40,29 @@ TEST(Bot, LogsInToTheDedicatedServerAndReportsFailures) {
 
     BotRun bad = run_bot({"--server", at, "--cert", data.cert_path(), "--password", "nope"}, step(server));
     EXPECT_TRUE(WIFEXITED(bad.status) && WEXITSTATUS(bad.status) == 1);
-    EXPECT_NE(bad.out.find(R"({"event":"login","ok":false,"msg":"Password salah."})"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find(R"({"event":"login","ok":false,"msg":"Password salah.","reason":"other"})"),
+              std::string::npos)
+        << bad.out;
 
-    // Without the pinned certificate the self-signed server is not trusted.
+    // Without the pinned certificate the self-signed server is not trusted, and the bot says
+    // it was the certificate.
     ScopedDataDir none("");
     BotRun untrusted = run_bot({"--server", at, "--password", "good"}, step(server));
     EXPECT_TRUE(WIFEXITED(untrusted.status) && WEXITSTATUS(untrusted.status) == 1);
-    EXPECT_NE(untrusted.out.find("Tidak bisa terhubung ke server."), std::string::npos) << untrusted.out;
+    const Json refused = Json::parse(untrusted.out.substr(0, untrusted.out.find('\n')));
+    EXPECT_EQ(refused["msg"], Net::CERT_MISMATCH_TEXT) << untrusted.out;
+    EXPECT_EQ(refused["reason"], "certificate");
+    EXPECT_EQ(fake->requests.size(), 2u);  // the untrusted attempt sent no password
+}
+
+TEST(Bot, HelpPrintsTheUsageAndSucceeds) {
+    if (!bot_built()) GTEST_SKIP() << "tavri-bot is not built";
+    BotRun help = run_bot({"--help"}, [](double) {});
+    EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0) << help.status;
+    EXPECT_NE(help.out.find("usage: tavri-bot"), std::string::npos) << help.out;
+    BotRun wrong = run_bot({"--no-such-option"}, [](double) {});
+    EXPECT_TRUE(WIFEXITED(wrong.status) && WEXITSTATUS(wrong.status) == 2);
+    EXPECT_TRUE(wrong.out.empty());  // the usage of a mistake goes to stderr
 }
 
 TEST(Bot, JoinsALanHost) {

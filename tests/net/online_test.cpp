@@ -142,9 +142,17 @@ TEST_F(Online, CertificateProblemsFailWithTheirTexts) {
         const Outcome out = login(c, "good");
         EXPECT_TRUE(out.done);
         EXPECT_FALSE(out.ok);
-        EXPECT_EQ(out.msg, "Tidak bisa terhubung ke server.");
+        // The server answered: the player is told it is the certificate, not the address.
+        EXPECT_EQ(out.msg, Net::CERT_MISMATCH_TEXT);
+        EXPECT_EQ(c.last_failure(), Net::Failure::certificate);
         EXPECT_TRUE(c.is_offline());
         EXPECT_TRUE(fake->requests.empty());  // the password never left
+
+        // The next attempt with the right certificate is not marked by the failed one.
+        ScopedDataDir right(server_cert_pem());
+        const Outcome again = login(c, "good");
+        EXPECT_TRUE(again.ok) << again.msg;
+        EXPECT_EQ(c.last_failure(), Net::Failure::none);
     }
     // A pinned file that exists but holds no certificate: never falls back.
     {
@@ -155,6 +163,7 @@ TEST_F(Online, CertificateProblemsFailWithTheirTexts) {
         c.connect_online("127.0.0.1", server.hosted_port, "rana", "good");
         EXPECT_TRUE(out.done);
         EXPECT_EQ(out.msg, "Enkripsi koneksi gagal disiapkan.");
+        EXPECT_EQ(c.last_failure(), Net::Failure::other);
         EXPECT_TRUE(c.is_offline());
     }
 }

@@ -10,6 +10,7 @@
 #include "screens/main_menu_preview.hpp"
 #include "screens/pending_module_scene.hpp"
 #include "title_fixture.hpp"
+#include "world/player_movement.hpp"
 #include "world/world.hpp"
 
 namespace tavri::test {
@@ -193,6 +194,42 @@ TEST_F(TitleTest, CreatingACharacterWritesTheListAndEntersTheWorld) {
     EXPECT_EQ(again->characters().size(), 2u);
     EXPECT_EQ(again->characters().selected(), 0);
     EXPECT_TRUE(shows(*again, "Sekar Ayu"));
+}
+
+TEST_F(TitleTest, ANewCharacterOverADeletedOnesSaveStartsFreshAndKeepsTheOldSave) {
+    list_path = engine::user_path(MainMenuCharacters::CHAR_PATH);
+    write_names({});
+    // The save the list no longer names, and a copy an earlier creation already set aside.
+    const std::string save = Inventory::save_path("Dewi");
+    const std::string old_save =
+        R"({"level": 7, "gender": "female", "vocation": "wizard", "gold": 4321, "pos": [3, 4, 0]})";
+    engine::write_text(save, old_save);
+    engine::write_text(save + ".old", "earlier");
+
+    auto& m = open_title();
+    click(*m.find_button(t("id_create_character")));
+    m.choose(0);  // warrior, male
+    click(*m.find_button(t("id_ok")));
+    m.name_field()->grab_focus();
+    input.type("Dewi");
+    click(*m.find_button(t("id_start_game")));
+
+    EXPECT_EQ(engine::read_text(save + ".old"), std::string("earlier"));
+    EXPECT_EQ(engine::read_text(save + ".old.1"), old_save);
+    frame();
+    auto* world = dynamic_cast<World*>(shell.tree().current_scene());
+    ASSERT_TRUE(world);
+    const Inventory& inv = Inventory::instance();
+    EXPECT_EQ(inv.level, 1);
+    EXPECT_EQ(inv.vocation, "warrior");
+    EXPECT_NE(inv.gold, 4321);
+    EXPECT_EQ(world->movement().tile_pos, world->movement().start_tile);
+    // The new character saves under the plain name; the old one stays set aside.
+    Inventory::instance().save();
+    auto fresh = engine::load_json_file(save);
+    ASSERT_TRUE(fresh && fresh->is_object());
+    EXPECT_EQ((*fresh)["vocation"], "warrior");
+    EXPECT_EQ(engine::read_text(save + ".old.1"), old_save);
 }
 
 TEST_F(TitleTest, NameScreenRefusesBlankAndTakenNamesAndLongNames) {

@@ -1,10 +1,12 @@
 // The program itself as an operator starts it: the dedicated server's boot lines, its
-// configuration file, a port that is taken, and an orderly stop on Ctrl+C.
+// configuration file, a port that is taken, an orderly stop on Ctrl+C, the help text and
+// the game started where there is no display.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,13 +32,13 @@ protected:
         if (held >= 0) close(held);
     }
 
-    void launch(const std::vector<std::string>& args) {
-        program = std::make_unique<tavri::test::ProgramProcess>(args, user.string(), out);
+    void launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+        program = std::make_unique<tavri::test::ProgramProcess>(args, user.string(), out, env);
         ASSERT_TRUE(program->started());
     }
     std::string console() const { return program->console(); }
     bool wait_for_line(const std::string& text) { return program->wait_for(text); }
-    int wait_exit() { return program->wait_exit(); }
+    int wait_exit(double seconds = 20) { return program->wait_exit(seconds); }
     int udp_port(bool hold) { return tavri::test::free_udp_port(hold ? &held : nullptr); }
 
     fs::path user;
@@ -89,6 +91,42 @@ TEST_F(ProgramTest, BusyPortEndsWithStatusOneAndSaysWhy) {
     EXPECT_NE(text.find("Port " + std::to_string(port) + " mungkin dipakai program lain."), std::string::npos)
         << text;
     EXPECT_EQ(text.find("Server jalan di port"), std::string::npos);
+}
+
+TEST_F(ProgramTest, HelpPrintsTheCommandLineAndStartsNothing) {
+    launch({"--help"});
+    EXPECT_EQ(wait_exit(), 0);
+    const std::string text = console();
+    for (const char* part : {"usage: tavri", "--server", "--port N", "TAVRI_DATA_DIR", "TAVRI_USER_DIR"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    EXPECT_FALSE(fs::exists(user / "server"));
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheGameSaysSoInOneLineAndEnds) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+    } cases[] = {
+        {"nothing set", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+        {"a driver that needs a display", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}},
+    };
+    for (const auto& c : cases) {
+        launch({}, c.env);
+        EXPECT_EQ(wait_exit(), 1) << c.name;
+        const std::string text = console();
+        EXPECT_EQ(text.rfind("no display: ", 0), 0u) << c.name << ": " << text;
+        EXPECT_NE(text.find(", or use --server\n"), std::string::npos) << c.name << ": " << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.name << ": " << text;
+    }
+}
+
+TEST_F(ProgramTest, AHeadlessDriverAskedForByNameStillRunsTheGame) {
+    // Tools and tests that drive the client offscreen name the driver themselves.
+    launch({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(wait_exit(2), -1) << console();  // still running
+    program->signal(SIGTERM);
+    EXPECT_EQ(wait_exit(), 0) << console();
+    EXPECT_EQ(console().find("no display"), std::string::npos);
 }
 
 }  // namespace

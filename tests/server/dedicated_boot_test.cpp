@@ -73,8 +73,12 @@ TEST_F(DedicatedBootTest, MigrationsAreWrittenBackSorted) {
         if (c.rewritten) {
             Json j = operator_json();
             EXPECT_EQ(engine::dump_sorted(j, 1) + "\n", text) << "rewritten sorted, indent 1: " << c.copy;
-            if (j.contains("max_players")) EXPECT_EQ(j["max_players"], c.players);
-            if (j.contains("max_level")) EXPECT_EQ(j["max_level"], c.level);
+            if (j.contains("max_players")) {
+                EXPECT_EQ(j["max_players"], c.players);
+            }
+            if (j.contains("max_level")) {
+                EXPECT_EQ(j["max_level"], c.level);
+            }
         } else {
             EXPECT_EQ(text, c.copy) << "left untouched";
         }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -34,7 +35,7 @@ bool poll_until(double seconds, F done) {
 }  // namespace
 
 ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const std::string& user_dir,
-                               std::string console_path)
+                               std::string console_path, const std::vector<std::string>& env)
     : console_(std::move(console_path)) {
     std::vector<std::string> all{std::string(TAVRI_TEST_BIN_DIR) + "/tavri"};
     all.insert(all.end(), args.begin(), args.end());
@@ -42,10 +43,18 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const std::
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    // The child gets this environment with its own user folder.
-    std::vector<std::string> env_text{"TAVRI_USER_DIR=" + user_dir};
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).substr(0, 15) != "TAVRI_USER_DIR=") env_text.emplace_back(*e);
+    // The child gets this environment with its own user folder and the caller's changes.
+    std::vector<std::string> changes{"TAVRI_USER_DIR=" + user_dir};
+    changes.insert(changes.end(), env.begin(), env.end());
+    auto name_of = [](std::string_view e) { return e.substr(0, e.find('=')); };
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+        const bool changed = std::any_of(changes.begin(), changes.end(),
+                                         [&](const std::string& c) { return name_of(c) == name_of(*e); });
+        if (!changed) env_text.emplace_back(*e);
+    }
+    for (const auto& c : changes)
+        if (c.find('=') != std::string::npos) env_text.push_back(c);
     std::vector<char*> envp;
     for (auto& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -11,7 +11,10 @@ namespace tavri::test {
 class ProgramProcess {
 public:
     // Starts build/tavri with `args`; the console (stdout and stderr) goes to `console_path`.
-    ProgramProcess(const std::vector<std::string>& args, const std::string& user_dir, std::string console_path);
+    // `env` changes the child's environment: "NAME=value" sets a variable, a bare "NAME"
+    // removes it.
+    ProgramProcess(const std::vector<std::string>& args, const std::string& user_dir, std::string console_path,
+                   const std::vector<std::string>& env = {});
     ~ProgramProcess();  // kills a program still running
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;

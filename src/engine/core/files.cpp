@@ -128,6 +128,19 @@ bool rename_file(const std::string& from, const std::string& to) {
     return !ec;
 }
 
+std::string move_aside(const std::string& path, std::string_view tag) {
+    const std::string base = path + std::string(tag);
+    for (long n = 0;; ++n) {
+        const std::string to = n == 0 ? base : base + "." + std::to_string(n);
+        // The kernel refuses to replace; where the file system cannot do that, look first.
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return "";
+        if (file_exists(to)) continue;
+        return rename_file(path, to) ? to : "";
+    }
+}
+
 bool remove_file(const std::string& path) {
     std::error_code ec;
     return fs::remove(path, ec) && !ec;

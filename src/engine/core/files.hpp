@@ -29,6 +29,9 @@ bool file_exists(const std::string& path);
 bool copy_file(const std::string& from, const std::string& to);
 bool rename_file(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
+// Renames path to "<path><tag>", or to "<path><tag>.N" with the first N whose name is free,
+// never replacing a file that is there. The new path; "" when it could not be moved.
+std::string move_aside(const std::string& path, std::string_view tag);
 // Entry names (not paths) of a folder, sorted; empty when it cannot be read.
 std::vector<std::string> list_dir(const std::string& path);
 std::string absolute_path(const std::string& path);

@@ -11,7 +11,12 @@ namespace engine {
 // software). Only made by the client; the server and the tests never open one.
 class Window {
 public:
-    static std::unique_ptr<Window> open(const std::string& title, int width, int height, bool fullscreen = false);
+    // Null when there is no display to open a window on: neither DISPLAY, WAYLAND_DISPLAY
+    // nor SDL_VIDEODRIVER is set, SDL's video fails, or only its display-less drivers work
+    // and SDL_VIDEODRIVER did not ask for one.
+    // The reason goes to *why when given, else to the log.
+    static std::unique_ptr<Window> open(const std::string& title, int width, int height, bool fullscreen = false,
+                                        std::string* why = nullptr);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

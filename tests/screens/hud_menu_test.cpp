@@ -55,7 +55,7 @@ TEST_F(InGameMenuTest, SlidersSetOneVolumeAndKeepTheOther) {
     EXPECT_EQ(menu.music_slider().size(), (engine::Vec2{268, 16}));
 
     menu.music_slider().set_value(0.33f);
-    EXPECT_NEAR(Sound::instance().music_volume(), 0.35, 1e-6) << "kept to steps of 0.05";
+    EXPECT_DOUBLE_EQ(Sound::instance().music_volume(), 0.35) << "kept to steps of 0.05";
     EXPECT_NEAR(Sound::instance().sfx_volume(), 0.4, 1e-6);
     menu.sfx_slider().set_value(0.f);
     EXPECT_NEAR(Sound::instance().music_volume(), 0.35, 1e-6);

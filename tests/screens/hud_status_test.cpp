@@ -27,11 +27,7 @@ TEST(StatusTexts, ShortNumbers) {
 TEST(StatusTexts, BarsAndTexts) {
     EXPECT_DOUBLE_EQ(StatusTexts::percent(30, 120), 25);
     EXPECT_DOUBLE_EQ(StatusTexts::percent(5, 0), 0) << "no maximum: an empty bar, no division by zero";
-    EXPECT_DOUBLE_EQ(StatusTexts::head_percent(-3, 100), 0);
-    EXPECT_DOUBLE_EQ(StatusTexts::head_percent(130, 100), 100);
     EXPECT_EQ(StatusTexts::bar_text(37.9, 120.4), "37 / 120");
-    EXPECT_EQ(StatusTexts::level_label(4, ""), "Lv.4");
-    EXPECT_EQ(StatusTexts::level_label(12, "Naga"), "Lv.12  <Naga>");
 }
 
 TEST(StatusTexts, BuffLine) {

@@ -1,5 +1,7 @@
 #include "screens/hud/in_game_menu.hpp"
 
+#include <cmath>
+
 #include "core/lang.hpp"
 #include "core/sound.hpp"
 #include "core/ui.hpp"
@@ -35,9 +37,18 @@ InGameMenu::InGameMenu(Actions& actions, engine::WindowStack& stack) : actions_(
     music_ = volume_row("id_ambient_volume", VOLUME_Y);
     sfx_ = volume_row("id_sound_effect_volume", VOLUME_Y + VOLUME_STEP);
     read_volumes();
-    // Each slider keeps the other volume as it is.
-    music_->value_changed.connect(*this, [](float v) { Sound::instance().set_volumes(v, Sound::instance().sfx_volume()); });
-    sfx_->value_changed.connect(*this, [](float v) { Sound::instance().set_volumes(Sound::instance().music_volume(), v); });
+    // Each slider keeps the other volume as it is. The slider's float is taken back to its
+    // step, so the settings file holds 0.45 rather than 0.45000001788.
+    auto stepped = [](float v) {
+        const double per = std::round(1.0 / double(VOLUME_STEP_VALUE));
+        return std::round(double(v) * per) / per;
+    };
+    music_->value_changed.connect(*this, [stepped](float v) {
+        Sound::instance().set_volumes(stepped(v), Sound::instance().sfx_volume());
+    });
+    sfx_->value_changed.connect(*this, [stepped](float v) {
+        Sound::instance().set_volumes(Sound::instance().music_volume(), stepped(v));
+    });
 
     guild_ = button("Guild", {16, 194, 130, 34});
     friends_ = button("Teman", {154, 194, 130, 34});

@@ -21,16 +21,8 @@ std::string StatusTexts::short_num(int64_t n) {
 
 double StatusTexts::percent(double part, double whole) { return whole > 0 ? part / whole * 100.0 : 0.0; }
 
-double StatusTexts::head_percent(double part, double whole) { return std::clamp(percent(part, whole), 0.0, 100.0); }
-
 std::string StatusTexts::bar_text(double current, double maximum) {
     return std::to_string(int64_t(current)) + " / " + std::to_string(int64_t(maximum));
-}
-
-std::string StatusTexts::level_label(int64_t level, const std::string& guild) {
-    std::string s = "Lv." + std::to_string(level);
-    if (!guild.empty()) s += "  <" + guild + ">";
-    return s;
 }
 
 StatusTexts::Effects StatusTexts::effects_of(const CombatTimers& timers) {

@@ -1,8 +1,7 @@
 #pragma once
 // The figures and lines the status frame shows each frame, as plain values: bar fills in
-// percent, the "current / maximum" texts, the short gold figure, the level label over the
-// head and the buff line. Pure functions of the character's numbers, so the frame only
-// copies them into its widgets.
+// percent, the "current / maximum" texts, the short gold figure and the buff line. Pure
+// functions of the character's numbers, so the frame only copies them into its widgets.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,12 +27,8 @@ public:
     static std::string short_num(int64_t n);
     // part / whole x 100 (0 for an empty whole); the status frame's bars take it as is.
     static double percent(double part, double whole);
-    // The same limited to 0..100, for the small bars over the head.
-    static double head_percent(double part, double whole);
     // "%d / %d", both cut to whole numbers.
     static std::string bar_text(double current, double maximum);
-    // "Lv.%d", with "  <guild>" when in a guild.
-    static std::string level_label(int64_t level, const std::string& guild);
     // Buffs ("%s %ds", seconds rounded up), hits left, shield, mana barrier and focus,
     // joined by two spaces; empty when nothing is on.
     static std::string buff_line(const Inventory& inv, const Effects& fx);

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/core/scoped_connection.hpp"
 #include "net/net.hpp"
 #include "world/world.hpp"
 #include "net_harness.hpp"
@@ -36,7 +37,8 @@ TEST_F(WorldOnlineTest, AClientOfTheServerSpawnsNoMonstersOfItsOwn) {
     test::Outcome out;
     {
         test::ScopedDataDir pinned(test::server_cert_pem());
-        auto conn = test::watch(net().online_result, out);
+        // Cut when the block ends: a later login must not write into this test's gone outcome.
+        engine::ScopedConnection conn = test::watch(net().online_result, out);
         net().connect_online("127.0.0.1", server.hosted_port, "Rana", "good");
         test::pump({test::step(server), test::step(net())}, [&] { return out.done; });
     }

@@ -156,6 +156,14 @@ TEST_F(HudFrameMenuTest, TheWelcomeLetterComesAMomentAfterEntering) {
     frame(0);
     EXPECT_EQ(count<WelcomeLetter>(w->layer()), 1);
     EXPECT_TRUE(WelcomedFile::seen("Pendatang", false));
+    EXPECT_FALSE(w->input_free()) << "the world waits while the letter is read";
+    // Escape puts the letter away; it does not open the menu under it.
+    press(*w, engine::Key::escape);
+    frame(0);
+    frame(0);
+    EXPECT_EQ(count<WelcomeLetter>(w->layer()), 0);
+    EXPECT_FALSE(hud(*w).menu_parts.menu->is_open());
+    EXPECT_TRUE(w->input_free());
 }
 
 TEST_F(HudFrameMenuTest, AFlagRebuildsTheWorldInThatLanguage) {

@@ -11,6 +11,7 @@
 #include "engine/gfx/font_library.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/ui/rich_text.hpp"
+#include "engine/ui/window_stack.hpp"
 #include "screens/hud/welcome_letter.hpp"
 #include "screens/hud/welcomed_file.hpp"
 
@@ -88,15 +89,21 @@ TEST_F(WelcomeTest, LetterFrameFollowsTheWindow) {
     EXPECT_EQ(WelcomeLetter::frame_size({400, 300}), (engine::Vec2{460, 345}));
 
     engine::Control host;
+    engine::WindowStack stack;
     host.set_size({1400, 1000});
-    WelcomeLetter* w = WelcomeLetter::open(host, "Sari");
-    EXPECT_TRUE(w->modal);
+    WelcomeLetter* w = WelcomeLetter::open(host, stack, "Sari");
+    stack.apply();
+    EXPECT_TRUE(w->visible);
+    EXPECT_FALSE(stack.input_free()) << "the world waits while the letter is read";
     w->arrange();
     EXPECT_EQ(w->panel().size(), (engine::Vec2{470 * 2, 400 * 2})) << "k = 2 at 1000 high";
     EXPECT_EQ(w->start_button().size(), (engine::Vec2{400, 80}));
     w->start_button().pressed.emit();
-    EXPECT_TRUE(w->closed());
+    stack.apply();
+    EXPECT_TRUE(w->finished());
     EXPECT_FALSE(w->visible);
+    EXPECT_TRUE(w->queued_for_free());
+    EXPECT_TRUE(stack.input_free());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ WelcomeLetter* FirstRunWelcome::check(World& world, const Inventory& inv, engine
     const std::string name = engine::json_str(world.char_data(), "name", "");
     const bool online = world.mode() == World::Mode::online_client;
     if (!WelcomedFile::first_check(name, online, inv.level, !inv.quests.empty())) return nullptr;
-    WelcomeLetter* letter = WelcomeLetter::open(host, name);
+    WelcomeLetter* letter = WelcomeLetter::open(host, world.windows(), name);
     world.say(WelcomeLetter::chat_line(name));
     return letter;
 }

@@ -41,10 +41,11 @@ std::string WelcomeLetter::letter(const std::string& name) {
            "Semoga petualanganmu di " + town + " penuh kejayaan. Sampai jumpa di perjalanan!";
 }
 
-WelcomeLetter* WelcomeLetter::open(engine::Control& host, const std::string& name) {
+WelcomeLetter* WelcomeLetter::open(engine::Control& host, engine::WindowStack& stack, const std::string& name) {
     auto* w = host.add<WelcomeLetter>(name);
     w->set_anchors_preset(Preset::full_rect);
     w->set_rect({{0, 0}, host.size()});
+    stack.open(*w);
     Sound::instance().play_sfx(SFX);
     return w;
 }
@@ -52,8 +53,7 @@ WelcomeLetter* WelcomeLetter::open(engine::Control& host, const std::string& nam
 WelcomeLetter::WelcomeLetter(const std::string& name) {
     this->name = "WelcomeLetter";
     mouse_filter = MouseFilter::ignore;
-    // The whole letter holds the pointer; the shade alone would shut out its button too.
-    modal = true;
+    // The stack makes the whole letter modal; the shade alone would shut out its button too.
     shade_ = add<engine::ShadeRect>(engine::Color{0, 0, 0, 0.55f});
     shade_->modal = false;
     panel_ = add_child(UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, MAX_H}));
@@ -65,10 +65,7 @@ WelcomeLetter::WelcomeLetter(const std::string& name) {
     text_->autowrap = true;
     text_->fit_content = true;
     start_ = add_child(UI::nine_button(BUTTON, "button_green_idle", "button_green_active"));
-    start_->pressed.connect(*this, [this] {
-        Sound::instance().play_sfx(SFX);
-        close();
-    });
+    start_->pressed.connect(*this, [this] { finish(); });
 }
 
 engine::Vec2 WelcomeLetter::frame_size(engine::Vec2 view) {
@@ -76,11 +73,11 @@ engine::Vec2 WelcomeLetter::frame_size(engine::Vec2 view) {
     return {std::min(MAX_W, view.x / k - 40), std::min(MAX_H, view.y / k - 30)};
 }
 
-void WelcomeLetter::close() {
-    if (closed_) return;
-    closed_ = true;
-    visible = false;
-    queue_free();
+void WelcomeLetter::finish() {
+    if (finished_) return;
+    finished_ = true;
+    Sound::instance().play_sfx(SFX);
+    close();
 }
 
 void WelcomeLetter::arrange() {

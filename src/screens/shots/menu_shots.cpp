@@ -35,7 +35,7 @@ bool MenuShots::render(std::string_view screen, engine::Canvas& canvas) {
         hud->toggle_menu();
     } else if (screen == "welcome") {
         // Opened at once: the shot leaves the user's record of welcomed characters alone.
-        WelcomeLetter::open(w->layer(), std::string(w->char_data().value("name", "Arka")));
+        WelcomeLetter::open(w->layer(), w->windows(), std::string(w->char_data().value("name", "Arka")));
     } else {
         hud->inv.hp = hud->inv.hp_max() * 0.15;
         // The heartbeat starts on the first low frame; this is near the peak of its first beat.

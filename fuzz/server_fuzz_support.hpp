@@ -35,6 +35,7 @@ inline engine::Json fuzz_config() {
     cfg["status_file"] = "";
     cfg["register_per_ip_per_hour"] = 1000000;
     cfg["ip_fail_limit"] = 1000000000;
+    cfg["char_ops_burst"] = 1000000000;
     return cfg;
 }
 

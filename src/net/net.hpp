@@ -290,6 +290,8 @@ public:
 
 private:
     struct Impl;
+    // The fuzz targets' way to the receiving and sending steps below.
+    friend struct NetProbe;
     // net.cpp: transport
     void service_event(void* event);
     void on_peer_connected(void* enet_peer);

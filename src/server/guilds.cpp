@@ -46,6 +46,16 @@ Json Guilds::guild_of(std::string_view char_name) const {
     return *g;
 }
 
+std::vector<std::string> Guilds::members() const {
+    std::vector<std::string> out;
+    const Json& guilds = engine::json_object(data_, "guilds");
+    for (auto g = guilds.begin(); g != guilds.end(); ++g) {
+        const Json& m = engine::json_object(g.value(), "members");
+        for (auto it = m.begin(); it != m.end(); ++it) out.push_back(it.key());
+    }
+    return out;
+}
+
 std::string Guilds::guild_name_of(std::string_view char_name) const {
     return engine::json_str(guild_of(char_name), "name", "");
 }

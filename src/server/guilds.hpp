@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/json.hpp"
 
@@ -25,6 +26,8 @@ public:
     std::string guild_name_of(std::string_view char_name) const;
     // A deleted character leaves its guild; an emptied guild goes, an owner is succeeded.
     void remove_char(std::string_view char_name);
+    // Every member's name, as the guilds list them.
+    std::vector<std::string> members() const;
 
     const engine::Json& data() const { return data_; }
 

@@ -79,6 +79,13 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
                               {static_cast<int64_t>(r.dropped), static_cast<int64_t>(r.moved_aside),
                                static_cast<int64_t>(r.adopted)}));
     }
+    // A deletion cut short after its file went aside leaves the name in its guild, where a
+    // new character of that name would take its place and rank.
+    for (const std::string& name : guilds.members()) {
+        if (engine::file_exists(char_path(name))) continue;
+        engine::log_print(fmt("[perbaikan] %s keluar dari guild: karakternya sudah tidak ada", {LogText::clean(name)}));
+        guilds.remove_char(name);
+    }
 }
 
 // The core goes when the process stops (or Net stops serving): nothing accepted may be lost.

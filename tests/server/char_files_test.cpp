@@ -128,6 +128,26 @@ TEST_F(CharFilesTest, StartUpRepairMakesAccountsAndFilesAgree) {
     }
 }
 
+TEST_F(CharFilesTest, ACharacterGoneFromItsFolderLeavesItsGuildAtStartUp) {
+    join(2, "anto");
+    ASSERT_EQ(core->char_create(2, "Ada", Json::object()), "");
+    // What a crash between moving the file aside and leaving the guild left behind.
+    ASSERT_TRUE(engine::write_text(
+        engine::user_path("server/guilds.json"),
+        Json{{"next", 2},
+             {"guilds", {{"1", {{"name", "Elang"}, {"owner", "Hilang"}, {"members", {{"Hilang", "owner"}, {"Ada", "member"}}}}}}}}
+            .dump()));
+    restart();
+    EXPECT_EQ(core->guilds.guild_name_of("Hilang"), "");
+    EXPECT_EQ(core->guilds.guild_name_of("Ada"), "Elang");
+    EXPECT_EQ(core->guilds.guild_of("Ada")["owner"], "Ada") << "the place passes on as when a member is deleted";
+
+    // A new character of the freed name starts outside the guild.
+    join(3, "budi");
+    ASSERT_EQ(core->char_create(3, "Hilang", Json::object()), "");
+    EXPECT_EQ(core->guilds.guild_name_of("Hilang"), "");
+}
+
 TEST_F(CharFilesTest, RepairLeavesTheCharactersOfAnUnreadableAccountAlone) {
     join(2, "anto");
     ASSERT_EQ(core->char_create(2, "Aman", Json::object()), "");

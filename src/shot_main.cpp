@@ -17,6 +17,7 @@
 #include "engine/ui/gui_root.hpp"
 #include "screens/shots/combat_shots.hpp"
 #include "screens/shots/gathering_shots.hpp"
+#include "screens/shots/hud_shots.hpp"
 #include "screens/shots/menu_shots.hpp"
 #include "screens/shots/dungeon_shots.hpp"
 #include "screens/shots/farm_shots.hpp"
@@ -130,6 +131,14 @@ const std::vector<ShotScreen>& screens() {
         {"world-gathering", "chopping the tree nearest the start: bar, sparks, labels, a rising gain",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::GatheringShots::render(req.screen, canvas);
+         }},
+        {"chat", "the chat panel over the world with lines of every kind and an unread tab",
+         [](const ShotRequest& req, engine::GuiRoot& root, engine::Canvas& canvas) {
+             return tavri::HudShots::render(req.screen, root, canvas);
+         }},
+        {"target", "the target panel with a hurt monster and with another player",
+         [](const ShotRequest& req, engine::GuiRoot& root, engine::Canvas& canvas) {
+             return tavri::HudShots::render(req.screen, root, canvas);
          }},
         {"world-monsters", "monsters walking near the start, one hurt, an animal marked",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {

@@ -451,7 +451,16 @@ bool build_ui(const std::string& dir, const std::string& package_dir, const Json
   S("backdrop_interface", frame_panel(96, 96, 6, kParchLight, kParchDark, kWood, 5));
   S("backdrop_smallbox", frame_panel(48, 48, 4, rgb(0x3a2c2c), rgb(0x2a2024), kWood, 4));
   S("backdrop_chat", frame_panel(64, 64, 3, rgb(0x1a1418), rgb(0x1a1418), kWoodDark, 4, 170));
-  S("backdrop_monsterstatus_125", frame_panel(64, 40, 4, rgb(0x3a2c2c), rgb(0x2a2024), kWoodDark, 4, 230));
+  {
+    // The target panel cuts its name box from (27, 8), 111 x 46, and its picture frame from
+    // the box's top 24 rows: a divider closes that strip under the name line.
+    Image sheet(144, 60);
+    Image box = frame_panel(111, 46, 4, rgb(0x3a2c2c), rgb(0x2a2024), kWoodDark, 4, 230);
+    box.hline(3, 107, 22, kWoodDark);
+    box.hline(3, 107, 23, kInk);
+    sheet.blit(box, 27, 8);
+    S("backdrop_monsterstatus_125", sheet);
+  }
   S("background_playerstatus_125", frame_panel(96, 64, 5, kParch, kParchDark, kWood, 5));
   S("goldplatinum_status", frame_panel(64, 40, 4, rgb(0x3a2c2c), rgb(0x2a2024), kGoldDark, 4, 235));
   S("vocation_background_idle", frame_panel(128, 128, 6, kParch, kParchDark, kWood, 6));
@@ -470,8 +479,8 @@ bool build_ui(const std::string& dir, const std::string& package_dir, const Json
     Image back = button(64, 34, rgb(0xd95763), rgb(0xac3232), pressed);
     arrow(back, 32, pressed ? 18 : 16, -1, 12);
     S(pressed ? "button_back_active_125" : "button_back_idle_125", back);
-    Image ok = button(48, 34, rgb(0x639bff), rgb(0x306082), pressed);
-    arrow(ok, 24, pressed ? 18 : 16, 1, 12);
+    Image ok = button(40, 30, rgb(0x639bff), rgb(0x306082), pressed);  // fits the chat panel's corner
+    arrow(ok, 20, pressed ? 16 : 14, 1, 10);
     S(pressed ? "button_okchat_active_125" : "button_okchat_idle_125", ok);
   }
   S("settings_idle", gear(32, false));

@@ -123,6 +123,14 @@ engine::Vec2 MonsterLook::mark_pos(const engine::Rect& visible, int pic_w, bool 
     return p;
 }
 
+engine::TextureRef MonsterLook::picture() const {
+    const int64_t id = sprite_id();
+    if (id == 0) return nullptr;
+    const SpritePicture& pic = Assets::instance().sprite(pack_, id);
+    if (!pic.tex) return nullptr;
+    return material_ ? material_->apply(pic.tex) : pic.tex;
+}
+
 void MonsterLook::draw(engine::Canvas& canvas, engine::Vec2 foot, engine::Color flash, float alpha) const {
     const engine::Json& fr = frames(anim_);
     if (fr.empty()) return;

@@ -41,6 +41,8 @@ public:
     int64_t sprite_id() const;
     bool mirrored() const;
 
+    // The picture of the frame shown now, recoloured; null when there is none.
+    engine::TextureRef picture() const;
     // Creature and mark at a foot point; `flash` replaces the colour, `alpha` fades all.
     void draw(engine::Canvas& canvas, engine::Vec2 foot, engine::Color flash, float alpha) const;
 

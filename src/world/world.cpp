@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/assets.hpp"
 #include "core/inventory.hpp"
@@ -306,14 +307,19 @@ void World::door_checks(Cell c) {
     if (const auto* v = grid_.skin_cells.find(c)) return door_opened.emit(Door::skin_shop, c, *v);
 }
 
-void World::say(const std::string& text) {
-    chat_lines_.push_back({text, "", false});
+void World::say(const std::string& text, const std::string& who) { add_chat_line({text, "", who, who.empty()}); }
+
+void World::sys(const std::string& text, const std::string& color) { add_chat_line({text, color, "", true}); }
+
+void World::add_chat_line(ChatLine line) {
+    if (chat_taken_) return chat_line.emit(line);
+    chat_lines_.push_back(std::move(line));
     chat_line.emit(chat_lines_.back());
 }
 
-void World::sys(const std::string& text, const std::string& color) {
-    chat_lines_.push_back({text, color, true});
-    chat_line.emit(chat_lines_.back());
+std::vector<World::ChatLine> World::take_chat_lines() {
+    chat_taken_ = true;
+    return std::exchange(chat_lines_, {});
 }
 
 void World::save() {

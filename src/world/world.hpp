@@ -117,15 +117,21 @@ public:
     void remember_pos();
     void send_pos();
 
-    // Chat lines until the chat window exists: kept here and announced.
+    // Every message to the player passes here and is announced on chat_line. Until the
+    // chat panel takes them over (take_chat_lines), the lines are also kept here, so what
+    // was said before the panel existed is not lost; after that the panel keeps them.
     struct ChatLine {
-        std::string text;
-        std::string color;
+        std::string text;   // markup of the program, or what a player typed
+        std::string color;  // system lines; empty for the default
+        std::string who;    // the sender of a player's line; empty for system lines
         bool system = false;
     };
-    void say(const std::string& text);
+    // With a sender: that player's public line. Without: a system line.
+    void say(const std::string& text, const std::string& who = "");
     void sys(const std::string& text, const std::string& color = "");
     const std::vector<ChatLine>& chat_lines() const { return chat_lines_; }
+    // The lines kept so far; from now on the world keeps none.
+    std::vector<ChatLine> take_chat_lines();
     engine::Signal<const ChatLine&> chat_line;
 
     // A walk ended on a door; the shop windows connect here.
@@ -204,6 +210,8 @@ private:
     SelfStats self_stats_;
     QuestReadyWatch quest_watch_;
     std::vector<ChatLine> chat_lines_;
+    bool chat_taken_ = false;
+    void add_chat_line(ChatLine line);
     Weather* weather_ = nullptr;  // a child of the layer
     WorldLayers layers_;
     WorldEffects effects_;

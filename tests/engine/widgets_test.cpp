@@ -434,6 +434,25 @@ TEST(RichText, EscapedOutsideTextCannotOpenMarkup) {
     }
 }
 
+TEST(RichText, UnescapeUndoesEscapeExactly) {
+    for (std::string v : {"", "[b]x[/b]", "[lb]", "a[lb]b[", "[[lb]]", "[l", "]"}) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(RichText::unescape(RichText::escape(v)), v);
+        EXPECT_EQ(RichText::plain(RichText::escape(v)), v);
+    }
+}
+
+TEST(RichText, LinkValuesFromOutsideComeBackAsWritten) {
+    for (std::string v : {"pm:Sari", "pm:a]b", "pm:[b]x[/b]", "pm:100%", "pm:%41", "pm:line\nbreak", "pm:%"}) {
+        SCOPED_TRACE(v);
+        auto spans = RichText::parse("[url=" + RichText::link_value(v) + "]Dari " + RichText::escape(v) + "[/url] hi");
+        ASSERT_EQ(spans.size(), 2u);
+        EXPECT_EQ(spans[0].link, v);
+        EXPECT_EQ(spans[0].text, "Dari " + v);
+        EXPECT_EQ(spans[1].text, " hi");
+    }
+}
+
 TEST(RichText, MarkupSpans) {
     auto sp = RichText::parse("a [b]b [color=#00ff00]c[/b] d[/color] [url=pm:Sari]Sari[/url] [img=16x16]fire[/img][zz]");
     ASSERT_EQ(sp.size(), 9u);

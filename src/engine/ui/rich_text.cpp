@@ -24,6 +24,31 @@ bool parse_size(std::string_view v, Vec2& out) {
     out = {float(w), float(h)};
     return true;
 }
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// %XX back to its byte; a "%" not followed by two hex digits stays as it is.
+std::string decode_link(std::string_view v) {
+    std::string out;
+    out.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '%' && i + 2 < v.size()) {
+            int hi = hex_digit(v[i + 1]), lo = hex_digit(v[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out += char(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        out += v[i];
+    }
+    return out;
+}
 }  // namespace
 
 std::vector<RichText::Span> RichText::parse(std::string_view s) {
@@ -85,7 +110,7 @@ std::vector<RichText::Span> RichText::parse(std::string_view s) {
             else ok = false;
         } else if (name == "url" && has_value && !value.empty()) {
             flush();
-            stack.push_back({Tag::url, {}, std::string(value)});
+            stack.push_back({Tag::url, {}, decode_link(value)});
         } else if (name == "img") {
             Vec2 sz;
             size_t close_at = s.find("[/img]", end + 1);
@@ -123,6 +148,37 @@ std::string RichText::escape(std::string_view plain) {
     for (char c : plain) {
         if (c == '[') out += "[lb]";
         else out += c;
+    }
+    return out;
+}
+
+std::string RichText::unescape(std::string_view escaped) {
+    std::string out;
+    out.reserve(escaped.size());
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped.compare(i, 4, "[lb]") == 0) {
+            out += '[';
+            i += 3;
+        } else {
+            out += escaped[i];
+        }
+    }
+    return out;
+}
+
+std::string RichText::link_value(std::string_view value) {
+    static const char* const HEX = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '%' || c == '[' || c == ']' || u < 0x20 || u == 0x7f) {
+            out += '%';
+            out += HEX[u >> 4];
+            out += HEX[u & 15];
+        } else {
+            out += c;
+        }
     }
     return out;
 }

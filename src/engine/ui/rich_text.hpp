@@ -14,7 +14,8 @@ namespace engine {
 //   [lb] and [rb]                             a literal "[" and "]"
 // Tags nest; a closing tag closes the latest open tag of its kind; anything that is not a
 // well-formed tag is shown as it is written. Text from players goes through escape()
-// first, so it can never open a tag.
+// first, so it can never open a tag; a link value built from outside text goes through
+// link_value(), and parse() gives the value back as it was.
 class RichText {
 public:
     struct Span {
@@ -29,6 +30,12 @@ public:
     static std::vector<Span> parse(std::string_view markup);
     // Every "[" becomes "[lb]".
     static std::string escape(std::string_view plain);
+    // The inverse of escape(): every "[lb]" becomes "[" again. Text that peers cleaned for
+    // the wire is turned back into what was typed before it is escaped where it is shown.
+    static std::string unescape(std::string_view escaped);
+    // A link value that cannot end its tag early: "%", "[", "]" and control characters
+    // become %XX, which parse() turns back.
+    static std::string link_value(std::string_view value);
     // The text a reader sees (tags removed, images left out).
     static std::string plain(std::string_view markup);
 };

@@ -1,0 +1,68 @@
+#pragma once
+// The small frame at the top of the map naming what the player fights: a picture frame
+// (the monster's current sprite frame, or the other player's head and shoulders) and a
+// name box with the health bar and the hit points. It shows itself when told to show
+// something, follows that thing every frame and hides itself (TargetPanelState's rules).
+// It lets the pointer through and starts hidden.
+#include <cstdint>
+#include <memory>
+
+#include "engine/ui/control.hpp"
+#include "screens/hud/target_panel_state.hpp"
+
+namespace engine {
+class Label;
+class NinePatchPanel;
+class TextureProgressBar;
+class TextureRect;
+}  // namespace engine
+
+namespace tavri {
+
+class Outfit;
+
+class TargetPanel : public engine::Control {
+public:
+    static constexpr const char* SHEET = "backdrop_monsterstatus_125";
+    static constexpr engine::Rect BOX{27, 8, 111, 46};
+    static constexpr float TOP_H = 24, BAR_Y = 29, HP_LBL_H = 20, HP_LBL_DY = 0.3f;
+    static constexpr float ICON = 46;
+    static constexpr float FIGURE_SCALE = 1.1f;
+
+    TargetPanel();
+    ~TargetPanel() override;
+
+    void show_monster(Monster* m);
+    void show_player(PeerAvatar* r);
+    void clear();
+    const TargetPanelState& state() const { return state_; }
+
+    engine::Label& name_label() const { return *name_; }
+    engine::Label& hp_label() const { return *hp_; }
+    engine::TextureProgressBar& bar() const { return *bar_; }
+    engine::TextureRect& picture() const { return *picture_; }
+    // The width of the name box now.
+    float box_width() const { return w_; }
+
+    void process(double dt) override;
+
+private:
+    class Figure;
+    void rebuild();
+    void fit_width();
+    void show_values();
+    void follow_picture();
+
+    TargetPanelState state_;
+    uint64_t built_for_ = 0;
+    float w_ = TargetPanelState::BOX_W;
+    engine::NinePatchPanel* box_ = nullptr;
+    engine::Control* clip_ = nullptr;
+    engine::TextureRect* picture_ = nullptr;
+    Figure* figure_ = nullptr;
+    engine::Label* name_ = nullptr;
+    engine::Label* hp_ = nullptr;
+    engine::TextureProgressBar* bar_ = nullptr;
+};
+
+}  // namespace tavri

@@ -1,0 +1,23 @@
+#pragma once
+// The chat panel joined to its world: the world's messages (also those said before the
+// panel was built) go into the panel's log, and so do the network's public lines and chat
+// channels; what the player sends leaves through the network's chat operations, and the
+// movement keys rest while the input line has the keyboard.
+#include <memory>
+
+#include "screens/hud/chat_link.hpp"
+
+namespace tavri {
+
+class ChatPanel;
+class World;
+
+class WorldChat {
+public:
+    // The link a chat panel of this world sends through; it lives as long as the panel.
+    static std::unique_ptr<ChatLink> link(World& world);
+    // Takes over the world's kept lines and every later one, until the panel is freed.
+    static void attach(ChatPanel& panel, World& world);
+};
+
+}  // namespace tavri

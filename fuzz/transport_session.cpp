@@ -49,7 +49,8 @@ Net& server() {
         const fs::path pkg = fs::path(engine::user_path("pkg"));
         fs::create_directories(pkg / "data");
         for (const auto& e : fs::directory_iterator(fs::path(engine::data_dir()) / "data"))
-            if (e.path().filename() != "server_cert.crt") fs::create_symlink(e.path(), pkg / "data" / e.path().filename());
+            if (e.path().filename() != "server_cert.crt")
+                fs::create_symlink(e.path(), pkg / "data" / e.path().filename());
         fs::copy_file(engine::user_path("server/server_cert.crt"), pkg / "data" / "server_cert.crt");
         setenv("TAVRI_DATA_DIR", pkg.c_str(), 1);
         return n;

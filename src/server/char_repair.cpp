@@ -102,8 +102,9 @@ CharRepair::Report CharRepair::run(int64_t now) {
                 }
             }
             if (!own) {
-                engine::log_print(engine::format("[perbaikan] akun %s: %s dilepas dari daftar (file tidak ada atau milik akun lain)",
-                                                 {user, LogText::clean(name.empty() ? e.dump() : name)}));
+                engine::log_print(
+                    engine::format("[perbaikan] akun %s: %s dilepas dari daftar (file tidak ada atau milik akun lain)",
+                                   {user, LogText::clean(name.empty() ? e.dump() : name)}));
                 changed = true;
                 ++rep.dropped;
                 continue;

@@ -135,7 +135,8 @@ TEST_F(CharFilesTest, ACharacterGoneFromItsFolderLeavesItsGuildAtStartUp) {
     ASSERT_TRUE(engine::write_text(
         engine::user_path("server/guilds.json"),
         Json{{"next", 2},
-             {"guilds", {{"1", {{"name", "Elang"}, {"owner", "Hilang"}, {"members", {{"Hilang", "owner"}, {"Ada", "member"}}}}}}}}
+             {"guilds",
+              {{"1", {{"name", "Elang"}, {"owner", "Hilang"}, {"members", {{"Hilang", "owner"}, {"Ada", "member"}}}}}}}}
             .dump()));
     restart();
     EXPECT_EQ(core->guilds.guild_name_of("Hilang"), "");
@@ -160,7 +161,8 @@ TEST_F(CharFilesTest, RepairLeavesTheCharactersOfAnUnreadableAccountAlone) {
 TEST_F(CharFilesTest, CreatingAndDeletingAreRateLimitedPerSession) {
     restart(Json::object());  // the shipped limits: a burst of 5, then 6 a minute
     join(2, "cepat");
-    for (const char* name : {"Kilat A", "Kilat B", "Kilat C"}) ASSERT_EQ(core->char_create(2, name, Json::object()), "");
+    for (const char* name : {"Kilat A", "Kilat B", "Kilat C"})
+        ASSERT_EQ(core->char_create(2, name, Json::object()), "");
     for (const char* name : {"Kilat A", "Kilat B"}) ASSERT_EQ(core->char_delete(2, name), "");
     EXPECT_EQ(core->char_create(2, "Terlambat", Json::object()), kTooFast);
     EXPECT_FALSE(engine::file_exists(core->char_path("Terlambat")));

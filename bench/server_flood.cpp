@@ -3,8 +3,9 @@
 //       300 half-open connects from 127.0.0.2 twice a second and 300 silent peers
 //       from 127.0.0.3 that reconnect when dropped; a login from 127.0.0.1 every 2 s.
 //   server_flood fragments  --port P --pid PID [--peers N] [--seconds S]
-//       N peers (127.0.0.4 up) each sending 520 first fragments of the largest
-//       packet, again after every drop; prints the server's RSS against its idle RSS.
+//       N peers (127.0.0.4 up), each sending all but the last fragment of 520
+//       packets of the largest size, again after every drop; prints the server's
+//       RSS against its idle RSS.
 //   server_flood handshakes --port P --cert CRT [--clients N] [--seconds S]
 //       N clients over 6 addresses running TLS handshakes back to back; a login
 //       from 127.0.0.1 every 2 s.
@@ -102,9 +103,10 @@ private:
         busy_ = false;
         last_ = clock_type::now();
         conn_.disconnect();
-        if (ok || msg == "Nama akun sudah dipakai.") registered_ = true;
+        const bool taken = msg == "Nama akun sudah dipakai.";  // registered by an earlier run: log in next
+        if (ok || taken) registered_ = true;
         if (ok) times_.push_back(t);
-        else ++failed_;
+        else if (!taken) ++failed_;
         std::printf("  login %s after %.3f s%s%s\n", ok ? "ok" : "FAILED", t, ok ? "" : ": ", ok ? "" : msg.c_str());
         net_.stop();
     }
@@ -165,7 +167,7 @@ int fragments(const Options& o) {
         for (size_t i = 0; i < peers.size(); ++i) {
             peers[i]->service(dt);
             if (peers[i]->connected() && !sent[i]) {
-                peers[i]->send_first_fragments(520, Net::SERVER_MAX_PACKET);
+                peers[i]->send_first_fragments(520, Net::SERVER_MAX_PACKET, true);
                 sent[i] = true;
             }
             if (peers[i]->dropped()) {  // dropped: come back and do it again

@@ -1,5 +1,6 @@
 #include "flood_peers.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "net/net.hpp"
@@ -108,32 +109,38 @@ void FragmentFlood::service(double) {
     }
 }
 
-void FragmentFlood::send_first_fragments(int count, size_t total) {
+void FragmentFlood::send_first_fragments(int count, size_t total, bool all_but_last) {
     if (!connected_ || dropped_) return;
     constexpr size_t piece = 1024;
+    const uint32_t fragments = static_cast<uint32_t>((total + piece - 1) / piece);
+    const uint32_t sent = all_but_last ? fragments - 1 : 1;
+    uint8_t buf[sizeof(ENetProtocolHeader) + sizeof(ENetProtocolSendFragment) + piece] = {};
+    std::memset(buf + sizeof(ENetProtocolHeader) + sizeof(ENetProtocolSendFragment), 'f', piece);
+    auto* head = reinterpret_cast<ENetProtocolHeader*>(buf);
+    auto* frag = reinterpret_cast<ENetProtocolSendFragment*>(buf + sizeof(ENetProtocolHeader));
+    head->peerID = ENET_HOST_TO_NET_16(static_cast<uint16_t>(
+        peer_->outgoingPeerID | (peer_->outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT) |
+        ENET_PROTOCOL_HEADER_FLAG_SENT_TIME));
+    frag->header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_FRAGMENT) |
+                           static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+    frag->fragmentCount = ENET_HOST_TO_NET_32(fragments);
+    frag->totalLength = ENET_HOST_TO_NET_32(static_cast<uint32_t>(total));
     for (int i = 0; i < count; ++i) {
-        uint8_t buf[sizeof(ENetProtocolHeader) + sizeof(ENetProtocolSendFragment) + piece] = {};
-        auto* head = reinterpret_cast<ENetProtocolHeader*>(buf);
-        head->peerID = ENET_HOST_TO_NET_16(static_cast<uint16_t>(
-            peer_->outgoingPeerID | (peer_->outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT) |
-            ENET_PROTOCOL_HEADER_FLAG_SENT_TIME));
-        head->sentTime = ENET_HOST_TO_NET_16(static_cast<uint16_t>(enet_time_get() & 0xFFFF));
-        auto* frag = reinterpret_cast<ENetProtocolSendFragment*>(buf + sizeof(ENetProtocolHeader));
         const uint16_t seq = next_seq_++;
-        frag->header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_FRAGMENT) | static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
-        frag->header.channelID = 0;
         frag->header.reliableSequenceNumber = ENET_HOST_TO_NET_16(seq);
         frag->startSequenceNumber = ENET_HOST_TO_NET_16(seq);
-        frag->dataLength = ENET_HOST_TO_NET_16(static_cast<uint16_t>(piece));
-        frag->fragmentCount = ENET_HOST_TO_NET_32(static_cast<uint32_t>((total + piece - 1) / piece));
-        frag->fragmentNumber = 0;
-        frag->totalLength = ENET_HOST_TO_NET_32(static_cast<uint32_t>(total));
-        frag->fragmentOffset = 0;
-        std::memset(buf + sizeof(ENetProtocolHeader) + sizeof(ENetProtocolSendFragment), 'f', piece);
-        ENetBuffer b{};
-        b.data = buf;
-        b.dataLength = sizeof buf;
-        enet_socket_send(host_->socket, &peer_->address, &b, 1);
+        for (uint32_t n = 0; n < sent; ++n) {
+            const size_t offset = n * piece;
+            const size_t len = std::min(piece, total - offset);
+            head->sentTime = ENET_HOST_TO_NET_16(static_cast<uint16_t>(enet_time_get() & 0xFFFF));
+            frag->dataLength = ENET_HOST_TO_NET_16(static_cast<uint16_t>(len));
+            frag->fragmentNumber = ENET_HOST_TO_NET_32(n);
+            frag->fragmentOffset = ENET_HOST_TO_NET_32(static_cast<uint32_t>(offset));
+            ENetBuffer b{};
+            b.data = buf;
+            b.dataLength = sizeof(ENetProtocolHeader) + sizeof(ENetProtocolSendFragment) + len;
+            enet_socket_send(host_->socket, &peer_->address, &b, 1);
+        }
     }
 }
 

@@ -56,8 +56,10 @@ public:
     void service(double dt);
     bool connected() const { return connected_; }
     bool dropped() const { return dropped_; }
-    // `count` first fragments of packets of `total` bytes, each in its own datagram.
-    void send_first_fragments(int count, size_t total);
+    // `count` packets of `total` bytes, each fragment in its own datagram: only the
+    // first fragment of each, or with `all_but_last` every fragment but the last, so
+    // that the server has written nearly all of each packet's room.
+    void send_first_fragments(int count, size_t total, bool all_but_last = false);
 
 private:
     ENetHost* host_ = nullptr;

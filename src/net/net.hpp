@@ -69,7 +69,7 @@ public:
     static constexpr int LOGINS_PER_FRAME = 4;
     static constexpr int LOGINS_PER_ADDRESS = 1;
     static constexpr int LOGINS_RUNNING = 8;
-    static constexpr int SERVER_WORKERS = 4;
+    static constexpr int SERVER_WORKERS = 2;
     static constexpr int PROTO = 1;
     static constexpr size_t LOGIN_MAX_BYTES = 1024;
     static constexpr const char* SERVER_DIR = "server";

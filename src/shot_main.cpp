@@ -17,6 +17,7 @@
 #include "engine/ui/gui_root.hpp"
 #include "screens/shots/combat_shots.hpp"
 #include "screens/shots/gathering_shots.hpp"
+#include "screens/shots/hud_panel_shots.hpp"
 #include "screens/shots/hud_shots.hpp"
 #include "screens/shots/menu_shots.hpp"
 #include "screens/shots/dungeon_shots.hpp"
@@ -151,6 +152,14 @@ const std::vector<ShotScreen>& screens() {
         {"welcome", "the welcome letter of a new character over the world",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::MenuShots::render(req.screen, canvas);
+         }},
+        {"hud", "the head-up side panels: money, worn set, bag with floor loot, a selected stack",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::HudPanelShots::render(req.screen, canvas);
+         }},
+        {"bag", "the bag window over the head-up display with a stack selected",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::HudPanelShots::render(req.screen, canvas);
          }},
         {"world-low-health", "the red glow of low health at the height of a heartbeat",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {

@@ -243,7 +243,7 @@ void Dungeon::process(double dt) { travel_->process(dt); }
 
 void Dungeon::show_menu() {
     if (menu_) {
-        menu_->visible = false;
+        menu_->close();
         menu_->queue_free();
         menu_ = nullptr;
     }
@@ -252,6 +252,7 @@ void Dungeon::show_menu() {
     menu_ = host.add<DungeonMenu>(*this);
     menu_->set_anchors_preset(engine::Control::Preset::full_rect);
     menu_->set_rect({{0, 0}, host.size()});
+    world.windows().open(*menu_);
 }
 
 void Dungeon::draw_floor(int i) {

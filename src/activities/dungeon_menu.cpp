@@ -29,9 +29,8 @@ std::string upper(std::string s) {
 DungeonMenu::DungeonMenu(Dungeon& d) : d_(d) {
     name = "DungeonMenu";
     mouse_filter = MouseFilter::ignore;
-    // The whole menu takes the pointer from everything else; its dim alone would also shut
+    // On top of the stack the whole menu takes the pointer; its dim alone would also shut
     // out its own buttons.
-    modal = true;
     dim_ = add<engine::ShadeRect>(DIM);
     dim_->modal = false;
     warning_ = d_.travel().menu() == DungeonTravel::Menu::zone_warning;

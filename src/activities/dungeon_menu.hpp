@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ui/button.hpp"
-#include "engine/ui/control.hpp"
+#include "engine/ui/stack_window.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "engine/ui/shade_rect.hpp"
@@ -14,7 +14,7 @@ namespace tavri {
 
 class Dungeon;
 
-class DungeonMenu : public engine::Control {
+class DungeonMenu : public engine::StackWindow {
 public:
     static constexpr engine::Color DIM{0, 0, 0.04f, 0.55f};
     static constexpr float WARN_W = 400, WARN_H = 236, PORTAL_W = 340, BUTTON_STEP = 40;
@@ -23,6 +23,8 @@ public:
     DungeonMenu(Dungeon& d);
 
     void arrange() override;
+    // Only its buttons close it.
+    void escape() override {}
     const std::vector<engine::Button*>& buttons() const { return buttons_; }
     engine::Button* cancel_button() const { return cancel_; }
     float scale() const { return k_; }

@@ -112,8 +112,8 @@ void DungeonTravel::go(int to_floor, Cell cell) {
 
 void DungeonTravel::hold_player() {
     World& w = d_.world;
-    saved_lock_ = w.ui_lock;
-    w.ui_lock = true;
+    // An unseen window on the stack keeps taps, keys and steps off until the travel ends.
+    w.windows().open(hold_);
     PlayerMovement& m = w.movement();
     m.stop_walk();
     m.pending_loot_tile = G::NO_TILE;
@@ -128,7 +128,7 @@ void DungeonTravel::set_menu(Menu m) {
 
 void DungeonTravel::release() {
     set_menu(Menu::none);
-    d_.world.ui_lock = saved_lock_;
+    d_.world.windows().close(hold_);
     d_.busy = false;
 }
 
@@ -242,8 +242,8 @@ void DungeonTravel::process(double dt) {
             if (t_ >= FADE_IN) {
                 overlay_.fade = STAIRS_FADE;
                 phase_ = Phase::idle;
-                d_.world.ui_lock = saved_lock_;
                 d_.busy = false;
+                d_.world.windows().close(hold_);
             }
             break;
         case Phase::idle:

@@ -10,6 +10,7 @@
 
 #include "engine/core/cell.hpp"
 #include "engine/gfx/color.hpp"
+#include "engine/ui/stack_window.hpp"
 
 namespace tavri {
 
@@ -79,7 +80,6 @@ private:
     Dungeon& d_;
     Menu menu_ = Menu::none;
     int from_ = -1;
-    bool saved_lock_ = false;
     int to_floor_ = -1;
     int warn_zone_ = -1;
     engine::Cell to_cell_{0, 0};
@@ -89,6 +89,7 @@ private:
     double banner_t_ = -1;
     double clock_ = 0;
     Overlay overlay_;
+    engine::StackWindow hold_;
 };
 
 }  // namespace tavri

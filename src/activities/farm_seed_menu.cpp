@@ -23,16 +23,12 @@ FarmSeedMenu::FarmSeedMenu(Farming& farming) : farming_(farming) {
     name = "farm_seed_menu";
     set_anchors_preset(Preset::full_rect);
     mouse_filter = MouseFilter::ignore;
-    // The whole menu holds the pointer: the dim swallows what misses the panel.
-    modal = true;
-    visible = false;
 }
 
 void FarmSeedMenu::show(bool open) {
-    visible = open;
-    if (!open) return;
-    // Above the world's view and whatever else the world layer holds at the time.
-    move_to_front();
+    if (!open) return close();
+    // The stack puts it above the world's view and whatever else the layer holds.
+    farming_.world.windows().open(*this);
     rebuild();
 }
 
@@ -46,8 +42,7 @@ void FarmSeedMenu::rebuild() {
     const auto choices = farming_.seed_choices();
     const float w = WIDTH * K, h = (74 + ROW * float(choices.size()) + 46) * K;
     // Centred on the screen, on whole pixels.
-    auto* box = static_cast<engine::Control*>(
-        add_child(UI::panel("backdrop_interface", 16, {0, 0}, {std::round(w), std::round(h)})));
+    auto* box = add_child(UI::panel("backdrop_interface", 16, {0, 0}, {std::round(w), std::round(h)}));
     box->set_anchors_preset(Preset::center);
     panel_ = box;
     // The panel lays its children over its content; a plain holder keeps our own positions.

@@ -164,7 +164,7 @@ void Farming::process(double dt) {
 bool Farming::player_near(Cell c) const { return manhattan(world.movement().tile_pos, c) <= 1; }
 
 bool Farming::interact(Cell c) {
-    if (!is_plot(c) || world.player_dead || world.ui_lock) return false;
+    if (!is_plot(c) || world.player_dead || !world.input_free()) return false;
     if (land) {
         const int id = land->land_at(c);
         if (id != 0 && !land->can_enter(c)) {
@@ -211,7 +211,7 @@ bool Farming::interact(Cell c) {
 
 void Farming::on_step() {
     if (G::is_none(pending)) return;
-    if (world.player_dead || world.ui_lock) {
+    if (world.player_dead || !world.input_free()) {
         pending = G::NO_TILE;
         return;
     }
@@ -254,8 +254,6 @@ void Farming::till(Cell c) {
 
 void Farming::open_menu(Cell c) {
     menu_plot_ = c;
-    lock_before_menu_ = world.ui_lock;
-    world.ui_lock = true;
     world.movement().stop_walk();
     menu_open_ = true;
     if (hooks.menu_shown) hooks.menu_shown(true);
@@ -264,7 +262,6 @@ void Farming::open_menu(Cell c) {
 void Farming::close_menu() {
     if (!menu_open_) return;
     menu_open_ = false;
-    world.ui_lock = lock_before_menu_;
     if (hooks.menu_shown) hooks.menu_shown(false);
 }
 

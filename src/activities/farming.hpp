@@ -113,7 +113,7 @@ private:
 
     std::unordered_map<engine::Cell, Plot> plots_;
     double redraw_t_ = 0;
-    bool menu_open_ = false, lock_before_menu_ = false;
+    bool menu_open_ = false;
     engine::Cell menu_plot_ = WorldGeometry::NO_TILE;
 };
 

@@ -31,7 +31,7 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-bool Gathering::interface_blocked() const { return world.player_dead || world.ui_lock; }
+bool Gathering::interface_blocked() const { return world.player_dead || !world.input_free(); }
 
 void Gathering::show_note(const std::string& text) {
     note_ = text;

@@ -218,7 +218,7 @@ bool Pvp::step_gate(Cell from, Cell to) {
         if (!arena_pass) {
             mv.path.clear();
             mv.marker_visible = false;
-            if (!world.ui_lock) open_arena_confirm(from, to);
+            if (world.input_free()) open_arena_confirm(from, to);
             return false;
         }
         arena_pass = false;
@@ -267,17 +267,14 @@ void Pvp::open_arena_confirm(Cell from, Cell to) {
                               {loss}) +
                "\n• Barang di bawah 5% durabilitas akan [color=#ff6a5a]pecah[/color].";
     box.on_ok = [this, d] {
-        world.ui_lock = false;
         arena_pass = true;
         world.movement().try_step(d);
     };
     box.on_cancel = [this, d] {
-        world.ui_lock = false;
         const Cell back{my_tile().x - d.x, my_tile().y - d.y};
         if (world.is_walkable(back)) world.movement().try_step({-d.x, -d.y});
         say(engine::format("Batal masuk %s.", {arena_name()}));
     };
-    world.ui_lock = true;
     links.confirm(box);
 }
 

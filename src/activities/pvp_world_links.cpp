@@ -43,7 +43,7 @@ void Pvp::wire_world() {
     };
     links.send_pvp = [](int to, const std::string& kind, const engine::Json& data) { net().send_pvp(to, kind, data); };
     links.confirm = [this](const PvpLinks::Confirm& box) {
-        ConfirmBox::open(world.layer(), box.title, box.body, box.ok, box.on_ok, box.title_color, box.on_cancel,
+        ConfirmBox::open(world.windows(), world.layer(), box.title, box.body, box.ok, box.on_ok, box.title_color, box.on_cancel,
                          box.cancel);
     };
 

@@ -16,7 +16,18 @@ ConfirmBox* ConfirmBox::open(engine::Control& host, const std::string& title, co
                                      std::move(on_cancel), cancel_text);
     box->set_anchors_preset(Preset::full_rect);
     box->set_rect({{0, 0}, host.size()});
+    box->visible = true;
     Sound::instance().play_sfx(OPEN_SFX);
+    return box;
+}
+
+ConfirmBox* ConfirmBox::open(engine::WindowStack& stack, engine::Control& host, const std::string& title,
+                             const std::string& body, const std::string& confirm_text, std::function<void()> on_confirm,
+                             engine::Color title_color, std::function<void()> on_cancel,
+                             const std::string& cancel_text) {
+    ConfirmBox* box = open(host, title, body, confirm_text, std::move(on_confirm), title_color, std::move(on_cancel),
+                           cancel_text);
+    stack.open(*box);
     return box;
 }
 
@@ -53,6 +64,7 @@ void ConfirmBox::close() {
     if (closed_) return;
     closed_ = true;
     visible = false;
+    engine::StackWindow::close();
     queue_free();
 }
 

@@ -13,10 +13,12 @@
 #include "engine/ui/panel_container.hpp"
 #include "engine/ui/rich_label.hpp"
 #include "engine/ui/shade_rect.hpp"
+#include "engine/ui/stack_window.hpp"
+#include "engine/ui/window_stack.hpp"
 
 namespace tavri {
 
-class ConfirmBox : public engine::Control {
+class ConfirmBox : public engine::StackWindow {
 public:
     static constexpr engine::Color TITLE_COLOR{1, 0.85f, 0.35f, 1};
     static constexpr engine::Color INK{0.23f, 0.15f, 0.09f, 1};
@@ -28,6 +30,11 @@ public:
                             const std::string& confirm_text, std::function<void()> on_confirm,
                             engine::Color title_color = TITLE_COLOR, std::function<void()> on_cancel = {},
                             const std::string& cancel_text = "Batal");
+    // The same, on a window stack: the world waits while it is open, Escape cancels it.
+    static ConfirmBox* open(engine::WindowStack& stack, engine::Control& host, const std::string& title,
+                            const std::string& body, const std::string& confirm_text, std::function<void()> on_confirm,
+                            engine::Color title_color = TITLE_COLOR, std::function<void()> on_cancel = {},
+                            const std::string& cancel_text = "Batal");
 
     ConfirmBox(const std::string& title, const std::string& body, const std::string& confirm_text,
                std::function<void()> on_confirm, engine::Color title_color, std::function<void()> on_cancel,
@@ -37,6 +44,7 @@ public:
     void close();
     void confirm();
     void cancel();
+    void escape() override { cancel(); }
 
     engine::Label& title() { return *title_; }
     engine::RichLabel& body() { return *body_; }

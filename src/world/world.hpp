@@ -89,8 +89,8 @@ public:
     WorldHud* hud() { return hud_.get(); }
     // The windows open over the world; changes take effect between frames.
     engine::WindowStack& windows() { return windows_; }
-    // No window holds the input and no travel holds the player: taps, keys and steps act.
-    bool input_free() const { return !ui_lock && windows_.input_free(); }
+    // No window holds the input: taps, keys and steps act.
+    bool input_free() const { return windows_.input_free(); }
     WorldEffects& effects() { return effects_; }
     // Items lying on the floor: drops, pick-ups, the floor loot file.
     FloorLoot& loot() { return *loot_; }
@@ -142,7 +142,6 @@ public:
     // Each frame: the world point tapped this frame, and the direction pad's direction.
     std::optional<engine::Cell> dpad_dir;
     bool chat_has_focus = false;
-    bool ui_lock = false;
     bool player_dead = false;
     double save_timer = 0;
     CombatTimers timers;

@@ -31,6 +31,9 @@ protected:
     }
     DungeonMenu& open_in_gui(Dungeon& d) {
         auto* m = gui.top().add<DungeonMenu>(d);
+        // Shown as the stack would show it on top.
+        m->visible = true;
+        m->modal = true;
         m->set_anchors_preset(engine::Control::Preset::full_rect);
         gui.layout();
         return *m;

@@ -47,10 +47,9 @@ const char* const TWO_FLOORS = R"([
 TEST_F(DungeonTravelTest, AGateTakesThePlayerInAndTheExitOutWithTheStairsTimings) {
     Dungeon& d = make(table(TWO_FLOORS));
     stand_on({2, 2});
-    w->ui_lock = false;
     d.on_step({2, 2});
     EXPECT_TRUE(d.busy);
-    EXPECT_TRUE(w->ui_lock);
+    EXPECT_FALSE(w->input_free());
     run(0.65);
     EXPECT_EQ(d.cur, -1);
     EXPECT_GT(d.travel().overlay().fade.a, 0.8f);
@@ -70,7 +69,7 @@ TEST_F(DungeonTravelTest, AGateTakesThePlayerInAndTheExitOutWithTheStairsTimings
     EXPECT_EQ(d.travel().overlay().banner, "Gua Uji");
     run(0.15);
     EXPECT_FALSE(d.busy);
-    EXPECT_FALSE(w->ui_lock);
+    EXPECT_TRUE(w->input_free());
     EXPECT_EQ(d.travel().overlay().fade.a, 0.f);
 
     // The exit of a cave's first floor leads to the cell below the gate...
@@ -135,7 +134,7 @@ TEST_F(DungeonTravelTest, PortalsRefuseLowLevelsAndTheMenuTravelsToAnother) {
     d.on_step(low);
     EXPECT_EQ(d.travel().menu(), Travel::Menu::portal);
     EXPECT_TRUE(d.busy);
-    EXPECT_TRUE(w->ui_lock);
+    EXPECT_FALSE(w->input_free());
     // Floor 1 is not built yet: its portal is not known.
     EXPECT_EQ(d.travel().destinations(), std::vector<int>{1});
     ASSERT_NE(d.menu(), nullptr);
@@ -165,7 +164,7 @@ TEST_F(DungeonTravelTest, PortalsRefuseLowLevelsAndTheMenuTravelsToAnother) {
     ASSERT_NE(d.menu(), nullptr);
     d.menu()->cancel_button()->pressed.emit();
     EXPECT_FALSE(d.busy);
-    EXPECT_FALSE(w->ui_lock);
+    EXPECT_TRUE(w->input_free());
     EXPECT_EQ(w->movement().tile_pos, (Cell{low.x, low.y + 1}));
 }
 

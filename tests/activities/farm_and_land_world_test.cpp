@@ -145,6 +145,8 @@ TEST_F(FarmAndLandWorldTest, TheSeedMenuPlantsWhatIsPressedAndIgnoresTheDim) {
     w->movement().place({5, 0});
     ASSERT_TRUE(farm.interact({6, 0}));
     ASSERT_TRUE(farm.menu_open());
+    EXPECT_FALSE(w->input_free()) << "the menu's window holds the world";
+    w->windows().apply();
     FarmSeedMenu* menu = fl(*w).seed_menu();
     ASSERT_TRUE(menu && menu->visible);
     gui.layout();
@@ -166,8 +168,9 @@ TEST_F(FarmAndLandWorldTest, TheSeedMenuPlantsWhatIsPressedAndIgnoresTheDim) {
     const engine::Rect r = wheat->global_rect();
     click({r.x + r.w / 2, r.y + r.h / 2});
     EXPECT_FALSE(farm.menu_open());
+    EXPECT_TRUE(w->input_free());
+    w->windows().apply();
     EXPECT_FALSE(menu->visible);
-    EXPECT_FALSE(w->ui_lock);
     EXPECT_EQ(farm.state_of({6, 0}), Farming::growing);
     EXPECT_EQ(Inventory::instance().bag_count(700), 2);
     tree.change_scene("scenes/main_menu");

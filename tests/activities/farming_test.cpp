@@ -8,6 +8,7 @@
 #include "activities/rent_land.hpp"
 #include "core/inventory.hpp"
 #include "engine/core/paths.hpp"
+#include "support/held_input.hpp"
 #include "world/player_movement.hpp"
 #include "world/world_scene_fixture.hpp"
 
@@ -110,11 +111,9 @@ TEST_F(FarmingTest, TillPlantGrowAndHarvestOnTheWallClock) {
     EXPECT_EQ(last_line(), "Kamu tidak punya benih. Beli benih di Toko Umum.");
     inv().add_item(WHEAT_SEED, 2);
 
-    // The seed menu lists every crop, holding the lock until it closes.
-    w->ui_lock = false;
+    // The seed menu lists every crop (its window holds the input, see the world test).
     EXPECT_TRUE(f.interact(plot));
     EXPECT_TRUE(f.menu_open());
-    EXPECT_TRUE(w->ui_lock);
     const auto choices = f.seed_choices();
     ASSERT_EQ(choices.size(), 2u);
     EXPECT_EQ(choices[0].text, "Gandum  x2   (1m 00s)");
@@ -125,7 +124,6 @@ TEST_F(FarmingTest, TillPlantGrowAndHarvestOnTheWallClock) {
     EXPECT_EQ(f.menu_title_line(), "Level Bertani 1   (XP 1)");
     f.choose("gandum");
     EXPECT_FALSE(f.menu_open());
-    EXPECT_FALSE(w->ui_lock);
     EXPECT_EQ(inv().bag_count(WHEAT_SEED), 1);
     EXPECT_EQ(f.state_of(plot), Farming::growing);
     EXPECT_EQ(floats.back(), "Menanam Gandum");
@@ -196,9 +194,10 @@ TEST_F(FarmingTest, RefusalsAndLocksLeaveThePlotAlone) {
     w->player_dead = true;
     EXPECT_FALSE(f.interact({2, 0}));
     w->player_dead = false;
-    w->ui_lock = true;
-    EXPECT_FALSE(f.interact({2, 0}));
-    w->ui_lock = false;
+    {
+        test::HeldInput held(*w);
+        EXPECT_FALSE(f.interact({2, 0}));
+    }
     EXPECT_EQ(f.state_of({2, 0}), Farming::dry);
 
     // Planting refuses a low level and a missing seed.
@@ -240,7 +239,7 @@ TEST_F(FarmingTest, TappingFromAfarWalksAndActsBesideThePlot) {
     // A pending plot is dropped under a lock.
     mv.place({0, 3});
     ASSERT_TRUE(f.interact({3, 0}));
-    w->ui_lock = true;
+    test::HeldInput held(*w);
     f.on_step();
     EXPECT_TRUE(WorldGeometry::is_none(f.pending));
 }

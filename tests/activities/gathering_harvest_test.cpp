@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/items.hpp"
 #include "gathering_fixture.hpp"
+#include "support/held_input.hpp"
 
 namespace tavri {
 namespace {
@@ -147,13 +150,14 @@ TEST_F(GatheringHarvestTest, StoppingTheHarvest) {
         gt.interact({1, 0});
         ASSERT_FALSE(WorldGeometry::is_none(gt.active));
         if (i == 0) w->movement().place({0, 1});
-        if (i == 1) w->ui_lock = true;
+        std::optional<test::HeldInput> held;
+        if (i == 1) held.emplace(*w);
         if (i == 2) w->movement().path = {{0, 1}};
         const size_t before = w->chat_lines().size();
         g->process(0.05);
         EXPECT_EQ(gt.note(), "Berhenti.") << i;
         EXPECT_EQ(w->chat_lines().size(), before + 1) << i;
-        w->ui_lock = false;
+        held.reset();
         w->movement().path.clear();
         w->movement().place({0, 0});
     }

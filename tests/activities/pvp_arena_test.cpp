@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/label.hpp"
+#include "support/held_input.hpp"
 #include "world/player_damage.hpp"
 #include "pvp_fixture.hpp"
 
@@ -36,7 +37,6 @@ TEST_F(PvpArenaTest, EnteringAsksFirstThenStartsTheExitLock) {
     w->movement().path = {Cell{12, 0}, Cell{13, 0}};
     EXPECT_FALSE(step({1, 0}));
     EXPECT_TRUE(w->movement().path.empty());
-    EXPECT_TRUE(w->ui_lock);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Arena PvP");
     EXPECT_EQ(boxes[0].ok, "Masuk");
@@ -45,7 +45,7 @@ TEST_F(PvpArenaTest, EnteringAsksFirstThenStartsTheExitLock) {
     EXPECT_NE(boxes[0].body.find("di bawah 5% durabilitas"), std::string::npos);
 
     boxes[0].on_ok();
-    EXPECT_FALSE(w->ui_lock);
+    EXPECT_TRUE(w->input_free());
     EXPECT_FALSE(pvp->arena_pass);  // used up by the step
     w->movement().advance(PlayerMovement::MOVE_TIME);
     EXPECT_EQ(w->movement().tile_pos, (Cell{12, 0}));
@@ -59,12 +59,12 @@ TEST_F(PvpArenaTest, CancellingStepsBackAndAnotherWindowRefusesQuietly) {
     EXPECT_FALSE(step({1, 0}));
     boxes[0].on_cancel();
     w->movement().advance(PlayerMovement::MOVE_TIME);
-    EXPECT_FALSE(w->ui_lock);
+    EXPECT_TRUE(w->input_free());
     EXPECT_EQ(w->movement().tile_pos, (Cell{10, 0}));
     EXPECT_EQ(last_line(), "Batal masuk Arena PvP.");
 
     place({11, 0});
-    w->ui_lock = true;
+    test::HeldInput held(*w);
     EXPECT_FALSE(step({1, 0}));
     EXPECT_EQ(boxes.size(), 1u);
 }

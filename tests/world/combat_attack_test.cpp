@@ -4,6 +4,7 @@
 
 #include "core/sound.hpp"
 #include "engine/input/input_map.hpp"
+#include "support/held_input.hpp"
 #include "world/monster.hpp"
 #include "world/monster_spawner.hpp"
 #include "world/player_movement.hpp"
@@ -412,9 +413,10 @@ TEST_F(CombatAttackTest, KeysNoWindowTookRunTheFirstWorldActionTheyPress) {
     };
 
     press(engine::Key::num4, true);  // a held key's repeats are not presses
-    w->ui_lock = true;
-    press(engine::Key::num4);
-    w->ui_lock = false;
+    {
+        test::HeldInput held(*w);
+        press(engine::Key::num4);
+    }
     w->chat_has_focus = true;
     press(engine::Key::num4);
     w->chat_has_focus = false;

@@ -16,6 +16,7 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/scoped_connection.hpp"
 #include "engine/gfx/canvas.hpp"
+#include "support/held_input.hpp"
 #include "net/net.hpp"
 #include "support/pump.hpp"
 #include "world/floor_loot.hpp"
@@ -245,9 +246,10 @@ TEST_F(FloorLootTest, PickingOneIndexLeavesTheOthersAndNeedsALivingFreePlayer) {
     l.drop_loot({0, 0}, POTION, 2);
     l.drop_loot({2, 0}, POTION, 9);
     ASSERT_EQ(l.floor_items().size(), 3u);
-    w->ui_lock = true;
-    l.pickup_floor(1);
-    w->ui_lock = false;
+    {
+        test::HeldInput held(*w);
+        l.pickup_floor(1);
+    }
     w->player_dead = true;
     l.pickup_floor(1);
     EXPECT_TRUE(l.floor_items().empty());  // nothing shown to the dead

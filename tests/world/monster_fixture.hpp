@@ -2,11 +2,13 @@
 // A world scene on a small picture map with monsters placed by hand, a seeded random
 // source and hooks that record what the monsters do to the player.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/json.hpp"
 #include "engine/core/rng.hpp"
+#include "support/held_input.hpp"
 #include "world/monster.hpp"
 #include "world/player_movement.hpp"
 #include "world_scene_fixture.hpp"
@@ -34,6 +36,8 @@ protected:
         hooks.damage_player = [this](double atk, Monster&) { hits.push_back(atk); };
     }
 
+    std::optional<HeldInput> held;
+
     World* open(const std::vector<std::string>& rows) { return open_map(picture_map(rows)); }
     // The player stands on the start cell, whatever position an earlier test saved.
     World* open_map(engine::Json map) {
@@ -41,7 +45,7 @@ protected:
         if (!w) return w;
         place_player(w->map().start);
         // The player stands still and never strikes back at what these tests watch.
-        w->ui_lock = true;
+        held.emplace(*w);
         return w;
     }
 

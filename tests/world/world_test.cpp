@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "core/inventory.hpp"
 #include "core/lang.hpp"
@@ -11,6 +12,7 @@
 #include "engine/core/scene_registry.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/ui/gui_root.hpp"
+#include "support/held_input.hpp"
 #include "world/map_view.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -34,7 +36,7 @@ TEST_F(WorldTest, SavesJustAfterEveryTwentySecondsAlsoUnderAWindow) {
     const std::string file = save_of("Penyimpan");
     fs::remove(file);
     for (bool locked : {false, true}) {
-        w->ui_lock = locked;
+        std::unique_ptr<test::HeldInput> held = locked ? std::make_unique<test::HeldInput>(*w) : nullptr;
         for (int i = 0; i < 80; ++i) frame(0.25);  // exactly 20 s
         EXPECT_FALSE(fs::exists(file)) << locked;
         frame(0.25);
@@ -178,11 +180,11 @@ TEST_F(WorldTest, DoorKindsOpenInTheirOrder) {
 TEST_F(WorldTest, WhileAWindowHoldsTheInputTapsAndStepsWait) {
     World* w = enter({"S...."}, "Sabar");
     ASSERT_TRUE(w);
-    w->ui_lock = true;
+    auto held = std::make_unique<test::HeldInput>(*w);
     w->tap({3 * 64 + 10, 10});
     for (int i = 0; i < 20; ++i) frame(0.1);
     EXPECT_EQ(w->movement().tile_pos, (Cell{0, 0}));
-    w->ui_lock = false;
+    held.reset();
     w->player_dead = true;
     w->tap({3 * 64 + 10, 10});
     EXPECT_TRUE(w->movement().path.empty());

@@ -30,11 +30,12 @@ void WindowStack::close_all() {
 
 std::vector<WindowStack::Entry> WindowStack::wanted() const {
     std::vector<Entry> out;
+    // A window queued for freeing is as good as gone.
     for (const Entry& e : open_)
-        if (e.get()) out.push_back(e);
+        if (e.get() && !e.w->queued_for_free()) out.push_back(e);
     for (const Change& c : pending_) {
         StackWindow* w = c.e.get();
-        if (!w) continue;
+        if (!w || w->queued_for_free()) continue;
         std::erase_if(out, [w](const Entry& e) { return e.w == w; });
         if (c.open) out.push_back(c.e);
     }

@@ -30,7 +30,7 @@ struct EquipAt {
 constexpr float EQ_X = 16, EQ_Y = 40;
 constexpr EquipAt EQUIP_AT[] = {
     {"helmet", 0, 0}, {"amulet", 1, 0}, {"cape", 2, 0},  {"ring", 3, 0},     {"weapon", 0, 1},
-    {"armor", 1, 1},  {"shield", 2, 1}, {"legs", 3, 1},  {"backpack", 5, 0},
+    {"armor", 1, 1},  {"shield", 2, 1}, {"legs", 3, 1},  {"backpack", 4.7f, 0},
 };
 constexpr float BAG_X = 38, BAG_Y = 160;
 

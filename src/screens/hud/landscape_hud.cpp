@@ -61,6 +61,8 @@ LandscapeHud::LandscapeHud(HudFrame& frame, World& world, Inventory& inv)
     build_bag();
     build_buttons();
     build_pad_and_quest_log();
+    // Moved below the statistics button the weight line may lie over the grid: drawn on top.
+    weight_->move_to_front();
 }
 
 LandscapeHud::~LandscapeHud() = default;

@@ -96,12 +96,17 @@ const std::vector<ShotScreen>& screens() {
         {"title", "the title screen with two local characters", &title_shot},
         {"title-vocation", "the vocation portraits of a new character", &title_shot},
         {"title-name", "the name, colours and preview of a new character", &title_shot},
+        {"lan-dialog", "the LAN dialog after a join that failed", &title_shot},
         {"outfits", "default characters in every facing and frame, colours and helmets", &widget_shot},
         {"icons", "item cells of every tier, quality and enchant, with a tooltip", &widget_shot},
         {"widgets", "every product of the in-game and title-menu widget factories", &widget_shot},
         {"world", "the world around the start cell with a character",
          [](const ShotRequest&, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::WorldShots::render("world", canvas);
+         }},
+        {"players", "a LAN town with three other players, one speaking",
+         [](const ShotRequest&, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::WorldShots::render("players", canvas);
          }},
         {"world-snow", "the world under falling snow", &weather_shot},
         {"world-night", "the world at night, lit around the player", &weather_shot},

@@ -172,6 +172,8 @@ void ActivitySet::build_zones() {
     if (gathering) gathering->apply_zone_rules();
 }
 
+engine::Json ActivitySet::net_nodes() { return gathering ? gathering->net_snapshot() : engine::Json::array(); }
+
 void ActivitySet::add_spawns(std::vector<engine::Json>& entries) {
     const engine::Json& rec = world.map().record;
     const engine::Json& own = rec.contains("game_spawns") ? rec["game_spawns"] : Gathering::animal_spawns();

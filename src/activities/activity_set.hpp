@@ -34,6 +34,7 @@ public:
     bool floor_holds(engine::Cell c) override;
     engine::CellRect grid_area() override;
     std::vector<engine::Cell> trigger_cells() override;
+    engine::Json net_nodes() override;
     void tick(double dt) override;
 
     // The PvP zone of a cell: the town's safe cells -1, blue 0 where no zone is drawn.

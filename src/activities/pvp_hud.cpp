@@ -10,6 +10,7 @@
 #include "engine/core/format.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "world/player_movement.hpp"
+#include "world/remote_players.hpp"
 #include "world/world.hpp"
 #include "world/world_geometry.hpp"
 
@@ -116,6 +117,9 @@ void Pvp::build_overlay() {
         WorldLayers::OVER_GROUND, [this](engine::Canvas& c, const engine::Rect& view) { draw_overlay(c, view); });
     mark_layer_ = world.layers().add_painter(PvpMark::LAYER, [this](engine::Canvas& c, const engine::Rect&) {
         if (own_mark_ && !world.player_hidden() && !world.player_dead) draw_mark(c, world.movement().foot_position());
+        // The other players' skulls, over every avatar whose flag is on.
+        for (const auto& [id, r] : world.remotes().all())
+            if (r->pvp && r->visible()) draw_mark(c, r->position());
     });
 }
 

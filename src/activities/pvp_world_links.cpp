@@ -5,7 +5,9 @@
 #include "world/floor_loot.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_damage.hpp"
+#include "world/remote_players.hpp"
 #include "world/world.hpp"
+#include "world/world_net.hpp"
 
 namespace tavri {
 
@@ -42,6 +44,21 @@ void Pvp::wire_world() {
         loot.net_send_loot(c);
     };
     links.send_pvp = [](int to, const std::string& kind, const engine::Json& data) { net().send_pvp(to, kind, data); };
+    links.avatar = [this](int peer) -> std::optional<PvpLinks::Avatar> {
+        RemotePlayer* r = world.remotes().find(peer);
+        if (!r) return std::nullopt;
+        return PvpLinks::Avatar{r->tile, r->visible(), r->pvp, r->pname, r->hp, r->hp_max, r->position()};
+    };
+    links.set_avatar_hp = [this](int peer, double hp, double hp_max) {
+        if (RemotePlayer* r = world.remotes().find(peer)) r->hp = hp, r->hp_max = hp_max;
+    };
+    // Tapping another player attacks when the rules allow it.
+    world.player_tapped.connect(conns_, [this](int peer) {
+        if (!arena_tap(peer)) set_target(peer);
+    });
+    links.publish_info = [this](bool arena) {
+        if (WorldNet* n = world.network()) n->publish_info(arena);
+    };
     links.confirm = [this](const PvpLinks::Confirm& box) {
         ConfirmBox::open(world.windows(), world.layer(), box.title, box.body, box.ok, box.on_ok, box.title_color, box.on_cancel,
                          box.cancel);

@@ -6,6 +6,7 @@
 #include "engine/core/format.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/utf8_text.hpp"
+#include "engine/ui/rich_text.hpp"
 #include "net/net.hpp"
 #include "net/net_impl.hpp"
 #include "net/net_text.hpp"
@@ -20,16 +21,6 @@ using net_text::tile_json;
 constexpr size_t LAN_TEXT_MAX = 160;
 constexpr size_t CHAT_MAX = 200;
 constexpr size_t PM_NAME_MAX = 24;
-
-std::string escape_markup(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char ch : s) {
-        if (ch == '[') out += "[lb]";
-        else out.push_back(ch);
-    }
-    return out;
-}
 
 std::string roster_name(const std::map<int, Json>& players, int id) {
     auto it = players.find(id);
@@ -51,7 +42,7 @@ std::string lan_clean(std::string_view text) {
     std::string flat(text);
     for (char& ch : flat)
         if (ch == '\n' || ch == '\r') ch = ' ';
-    return escape_markup(engine::utf8_prefix(engine::trim_blanks(flat), LAN_TEXT_MAX));
+    return engine::RichText::escape(engine::utf8_prefix(engine::trim_blanks(flat), LAN_TEXT_MAX));
 }
 
 }  // namespace net_text
@@ -150,7 +141,7 @@ void Net::route_pm(int from, const std::string& to_name, const std::string& text
         }
     }
     if (to == 0) {
-        send_ch(from, "sys", "", engine::format("Pemain \"%s\" tidak sedang online.", {escape_markup(wanted)}), "");
+        send_ch(from, "sys", "", engine::format("Pemain \"%s\" tidak sedang online.", {engine::RichText::escape(wanted)}), "");
         return;
     }
     if (to == from) {

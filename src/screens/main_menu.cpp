@@ -1,4 +1,5 @@
 #include "screens/main_menu.hpp"
+#include "screens/title/lan_dialog.hpp"
 
 #include "core/assets.hpp"
 #include "core/inventory.hpp"
@@ -47,6 +48,8 @@ MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::m
     net().stop();
     Premium::set_offline();
     chars_.load();
+    lan_ = std::make_unique<LanDialog>(*this);
+    on_lan = [this] { lan_->open(); };
 
     ui.add_child(MenuSkin::background());
     content_ = ui.add<Control>();

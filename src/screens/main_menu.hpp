@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ class HSlider;
 namespace tavri {
 
 class MainMenuPreview;
+class LanDialog;
 
 class MainMenu : public GuiScene {
 public:
@@ -66,8 +68,12 @@ public:
     const engine::Json& pending() const { return pending_; }
     const std::string& name_text() const { return name_text_; }
     engine::Control* dialog() const { return dialog_; }
-    // Set by the LAN and online menus; the buttons do nothing without them.
+    // What the LAN and online buttons open; the LAN dialog is set at creation, the
+    // online one by its menu (the button does nothing without it).
     std::function<void()> on_lan, on_online;
+    LanDialog& lan_dialog() { return *lan_; }
+    // The chosen character becomes the current one and the world scene follows.
+    void enter_world(const engine::Json& entry);
 
     // --- what the controls do ---
     void build();
@@ -115,7 +121,6 @@ private:
     void swatch_row(engine::BoxContainer* col, const std::string& label, const std::string& key,
                     const std::string_view* palette, size_t count);
     void corner_buttons();
-    void enter_world(const engine::Json& entry);
     void clear_refs();
     void on_language_changed();
 
@@ -135,6 +140,7 @@ private:
     engine::HSlider* sfx_slider_ = nullptr;
     std::map<std::string, std::vector<engine::Button*>> swatches_;
     int turn_ = 0;
+    std::unique_ptr<LanDialog> lan_;
 };
 
 }  // namespace tavri

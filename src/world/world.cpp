@@ -30,6 +30,7 @@
 #include "world/player_movement.hpp"
 #include "world/weather.hpp"
 #include "world/world_monster.hpp"
+#include "world/world_net.hpp"
 #include "world/world_view.hpp"
 
 namespace tavri {
@@ -135,6 +136,9 @@ bool World::build() {
     sys(Lang::instance().t("id_connection_to_game_server_established"));
     sys("Cuaca: " + weather_->status_text());
     built_ = true;
+    // Last: the network wiring.
+    if (!net_) net_ = std::make_unique<WorldNet>(*this);
+    net_->setup();
     // 16. The server's player is never seen; its display objects stop once the build
     // (and whatever it queued) is done.
     if (server) {
@@ -307,6 +311,12 @@ void World::door_checks(Cell c) {
     if (const auto* v = grid_.skin_cells.find(c)) return door_opened.emit(Door::skin_shop, c, *v);
 }
 
+RemotePlayers& World::remotes() {
+    // Before the wiring exists nobody else is known either.
+    if (!net_) net_ = std::make_unique<WorldNet>(*this);
+    return net_->remotes();
+}
+
 void World::say(const std::string& text, const std::string& who) { add_chat_line({text, "", who, who.empty()}); }
 
 void World::sys(const std::string& text, const std::string& color) { add_chat_line({text, color, "", true}); }
@@ -372,6 +382,9 @@ std::optional<Cell> World::read_dir(const engine::InputMap* map) const {
 
 void World::tap(engine::Vec2 p) {
     if (!built_ || !input_free() || player_dead || mode_ == Mode::server) return;
+    if (mode_ != Mode::offline && net_) {
+        if (const int id = net_->remotes().at_point(p)) return player_tapped.emit(id);
+    }
     movement_->click_move(p);
 }
 
@@ -411,6 +424,7 @@ void World::process(double dt) {
         close_seen_ = true;
         on_close_request();
     }
+    if (net_) net_->process(dt);
     if (mode_ == Mode::server) {
         if (activities_) activities_->tick(dt);
         if (server_tick) server_tick(dt);

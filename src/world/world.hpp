@@ -47,6 +47,8 @@ class PlayerDamage;
 class PlayerMovement;
 class Weather;
 class WorldMonster;
+class WorldNet;
+class RemotePlayers;
 
 class World : public GuiScene {
 public:
@@ -96,6 +98,10 @@ public:
     FloorLoot& loot() { return *loot_; }
     // The weather over the world view; made at step 8, hidden inside dungeons.
     Weather* weather() { return weather_; }
+    // The network wiring and the other players' avatars (`remotes`).
+    // Made at the end of the build: null before.
+    WorldNet* network() { return net_.get(); }
+    RemotePlayers& remotes();
 
     // A text rising and fading from a world point (just above a head, usually).
     void float_text(engine::Vec2 pos, const std::string& text, engine::Color color, int size = 14);
@@ -152,6 +158,8 @@ public:
     // The direction the held keys give (none while the chat has the keyboard).
     std::optional<engine::Cell> read_dir(const engine::InputMap* map) const;
     void tap(engine::Vec2 world_point);
+    // A tap on another player's avatar (instead of a walk there); the peer id.
+    engine::Signal<int> player_tapped;
     // A key press no window took: the first world action it presses runs. The actions
     // whose windows are not on the screen are announced for them.
     void key_pressed(const engine::InputEvent& e, const engine::InputMap& map);
@@ -215,6 +223,7 @@ private:
     WorldLayers layers_;
     WorldEffects effects_;
     std::unique_ptr<FloorLoot> loot_;
+    std::unique_ptr<WorldNet> net_;
     // The window stack outlives neither the activities nor the head-up display that open
     // windows on it.
     engine::WindowStack windows_;

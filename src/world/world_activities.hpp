@@ -40,6 +40,8 @@ public:
     virtual engine::CellRect grid_area() { return {}; }
     // Gate and portal cells: a walk crosses one only when it ends there.
     virtual std::vector<engine::Cell> trigger_cells() { return {}; }
+    // The shared gathering nodes a player entering this world receives (NodeState records).
+    virtual engine::Json net_nodes() { return engine::Json::array(); }
     // Each frame, after the target marker: the PvP and arena ticks.
     virtual void tick(double dt) = 0;
 

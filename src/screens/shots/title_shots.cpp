@@ -12,7 +12,9 @@
 #include "engine/gfx/canvas.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "screens/client_shell.hpp"
+#include "engine/ui/label.hpp"
 #include "screens/main_menu.hpp"
+#include "screens/title/lan_dialog.hpp"
 
 namespace tavri {
 
@@ -51,6 +53,7 @@ const std::vector<std::pair<const char*, const char*>>& TitleShots::screens() {
         {"title", "the title screen with two local characters"},
         {"title-vocation", "the vocation portraits of a new character"},
         {"title-name", "the name, colours and preview of a new character"},
+        {"lan-dialog", "the LAN dialog after a join that failed"},
     };
     return list;
 }
@@ -79,6 +82,9 @@ bool TitleShots::render(std::string_view screen, const std::string& lang, engine
             menu->choose(2);
             menu->confirm_vocation();
             if (menu->name_field()) menu->name_field()->set_text("Aruna");
+        } else if (screen == "lan-dialog") {
+            menu->lan_dialog().open();
+            if (auto* status = menu->lan_dialog().status()) status->set_text("Waktu habis: server tidak menjawab.");
         }
     }
     // One more frame lays out what the last step built, then the picture.

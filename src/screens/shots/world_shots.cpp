@@ -5,7 +5,11 @@
 #include "engine/gfx/canvas.hpp"
 #include "screens/client_shell.hpp"
 #include "world/player_movement.hpp"
+#include "net/net.hpp"
+#include "world/remote_player.hpp"
+#include "world/remote_players.hpp"
 #include "world/world.hpp"
+#include "world/world_net.hpp"
 
 namespace tavri {
 
@@ -32,18 +36,57 @@ World* WorldShots::enter(ClientShell& shell, const engine::Json& character) {
     return w && w->built() ? w : nullptr;
 }
 
+void WorldShots::add_players(World& w) {
+    const engine::Cell s = w.map().start;
+    struct Other {
+        int id;
+        const char* name;
+        const char* gender;
+        const char* vocation;
+        int64_t level;
+        const char* guild;
+        bool pvp;
+        engine::Cell at;
+        const char* dir;
+    };
+    const Other others[] = {
+        {2, "Sekar Ayu", "female", "wizard", 14, "Elang Merah", false, {s.x + 2, s.y}, "left"},
+        {3, "Bram", "male", "warrior", 22, "", true, {s.x - 2, s.y + 1}, "right"},
+        {4, "Dewi", "female", "warrior", 5, "", false, {s.x + 1, s.y + 2}, "up"},
+    };
+    for (const Other& o : others) {
+        engine::Json info = Outfit::default_data(o.gender, o.vocation);
+        info["name"] = o.name;
+        info["level"] = o.level;
+        info["vocation"] = o.vocation;
+        info["gender"] = o.gender;
+        info["guild"] = o.guild;
+        info["pvp"] = o.pvp;
+        info["tile"] = engine::Json::array({o.at.x, o.at.y});
+        info["dir"] = o.dir;
+        net().players[o.id] = info;
+        w.network()->on_upsert(o.id, info);
+    }
+    if (RemotePlayer* r = w.remotes().find(3)) r->hp = 60, r->hp_max = 160, r->mp = 20, r->mp_max = 50;
+    w.network()->on_chat(2, "Sekar Ayu", "Halo semua! Ada yang mau ke hutan bareng?");
+}
+
 bool WorldShots::render(std::string_view screen, engine::Canvas& canvas) {
-    if (screen != "world") return false;
+    if (screen != "world" && screen != "players") return false;
     DataServices::start(false);
     ClientShell shell(canvas.size());
+    // Other players are seen only in a networked game: this one hosts on a free port.
+    if (screen == "players" && net().host(sample_character(), 0) != Net::Error::ok) return false;
     World* w = enter(shell, sample_character());
     if (!w) return false;
     // The shot shows the start cell whatever an earlier run stored for the sample.
     w->movement().place(w->map().start);
     w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
     w->cam().reset_smoothing();
+    if (screen == "players") add_players(*w);
     for (int i = 0; i < 10; ++i) shell.frame(STEP, nullptr);
     shell.frame(STEP, &canvas);
+    net().stop();
     return true;
 }
 

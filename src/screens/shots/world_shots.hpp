@@ -22,6 +22,8 @@ public:
     static World* enter(ClientShell& shell, const engine::Json& character);
     // "world": false for any other name.
     static bool render(std::string_view screen, engine::Canvas& canvas);
+    // Three other players round the start cell, one speaking (the "players" screen).
+    static void add_players(World& w);
 };
 
 }  // namespace tavri

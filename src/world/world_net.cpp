@@ -1,0 +1,184 @@
+#include "world/world_net.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/inventory.hpp"
+#include "core/outfit.hpp"
+#include "engine/core/format.hpp"
+#include "engine/core/node_tree.hpp"
+#include "engine/ui/rich_text.hpp"
+#include "net/net.hpp"
+#include "net/net_text.hpp"
+#include "world/floor_loot.hpp"
+#include "world/player_movement.hpp"
+#include "world/world.hpp"
+
+namespace tavri {
+
+namespace {
+
+using engine::Json;
+const char* const TITLE_SCENE = "scenes/main_menu";
+
+RemotePlayer::Host host_of(World::Mode m) {
+    if (m == World::Mode::server) return RemotePlayer::Host::server;
+    if (m == World::Mode::online_client) return RemotePlayer::Host::online;
+    return RemotePlayer::Host::lan;
+}
+
+engine::Cell cell(Tile t) { return {t.x, t.y}; }
+
+}  // namespace
+
+WorldNet::WorldNet(World& world)
+    : world_(world), remotes_(std::make_unique<RemotePlayers>(world.layers(), host_of(world.mode()))) {}
+
+WorldNet::~WorldNet() {
+    if (net().world == this) net().world = nullptr;
+}
+
+std::string WorldNet::escape(const std::string& s) { return engine::RichText::escape(s); }
+
+void WorldNet::setup() {
+    const World::Mode mode = world_.mode();
+    Net& n = net();
+    if (mode == World::Mode::offline || wired_) return;
+    wired_ = true;
+    n.world = this;
+    n.roster.connect(conns_, [this](const Json& players) { on_roster(players); });
+    n.peer_upsert.connect(conns_, [this](int id, const Json& info) { on_upsert(id, info); });
+    n.peer_left.connect(conns_, [this](int id) { on_left(id); });
+    n.peer_pos.connect(conns_, [this](int id, Tile t, const std::string& dir, bool moving) { on_pos(id, t, dir, moving); });
+    n.peer_stat.connect(conns_, [this](int id, double hp, double mp, double hp_max, double mp_max) {
+        if (RemotePlayer* r = remotes_->find(id)) r->hp = hp, r->mp = mp, r->hp_max = hp_max, r->mp_max = mp_max;
+    });
+    n.peer_attack.connect(conns_, [this](int id) {
+        if (RemotePlayer* r = remotes_->find(id)) r->play_attack();
+    });
+    n.peer_far.connect(conns_, [this](int id) {
+        if (RemotePlayer* r = remotes_->find(id)) r->go_far();
+    });
+    n.chat_received.connect(conns_, [this](int id, const std::string& name, const std::string& text) { on_chat(id, name, text); });
+    n.closed.connect(conns_, [this](const std::string& reason) { on_closed(reason); });
+    if (mode == World::Mode::server) return;
+
+    if (Outfit* o = world_.outfit()) o->attack_started.connect(conns_, [] { net().send_attack(); });
+    n.corrected.connect(conns_, [this](Tile t) { on_corrected(t); });
+    n.save_rejected.connect(conns_, [this](const std::string& msg, const Json& save) {
+        Inventory::instance().load_from_dict(world_.char_data(), save);
+        world_.say(msg);
+    });
+    n.notice_received.connect(conns_, [this](const std::string& msg) { world_.say(msg); });
+
+    publish_info(false);
+    const PlayerMovement& mv = world_.movement();
+    n.send_pos({mv.tile_pos.x, mv.tile_pos.y}, mv.facing, false);
+    n.enter_world();
+    if (mode == World::Mode::online_client)
+        world_.sys(engine::format("Online di %s sebagai %s.",
+                                  {n.server_name.empty() ? std::string("server") : n.server_name,
+                                   engine::json_str(world_.char_data(), "name", "?")}));
+    else
+        world_.sys(engine::format("Multiplayer aktif (%s).",
+                                  {mode == World::Mode::lan_host
+                                       ? engine::format("host, port %d", {int64_t{n.hosted_port}})
+                                       : std::string("terhubung ke server")}));
+}
+
+void WorldNet::publish_info(bool arena) {
+    arena_ = arena;
+    if (world_.mode() == World::Mode::offline || world_.mode() == World::Mode::server) return;
+    const Inventory& inv = Inventory::instance();
+    Json info = world_.char_data();
+    info["level"] = inv.level;
+    info["pvp"] = inv.pvp;
+    info["arena"] = arena && inv.pvp;
+    info.erase("tile");
+    info.erase("dir");
+    net().set_info(info);
+}
+
+void WorldNet::on_roster(const Json& players) {
+    remotes_->clear();
+    if (!players.is_object()) return;
+    for (auto it = players.begin(); it != players.end(); ++it) {
+        char* end = nullptr;
+        const long id = std::strtol(it.key().c_str(), &end, 10);
+        if (end && *end == '\0' && id > 0) on_upsert(int(id), it.value(), false);
+    }
+}
+
+void WorldNet::on_upsert(int id, const Json& info, bool announce) {
+    if (id == net().my_id()) return;
+    RemotePlayer* r = remotes_->find(id);
+    if (!r) {
+        r = &remotes_->add(id, info);
+        if (announce) world_.sys(engine::format("%s bergabung.", {escape(r->pname)}));
+    } else {
+        r->apply_info(info);
+    }
+    if (!info.is_object() || !info.contains("tile")) return;
+    const Tile t = net_text::tile_from(info["tile"]);
+    const std::string dir = engine::json_str(info, "dir", "down");
+    if (world_.mode() == World::Mode::online_client) {
+        const engine::Cell me = world_.movement().tile_pos;
+        if (t.is_none() || std::max(std::abs(t.x - me.x), std::abs(t.y - me.y)) > RemotePlayer::AOI) {
+            r->go_far();
+            return;
+        }
+    }
+    r->move_to(cell(t), dir);
+}
+
+void WorldNet::on_left(int id) {
+    RemotePlayer* r = remotes_->find(id);
+    if (!r) return;
+    world_.sys(engine::format("%s keluar.", {escape(r->pname)}));
+    remotes_->remove(id);
+}
+
+void WorldNet::on_pos(int id, Tile tile, const std::string& dir, bool moving) {
+    if (RemotePlayer* r = remotes_->find(id)) r->move_to(cell(tile), dir, moving);
+}
+
+void WorldNet::on_chat(int id, const std::string& name, const std::string& text) {
+    RemotePlayer* r = remotes_->find(id);
+    // The wire carries the cleaned text; the chat escapes the typed text and the name once.
+    world_.say(engine::RichText::unescape(text), name);
+    if (r) r->say(text);
+}
+
+void WorldNet::on_corrected(Tile tile) {
+    PlayerMovement& mv = world_.movement();
+    mv.stop_walk();
+    mv.place(cell(tile));
+    mv.face(mv.facing);
+    world_.remember_pos();
+    net().send_pos(tile, mv.facing, false);
+}
+
+void WorldNet::on_closed(const std::string& reason) {
+    world_.sys(reason);
+    // A LAN game has nothing to resume: back to the title a moment later.
+    back_t_ = BACK_TO_TITLE;
+}
+
+void WorldNet::process(double dt) {
+    remotes_->process(dt, world_.movement().tile_pos);
+    if (back_t_ < 0) return;
+    back_t_ -= dt;
+    if (back_t_ > 0) return;
+    back_t_ = -1;
+    net().stop();
+    if (world_.tree() && world_.tree()->current_scene() == &world_) world_.tree()->change_scene(TITLE_SCENE);
+}
+
+Json WorldNet::snapshot_nodes() const {
+    WorldActivities* a = world_.activities();
+    return a ? a->net_nodes() : Json::array();
+}
+
+Json WorldNet::snapshot_loot() const { return world_.loot().loot_snapshot(); }
+
+}  // namespace tavri

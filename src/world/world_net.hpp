@@ -1,0 +1,59 @@
+#pragma once
+// The world screen's side of a networked game.
+#include <memory>
+#include <string>
+
+#include "engine/core/connection_owner.hpp"
+#include "engine/core/json.hpp"
+#include "net/net_world.hpp"
+#include "net/tile.hpp"
+#include "world/remote_players.hpp"
+
+namespace tavri {
+
+class World;
+
+// Connects the world screen to the network service by mode once the world is built:
+// keeps the other players' avatars in step with the roster, positions, attacks and chat,
+// publishes the own record (with the PvP flag), applies the authority's corrections and
+// notices, and gives a player entering this world the shared nodes and floor loot when
+// this process is the authority. Offline it does nothing.
+class WorldNet : public NetWorld {
+public:
+    static constexpr double BACK_TO_TITLE = 2.0;
+
+    explicit WorldNet(World& world);
+    ~WorldNet() override;
+
+    // The last step of the world's build.
+    void setup();
+    // Publishes the own PeerInfo; `arena` says the arena switched PvP on.
+    void publish_info(bool arena);
+    void publish_info() { publish_info(arena_); }
+    RemotePlayers& remotes() { return *remotes_; }
+    void process(double dt);
+
+    // The signals' effects (public for the tests).
+    void on_roster(const engine::Json& players);
+    void on_upsert(int id, const engine::Json& info, bool announce = true);
+    void on_left(int id);
+    void on_pos(int id, Tile tile, const std::string& dir, bool moving);
+    void on_chat(int id, const std::string& name, const std::string& text);
+    void on_corrected(Tile tile);
+    void on_closed(const std::string& reason);
+
+    Json snapshot_nodes() const override;
+    Json snapshot_loot() const override;
+
+    // A name or text from another player, made safe inside chat markup.
+    static std::string escape(const std::string& s);
+
+private:
+    World& world_;
+    std::unique_ptr<RemotePlayers> remotes_;
+    engine::ConnectionOwner conns_;
+    bool wired_ = false, arena_ = false;
+    double back_t_ = -1;  // time left until the title after a lost game
+};
+
+}  // namespace tavri

@@ -82,6 +82,7 @@ Accounts::Result Accounts::register_account(std::string_view name, std::string_v
 
     const std::string addr(address);
     const int64_t t = now();
+    prune_addresses(t);
     auto& regs = ip_regs_[addr];
     regs.erase(std::remove_if(regs.begin(), regs.end(), [&](int64_t r) { return t - r >= 3600; }), regs.end());
     if (static_cast<int64_t>(regs.size()) >= cfg_.whole("register_per_ip_per_hour")) {
@@ -244,9 +245,21 @@ bool Accounts::ip_blocked(const std::string& address) {
 }
 
 void Accounts::ip_failed(const std::string& address) {
+    prune_addresses(now());
     auto [it, fresh] = ip_fails_.try_emplace(address);
     if (fresh) it->second.first = now();
     ++it->second.count;
+}
+
+void Accounts::prune_addresses(int64_t t) {
+    // Entries expire only when their address comes back; many passing addresses would
+    // otherwise grow both tables for as long as the server runs.
+    if (address_records() < kAddressesPruneAt) return;
+    const int64_t block = cfg_.whole("ip_block_minutes") * 60;
+    std::erase_if(ip_fails_, [&](const auto& e) { return t - e.second.first > block; });
+    std::erase_if(ip_regs_, [&](const auto& e) {
+        return std::all_of(e.second.begin(), e.second.end(), [&](int64_t r) { return t - r >= 3600; });
+    });
 }
 
 std::string Accounts::base64_encode(std::string_view bytes) {

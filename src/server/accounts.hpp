@@ -34,6 +34,8 @@ public:
     static constexpr size_t kHistoryShown = 20;
     // Stale lock records are swept once this many accounts have one.
     static constexpr size_t kLocksPruneAt = 4096;
+    // Expired address counters are swept once this many addresses have one.
+    static constexpr size_t kAddressesPruneAt = 4096;
 
     explicit Accounts(const ServerConfig& cfg);
 
@@ -49,6 +51,8 @@ public:
 
     Result register_account(std::string_view name, std::string_view password, std::string_view address);
     Result login(std::string_view name, std::string_view password, std::string_view address);
+    // Addresses with a failure or registration counter in memory.
+    size_t address_records() const { return ip_fails_.size() + ip_regs_.size(); }
 
     static engine::Json public_view(const engine::Json& acc);
     static void log_history(engine::Json& acc, engine::Json entry);
@@ -75,6 +79,7 @@ private:
     };
 
     void ip_failed(const std::string& address);
+    void prune_addresses(int64_t now);
     int64_t now() const;
 
     const ServerConfig& cfg_;

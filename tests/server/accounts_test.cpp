@@ -151,6 +151,23 @@ TEST_F(AccountsTest, AddressBlockAfterTwentyFailuresHoldsFifteenMinutesFromTheFi
     EXPECT_EQ(file("dewi")["last_ip"], "6.6.6.6");
 }
 
+TEST_F(AccountsTest, CountersOfAddressesThatNeverReturnAreSweptOnceExpired) {
+    // Each address guesses once and leaves; a still-blocked one must survive the sweep.
+    for (int i = 0; i < 20; ++i) acc->login("ghost", "x", "9.9.9.9");
+    for (size_t i = 0; i < Accounts::kAddressesPruneAt; ++i) {
+        acc->login("ghost", "x", "10." + std::to_string(i / 256) + "." + std::to_string(i % 256) + ".1");
+    }
+    EXPECT_GE(acc->address_records(), Accounts::kAddressesPruneAt);
+    clock.advance(15 * 60 - 1);
+    acc->login("ghost", "x", "11.0.0.1");
+    EXPECT_GE(acc->address_records(), Accounts::kAddressesPruneAt) << "nothing has expired yet";
+    EXPECT_EQ(acc->login("ghost", "x", "9.9.9.9").msg, kBlocked);
+
+    clock.advance(2);
+    acc->login("ghost", "x", "11.0.0.2");
+    EXPECT_LT(acc->address_records(), 8u);
+}
+
 TEST_F(AccountsTest, FiveWrongPasswordsLockForFiveMinutes) {
     ASSERT_TRUE(acc->register_account("eka", "benar123", "2.2.2.2").ok);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(acc->login("eka", "salah", "3.3.3.3").msg, kWrong);

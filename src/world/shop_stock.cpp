@@ -1,7 +1,9 @@
 #include "world/shop_stock.hpp"
 
 #include <algorithm>
+#include <charconv>
 
+#include "core/saturating.hpp"
 #include "core/table_file.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
@@ -9,13 +11,23 @@
 
 namespace tavri {
 
+std::optional<int64_t> ShopStock::item_id(std::string_view key) {
+    int64_t v = 0;
+    const char* end = key.data() + key.size();
+    auto [at, ec] = std::from_chars(key.data(), end, v);
+    if (ec != std::errc() || at != end) return std::nullopt;
+    return v;
+}
+
+int64_t ShopStock::price(const engine::Json& v) { return trunc_to_i64(engine::to_num(v, 0)); }
+
 engine::Json ShopStock::shop_record(const engine::Json& raw) {
     engine::Json r = engine::Json::object();
     r["name"] = engine::json_str(raw, "name", "Toko Item");
     engine::Json items = engine::Json::object();
-    for (const auto& [id, price] : engine::json_object(raw, "items").items()) {
-        double p = engine::to_num(price, 0);
-        if (p > 0) items[id] = price;
+    for (const auto& [id, value] : engine::json_object(raw, "items").items()) {
+        const int64_t p = price(value);
+        if (item_id(id) && p > 0) items[id] = p;
     }
     r["items"] = std::move(items);
     engine::Json buys = engine::Json::array();

@@ -2,7 +2,10 @@
 // The item shops and skill trainers of data/shop_stock.json: the sell ratio, the shop a
 // door gets when the table does not describe it, the shops by door cell (in file order)
 // and the trainers by door cell. A missing or malformed table leaves the defaults.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,10 @@ public:
     // A shop entry of the table in its clean form: "name", "items" (prices above 0),
     // "buys" (texts), "station" only when not empty.
     static engine::Json shop_record(const engine::Json& raw);
+    // A stock key: an item id written as a whole number, nothing else.
+    static std::optional<int64_t> item_id(std::string_view key);
+    // A stock price as a whole number; 0 for anything that is not a number.
+    static int64_t price(const engine::Json& v);
 };
 
 }  // namespace tavri

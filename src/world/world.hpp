@@ -80,6 +80,7 @@ public:
     MapView* view() { return view_.get(); }
     engine::Camera& cam() { return cam_; }
     Outfit* outfit() { return outfit_.get(); }
+    const ShopStock& shop_stock() const { return stock_; }
     // The dedicated server's own player exists for the rules but is never drawn.
     bool player_hidden() const { return player_hidden_; }
     const engine::Json& char_data() const { return char_data_; }

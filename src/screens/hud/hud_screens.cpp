@@ -2,6 +2,7 @@
 
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/stand_in_window.hpp"
+#include "screens/modal/item_shop.hpp"
 #include "world/player_movement.hpp"
 
 namespace tavri {
@@ -109,7 +110,7 @@ void HudScreens::build() {
     ranking_ = make_stand_in<ListStandIn<RankingScreen>>(f, "Peringkat", "Peringkat para pemain." + later);
     trade_ = make_stand_in<PlayerStandIn<TradeScreen>>(f, "Tukar", "Tukar barang dengan pemain lain." + later);
     market_ = make_stand_in<ListStandIn<MarketScreen>>(f, "Pasar", "Jual beli barang antar pemain." + later);
-    shop_ = make_stand_in<DoorStandIn<ItemShopScreen>>(f, "Toko", "Beli dan jual barang di toko." + later);
+    shop_ = std::make_unique<ItemShop>(f.world, *f.layer().add<ShopWindow>(f.world.windows(), f.inv));
     skill_trainer_ = make_stand_in<DoorStandIn<SkillTrainerScreen>>(
         f, "Pelatih Skill", "Pelajari dan tingkatkan skill." + later);
     workshop_ = make_stand_in<DoorStandIn<WorkshopScreen>>(f, "Bengkel", "Buat barang dari bahan." + later);

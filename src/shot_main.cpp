@@ -20,6 +20,7 @@
 #include "screens/shots/hud_panel_shots.hpp"
 #include "screens/shots/hud_shots.hpp"
 #include "screens/shots/menu_shots.hpp"
+#include "screens/shots/modal_shots.hpp"
 #include "screens/shots/dungeon_shots.hpp"
 #include "screens/shots/farm_shots.hpp"
 #include "screens/shots/monster_shots.hpp"
@@ -169,6 +170,14 @@ const std::vector<ShotScreen>& screens() {
         {"world-low-health", "the red glow of low health at the height of a heartbeat",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::MenuShots::render(req.screen, canvas);
+         }},
+        {"shop", "the potion shop over the world: a row chosen and bought",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::ModalShots::render(req.screen, canvas);
+         }},
+        {"shop-sell", "the shop's sell tab with the bag's rows",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::ModalShots::render(req.screen, canvas);
          }},
     };
     return list;

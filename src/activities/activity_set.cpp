@@ -70,7 +70,8 @@ void ActivitySet::build_on_map() {
 void ActivitySet::build_gathering() {
     gathering = std::make_unique<Gathering>(world);
     Gathering& g = *gathering;
-    g.hooks.zone_of = [this](engine::Cell c) { return int64_t(std::max(0, zone_at(c))); };
+    // Town stays -1: a tier allowed only in the blue zone must not grow inside town.
+    g.hooks.zone_of = [this](engine::Cell c) { return int64_t(zone_at(c)); };
     g.hooks.is_gate = [this](engine::Cell c) {
         if (!dungeon) return false;
         for (const auto& gate : dungeon->gates)

@@ -57,7 +57,7 @@ public:
 
     // What lies outside gathering; a hook that is not set never matches.
     struct Hooks {
-        // PvP zone number of a cell, 0 outside every zone.
+        // PvP zone number of a cell: -1 in town, 0 outside every zone.
         std::function<int64_t(engine::Cell)> zone_of;
         std::function<bool(engine::Cell)> has_loot;
         std::function<bool(engine::Cell)> is_farm_plot;

@@ -1,0 +1,17 @@
+#pragma once
+// The town's modal screens over the world, for the screenshot tool.
+#include <string_view>
+
+namespace engine {
+class Canvas;
+}
+
+namespace tavri {
+
+class ModalShots {
+public:
+    // "shop" (buy tab, a row chosen) or "shop-sell" (the bag's rows): false for any other name.
+    static bool render(std::string_view screen, engine::Canvas& canvas);
+};
+
+}  // namespace tavri

@@ -21,7 +21,10 @@ void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: tavri-bot [--server HOST:PORT] [--cert FILE] [--user NAME] [--password TEXT] [--register]\n"
                  "                 [--create NAME --vocation V --gender G] [--play NAME] [--seconds S]\n"
-                 "       tavri-bot --lan [--server HOST:PORT] [--name CHARACTER] [--seconds S]\n"
+                 "       tavri-bot --lan [--host] [--server HOST:PORT] [--name CHARACTER] [--walk N] [--say TEXT]\n"
+                 "                 [--seconds S]\n"
+                 "  --lan joins a LAN game (--host opens one on the port instead) and enters its world;\n"
+                 "  once another player is seen it walks N steps to the right and says TEXT.\n"
                  "  default server 127.0.0.1:7777; --cert pins that certificate instead of the packaged one;\n"
                  "  --seconds is how long to stay and report after the last step (default 1).\n"
                  "  Prints one JSON line per event; a failed login carries \"reason\" (\"certificate\" when the\n"
@@ -30,7 +33,9 @@ void usage(std::FILE* to) {
 }
 
 struct Options {
-    bool lan = false, reg = false;
+    bool lan = false, reg = false, lan_host = false;
+    int walk = 0;
+    std::string say;
     std::string host = "127.0.0.1", user = "bot", pass, name = "Bot", cert;
     std::string create, vocation = "warrior", gender = "male", play;
     int port = Net::DEFAULT_PORT;
@@ -61,6 +66,9 @@ bool parse(int argc, char** argv, Options& o) {
             return true;
         };
         if (a == "--lan") o.lan = true;
+        else if (a == "--host") o.lan_host = true;
+        else if (a == "--say") { if (!value(o.say)) return false; }
+        else if (a == "--walk") { if (!value(v)) return false; o.walk = std::atoi(v.c_str()); }
         else if (a == "--register") o.reg = true;
         else if (a == "--server") { if (!value(v) || !parse_server(v, o)) return false; }
         else if (a == "--cert") { if (!value(o.cert)) return false; }
@@ -167,8 +175,18 @@ int main(int argc, char** argv) {
     n.chat_received.connect([](int id, std::string from, std::string text) {
         line(Json{{"event", "chat"}, {"id", id}, {"from", from}, {"text", text}});
     });
-    n.roster.connect([](Json r) { line(Json{{"event", "roster"}, {"players", r}}); });
-    n.peer_upsert.connect([](int id, Json info) { line(Json{{"event", "upsert"}, {"id", id}, {"info", info}}); });
+    bool others = false;  // another player is known
+    n.roster.connect([&](Json r) {
+        line(Json{{"event", "roster"}, {"players", r}});
+        others = others || !r.empty();
+    });
+    n.peer_upsert.connect([&](int id, Json info) {
+        line(Json{{"event", "upsert"}, {"id", id}, {"info", info}});
+        others = true;
+    });
+    n.peer_pos.connect([](int id, tavri::Tile t, std::string dir, bool moving) {
+        line(Json{{"event", "pos"}, {"id", id}, {"tile", Json::array({t.x, t.y})}, {"dir", dir}, {"moving", moving}});
+    });
     n.peer_left.connect([](int id) { line(Json{{"event", "left"}, {"id", id}}); });
     n.save_rejected.connect([](std::string msg, Json) { line(Json{{"event", "save_rejected"}, {"msg", msg}}); });
 
@@ -187,8 +205,19 @@ int main(int argc, char** argv) {
     };
 
     const auto t0 = clock::now();
-    if (o.lan) n.join(Json{{"name", o.name}}, o.host, o.port);
-    else n.connect_online(o.host, o.port, o.user, o.pass, o.reg);
+    const Json me{{"name", o.name}, {"level", 1}, {"vocation", "warrior"}, {"gender", "male"}, {"pvp", false}};
+    if (o.lan && o.lan_host) {
+        if (n.host(me, o.port) != Net::Error::ok) {
+            line(Json{{"event", "host"}, {"ok", false}, {"port", o.port}});
+            return 1;
+        }
+        line(Json{{"event", "host"}, {"ok", true}, {"port", n.hosted_port}});
+        step_state = 1;
+    } else if (o.lan) {
+        n.join(me, o.host, o.port);
+    } else {
+        n.connect_online(o.host, o.port, o.user, o.pass, o.reg);
+    }
     if (!wait_step(30)) return 1;
     line(Json{{"event", "timing"},
               {"connect_ms", std::chrono::duration<double, std::milli>(clock::now() - t0).count()}});
@@ -205,8 +234,40 @@ int main(int argc, char** argv) {
         if (!wait_step(10)) return 1;
     }
 
-    step_state = 0;
-    wait_step(o.seconds);  // stay and report
+    if (o.lan) {
+        // Into the LAN world as a player would: the record, the tile, then entering.
+        tavri::Tile at{2, 2};
+        n.set_info(me);
+        n.send_pos(at, "down", false);
+        n.enter_world();
+        const auto until = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(o.seconds));
+        double since_others = -1, step_t = 0;
+        int walked = 0;
+        bool said = o.say.empty();
+        while (!closed && clock::now() < until) {
+            const auto now = clock::now();
+            const double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            n.poll(dt);
+            if (others && since_others < 0) since_others = 0;
+            if (since_others >= 0) since_others += dt;
+            step_t += dt;
+            if (since_others > 0.3 && walked < o.walk && step_t >= 0.25) {
+                step_t = 0;
+                ++walked;
+                ++at.x;
+                n.send_pos(at, "right", walked < o.walk);
+            }
+            if (since_others > 0.3 && !said) {
+                said = true;
+                n.send_chat(o.say);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    } else {
+        step_state = 0;
+        wait_step(o.seconds);  // stay and report
+    }
     line(Json{{"event", "end"}, {"refused_messages", n.stats().total()}});
     n.stop();
     return closed ? 1 : 0;

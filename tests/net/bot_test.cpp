@@ -1,7 +1,13 @@
 // The command-line bot against an in-process dedicated server and LAN host.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
 
 #include "support/bot_process.hpp"
 #include "net_harness.hpp"
@@ -76,6 +82,57 @@ TEST(Bot, JoinsALanHost) {
     BotRun dup = run_bot({"--lan", "--server", at, "--name", "TUAN"}, step(host));
     EXPECT_TRUE(WIFEXITED(dup.status) && WEXITSTATUS(dup.status) == 1);
     EXPECT_NE(dup.out.find(R"(Karakter \"TUAN\" sudah online)"), std::string::npos) << dup.out;
+}
+
+}  // namespace
+}  // namespace tavri::test
+
+namespace tavri::test {
+namespace {
+
+// Two real processes on loopback: a LAN host and a client see each other move and chat.
+TEST(Bot, ALanHostAndAClientSeeEachOtherMoveAndChat) {
+    if (!bot_built()) GTEST_SKIP() << "tavri-bot is not built";
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int port = bind_loopback(fd);
+    close(fd);
+    BotOutput host_out;
+    std::thread host([&] {
+        host_out = run_bot_process({"--lan", "--host", "--server", "127.0.0.1:" + std::to_string(port), "--name",
+                                    "Tuan", "--walk", "2", "--say", "halo dari host", "--seconds", "4"},
+                                   [](double) {}, 8);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const BotOutput client = run_bot_process({"--lan", "--server", "127.0.0.1:" + std::to_string(port), "--name", "Tamu",
+                                              "--walk", "3", "--say", "halo dari tamu", "--seconds", "2.5"},
+                                             [](double) {}, 8);
+    host.join();
+    auto events = [](const std::string& out, const std::string& kind) {
+        std::vector<Json> got;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) {
+            const Json j = Json::parse(l, nullptr, false);
+            if (j.is_object() && j.value("event", "") == kind) got.push_back(j);
+        }
+        return got;
+    };
+    ASSERT_FALSE(events(client.out, "join").empty()) << client.out;
+    EXPECT_TRUE(events(client.out, "join")[0]["ok"].get<bool>()) << client.out;
+    // Each saw the other walk to the right, and heard the other's line.
+    auto walked_to = [&](const std::string& out, int x) {
+        for (const Json& p : events(out, "pos"))
+            if (p["tile"][0] == x && p["dir"] == "right") return true;
+        return false;
+    };
+    EXPECT_TRUE(walked_to(host_out.out, 5)) << host_out.out;
+    EXPECT_TRUE(walked_to(client.out, 4)) << client.out;
+    auto heard = [&](const std::string& out, const std::string& from, const std::string& text) {
+        for (const Json& c : events(out, "chat"))
+            if (c["from"] == from && c["text"] == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(heard(host_out.out, "Tamu", "halo dari tamu")) << host_out.out;
+    EXPECT_TRUE(heard(client.out, "Tuan", "halo dari host")) << client.out;
 }
 
 }  // namespace

@@ -368,6 +368,52 @@ Image gear(int s, bool active) {
   return out;
 }
 
+// Skill button: a raised dark-wood button with a sword (attack) or a shield
+// (defense); pressed, the face and its emblem sit two pixels lower and darker.
+Image skill_button(bool defense, bool pressed) {
+  const int S = 64;
+  Image im = button(S, S, rgb(0x8f563b), rgb(0x45283c), pressed);
+  Image em(S, S);
+  if (defense) {
+    for (int y = 15; y < 48; ++y) {
+      int half = y < 31 ? 15 : 15 - (y - 31) * 15 / 17;
+      for (int x = 32 - half; x < 32 + half; ++x) {
+        bool rim = x < 32 - half + 2 || x >= 32 + half - 2 || y < 17;
+        Rgba c = rim ? (x < 32 ? kGold : kGoldDark) : (x < 32 ? rgb(0x5b6ee1) : rgb(0x3f3f74));
+        em.set(x, y, c);
+      }
+    }
+    for (int y = 18; y < 44; ++y) em.hline(31, 32, y, y < 20 ? kGold : kGoldDark);  // the band down the middle
+    em.hline(19, 44, 27, kGoldDark); em.hline(19, 44, 26, kGold);
+    em.ball(32, 27, 3.5, 3.5, Ramp{rgb(0xffffff), rgb(0xcbdbfc), rgb(0x847e87), kInk});
+    em.vline(20, 19, 28, rgb(0x639bff));  // light catches the left of the face
+  } else {
+    for (int t = -1; t <= 1; ++t) em.line(23 + t, 40, 44 + t, 19, t < 0 ? rgb(0xffffff) : (t == 0 ? rgb(0xcbdbfc) : rgb(0x847e87)));
+    em.set(45, 18, rgb(0xcbdbfc)); em.set(46, 17, rgb(0xffffff));
+    for (int t = 0; t <= 1; ++t) em.line(17, 37 + t, 26, 46 + t, t ? kGoldDark : kGold);
+    for (int t = 0; t <= 1; ++t) em.line(16 + t, 47, 21 + t, 42, t ? rgb(0x663931) : rgb(0x8f563b));
+    em.ball(14.5, 48.5, 2.5, 2.5, Ramp{kGold, kGoldDark, rgb(0x8a6f30), kInk});
+  }
+  em.outline(kInk);
+  im.blit(em, 0, (pressed ? 2 : 0) - (defense ? 0 : 2));  // the sword's pommel hangs low
+  return im;
+}
+
+// The chat cell: a parchment speech bubble with three dots on a dark framed tile.
+Image chat_cell(int s, bool active) {
+  Image im(s, s);
+  const Rgba paper = active ? kParchLight : kParch, paper_dark = active ? kParch : kParchDark;
+  const double cx = s / 2.0, cy = s * 0.44;
+  im.ellipse(cx, cy, s * 0.4, s * 0.3, paper_dark);
+  im.ellipse(cx - 0.5, cy - 0.5, s * 0.38, s * 0.27, paper);
+  for (int i = 0; i < s / 5; ++i) im.hline(int(cx - s * 0.2), int(cx - s * 0.2) + s / 5 - i, int(cy + s * 0.24) + i, paper_dark);
+  for (int k = -1; k <= 1; ++k) im.rect(int(cx - 1 + k * s * 0.2), int(cy - 1), 3, 3, active ? kGoldDark : kWood);
+  im.outline(kInk);
+  Image out = frame_panel(s + 8, s + 8, 2, active ? rgb(0x5b4a3a) : rgb(0x3a2c2c), rgb(0x2a2024), active ? kGoldDark : kWood, 4);
+  out.blit(im, 4, active ? 5 : 4);
+  return out;
+}
+
 Image cross_button(int s, bool active) {
   Image im = frame_panel(s, s, 2, active ? rgb(0xd95763) : rgb(0xac3232), active ? rgb(0xac3232) : rgb(0x663931), kWoodDark, 3);
   for (int t = -1; t <= 1; ++t) {
@@ -485,6 +531,12 @@ bool build_ui(const std::string& dir, const std::string& package_dir, const Json
   }
   S("settings_idle", gear(32, false));
   S("settings_active", gear(32, true));
+  S("tile_button_ShowChat_idle_175", chat_cell(32, false));
+  S("tile_button_ShowChat_active_175", chat_cell(32, true));
+  S("button_skillAttack_idle", skill_button(false, false));
+  S("button_skillAttack_active", skill_button(false, true));
+  S("button_skillDefense_idle", skill_button(true, false));
+  S("button_skillDefense_active", skill_button(true, true));
   S("tile_button_close_idle_175", cross_button(32, false));
   S("tile_button_close_active_175", cross_button(32, true));
   S("tile_button_contextmenu_drop_175", context_icon(40, true));

@@ -252,7 +252,9 @@ TEST(PackagedFiles, InterfaceImagesTheScreensNameExistAndShowSomething) {
         "statusbar_grey_125", "statusbar_health_125", "statusbar_mana_125", "statusbar_xp_125", "statusbar_monster_125",
         "flags_indo_125", "flags_eng_125", "flags_es_125", "flags_malay_125", "flags_pl_125", "flags_pt_125",
         "flags_thai_125", "icons_symbols", "target_red", "goto_walk_indicator", "indicator_trianglemarker",
-        "npc_can_take_quest_icon", "npc_done_quest_icon", "npc_incomplete_quest_icon", "backdrop_sprites_125"};
+        "npc_can_take_quest_icon", "npc_done_quest_icon", "npc_incomplete_quest_icon", "backdrop_sprites_125",
+        "button_skillAttack_idle", "button_skillAttack_active", "button_skillDefense_idle", "button_skillDefense_active",
+        "tile_button_ShowChat_idle_175", "tile_button_ShowChat_active_175"};
     const Json skills = load("data/skills.json");
     for (auto& [id, s] : skills.items())
         if (s.contains("icon")) names.push_back(s["icon"]);
@@ -291,8 +293,12 @@ TEST(PackagedFiles, InterfaceImagesTheScreensNameExistAndShowSomething) {
 }
 
 TEST(PackagedFiles, InterfaceImagesNamedInTheGameSourcesExist) {
-    // Literal names handed to the interface-image lookups and the widget factories.
-    const std::regex call(R"re(\b(?:ui|sbtex|panel|bar|nine_button|texture_button)\(\s*"([a-z0-9_]+)"(?:\s*,\s*"([a-z0-9_]+)")?)re");
+    // Literal names handed to the interface-image lookups and the widget factories, and
+    // names kept in tables or constants first: those carry a button state or a scale
+    // word (`_idle`, `_active`, `_125`, `_175`), which nothing but an interface image does.
+    const std::regex call(
+        R"re(\b(?:ui|sbtex|panel|bar|nine_button|texture_button|icon_button|HudCell>?)\(\s*"([a-z0-9_]+)"(?:\s*,\s*"([A-Za-z0-9_]+)")?)re");
+    const std::regex stated(R"re("([A-Za-z0-9]+(?:_[A-Za-z0-9]+)*_(?:idle|active|Idle|Active|125|175)(?:_[A-Za-z0-9]+)*)")re");
     const fs::path src = fs::path(TAVRI_TEST_FIXTURES_DIR).parent_path().parent_path() / "src";
     std::set<std::string> names;
     for (const auto& f : fs::recursive_directory_iterator(src)) {
@@ -302,7 +308,9 @@ TEST(PackagedFiles, InterfaceImagesNamedInTheGameSourcesExist) {
         for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
             for (size_t g = 1; g < it->size(); ++g)
                 if ((*it)[g].matched) names.insert((*it)[g].str());
+        for (std::sregex_iterator it(text.begin(), text.end(), stated), end; it != end; ++it) names.insert((*it)[1].str());
     }
+    ASSERT_TRUE(names.count("button_default_idle")) << "no names found under " << src;
     for (const std::string& n : names) EXPECT_TRUE(fs::exists(kPkg + "/assets/ui/" + n + ".png")) << n;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/core/main_loop.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/core/quit_signals.hpp"
 #include "engine/gfx/font_library.hpp"
 #include "engine/gfx/window.hpp"
 #include "engine/input/sdl_input.hpp"
@@ -60,6 +61,9 @@ double now_ms() {
 }
 
 int run_server(const CommandLine& cl) {
+    // Caught from the first moment: the start line invites Ctrl+C before the loop runs, and
+    // building the world can take a while; the loop then stops at its first frame.
+    engine::QuitSignals::install();
     // No video, no audio: the server never makes a texture or a sound.
     DataServices::start(true);
     GatheringRules::install_book_hook();

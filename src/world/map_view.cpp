@@ -81,7 +81,7 @@ void MapView::draw_chunks(engine::Canvas& canvas, int which, const engine::Rect&
     for (auto& [k, c] : chunks_[which]) {
         if (!touches(c.extent(), view)) continue;
         c.last_drawn = stamp_;
-        c.draw(canvas);
+        c.draw(canvas, view);
     }
 }
 

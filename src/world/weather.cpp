@@ -102,8 +102,8 @@ void Weather::draw(engine::Canvas& canvas) {
         l.clouds = &clouds_;
         l.cloud_strength = weight("rain");
     }
-    veil_.compose(l, s, WeatherClouds::picture_size(s, cfg_.cloud_resolution));
-    veil_.draw(canvas, s);
+    l.t = t_;
+    veil_.draw(canvas, l, s);
     particles_.draw(canvas, weight("snow"), weight("rain"));
     if (flash_ > 0) canvas.fill_rect({0, 0, s.x, s.y}, {0.9f, 0.93f, 1.0f, float(flash_)});
     canvas.pop_transform();

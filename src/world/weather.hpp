@@ -58,6 +58,7 @@ public:
     bool clouds_shown() const { return weight("rain") > 0.005; }
     const WeatherParticles& particles() const { return particles_; }
     const WeatherClouds& clouds() const { return clouds_; }
+    const WeatherVeil& veil() const { return veil_; }
 
 private:
     static engine::Vec2 usable(engine::Vec2 screen);

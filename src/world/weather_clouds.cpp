@@ -186,12 +186,38 @@ engine::Vec2 WeatherClouds::picture_size(engine::Vec2 screen, double resolution)
     return {float(std::max(64, int(screen.x * res))), float(std::max(64, int(screen.y * res)))};
 }
 
-void WeatherClouds::resize(engine::Vec2 screen, double resolution) {
+engine::Vec2 WeatherClouds::drift(const Params& p, engine::Vec2 view, engine::Vec2 screen) {
+    // The field moves (0.018, 0.006) of its units a second; the picture's width spans
+    // aspect x scale x 2 of them and its height scale x 2.
+    const double aspect = screen.y > 0 ? screen.x / screen.y : 16.0 / 9.0, f = p.scale * 2;
+    if (!(f > 1e-6) || !std::isfinite(f)) return {0, 0};
+    return {float(0.018 * view.x / (aspect * f)), float(0.006 * view.y / f)};
+}
+
+void WeatherClouds::resize(const Params& p, engine::Vec2 screen, double resolution) {
     const engine::Vec2 s = picture_size(screen, resolution);
-    if (int(s.x) == back_.width() && int(s.y) == back_.height()) return;
-    back_ = engine::Image(int(s.x), int(s.y));
+    const bool shadow_only = p.opacity <= 0.001;
+    const engine::Vec2 d = shadow_only ? drift(p, s, screen) : engine::Vec2{0, 0};
+    // Room for the view to slide while one picture is shown and the next is made; a field
+    // drifting faster than that (absurd settings) waits at the edge for the next picture.
+    const double age = 2.5 * SHADOW_REFRESH_SECONDS;
+    const int mx = shadow_only ? std::min(int(s.x) / 4, int(std::ceil(d.x * age)) + 2) : 0;
+    const int my = shadow_only ? std::min(int(s.y) / 4, int(std::ceil(d.y * age)) + 2) : 0;
+    drift_ = d;
+    if (int(s.x) == view_w_ && int(s.y) == view_h_ && int(s.x) + mx == back_.width() && int(s.y) + my == back_.height())
+        return;
+    view_w_ = int(s.x), view_h_ = int(s.y);
+    back_ = engine::Image(view_w_ + mx, view_h_ + my);
     next_row_ = 0;
     front_ = {};
+}
+
+engine::Rect WeatherClouds::view(double t) const {
+    const double age = std::max(0.0, t - front_t_);
+    const float mx = float(front_.width() - view_w_), my = float(front_.height() - view_h_);
+    const float ox = std::clamp(float(drift_.x * age), 0.f, std::max(0.f, mx));
+    const float oy = std::clamp(float(drift_.y * age), 0.f, std::max(0.f, my));
+    return {ox, oy, float(view_w_), float(view_h_)};
 }
 
 void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double strength, double flash) {
@@ -202,14 +228,16 @@ void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double 
     const int end = std::min(h, next_row_ + rows);
     for (int y = next_row_; y < end; ++y) {
         engine::Pixel* row = back_.row(y);
-        const double v = (y + 0.5) / h;
+        // Shares of the view: the drift margin lies past 1.
+        const double v = (y + 0.5) / view_h_;
         FieldMemo lit, shade;
         for (int x = 0; x < w; ++x)
-            row[x] = engine::Pixel::from(pixel_at(p, (x + 0.5) / w, v, band_t_, s, flash, aspect, lit, shade));
+            row[x] = engine::Pixel::from(pixel_at(p, (x + 0.5) / view_w_, v, band_t_, s, flash, aspect, lit, shade));
     }
     next_row_ = end;
     if (next_row_ >= h) {
         front_ = back_;
+        front_t_ = band_t_;
         ++generation_;
         next_row_ = 0;
     }
@@ -217,17 +245,23 @@ void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double 
 
 void WeatherClouds::update(const Params& p, double t, engine::Vec2 screen, double resolution, double strength,
                            double flash) {
-    resize(screen, resolution);
+    resize(p, screen, resolution);
+    const double dt = std::clamp(t - last_t_, 0.0, 1.0);
+    last_t_ = t;
     // Every row of one refresh shows the same moment.
     if (next_row_ == 0) band_t_ = t;
-    band(p, (back_.height() + REFRESH_FRAMES - 1) / REFRESH_FRAMES, screen, strength, flash);
+    const int h = back_.height();
+    int rows = (h + REFRESH_FRAMES - 1) / REFRESH_FRAMES;
+    if (ready() && !strength_in_picture_ && p.opacity <= 0.001)
+        rows = std::max(1, int(std::ceil(h * dt / SHADOW_REFRESH_SECONDS)));
+    band(p, rows, screen, strength, flash);
 }
 
 void WeatherClouds::render_all(const Params& p, double t, engine::Vec2 screen, double resolution, double strength,
                                double flash) {
-    resize(screen, resolution);
+    resize(p, screen, resolution);
     next_row_ = 0;
-    band_t_ = t;
+    band_t_ = last_t_ = t;
     band(p, back_.height(), screen, strength, flash);
 }
 

@@ -22,12 +22,36 @@ void WeatherParticles::make(engine::Vec2 screen, int snow_count, int rain_count,
         f.radius = float(rng.randf_range(1.3, 3.6));
         f.phase = float(rng.randf() * TAU);
     }
+    sprites_.clear();
+    for (const auto& f : flakes_) {
+        const size_t k = size_t(std::max(0L, std::lround(f.radius * 4)));
+        if (k >= sprites_.size()) sprites_.resize(k + 1);
+        if (!sprites_[k]) sprites_[k] = engine::Texture::from_image(disc(float(k) / 4));
+    }
     drops_.assign(size_t(std::max(0, rain_count)), {});
     for (auto& d : drops_) {
         d.pos = {float(rng.randf() * screen.x), float(rng.randf() * screen.y)};
         d.speed = float(rng.randf_range(650, 950));
         d.length = float(rng.randf_range(12, 26));
     }
+}
+
+engine::Image WeatherParticles::disc(float radius) {
+    const int size = 2 * int(std::ceil(radius)) + 2;
+    const float c = size / 2.f;
+    engine::Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = x + 0.5f - c, dy = y + 0.5f - c;
+            if (dx * dx + dy * dy <= radius * radius) img.set(x, y, {255, 255, 255, 255});
+        }
+    return img;
+}
+
+const engine::TextureRef& WeatherParticles::flake_sprite(float radius) const {
+    static const engine::TextureRef none;
+    const long k = std::lround(radius * 4);
+    return k >= 0 && size_t(k) < sprites_.size() ? sprites_[size_t(k)] : none;
 }
 
 double WeatherParticles::wind(double t) { return 35 * std::sin(0.25 * t) + 20 * std::sin(0.11 * t); }
@@ -82,7 +106,14 @@ void WeatherParticles::draw(engine::Canvas& canvas, double snow_w, double rain_w
     }
     if (const size_t nf = moving_flakes(snow_w)) {
         const engine::Color c = flake_color(snow_w);
-        for (size_t i = 0; i < nf; ++i) canvas.fill_circle(flakes_[i].pos, flakes_[i].radius, c);
+        engine::DrawOptions o;
+        o.modulate = c;
+        for (size_t i = 0; i < nf; ++i) {
+            const Flake& f = flakes_[i];
+            const engine::TextureRef& sprite = flake_sprite(f.radius);
+            const float at = sprite_centre(sprite);
+            canvas.draw(sprite, {f.pos.x - at, f.pos.y - at}, o);
+        }
     }
 }
 

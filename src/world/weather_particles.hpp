@@ -1,7 +1,8 @@
 #pragma once
 // Snowflakes and rain drops over the screen. They are made once and moved in place; only
 // the share given by each phase's weight moves and is drawn, so a cross-fade thins one
-// weather out while the next fills in.
+// weather out while the next fills in. Flakes are small discs drawn from pictures made
+// once per size, a quarter pixel apart.
 #include <cstddef>
 #include <vector>
 
@@ -35,11 +36,16 @@ public:
     static engine::Color flake_color(double snow_w);
 
     const std::vector<Flake>& flakes() const { return flakes_; }
+    // The disc picture of a flake of this radius, and where its centre lies in it.
+    const engine::TextureRef& flake_sprite(float radius) const;
+    static float sprite_centre(const engine::TextureRef& sprite) { return sprite ? sprite->width() / 2.f : 0; }
+    static engine::Image disc(float radius);
     const std::vector<Drop>& drops() const { return drops_; }
 
 private:
     std::vector<Flake> flakes_;
     std::vector<Drop> drops_;
+    std::vector<engine::TextureRef> sprites_;  // by radius in quarter pixels
     double gust_ = -140;
 };
 

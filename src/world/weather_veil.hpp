@@ -1,7 +1,10 @@
 #pragma once
-// Everything of the weather that covers the whole screen (the tints, the night and the
-// cloud shadows) stacked on the CPU into one small picture per frame and stretched over
-// the screen in a single smooth draw: one full-screen blend instead of one per layer.
+// Everything of the weather that covers the whole screen, bottom to top: the tints, the
+// night and the cloud shadows. The tints are one plain fill. At night only a square round
+// the light differs from place to place: its picture, with the tints stacked in, is
+// remade when the light changes and stretched over the square, and the even darkness
+// with the tints is filled around it. The cloud picture is turned into a texture once per
+// new picture and slid over the screen as the field drifts.
 #include <cstdint>
 
 #include "engine/gfx/canvas.hpp"
@@ -21,32 +24,42 @@ public:
         double radius = 0, soft = 0;     // shares of the screen height
         const WeatherClouds* clouds = nullptr;
         double cloud_strength = 0;
+        double t = 0;  // the weather's clock, for the clouds' drift
     };
+    // Screen pixels per texel of the light's picture.
+    static constexpr float LIGHT_TEXEL = 4;
+
     // `above` laid over `below` (straight alpha).
     static engine::Color stack(engine::Color below, engine::Color above);
 
-    // The picture for this frame over a screen of this size; empty when nothing shows.
-    const engine::Image& compose(const Layers& layers, engine::Vec2 screen, engine::Vec2 picture_size);
-    void draw(engine::Canvas& canvas, engine::Vec2 screen);
+    void draw(engine::Canvas& canvas, const Layers& layers, engine::Vec2 screen);
+
+    // What the last draw used: the light's picture and the square it covered (none
+    // without night), and the cloud texture (none without clouds).
+    const engine::TextureRef& light() const { return light_; }
+    const engine::Rect& light_square() const { return square_; }
+    const engine::TextureRef& cloud_texture() const { return cloud_tex_; }
 
 private:
-    // What the last cloud veil was made of.
-    struct Key {
+    void make_light(const Layers& l, float height, int texels, float half);
+    // What the light's picture was made of.
+    struct LightKey {
         engine::Color tint{0, 0, 0, 0};
-        float cloud_scale = 0;
-        const WeatherClouds* clouds = nullptr;
-        uint64_t generation = 0;
-        int w = 0, h = 0;
-        bool operator==(const Key& o) const {
+        double night = 0, radius = 0, soft = 0;
+        float height = 0;
+        int texels = 0;
+        bool operator==(const LightKey& o) const {
             return tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a &&
-                   cloud_scale == o.cloud_scale && clouds == o.clouds && generation == o.generation && w == o.w &&
-                   h == o.h;
+                   night == o.night && radius == o.radius && soft == o.soft && height == o.height &&
+                   texels == o.texels;
         }
     };
-    engine::Image image_;
-    Key key_;
-    engine::TextureRef texture_;
-    bool empty_ = true, plain_ = false;
+    LightKey light_key_;
+    engine::TextureRef light_;
+    engine::Rect square_{};
+    const WeatherClouds* cloud_src_ = nullptr;
+    uint64_t cloud_generation_ = 0;
+    engine::TextureRef cloud_tex_;
 };
 
 }  // namespace tavri

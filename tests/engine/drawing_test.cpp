@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,68 @@ TEST(Recolor, ColorizeAndMultiplyKeepAlphaAndSkipClearPixels) {
     Image c = img;
     Recolor::colorize(c, {0.5f, 1, 0, 1});
     EXPECT_EQ(c.get(0, 0), (Pixel{128, 255, 0, 128}));  // white is bright enough for the full colour
+}
+
+}  // namespace
+
+namespace {
+
+// The offscreen canvas blends fills, stretched and faded pictures in its own memory; a
+// render target is drawn by SDL itself. Both must give the same picture: each case is
+// drawn on both over the same background and compared pixel by pixel.
+TEST(Canvas, OwnBlendingMatchesTheRenderersOn) {
+    Image pic(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) pic.set(x, y, {uint8_t(60 * x), uint8_t(90 * y), 200, uint8_t(x == 0 ? 0 : 70 * x)});
+    const TextureRef near = Texture::from_image(pic), smooth = Texture::from_image(pic, Filter::linear);
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&)> draw;
+        int tolerance;
+    };
+    DrawOptions faded;
+    faded.modulate = {1, 1, 1, 0.45f};
+    const std::vector<Case> cases{
+        {"translucent fill", [](Canvas& c) { c.fill_rect({3.5f, 2, 20, 9.7f}, {0.9f, 0.3f, 0.1f, 0.37f}); }, 0},
+        {"opaque fill", [](Canvas& c) { c.fill_rect({3, 2, 20, 10}, {0.9f, 0.3f, 0.5f, 1}); }, 0},
+        {"thin fill", [](Canvas& c) { c.fill_rect({5.2f, 4.6f, 0.4f, 0.3f}, {0.1f, 0.9f, 0.1f, 0.6f}); }, 0},
+        {"stretched", [&](Canvas& c) { c.draw_rect(near, {2, 1, 24, 12}); }, 1},
+        {"faded", [&](Canvas& c) { c.draw(near, {7, 5}, faded); }, 1},
+        {"faded and stretched", [&](Canvas& c) { c.draw_rect(near, {1, 1, 16, 9}, faded); }, 1},
+        {"smooth", [&](Canvas& c) { c.draw_rect(smooth, {0, 0, 32, 16}); }, 3},
+        {"clipped", [&](Canvas& c) {
+             c.push_clip({4, 3, 10, 6});
+             c.fill_rect({0, 0, 32, 16}, {0.2f, 0.2f, 0.9f, 0.5f});
+             c.pop_clip();
+         }, 0},
+    };
+    auto canvas = Canvas::offscreen(32, 16);
+    const TextureRef target = canvas->make_target(32, 16);
+    ASSERT_TRUE(target);
+    auto background = [](Canvas& c) {
+        c.clear({0.2f, 0.4f, 0.6f, 1});
+        c.fill_rect({0, 8, 32, 8}, {0.9f, 0.8f, 0.1f, 1});
+    };
+    for (const Case& k : cases) {
+        background(*canvas);
+        k.draw(*canvas);
+        const Image own = canvas->read_pixels();
+        canvas->set_target(target);
+        background(*canvas);
+        k.draw(*canvas);
+        const Image sdl = canvas->read_pixels();
+        canvas->set_target(nullptr);
+        int changed = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Pixel a = own.get(x, y), b = sdl.get(x, y);
+                ASSERT_NEAR(a.r, b.r, k.tolerance) << k.what << " at " << x << "," << y;
+                ASSERT_NEAR(a.g, b.g, k.tolerance) << k.what << " at " << x << "," << y;
+                ASSERT_NEAR(a.b, b.b, k.tolerance) << k.what << " at " << x << "," << y;
+                changed += a.b != 153 && a.b != 26;
+            }
+        EXPECT_GT(changed, 0) << k.what;
+    }
 }
 
 }  // namespace

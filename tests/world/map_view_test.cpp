@@ -87,3 +87,95 @@ TEST(MapViewTest, PanningKeepsTheChunkCacheBounded) {
 
 }  // namespace
 }  // namespace tavri
+
+namespace tavri {
+namespace {
+
+engine::TextureRef plain_tile(engine::Pixel p) { return engine::Texture::from_image(engine::Image(64, 64, p)); }
+
+// A chunk is copied without blending only when opaque tiles leave no pixel of it open:
+// a hole, a see-through tile or a tile drawn at another size keeps it blended, and the
+// background shows through the hole either way.
+TEST(MapViewTest, OnlyChunksCoveredByOpaqueTilesAreSolid) {
+    const engine::TextureRef opaque = plain_tile({40, 120, 60, 255}), glass = plain_tile({40, 120, 60, 128});
+    auto grid = [&](int holes_at, const engine::TextureRef& odd, engine::Vec2 odd_size) {
+        TileChunk c;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const int i = y * 3 + x;
+                if (i == holes_at) continue;
+                c.add({i == 4 ? odd : opaque, {x * 64.f, y * 64.f}, i == 4 ? odd_size : engine::Vec2{64, 64}, x == 1});
+            }
+        return c;
+    };
+    EXPECT_TRUE(grid(-1, opaque, {64, 64}).solid());
+    EXPECT_FALSE(grid(-1, glass, {64, 64}).solid());
+    EXPECT_FALSE(grid(-1, opaque, {60, 60}).solid());
+    // Overlapping opaque tiles still cover it.
+    TileChunk over = grid(-1, opaque, {64, 64});
+    over.add({opaque, {32, 32}, {64, 64}});
+    EXPECT_TRUE(over.solid());
+    TileChunk holed = grid(2, opaque, {64, 64});
+    EXPECT_FALSE(holed.solid());
+    auto canvas = engine::Canvas::offscreen(192, 192);
+    canvas->clear({1, 0, 0, 1});
+    holed.draw(*canvas, {0, 0, 192, 192});
+    const engine::Image img = canvas->read_pixels();
+    EXPECT_EQ(img.get(150, 20), (engine::Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(img.get(20, 20), (engine::Pixel{40, 120, 60, 255}));
+    TileChunk solid = grid(-1, opaque, {64, 64});
+    canvas->clear({1, 0, 0, 1});
+    solid.draw(*canvas, {0, 0, 192, 192});
+    EXPECT_EQ(canvas->read_pixels().get(150, 20), (engine::Pixel{40, 120, 60, 255}));
+}
+
+// Blocks of 4 x 4 cells: one with a hole blends, the full ones copy, one without tiles is
+// skipped; drawn under a camera that puts the chunk's corner off the screen at a
+// fraction of a pixel, the blocks meet without a seam.
+TEST(MapViewTest, ChunkBlocksBlendOnlyWhereSomethingShowsThrough) {
+    engine::Image striped(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) striped.set(x, y, {uint8_t(x * 4), uint8_t(y * 4), 90, 255});
+    const engine::TextureRef tile = engine::Texture::from_image(std::move(striped));
+    TileChunk c;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (!(x == 5 && y == 1) && !(x < 4 && y >= 4)) c.add({tile, {x * 64.f, y * 64.f}, {64, 64}});
+    c.add({tile, {0, 7 * 64.f}, {64, 64}});  // keeps the extent square
+    ASSERT_EQ(c.blocks().size(), 4u);
+    EXPECT_EQ(c.blocks()[0].fill, TileChunk::Fill::solid);
+    EXPECT_EQ(c.blocks()[1].fill, TileChunk::Fill::mixed);
+    EXPECT_EQ(c.blocks()[2].fill, TileChunk::Fill::mixed);
+    EXPECT_EQ(c.blocks()[3].fill, TileChunk::Fill::solid);
+    EXPECT_FALSE(c.solid());
+
+    auto canvas = engine::Canvas::offscreen(400, 400);
+    canvas->clear({1, 0, 0, 1});
+    canvas->push_transform({{-100.5f, -100.5f}, 1});
+    c.draw(*canvas, {100.5f, 100.5f, 400, 400});
+    canvas->pop_transform();
+    const engine::Image img = canvas->read_pixels();
+    // Device x maps to map x + 100.5, rounded down: each tile's stripes run on unbroken.
+    for (int x = 0; x < 400; ++x) {
+        const int map_x = x + 101;
+        ASSERT_EQ(img.get(x, 50).r, uint8_t((map_x % 64) * 4)) << x;
+    }
+    EXPECT_EQ(img.get(229, 19), (engine::Pixel{255, 0, 0, 255}));  // the hole
+    EXPECT_EQ(img.get(10, 300), (engine::Pixel{255, 0, 0, 255}));  // no tiles there
+}
+
+// The town's ground is opaque tiles edge to edge: its chunks are solid; the border layer
+// is see-through transitions, never solid.
+TEST(MapViewTest, TheSampleMapsGroundChunksAreSolid) {
+    auto map = sample_map();
+    ASSERT_TRUE(map);
+    MapView v;
+    v.build(*map);
+    size_t solid = 0, ground = 0;
+    for (const auto& [k, c] : v.chunks(MapView::GROUND)) solid += c.solid(), ++ground;
+    EXPECT_GT(solid, ground / 2) << solid << " of " << ground;
+    for (const auto& [k, c] : v.chunks(MapView::BORDER)) EXPECT_FALSE(c.solid());
+}
+
+}  // namespace
+}  // namespace tavri

@@ -282,11 +282,14 @@ TEST_F(WeatherTest, CloudPictureMatchesEachPixel) {
         clouds.render_all(c.p, c.t, c.screen, 0.25, 0.7, 0.1);
         ASSERT_TRUE(clouds.ready());
         const engine::Image& img = clouds.picture();
-        const int w = img.width(), h = img.height();
+        // Shares of the view; the picture may reach past it, where the field drifts.
+        const int w = int(clouds.view_size().x), h = int(clouds.view_size().y);
+        ASSERT_GE(img.width(), w);
+        ASSERT_GE(img.height(), h);
         const double s = c.p.opacity > 0.001 ? 0.7 : 1.0;
         int covered = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
                 const engine::Pixel want = engine::Pixel::from(WeatherClouds::pixel(
                     c.p, (x + 0.5) / w, (y + 0.5) / h, c.t, s, 0.1, double(c.screen.x) / c.screen.y));
                 ASSERT_EQ(img.get(x, y), want) << x << "," << y << " at t " << c.t;
@@ -341,7 +344,7 @@ TEST_F(WeatherTest, CloudShadowsOnlyInRain) {
     }
     rain.advance(0.016, SCREEN);
     ASSERT_TRUE(rain.clouds().ready());
-    EXPECT_EQ(rain.clouds().picture().width(), 640);
+    EXPECT_EQ(rain.clouds().view_size(), (Vec2{640, 360}));
 }
 
 TEST_F(WeatherTest, VeilStacksTheLayersLikeSeparateDraws) {
@@ -355,6 +358,12 @@ TEST_F(WeatherTest, VeilStacksTheLayersLikeSeparateDraws) {
     EXPECT_NEAR(twice.g, once.g, 1e-6);
     EXPECT_NEAR(twice.b, once.b, 1e-6);
 
+    // Drawn over a grey screen: round the light the tint and 18 % of the darkness, in the
+    // far corner the tint and all of it, and no seam where the light's square meets the
+    // even darkness around it.
+    const engine::Color grey{0.5f, 0.5f, 0.5f, 1};
+    auto canvas = engine::Canvas::offscreen(320, 180);
+    canvas->clear(grey);
     WeatherVeil veil;
     WeatherVeil::Layers l;
     l.tint = a;
@@ -362,17 +371,78 @@ TEST_F(WeatherTest, VeilStacksTheLayersLikeSeparateDraws) {
     l.light = {80, 45};
     l.radius = 0.15;
     l.soft = 0.3;
-    const engine::Image& img = veil.compose(l, {320, 180}, {160, 90});
-    ASSERT_FALSE(img.empty());
-    const auto at = [&](Vec2 screen_point) {
-        return img.get(int(screen_point.x / 320 * img.width()), int(screen_point.y / 180 * img.height()));
+    veil.draw(*canvas, l, {320, 180});
+    engine::Image img = canvas->read_pixels();
+    auto near = [](engine::Pixel got, engine::Color want) {
+        const engine::Pixel w = engine::Pixel::from(want);
+        return std::abs(got.r - w.r) <= 2 && std::abs(got.g - w.g) <= 2 && std::abs(got.b - w.b) <= 2;
     };
-    engine::Color lit = WeatherDarkness::COLOR;
+    engine::Color lit = WeatherDarkness::COLOR, full = WeatherDarkness::COLOR;
     lit.a = float(0.18 * 0.68);
-    EXPECT_NEAR(at({80, 45}).a, engine::Pixel::from(WeatherVeil::stack(a, lit)).a, 2);
-    engine::Color full = WeatherDarkness::COLOR;
     full.a = 0.68f;
-    EXPECT_NEAR(at({318, 178}).a, engine::Pixel::from(WeatherVeil::stack(a, full)).a, 2);
+    EXPECT_TRUE(near(img.get(80, 45), over(grey, WeatherVeil::stack(a, lit))));
+    EXPECT_TRUE(near(img.get(318, 178), over(grey, WeatherVeil::stack(a, full))));
+    const engine::Rect sq = veil.light_square();
+    ASSERT_GT(sq.w, 0);
+    EXPECT_LT(sq.x + sq.w, 320);  // the square ends on the screen, right of the light
+    const int edge = int(sq.x + sq.w), y = int(l.light.y);
+    EXPECT_TRUE(near(img.get(edge - 1, y), over(grey, WeatherVeil::stack(a, full))));
+    EXPECT_EQ(img.get(edge - 1, y), img.get(edge, y));
+
+    // The light's picture is kept while nothing changes and made anew when it flickers;
+    // without night there is none, only the tint.
+    const engine::TextureRef first = veil.light();
+    veil.draw(*canvas, l, {320, 180});
+    EXPECT_EQ(veil.light(), first);
+    l.radius = 0.16;
+    veil.draw(*canvas, l, {320, 180});
+    EXPECT_NE(veil.light(), first);
+    l.night = 0;
+    canvas->clear(grey);
+    veil.draw(*canvas, l, {320, 180});
+    EXPECT_FALSE(veil.light());
+    img = canvas->read_pixels();
+    EXPECT_TRUE(near(img.get(80, 45), over(grey, a)));
+    EXPECT_EQ(img.get(80, 45), img.get(300, 170));
+}
+
+// The shadow picture is made once for several seconds; the view slides over it as the
+// field drifts and shows what a picture made at that moment would show. The texture
+// drawn from it is made once per picture.
+TEST_F(WeatherTest, CloudShadowsSlideOverOnePicture) {
+    clock.unix = 600;
+    Weather rain(WeatherSettings{}, 1);
+    auto canvas = engine::Canvas::offscreen(int(SCREEN.x), int(SCREEN.y));
+    rain.set_rect({0, 0, SCREEN.x, SCREEN.y});
+    while (!rain.clouds().ready()) run(rain, clock, 0.016, 0.016);
+    const uint64_t gen = rain.clouds().generation();
+    const double t0 = rain.t();
+    rain.draw(*canvas);
+    const engine::TextureRef tex = rain.veil().cloud_texture();
+    ASSERT_TRUE(tex);
+    const float x0 = rain.clouds().view(t0).x;
+    run(rain, clock, 2, 0.016);
+    ASSERT_EQ(rain.clouds().generation(), gen);
+    rain.draw(*canvas);
+    EXPECT_EQ(rain.veil().cloud_texture(), tex);
+    const engine::Rect v = rain.clouds().view(rain.t());
+    EXPECT_GT(v.x, x0);
+    EXPECT_GT(v.y, 0);
+    EXPECT_EQ(v.w, 640);
+    EXPECT_LE(v.x + v.w, rain.clouds().picture().width());
+    // What the slid view shows at a point is the field there now.
+    const WeatherClouds::Params p;
+    const double aspect = double(SCREEN.x) / SCREEN.y, shown = rain.clouds().picture_t();
+    for (double u : {0.1, 0.35, 0.6, 0.85})
+        for (double q : {0.2, 0.5, 0.8}) {
+            const engine::Color then = WeatherClouds::pixel(p, u + v.x / 640, q + v.y / 360, shown, 1, 0, aspect);
+            const engine::Color now = WeatherClouds::pixel(p, u, q, rain.t(), 1, 0, aspect);
+            EXPECT_NEAR(then.a, now.a, 2e-3) << u << "," << q;
+        }
+    while (rain.clouds().generation() == gen) run(rain, clock, 0.1, 0.1);
+    EXPECT_GT(rain.t() - t0, 2);
+    rain.draw(*canvas);
+    EXPECT_NE(rain.veil().cloud_texture(), tex);
 }
 
 class WeatherWorldTest : public test::WorldSceneTest {};

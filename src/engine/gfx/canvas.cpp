@@ -78,6 +78,19 @@ void Canvas::Impl::apply_clip() {
     SDL_RenderSetClipRect(renderer, &r);
 }
 
+std::optional<SoftBlend::Target> Canvas::Impl::memory() {
+    if (!surface || target || surface->format->format != SDL_PIXELFORMAT_RGBA32) return std::nullopt;
+    SDL_RenderFlush(renderer);
+    SoftBlend::Target t{static_cast<Pixel*>(surface->pixels), surface->pitch / 4, 0, 0, surface->w, surface->h};
+    if (const auto& c = state().clips.back()) {
+        // Rounded as the renderer's own clip is.
+        t.x0 = std::max(0, int(std::lround(c->x))), t.y0 = std::max(0, int(std::lround(c->y)));
+        t.x1 = std::min(surface->w, int(std::lround(c->x)) + int(std::lround(c->w)));
+        t.y1 = std::min(surface->h, int(std::lround(c->y)) + int(std::lround(c->h)));
+    }
+    return t;
+}
+
 void Canvas::clear(Color c) {
     SDL_RenderSetClipRect(impl_->renderer, nullptr);
     SDL_Color s = sdl_color(c);
@@ -106,6 +119,24 @@ void Canvas::draw_rect(const TextureRef& tex, const Rect& dest, const DrawOption
 
 void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, const DrawOptions& o) {
     if (!tex || clipped_away(*this) || src.empty() || dest.empty()) return;
+    const Filter f = o.filter.value_or(tex->filter());
+    const Rect d = transform().apply(dest);
+    const uint8_t alpha = to_byte(o.modulate.a);
+    // Stretched or faded pictures are blended here: the software renderer takes its slowest
+    // path for both. Plain copies stay with SDL, which is quick at those.
+    const bool plain_colour = to_byte(o.modulate.r) == 255 && to_byte(o.modulate.g) == 255 && to_byte(o.modulate.b) == 255;
+    const bool stretched = int(d.w) != int(src.w) || int(d.h) != int(src.h);
+    const TextureSource* pixels = tex->source().get();
+    if (o.blend && plain_colour && !o.flip_h && !o.flip_v && (stretched || alpha < 255) && pixels &&
+        !pixels->is_target() && !pixels->image.empty()) {
+        if (auto m = impl_->memory()) {
+            const SoftBlend::Span part{tex->src_x(), tex->src_y(), tex->src_x() + tex->width(),
+                                       tex->src_y() + tex->height()};
+            SoftBlend::picture(*m, pixels->image, part, {tex->src_x() + src.x, tex->src_y() + src.y, src.w, src.h}, d,
+                               alpha, f == Filter::linear);
+            return;
+        }
+    }
     SDL_Texture* t = impl_->gpu(*tex);
     if (!t) return;
     SDL_Rect s{int(tex->src_x() + src.x), int(tex->src_y() + src.y), int(src.w), int(src.h)};
@@ -117,12 +148,13 @@ void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, 
             flip_h = false;
         }
     }
+    SDL_SetTextureBlendMode(t, o.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(t, to_byte(o.modulate.r), to_byte(o.modulate.g), to_byte(o.modulate.b));
-    SDL_SetTextureAlphaMod(t, to_byte(o.modulate.a));
-    Filter f = o.filter.value_or(tex->filter());
+    SDL_SetTextureAlphaMod(t, alpha);
     SDL_SetTextureScaleMode(t, f == Filter::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    Rect d = transform().apply(dest);
-    SDL_FRect df{d.x, d.y, d.w, d.h};
+    // Corners rounded down: SDL cuts toward zero, which would put pictures left of or
+    // above the screen's edge a pixel off from their neighbours.
+    SDL_FRect df{std::floor(d.x), std::floor(d.y), d.w, d.h};
     int flip = (flip_h ? SDL_FLIP_HORIZONTAL : 0) | (o.flip_v ? SDL_FLIP_VERTICAL : 0);
     if (flip) SDL_RenderCopyExF(impl_->renderer, t, &s, &df, 0.0, nullptr, SDL_RendererFlip(flip));
     else SDL_RenderCopyF(impl_->renderer, t, &s, &df);
@@ -168,9 +200,14 @@ void Canvas::triangles(const std::vector<Vertex>& verts, const TextureRef& tex, 
 void Canvas::fill_rect(const Rect& r, Color c) {
     if (r.empty() || clipped_away(*this)) return;
     SDL_Color s = sdl_color(c);
-    SDL_SetRenderDrawColor(impl_->renderer, s.r, s.g, s.b, s.a);
     Rect d = transform().apply(r);
-    SDL_FRect f{d.x, d.y, d.w, d.h};
+    // SDL's software fill blends through its general pixel code, even when opaque.
+    if (auto m = impl_->memory()) {
+        SoftBlend::fill(*m, d, {s.r, s.g, s.b, s.a});
+        return;
+    }
+    SDL_SetRenderDrawColor(impl_->renderer, s.r, s.g, s.b, s.a);
+    SDL_FRect f{std::floor(d.x), std::floor(d.y), d.w, d.h};
     SDL_RenderFillRectF(impl_->renderer, &f);
 }
 

@@ -17,6 +17,9 @@ struct DrawOptions {
     bool flip_h = false;
     bool flip_v = false;
     std::optional<Filter> filter;  // the texture's own filter when unset
+    // Off: the texture's pixels replace what is below. For pictures known to be opaque,
+    // which then draw several times faster on the software renderer.
+    bool blend = true;
 };
 
 // Offset and uniform scale applied to everything drawn (camera, head-up scale).

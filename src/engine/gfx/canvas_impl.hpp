@@ -2,9 +2,11 @@
 // Internal to the gfx folder: the SDL side of a canvas.
 #include <SDL.h>
 
+#include <optional>
 #include <vector>
 
 #include "engine/gfx/canvas.hpp"
+#include "engine/gfx/soft_blend.hpp"
 
 namespace engine {
 
@@ -24,6 +26,9 @@ struct Canvas::Impl {
     const State& state() const { return target ? target_state : base; }
     void apply_clip();
     SDL_Texture* gpu(const Texture& t);
+    // The canvas' own memory, for blending into it directly: only an offscreen canvas
+    // drawing to itself (not to a render target) has one. Runs what SDL still holds first.
+    std::optional<SoftBlend::Target> memory();
 };
 
 }  // namespace engine

@@ -28,6 +28,18 @@ TextureRef Texture::region(const TextureRef& atlas, int x, int y, int w, int h) 
                                            atlas->filter_);
 }
 
+bool Texture::opaque() const {
+    if (opaque_ < 0) {
+        bool all = source_ && !source_->is_target() && w_ > 0 && h_ > 0;
+        for (int y = 0; all && y < h_; ++y) {
+            const Pixel* row = source_->image.row(y_ + y) + x_;
+            for (int x = 0; x < w_ && all; ++x) all = row[x].a == 255;
+        }
+        opaque_ = all ? 1 : 0;
+    }
+    return opaque_ == 1;
+}
+
 Image Texture::to_image() const {
     if (!source_ || source_->is_target()) return {};
     return source_->image.crop(x_, y_, w_, h_);

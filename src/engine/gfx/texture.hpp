@@ -34,6 +34,9 @@ public:
     // whose contents live only on the canvas.
     Image to_image() const;
     const std::shared_ptr<TextureSource>& source() const { return source_; }
+    // Every pixel fully opaque (worked out once); never for a render target, whose
+    // contents the CPU does not see.
+    bool opaque() const;
 
     Texture(std::shared_ptr<TextureSource> source, int x, int y, int w, int h, Filter filter);
 
@@ -42,6 +45,7 @@ private:
     uint64_t id_;
     int x_, y_, w_, h_;
     Filter filter_;
+    mutable int8_t opaque_ = -1;  // -1 until asked
 };
 
 }  // namespace engine

@@ -1,0 +1,212 @@
+#include "engine/gfx/soft_blend.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+// v / 255 for v below 65535, without a division.
+constexpr unsigned div255(unsigned v) { return (v + 1 + (v >> 8)) >> 8; }
+
+uint32_t load(const Pixel& p) {
+    uint32_t v;
+    std::memcpy(&v, &p, 4);
+    return v;
+}
+
+void store(Pixel& p, uint32_t v) { std::memcpy(static_cast<void*>(&p), &v, 4); }
+
+// One source pixel (straight alpha, already faded) over one target pixel, weighted and
+// rounded as the fills are, so a picture and a fill of the same colour meet seamlessly.
+inline void over(Pixel& d, Pixel s, unsigned a) {
+    if (a == 0) return;
+    if (a == 255) {
+        d = {s.r, s.g, s.b, 255};
+        return;
+    }
+    const unsigned ia = 255 - a;
+    d = {uint8_t(div255(s.r * a) + div255(d.r * ia)), uint8_t(div255(s.g * a) + div255(d.g * ia)),
+         uint8_t(div255(s.b * a) + div255(d.b * ia)), uint8_t(a + div255(d.a * ia))};
+}
+
+// Where a device pixel's centre falls in the source: the sample and the weight of the
+// next one (0..256), clamped to [0, n).
+struct Tap {
+    int i0, i1;
+    unsigned w;
+};
+
+Tap linear_tap(double at, int lo, int hi) {
+    const double f = std::floor(at);
+    int i = f < lo - 1 ? lo - 1 : f > hi ? hi : int(f);
+    unsigned w = unsigned(std::lround((at - f) * 256));
+    if (w >= 256) ++i, w = 0;
+    if (i < lo) return {lo, lo, 0};
+    if (i >= hi - 1) return {hi - 1, hi - 1, 0};
+    return {i, i + 1, w};
+}
+
+int nearest_tap(double at, int lo, int hi) {
+    const double f = std::floor(at);
+    return f < lo ? lo : f >= hi ? hi - 1 : int(f);
+}
+
+// A source row interpolated across the columns; says whether any of it is visible.
+bool spread_row(const Pixel* src, const std::vector<Tap>& taps, uint32_t* out) {
+    uint32_t seen = 0;
+    for (size_t x = 0; x < taps.size(); ++x) {
+        const Tap& t = taps[x];
+        const uint32_t p0 = load(src[t.i0]), p1 = load(src[t.i1]);
+        const uint32_t w1 = t.w, w0 = 256 - w1;
+        const uint32_t rb = (((p0 & 0xff00ff) * w0 + (p1 & 0xff00ff) * w1) >> 8) & 0xff00ff;
+        const uint32_t ga = ((((p0 >> 8) & 0xff00ff) * w0 + ((p1 >> 8) & 0xff00ff) * w1)) & 0xff00ff00;
+        out[x] = rb | ga;
+        seen |= ga;
+    }
+    return (seen & 0xff000000) != 0;
+}
+
+// Two spread rows mixed by weight w (0..256 toward `b`), faded and laid over `dst`.
+void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, Pixel* dst, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i w0 = _mm_set1_epi16(short(256 - w)), w1 = _mm_set1_epi16(short(w));
+    const __m128i fade = _mm_set1_epi16(short(alpha));
+    const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1), opaque = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    auto d255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+    auto half = [&](__m128i pa, __m128i pb, __m128i pd) {
+        const __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, w0), _mm_mullo_epi16(pb, w1)), 8);
+        __m128i k = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        if (alpha != 255) k = d255(_mm_mullo_epi16(k, fade));
+        const __m128i src = _mm_or_si128(_mm_and_si128(s, colour), opaque);
+        return _mm_add_epi16(d255(_mm_mullo_epi16(src, k)), d255(_mm_mullo_epi16(pd, _mm_sub_epi16(full, k))));
+    };
+    for (; x + 4 <= n; x += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_or_si128(pa, pb), 24), zero)) == 0xFFFF) continue;
+        __m128i* dp = reinterpret_cast<__m128i*>(dst + x);
+        const __m128i pd = _mm_loadu_si128(dp);
+        const __m128i lo = half(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero), _mm_unpacklo_epi8(pd, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero), _mm_unpackhi_epi8(pd, zero));
+        _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x) {
+        Pixel pa, pb;
+        store(pa, a[x]);
+        store(pb, b[x]);
+        const unsigned w0 = 256 - w;
+        const Pixel s{uint8_t((pa.r * w0 + pb.r * w) >> 8), uint8_t((pa.g * w0 + pb.g * w) >> 8),
+                      uint8_t((pa.b * w0 + pb.b * w) >> 8), uint8_t((pa.a * w0 + pb.a * w) >> 8)};
+        over(dst[x], s, alpha == 255 ? s.a : div255(s.a * alpha));
+    }
+}
+
+}  // namespace
+
+SoftBlend::Span SoftBlend::covered(const Target& t, const Rect& d, bool at_least_one) {
+    // As the canvas places them: the corner rounded down, the size cut to whole pixels.
+    // Far-off values are clamped before they become whole numbers.
+    auto whole = [](float v) { return int(std::clamp(v, -1e9f, 1e9f)); };
+    const int x = whole(std::floor(d.x)), y = whole(std::floor(d.y));
+    int w = whole(d.w), h = whole(d.h);
+    if (at_least_one) w = std::max(w, 1), h = std::max(h, 1);
+    return {std::max(x, t.x0), std::max(y, t.y0), std::min(x + std::max(w, 0), t.x1), std::min(y + std::max(h, 0), t.y1)};
+}
+
+void SoftBlend::fill(const Target& t, const Rect& dest, Pixel c) {
+    const Span s = covered(t, dest, true);
+    if (s.empty() || c.a == 0) return;
+    if (c.a == 255) {
+        for (int y = s.y0; y < s.y1; ++y) std::fill_n(t.pixels + size_t(y) * size_t(t.pitch) + s.x0, s.x1 - s.x0, c);
+        return;
+    }
+    // As SDL's blended fill: the colour is weighted once, the target by what is left.
+    const unsigned a = c.a, ia = 255 - a;
+    const unsigned pr = c.r * a / 255, pg = c.g * a / 255, pb = c.b * a / 255;
+    for (int y = s.y0; y < s.y1; ++y) {
+        Pixel* row = t.pixels + size_t(y) * size_t(t.pitch);
+        int x = s.x0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), inv = _mm_set1_epi16(short(ia));
+        const __m128i pre = _mm_set_epi16(short(a), short(pb), short(pg), short(pr), short(a), short(pb), short(pg),
+                                          short(pr));
+        auto d255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+        for (; x + 4 <= s.x1; x += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(row + x);
+            const __m128i d = _mm_loadu_si128(p);
+            const __m128i lo = _mm_add_epi16(d255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv)), pre);
+            const __m128i hi = _mm_add_epi16(d255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv)), pre);
+            _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < s.x1; ++x) {
+            Pixel& d = row[x];
+            d = {uint8_t(div255(d.r * ia) + pr), uint8_t(div255(d.g * ia) + pg), uint8_t(div255(d.b * ia) + pb),
+                 uint8_t(div255(d.a * ia) + a)};
+        }
+    }
+}
+
+void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
+                        uint8_t alpha, bool linear) {
+    const Span s = covered(t, dest, false);
+    if (s.empty() || alpha == 0 || part.empty() || part.x0 < 0 || part.y0 < 0 || part.x1 > pic.width() ||
+        part.y1 > pic.height() || src.w <= 0 || src.h <= 0)
+        return;
+    const int n = s.x1 - s.x0;
+    // The source is spread over the whole pixels the rectangle was cut to.
+    const Span d = covered({nullptr, 0, INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}, dest, false);
+    const double kx = double(src.w) / (d.x1 - d.x0), ky = double(src.h) / (d.y1 - d.y0);
+    auto at_x = [&](int x) { return src.x + (x + 0.5 - d.x0) * kx; };
+    auto at_y = [&](int y) { return src.y + (y + 0.5 - d.y0) * ky; };
+    if (!linear) {
+        static thread_local std::vector<int> cols;
+        cols.resize(size_t(n));
+        for (int i = 0; i < n; ++i) cols[size_t(i)] = nearest_tap(at_x(s.x0 + i), part.x0, part.x1);
+        for (int y = s.y0; y < s.y1; ++y) {
+            const Pixel* sr = pic.row(nearest_tap(at_y(y), part.y0, part.y1));
+            Pixel* row = t.pixels + size_t(y) * size_t(t.pitch) + s.x0;
+            for (int i = 0; i < n; ++i) {
+                const Pixel p = sr[cols[size_t(i)]];
+                over(row[i], p, alpha == 255 ? p.a : div255(p.a * unsigned(alpha)));
+            }
+        }
+        return;
+    }
+    static thread_local std::vector<Tap> taps;
+    static thread_local std::vector<uint32_t> spread[2];
+    taps.resize(size_t(n));
+    for (int i = 0; i < n; ++i) taps[size_t(i)] = linear_tap(at_x(s.x0 + i) - 0.5, part.x0, part.x1);
+    // The two source rows in use, spread across the columns; each serves several rows
+    // of the target when the picture is enlarged.
+    int held[2] = {-1, -1};
+    bool shows[2] = {false, false};
+    auto row_of = [&](int r, int keep) -> int {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == r) return k;
+        const int k = held[0] == keep ? 1 : 0;
+        spread[k].resize(size_t(n));
+        shows[k] = spread_row(pic.row(r), taps, spread[k].data());
+        held[k] = r;
+        return k;
+    };
+    for (int y = s.y0; y < s.y1; ++y) {
+        const Tap ty = linear_tap(at_y(y) - 0.5, part.y0, part.y1);
+        const int a = row_of(ty.i0, -1), b = row_of(ty.i1, ty.i0);
+        if (!shows[a] && !shows[b]) continue;
+        mix_over(spread[a].data(), spread[b].data(), ty.w, alpha, t.pixels + size_t(y) * size_t(t.pitch) + s.x0, n);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Internal to the gfx folder: blending straight into the memory of a software canvas.
+// SDL's software renderer decodes every pixel of a translucent fill, of a stretched copy
+// and of a copy with faded opacity through its general format code, several nanoseconds
+// a pixel; the full-screen layers of a frame (tints, veils, shadows) cannot afford that.
+// These loops know the one pixel layout the offscreen canvas uses and do the same
+// blending a few pixels at a time.
+#include <cstdint>
+
+#include "engine/gfx/geometry.hpp"
+#include "engine/gfx/image.hpp"
+
+namespace engine {
+
+class SoftBlend {
+public:
+    // The pixels drawn into, and the part of them that may change (device pixels, end
+    // exclusive, already inside the buffer).
+    struct Target {
+        Pixel* pixels = nullptr;
+        int pitch = 0;  // pixels per row
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+
+    // A rectangle of one colour (straight alpha) over what is there, weighted and rounded
+    // as SDL's own blended fill is.
+    static void fill(const Target& t, const Rect& dest, Pixel colour);
+
+    // Whole pixels from (x0, y0) up to (x1, y1), end exclusive.
+    struct Span {
+        int x0, y0, x1, y1;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+    };
+    // The device pixels a rectangle covers inside the target: from its corner rounded
+    // down, its size cut to whole pixels; fills cover at least one pixel each way.
+    static Span covered(const Target& t, const Rect& dest, bool at_least_one);
+
+    // The region `src` of a picture (its own pixels, fractions allowed) drawn over `dest`,
+    // scaled as needed, its opacity multiplied by `alpha` (0..255). Samples are taken at
+    // pixel centres and never outside `part` (the texture's own piece of the picture).
+    static void picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
+                        uint8_t alpha, bool linear);
+};
+
+}  // namespace engine

@@ -15,6 +15,15 @@ public:
         int dx, dy;        // where it goes
     };
     static void draw(Canvas& canvas, const TextureRef& atlas, const std::vector<Item>& items);
+
+    // A whole texture at its own size, at a place in device pixels; mirrored pictures are
+    // copied from a mirrored copy, as a plain program would keep one.
+    struct Piece {
+        TextureRef tex;
+        int dx = 0, dy = 0;
+        bool mirrored = false;
+    };
+    static void draw(Canvas& canvas, const std::vector<Piece>& pieces);
 };
 
 }  // namespace engine

@@ -391,7 +391,7 @@ Image skill_button(bool defense, bool pressed) {
     for (int t = -1; t <= 1; ++t) em.line(23 + t, 40, 44 + t, 19, t < 0 ? rgb(0xffffff) : (t == 0 ? rgb(0xcbdbfc) : rgb(0x847e87)));
     em.set(45, 18, rgb(0xcbdbfc)); em.set(46, 17, rgb(0xffffff));
     for (int t = 0; t <= 1; ++t) em.line(17, 37 + t, 26, 46 + t, t ? kGoldDark : kGold);
-    for (int t = 0; t <= 1; ++t) em.line(16 + t, 47, 21 + t, 42, t ? rgb(0x663931) : rgb(0x8f563b));
+    for (int t = 0; t <= 1; ++t) em.line(16 + t, 47, 21 + t, 42, t ? rgb(0x8f563b) : kParchDark);  // a leather grip, light on the wood
     em.ball(14.5, 48.5, 2.5, 2.5, Ramp{kGold, kGoldDark, rgb(0x8a6f30), kInk});
   }
   em.outline(kInk);

@@ -322,14 +322,9 @@ void World::say(const std::string& text, const std::string& who) { add_chat_line
 void World::sys(const std::string& text, const std::string& color) { add_chat_line({text, color, "", true}); }
 
 void World::add_chat_line(ChatLine line) {
-    if (chat_taken_) return chat_line.emit(line);
+    if (chat_lines_.size() >= CHAT_KEPT) chat_lines_.erase(chat_lines_.begin());
     chat_lines_.push_back(std::move(line));
     chat_line.emit(chat_lines_.back());
-}
-
-std::vector<World::ChatLine> World::take_chat_lines() {
-    chat_taken_ = true;
-    return std::exchange(chat_lines_, {});
 }
 
 void World::save() {

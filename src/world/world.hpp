@@ -124,9 +124,10 @@ public:
     void remember_pos();
     void send_pos();
 
-    // Every message to the player passes here and is announced on chat_line. Until the
-    // chat panel takes them over (take_chat_lines), the lines are also kept here, so what
-    // was said before the panel existed is not lost; after that the panel keeps them.
+    // Every message to the player passes here and is announced on chat_line; the chat panel
+    // shows them, those said before it was built included. The world also keeps the last
+    // CHAT_KEPT lines, for the parts and tests that ask what was said.
+    static constexpr size_t CHAT_KEPT = 600;
     struct ChatLine {
         std::string text;   // markup of the program, or what a player typed
         std::string color;  // system lines; empty for the default
@@ -137,8 +138,6 @@ public:
     void say(const std::string& text, const std::string& who = "");
     void sys(const std::string& text, const std::string& color = "");
     const std::vector<ChatLine>& chat_lines() const { return chat_lines_; }
-    // The lines kept so far; from now on the world keeps none.
-    std::vector<ChatLine> take_chat_lines();
     engine::Signal<const ChatLine&> chat_line;
 
     // A walk ended on a door; the shop windows connect here.
@@ -218,7 +217,6 @@ private:
     SelfStats self_stats_;
     QuestReadyWatch quest_watch_;
     std::vector<ChatLine> chat_lines_;
-    bool chat_taken_ = false;
     void add_chat_line(ChatLine line);
     Weather* weather_ = nullptr;  // a child of the layer
     WorldLayers layers_;

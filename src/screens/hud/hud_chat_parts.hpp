@@ -1,15 +1,19 @@
 #pragma once
 // What the chat, the target panel, the direction pad and the quest-log box put into the
 // head-up frame; their classes fill these at build steps 6 and 9.
-namespace engine {
-class Control;
-}
+#include <memory>
 
 namespace tavri {
 
+class ChatPanel;
+class TargetAvatars;
+class TargetPanel;
+
 struct HudChatParts {
-    engine::Control* target_panel = nullptr;
-    engine::Control* chat_panel = nullptr;
+    TargetPanel* target_panel = nullptr;
+    ChatPanel* chat_panel = nullptr;
+    // Where the target panel looks other players up.
+    std::shared_ptr<TargetAvatars> avatars;
 };
 
 }  // namespace tavri

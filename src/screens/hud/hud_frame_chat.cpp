@@ -1,17 +1,92 @@
 // HudFrame: the chat panel and the target panel (build steps 6 and 9), the target panel's
 // frame update and the placing of both.
+#include <memory>
+
+#include "activities/pvp.hpp"
+#include "screens/hud/chat_panel.hpp"
 #include "screens/hud/hud_frame.hpp"
+#include "screens/hud/target_avatars.hpp"
+#include "screens/hud/target_panel.hpp"
+#include "screens/hud/world_chat.hpp"
+#include "world/monster.hpp"
+#include "world/player_combat.hpp"
+#include "world/player_damage.hpp"
+#include "world/world.hpp"
 
 namespace tavri {
 
-void HudFrame::build_target_panel() {}
+namespace {
 
-void HudFrame::build_chat() {}
+// Other players as the PvP rules see them in the world's table of avatars.
+class PvpAvatars : public TargetAvatars {
+public:
+    explicit PvpAvatars(Pvp* pvp) : pvp_(pvp) {}
+    std::optional<Player> player(int peer) const override {
+        if (!pvp_ || !pvp_->links.avatar || peer == 0) return std::nullopt;
+        const auto a = pvp_->links.avatar(peer);
+        if (!a) return std::nullopt;
+        Player p;
+        p.pname = a->name;
+        p.pvp = a->pvp;
+        p.hp = a->hp;
+        p.hp_max = a->hp_max;
+        return p;
+    }
 
-void HudFrame::update_target_panel(double) {}
+private:
+    Pvp* pvp_;  // the world's activities outlive its head-up frame
+};
 
-void HudFrame::place_chat_parts(const LandscapeGeometry&, engine::Vec2) {}
+}  // namespace
 
-void HudFrame::toggle_chat(bool) {}
+void HudFrame::build_target_panel() {
+    TargetPanel* panel = layer_->add<TargetPanel>();
+    chat_parts.target_panel = panel;
+    chat_parts.avatars = std::make_shared<PvpAvatars>(pvp());
+    const std::weak_ptr<int> life = panel->life();
+    // A monster that hurts the player while nothing is targeted; the player who hits while
+    // there is no PvP target.
+    world.damage().hooks.show_monster = [life, panel](WorldMonster& m) {
+        if (!life.expired()) panel->show_monster(dynamic_cast<Monster*>(&m));
+    };
+    if (Pvp* p = pvp()) {
+        std::weak_ptr<TargetAvatars> avatars = chat_parts.avatars;
+        p->links.show_in_panel = [life, panel, avatars](int peer) {
+            if (auto a = avatars.lock(); a && !life.expired()) panel->show_player(peer, *a);
+        };
+    }
+}
+
+void HudFrame::build_chat() {
+    ChatPanel* chat = layer_->add<ChatPanel>(WorldChat::link(world));
+    WorldChat::attach(*chat, world);
+    chat_parts.chat_panel = chat;
+}
+
+void HudFrame::update_target_panel(double dt) {
+    TargetPanel* panel = chat_parts.target_panel;
+    if (!panel) return;
+    // The living monster target first, else the PvP target while its avatar is there.
+    auto* m = dynamic_cast<Monster*>(world.combat().target());
+    if (m && !m->dead()) {
+        panel->show_monster(m);
+    } else if (Pvp* p = pvp(); p && p->target_id() != 0 && chat_parts.avatars->player(p->target_id())) {
+        panel->show_player(p->target_id(), *chat_parts.avatars);
+    }
+    panel->advance(dt);
+}
+
+void HudFrame::place_chat_parts(const LandscapeGeometry& g, engine::Vec2) {
+    if (ChatPanel* chat = chat_parts.chat_panel) chat->set_position(g.chat_rect.pos());
+    if (TargetPanel* panel = chat_parts.target_panel) {
+        const TargetPlace at = target_place(g, TargetPanel::ICON, TargetPanel::BOX.w);
+        panel->set_position(at.pos);
+        panel->scale = at.scale;
+    }
+}
+
+void HudFrame::toggle_chat(bool focus) {
+    if (chat_parts.chat_panel) chat_parts.chat_panel->toggle(focus);
+}
 
 }  // namespace tavri

@@ -11,7 +11,6 @@
 #include "engine/ui/texture_progress_bar.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "world/monster.hpp"
-#include "world/peer_avatar.hpp"
 
 namespace tavri {
 
@@ -85,8 +84,8 @@ void TargetPanel::show_monster(Monster* m) {
     if (state_.show_monster(m)) rebuild();
 }
 
-void TargetPanel::show_player(PeerAvatar* r) {
-    if (state_.show_player(r)) rebuild();
+void TargetPanel::show_player(int peer, const TargetAvatars& avatars) {
+    if (state_.show_player(peer, avatars)) rebuild();
 }
 
 void TargetPanel::clear() {
@@ -110,8 +109,8 @@ void TargetPanel::rebuild() {
     const bool player = state_.kind() == TargetPanelState::Kind::player;
     picture_->visible = !player;
     picture_->texture = nullptr;
-    if (PeerAvatar* r = state_.player(); r && r->info_data().is_object() && !r->info_data().empty())
-        figure_ = clip_->add<Figure>(r->info_data());
+    if (const auto r = state_.player(); r && r->info_data.is_object() && !r->info_data.empty())
+        figure_ = clip_->add<Figure>(r->info_data);
     fit_width();
     show_values();
     visible = true;
@@ -144,7 +143,7 @@ void TargetPanel::follow_picture() {
     picture_->modulate = m->look().color();
 }
 
-void TargetPanel::process(double dt) {
+void TargetPanel::advance(double dt) {
     if (!state_.shown()) return;
     state_.tick(dt);
     if (!state_.shown()) return clear();

@@ -33,7 +33,7 @@ public:
     ~TargetPanel() override;
 
     void show_monster(Monster* m);
-    void show_player(PeerAvatar* r);
+    void show_player(int peer, const TargetAvatars& avatars);
     void clear();
     const TargetPanelState& state() const { return state_; }
 
@@ -44,7 +44,8 @@ public:
     // The width of the name box now.
     float box_width() const { return w_; }
 
-    void process(double dt) override;
+    // One frame: the state's timer and the thing's values; the world's frame runs it.
+    void advance(double dt);
 
 private:
     class Figure;

@@ -5,7 +5,6 @@
 #include "engine/core/format.hpp"
 #include "engine/core/json.hpp"
 #include "world/monster.hpp"
-#include "world/peer_avatar.hpp"
 
 namespace tavri {
 
@@ -20,18 +19,19 @@ double share(double hp, double of) { return std::clamp(hp / of * 100, 0.0, 100.0
 
 }  // namespace
 
-bool TargetPanelState::start(engine::Node* n, Kind k) {
+bool TargetPanelState::start(engine::Node* n, int peer, Kind k) {
     timer_ = 0;
-    if (kind_ == k && shown_.get() == n) return false;
+    if (kind_ == k && shown_.get() == n && peer_ == peer) return false;
     kind_ = k;
     shown_ = engine::NodeRef(n);
+    peer_ = peer;
     ++generation_;
     return true;
 }
 
 bool TargetPanelState::show_monster(Monster* m) {
     if (!m || m->is_queued_for_deletion()) return false;
-    if (!start(m, Kind::monster)) return false;
+    if (!start(m, 0, Kind::monster)) return false;
     const std::string n = engine::json_str(m->def, "name", "");
     name_ = n.empty() ? "?" : n;
     name_color_ = MONSTER_NAME;
@@ -39,12 +39,14 @@ bool TargetPanelState::show_monster(Monster* m) {
     return true;
 }
 
-bool TargetPanelState::show_player(PeerAvatar* r) {
-    if (!r || r->is_queued_for_deletion()) return false;
-    if (!start(r, Kind::player)) return false;
-    const std::string level = r->level() > 0 ? engine::format("  Lv.%d", {int64_t(r->level())}) : "";
-    name_ = r->pname() + level;
-    name_color_ = r->pvp() ? PVP_NAME : PLAYER_NAME;
+bool TargetPanelState::show_player(int peer, const TargetAvatars& avatars) {
+    const std::optional<TargetAvatars::Player> r = avatars.player(peer);
+    if (!r) return false;
+    avatars_ = &avatars;
+    if (!start(nullptr, peer, Kind::player)) return false;
+    const std::string level = r->level > 0 ? engine::format("  Lv.%d", {r->level}) : "";
+    name_ = r->pname + level;
+    name_color_ = r->pvp ? PVP_NAME : PLAYER_NAME;
     update_values();
     return true;
 }
@@ -52,16 +54,21 @@ bool TargetPanelState::show_player(PeerAvatar* r) {
 void TargetPanelState::clear() {
     kind_ = Kind::none;
     shown_ = {};
+    peer_ = 0;
     timer_ = 0;
 }
 
 Monster* TargetPanelState::monster() const { return kind_ == Kind::monster ? shown_.as<Monster>() : nullptr; }
 
-PeerAvatar* TargetPanelState::player() const { return kind_ == Kind::player ? shown_.as<PeerAvatar>() : nullptr; }
+std::optional<TargetAvatars::Player> TargetPanelState::player() const {
+    if (kind_ != Kind::player || !avatars_) return std::nullopt;
+    return avatars_->player(peer_);
+}
 
 void TargetPanelState::tick(double dt) {
     if (!shown()) return;
-    if (!shown_ || shown_->is_queued_for_deletion()) return clear();
+    const bool gone = kind_ == Kind::player ? !player() : !shown_ || shown_->is_queued_for_deletion();
+    if (gone) return clear();
     if (Monster* m = monster(); m && m->dead()) timer_ = std::max(timer_, HIDE_AFTER - 1);
     timer_ += dt;
     if (timer_ >= HIDE_AFTER) return clear();
@@ -72,10 +79,10 @@ void TargetPanelState::update_values() {
     if (Monster* m = monster()) {
         bar_ = share(m->hp, std::max(m->hp_max, 1.0));
         hp_text_ = hp_pair(m->hp, m->hp_max);
-    } else if (PeerAvatar* r = player()) {
-        if (r->hp_max() > 0) {
-            bar_ = share(r->hp(), r->hp_max());
-            hp_text_ = hp_pair(r->hp(), r->hp_max());
+    } else if (const auto r = player()) {
+        if (r->hp_max > 0) {
+            bar_ = share(r->hp, r->hp_max);
+            hp_text_ = hp_pair(r->hp, r->hp_max);
         } else {
             bar_ = 100;
             hp_text_.assign(1, '?');

@@ -2,18 +2,18 @@
 // What the target panel shows and when: the monster or other player last named to it,
 // its name and name colour, the health share and the hit-point text, and the hide timer
 // (6 s after the last call, at most 1 s after the monster died, at once when the thing is
-// gone). The shown thing is held by a NodeRef, never by a pointer that could dangle.
-// Plain state; the panel's view draws it.
+// gone). A monster is held by a NodeRef and a player by its peer id, looked up anew each
+// frame, never by a pointer that could dangle. Plain state; the panel's view draws it.
 #include <cstdint>
 #include <string>
 
 #include "engine/core/color.hpp"
 #include "engine/core/node_ref.hpp"
+#include "screens/hud/target_avatars.hpp"
 
 namespace tavri {
 
 class Monster;
-class PeerAvatar;
 
 class TargetPanelState {
 public:
@@ -28,7 +28,8 @@ public:
     // Nothing for a null monster. Restarts the timer; true when the panel now shows a
     // different thing than before (the view then rebuilds name, width and picture).
     bool show_monster(Monster* m);
-    bool show_player(PeerAvatar* r);
+    // Nothing for a peer the table does not know; `avatars` outlives the state.
+    bool show_player(int peer, const TargetAvatars& avatars);
     // Forgets the thing and hides.
     void clear();
     // One frame while shown: the thing's departure or death, the timer, the values.
@@ -37,7 +38,9 @@ public:
     bool shown() const { return kind_ != Kind::none; }
     Kind kind() const { return kind_; }
     Monster* monster() const;
-    PeerAvatar* player() const;
+    // The shown player's peer id, 0 for none; and how it is now.
+    int peer() const { return kind_ == Kind::player ? peer_ : 0; }
+    std::optional<TargetAvatars::Player> player() const;
     double timer() const { return timer_; }
     const std::string& name() const { return name_; }
     engine::Color name_color() const { return name_color_; }
@@ -52,11 +55,13 @@ public:
     static float box_width(float name_width);
 
 private:
-    bool start(engine::Node* n, Kind k);
+    bool start(engine::Node* n, int peer, Kind k);
     void update_values();
 
     Kind kind_ = Kind::none;
     engine::NodeRef shown_;
+    int peer_ = 0;
+    const TargetAvatars* avatars_ = nullptr;
     double timer_ = 0;
     std::string name_, hp_text_;
     engine::Color name_color_;

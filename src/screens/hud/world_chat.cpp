@@ -47,7 +47,7 @@ std::unique_ptr<ChatLink> WorldChat::link(World& world) { return std::make_uniqu
 
 void WorldChat::attach(ChatPanel& panel, World& world) {
     ChatLog& log = panel.log();
-    for (const World::ChatLine& l : world.take_chat_lines()) feed(log, l);
+    for (const World::ChatLine& l : world.chat_lines()) feed(log, l);
     world.chat_line.connect(panel, [&log](const World::ChatLine& l) { feed(log, l); });
     net().chat_received.connect(panel,
                                 [&log](int, const std::string& who, const std::string& text) { log.on_peer_line(who, text); });

@@ -16,7 +16,7 @@ class WorldChat {
 public:
     // The link a chat panel of this world sends through; it lives as long as the panel.
     static std::unique_ptr<ChatLink> link(World& world);
-    // Takes over the world's kept lines and every later one, until the panel is freed.
+    // Shows the lines the world has kept so far and every later one, until the panel is freed.
     static void attach(ChatPanel& panel, World& world);
 };
 

@@ -8,11 +8,10 @@
 #include "engine/ui/line_edit.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/hud/chat_panel.hpp"
+#include "screens/hud/hud_frame.hpp"
 #include "screens/hud/target_panel.hpp"
-#include "screens/hud/world_chat.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/monster.hpp"
-#include "world/peer_avatar.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -24,22 +23,18 @@ namespace {
 constexpr double STEP = 1.0 / 60.0;
 
 // Another player as the target panel reads it.
-class SampleAvatar : public PeerAvatar {
+class SampleAvatars : public TargetAvatars {
 public:
-    SampleAvatar() : PeerAvatar("RemotePlayer") {
-        look_ = Outfit::default_data("female", "wizard");
-        look_["name"] = name_;
+    std::optional<Player> player(int peer) const override {
+        if (peer != 3) return std::nullopt;
+        Player p;
+        p.pname = "Sari";
+        p.level = 14;
+        p.pvp = true;
+        p.info_data = Outfit::default_data("female", "wizard");
+        p.hp = 212, p.hp_max = 340;
+        return p;
     }
-    const std::string& pname() const override { return name_; }
-    int level() const override { return 14; }
-    bool pvp() const override { return true; }
-    const engine::Json& info_data() const override { return look_; }
-    double hp() const override { return 212; }
-    double hp_max() const override { return 340; }
-
-private:
-    std::string name_ = "Sari";
-    engine::Json look_;
 };
 
 void fill_chat(ChatLog& log) {
@@ -55,7 +50,7 @@ void fill_chat(ChatLog& log) {
 
 }  // namespace
 
-bool HudShots::render(std::string_view screen, engine::GuiRoot& root, engine::Canvas& canvas) {
+bool HudShots::render(std::string_view screen, engine::GuiRoot&, engine::Canvas& canvas) {
     if (screen != "chat" && screen != "target") return false;
     DataServices::start(false);
     ClientShell shell(canvas.size());
@@ -66,38 +61,38 @@ bool HudShots::render(std::string_view screen, engine::GuiRoot& root, engine::Ca
     w->cam().target = mv.foot_position() + engine::Vec2{32, -32};
     w->cam().reset_smoothing();
 
-    // The head-up pieces at the head-up scale, over the world's own interface.
-    root.set_scale(float(World::HUD_SCALE));
-    const engine::Vec2 vs = root.size();
-    SampleAvatar avatar;
+    HudFrame* h = HudFrame::of(*w);
+    if (!h || !h->chat_parts.chat_panel || !h->chat_parts.target_panel) return false;
+    SampleAvatars avatars;
+    TargetPanel* player = nullptr;
     if (screen == "chat") {
-        auto* chat = root.top().add<ChatPanel>(WorldChat::link(*w));
-        WorldChat::attach(*chat, *w);
-        fill_chat(chat->log());
-        chat->log().set_tab(ChatLog::Tab::world);
-        chat->input().set_text("Siap, aku ke sana");
-        chat->set_position({12, vs.y - 12 - ChatPanel::H});
+        ChatPanel& chat = *h->chat_parts.chat_panel;
+        fill_chat(chat.log());
+        chat.log().set_tab(ChatLog::Tab::world);
+        chat.input().set_text("Siap, aku ke sana");
     } else {
         const engine::Cell at = mv.tile_pos;
         auto* m = w->make_child<Monster>();
         m->setup("slime_hijau", Items::instance().get_monster("slime_hijau"), {at.x + 2, at.y}, *w);
+        m->hp = m->hp_max = 200;
+        m->take_damage(m->hp_max - 130);
         w->monsters.push_back(m->ref());
-        m->take_damage(m->hp_max * 0.35);
         w->combat().set_target(m);
-        auto* beside = root.top().add<TargetPanel>();
-        beside->set_position({12, 12});
-        beside->show_monster(m);
-        auto* player = root.top().add<TargetPanel>();
-        player->set_position({12, 70});
-        player->show_player(&avatar);
+        // The other kind, another player, under the frame's own panel.
+        TargetPanel& own = *h->chat_parts.target_panel;
+        player = h->layer().add<TargetPanel>();
+        player->scale = own.scale;
+        player->show_player(3, avatars);
     }
     for (int i = 0; i < 20; ++i) {
         shell.frame(STEP, nullptr);
-        root.update(STEP);
+        if (player) {
+            const TargetPanel& own = *h->chat_parts.target_panel;
+            player->set_position(own.position() + engine::Vec2{0, (TargetPanel::ICON + 6) * own.scale});
+            player->advance(STEP);
+        }
     }
     shell.frame(STEP, &canvas);
-    root.layout();
-    root.draw(canvas);
     return true;
 }
 

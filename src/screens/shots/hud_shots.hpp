@@ -1,7 +1,7 @@
 #pragma once
-// The head-up pieces of the world screen as pictures, drawn at the head-up scale over the
-// world: the chat panel with lines of every kind, and the target panel with a monster and
-// with another player.
+// The head-up pieces of the world screen as pictures, in the world's own head-up frame:
+// the chat panel with lines of every kind, and the target panel with a monster and with
+// another player.
 #include <string_view>
 
 namespace engine {

@@ -124,15 +124,18 @@ TEST_F(WorldChatTest, LinesSaidBeforeThePanelExistedStillShow) {
 
     auto* panel = w->layer().add<ChatPanel>(WorldChat::link(*w));
     WorldChat::attach(*panel, *w);
-    EXPECT_TRUE(w->chat_lines().empty());  // the panel keeps them now
     ASSERT_EQ(panel->log().lines(Tab::sys).size(), before);
     EXPECT_EQ(panel->log().lines(Tab::sys).back(), "[color=#7dff8a]sebelum panel[/color]");
 
     w->say("[b]Jahat[/b]", "[b]Budi");
     w->sys("sesudah");
-    EXPECT_TRUE(w->chat_lines().empty());
     EXPECT_EQ(engine::RichText::plain(panel->log().lines(Tab::world).back()), "[b]Budi: [b]Jahat[/b]");
     EXPECT_EQ(engine::RichText::plain(panel->log().lines(Tab::sys).back()), "sesudah");
+
+    // The world keeps only its latest lines; the panel its 150 per tab.
+    for (size_t i = 0; i < World::CHAT_KEPT + 10; ++i) w->sys("x");
+    EXPECT_EQ(w->chat_lines().size(), World::CHAT_KEPT);
+    EXPECT_EQ(panel->log().lines(Tab::sys).size(), ChatLog::MAX_LINES);
 
     panel->typing.emit(true);
     EXPECT_TRUE(w->chat_has_focus);  // the movement keys rest while typing

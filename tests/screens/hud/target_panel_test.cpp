@@ -11,7 +11,7 @@
 #include "screens/hud/target_panel.hpp"
 #include "screens/hud/target_panel_state.hpp"
 #include "world/monster.hpp"
-#include "world/peer_avatar.hpp"
+#include <map>
 
 namespace tavri::test {
 namespace {
@@ -27,19 +27,14 @@ std::unique_ptr<Monster> monster(double hp, double hp_max, const char* name = "S
     return m;
 }
 
-struct Avatar : PeerAvatar {
-    Avatar() : PeerAvatar("RemotePlayer") {}
-    std::string name = "Sari";
-    int lv = 0;
-    bool flag = false;
-    engine::Json info = engine::Json::object();
-    double h = -1, h_max = -1;
-    const std::string& pname() const override { return name; }
-    int level() const override { return lv; }
-    bool pvp() const override { return flag; }
-    const engine::Json& info_data() const override { return info; }
-    double hp() const override { return h; }
-    double hp_max() const override { return h_max; }
+// The world's table of avatars: players come and go by peer id.
+struct Avatars : TargetAvatars {
+    std::map<int, Player> table;
+    std::optional<Player> player(int peer) const override {
+        auto it = table.find(peer);
+        if (it == table.end()) return std::nullopt;
+        return it->second;
+    }
 };
 
 // Frames of STEP seconds until the state hides; the seconds that took.
@@ -81,33 +76,40 @@ TEST(TargetPanelState, HitPointTexts) {
 }
 
 TEST(TargetPanelState, PlayersWithoutSentHitPointsShowAFullBarAndAQuestionMark) {
-    Avatar a;
+    Avatars av;
+    av.table[2].pname = "Sari";
     TargetPanelState s;
-    ASSERT_TRUE(s.show_player(&a));
+    EXPECT_FALSE(s.show_player(9, av));  // no such player
+    ASSERT_TRUE(s.show_player(2, av));
     EXPECT_EQ(s.kind(), Kind::player);
     EXPECT_EQ(s.hp_text(), "?");
     EXPECT_EQ(s.bar(), 100);
     EXPECT_EQ(s.name(), "Sari");
     EXPECT_EQ(s.name_color(), TargetPanelState::PLAYER_NAME);
     EXPECT_EQ(s.bar_fill(), std::string("statusbar_health_125"));
-    a.h = 40, a.h_max = 160;
+    av.table[2].hp = 40, av.table[2].hp_max = 160;
     s.tick(STEP);
     EXPECT_EQ(s.hp_text(), "40 / 160");
     EXPECT_EQ(s.bar(), 25);
 
     // Name and colour are set when the player is first shown; a repeat only restarts the timer.
-    Avatar b;
-    b.name = "Budi", b.lv = 12, b.flag = true;
-    ASSERT_TRUE(s.show_player(&b));
+    av.table[5] = {"Budi", 12, true};
+    ASSERT_TRUE(s.show_player(5, av));
     EXPECT_EQ(s.name(), "Budi  Lv.12");
     EXPECT_EQ(s.name_color(), TargetPanelState::PVP_NAME);
-    b.flag = false;
+    av.table[5].pvp = false;
     const uint64_t gen = s.generation();
     for (int i = 0; i < 30; ++i) s.tick(STEP);
-    EXPECT_FALSE(s.show_player(&b));
+    EXPECT_FALSE(s.show_player(5, av));
     EXPECT_EQ(s.generation(), gen);
     EXPECT_EQ(s.timer(), 0);
     EXPECT_EQ(s.name_color(), TargetPanelState::PVP_NAME);
+
+    // A player who leaves is dropped at the next frame.
+    av.table.erase(5);
+    s.tick(STEP);
+    EXPECT_FALSE(s.shown());
+    EXPECT_EQ(s.peer(), 0);
 }
 
 TEST(TargetPanelState, HidesSixSecondsAfterTheLastCallAndWithinOneOfADeath) {
@@ -183,16 +185,16 @@ TEST(TargetPanel, ShowsTheValuesAndHidesWithItsState) {
     EXPECT_FLOAT_EQ(p.box_width(), TargetPanelState::MAX_BOX_W);  // widened up to the limit
     EXPECT_FLOAT_EQ(p.size().x, TargetPanel::ICON + 2 + TargetPanelState::MAX_BOX_W);
     m->hp = 12;
-    p.process(STEP);
+    p.advance(STEP);
     EXPECT_EQ(p.hp_label().text(), "12 / 120");
 
-    Avatar a;
-    a.name = "Sari";
-    p.show_player(&a);
+    Avatars av;
+    av.table[4].pname = "Sari";
+    p.show_player(4, av);
     EXPECT_EQ(p.hp_label().text(), "?");
     EXPECT_FALSE(p.picture().visible);
     EXPECT_FLOAT_EQ(p.box_width(), TargetPanelState::BOX_W);
-    for (int i = 0; i < 49; ++i) p.process(STEP);
+    for (int i = 0; i < 49; ++i) p.advance(STEP);
     EXPECT_FALSE(p.visible);
 }
 

@@ -49,8 +49,7 @@ void WorldChat::attach(ChatPanel& panel, World& world) {
     ChatLog& log = panel.log();
     for (const World::ChatLine& l : world.chat_lines()) feed(log, l);
     world.chat_line.connect(panel, [&log](const World::ChatLine& l) { feed(log, l); });
-    net().chat_received.connect(panel,
-                                [&log](int, const std::string& who, const std::string& text) { log.on_peer_line(who, text); });
+    // Public lines of other players come through the world's network wiring (its say).
     net().chat_channel.connect(panel, [&log](const std::string& ch, const std::string& from, const std::string& text,
                                              const std::string& to) { log.on_channel(ch, from, text, to); });
     panel.typing.connect(panel, [&world](bool on) { world.chat_has_focus = on; });

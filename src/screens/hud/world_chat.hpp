@@ -1,8 +1,8 @@
 #pragma once
 // The chat panel joined to its world: the world's messages (also those said before the
-// panel was built) go into the panel's log, and so do the network's public lines and chat
-// channels; what the player sends leaves through the network's chat operations, and the
-// movement keys rest while the input line has the keyboard.
+// panel was built, and the public lines the world's network wiring says) go into the
+// panel's log, and so do the network's chat channels; what the player sends leaves
+// through the network's chat operations, and the movement keys rest while typing.
 #include <memory>
 
 #include "screens/hud/chat_link.hpp"

@@ -23,7 +23,6 @@ using G = WorldGeometry;
 namespace {
 
 constexpr float T = float(World::T);
-constexpr int CHUNK = G::CHUNK;
 constexpr int BACKDROP = 8;
 
 bool touches(const Rect& a, const Rect& b) {

@@ -71,6 +71,25 @@ TEST_F(ProgramTest, DedicatedServerBootsMigratesAndStopsOnInterrupt) {
     EXPECT_EQ(wait_exit(), 0);
 }
 
+TEST_F(ProgramTest, ScreenshotsNeverTouchThePlayersOwnFolder) {
+    // The head-up shot's fixture character is "Arka"; a player may have one of that name.
+    const fs::path own = user / "xdg" / "tavri";
+    fs::create_directories(own);
+    const std::string mine = R"({"char_name": "Arka", "level": 77})";
+    engine::write_text((own / "save_Arka.json").string(), mine);
+    const std::string png = (user / "hud.png").string();
+    program = std::make_unique<tavri::test::ProgramProcess>(
+        std::vector<std::string>{"hud", png}, "", out,
+        std::vector<std::string>{"TAVRI_USER_DIR", "XDG_DATA_HOME=" + (user / "xdg").string()}, "tavri-shot");
+    ASSERT_TRUE(program->started());
+    ASSERT_EQ(wait_exit(60), 0) << console();
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_EQ(engine::read_text((own / "save_Arka.json").string()).value_or(""), mine);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(own)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"save_Arka.json"});
+}
+
 TEST_F(ProgramTest, FreshUserFolderGetsTheOperatorCopy) {
     const int port = udp_port(false);
     launch({"--server", "--port", std::to_string(port)});  // no separator: every argument is the program's

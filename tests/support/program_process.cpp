@@ -35,16 +35,18 @@ bool poll_until(double seconds, F done) {
 }  // namespace
 
 ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const std::string& user_dir,
-                               std::string console_path, const std::vector<std::string>& env)
+                               std::string console_path, const std::vector<std::string>& env,
+                               const std::string& program)
     : console_(std::move(console_path)) {
-    std::vector<std::string> all{std::string(TAVRI_TEST_BIN_DIR) + "/tavri"};
+    std::vector<std::string> all{std::string(TAVRI_TEST_BIN_DIR) + "/" + program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     // The child gets this environment with its own user folder and the caller's changes.
-    std::vector<std::string> changes{"TAVRI_USER_DIR=" + user_dir};
+    std::vector<std::string> changes;
+    if (!user_dir.empty()) changes.push_back("TAVRI_USER_DIR=" + user_dir);
     changes.insert(changes.end(), env.begin(), env.end());
     auto name_of = [](std::string_view e) { return e.substr(0, e.find('=')); };
     std::vector<std::string> env_text;

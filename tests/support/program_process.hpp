@@ -10,11 +10,11 @@ namespace tavri::test {
 
 class ProgramProcess {
 public:
-    // Starts build/tavri with `args`; the console (stdout and stderr) goes to `console_path`.
-    // `env` changes the child's environment: "NAME=value" sets a variable, a bare "NAME"
-    // removes it.
+    // Starts build/`program` with `args`; the console (stdout and stderr) goes to `console_path`.
+    // An empty `user_dir` leaves the child's user folder to its environment. `env` changes
+    // the child's environment: "NAME=value" sets a variable, a bare "NAME" removes it.
     ProgramProcess(const std::vector<std::string>& args, const std::string& user_dir, std::string console_path,
-                   const std::vector<std::string>& env = {});
+                   const std::vector<std::string>& env = {}, const std::string& program = "tavri");
     ~ProgramProcess();  // kills a program still running
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;

@@ -278,6 +278,9 @@ void Net::stop() {
         m.host = nullptr;
     }
     ++m.generation;
+    // Workers end here, not at exit: the TLS library's per-thread state can only be freed
+    // by a worker while the library is still up, and a job may still hold the server core.
+    m.jobs.reset();
     m.links.clear();
     m.tls.reset();
     m.timers.clear();

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
 #include "net/net.hpp"
 
@@ -95,22 +97,18 @@ void line(const Json& j) {
 class PinnedCertFolder {
 public:
     bool make(const std::string& cert) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tavri-bot-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) return false;
-        dir_ = tmpl;
+        dir_.emplace("tavri-bot");
+        const std::string& dir = dir_->path();
+        if (dir.empty()) return false;
         std::error_code ec;
-        std::filesystem::create_directories(dir_ + "/data", ec);
-        if (ec || !std::filesystem::copy_file(cert, dir_ + "/data/server_cert.crt", ec)) return false;
-        setenv("TAVRI_DATA_DIR", dir_.c_str(), 1);
+        std::filesystem::create_directories(dir + "/data", ec);
+        if (ec || !std::filesystem::copy_file(cert, dir + "/data/server_cert.crt", ec)) return false;
+        setenv("TAVRI_DATA_DIR", dir.c_str(), 1);
         return true;
-    }
-    ~PinnedCertFolder() {
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
 
 private:
-    std::string dir_;
+    std::optional<engine::ScratchDir> dir_;
 };
 
 }  // namespace

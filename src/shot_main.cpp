@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "contact_sheet.hpp"
 #include "core/language_sample.hpp"
+#include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "engine/gfx/font_library.hpp"
@@ -205,25 +206,14 @@ int usage(bool asked = false) {
 
 }  // namespace
 
-// Shots are drawn from fixture data in a folder of their own: a player's folder, and a save
-// that shares a name with a fixture character, is never read or overwritten.
-struct ScratchUserFolder {
-    std::string dir;
-    ScratchUserFolder() {
-        if (std::getenv("TAVRI_USER_DIR")) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavri-shot-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        dir = pattern;
-        setenv("TAVRI_USER_DIR", dir.c_str(), 1);
-    }
-    ~ScratchUserFolder() {
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-};
-
 int main(int argc, char** argv) {
-    ScratchUserFolder scratch;
+    // Shots are drawn from fixture data in a folder of their own: a player's folder, and a
+    // save that shares a name with a fixture character, is never read or overwritten.
+    std::optional<engine::ScratchDir> scratch;
+    if (!std::getenv("TAVRI_USER_DIR")) {
+        scratch.emplace("tavri-shot");
+        if (!scratch->path().empty()) setenv("TAVRI_USER_DIR", scratch->path().c_str(), 1);
+    }
     // Headless: never open a display or an audio device.
     engine::use_headless_drivers();
     ShotRequest req;

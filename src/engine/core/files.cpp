@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -160,6 +161,17 @@ std::string absolute_path(const std::string& path) {
     fs::path p = fs::absolute(path, ec);
     if (ec) return path;
     return p.lexically_normal().string();
+}
+
+ScratchDir::ScratchDir(std::string_view prefix) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / (std::string(prefix) + "-XXXXXX")).string();
+    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace engine

@@ -36,4 +36,18 @@ std::string move_aside(const std::string& path, std::string_view tag);
 std::vector<std::string> list_dir(const std::string& path);
 std::string absolute_path(const std::string& path);
 
+// A fresh folder under the system's temporary folder, removed with everything in it when
+// this ends; path() is empty when it could not be made.
+class ScratchDir {
+public:
+    explicit ScratchDir(std::string_view prefix);
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Synthesises every audio file that data/audio.json names, plus the files the
-// game streams by name, as 16-bit mono WAV in assets/audio.
+// game streams by name, into assets/audio: effects as 16-bit mono WAV, the music
+// loops as Ogg Vorbis, which keeps the download small.
 // Usage: tavri-sounds <source root> <package dir>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "lib/image.hpp"  // hash01 for deterministic noise
+#include "lib/ogg_vorbis.hpp"
 
 namespace {
 
@@ -60,6 +62,16 @@ void finish(Buf& b, bool loop) {
     size_t fade = std::min(b.size(), size_t(kRate / 200));
     for (size_t i = 0; i < fade; ++i) b[b.size() - 1 - i] *= double(i) / fade;
   }
+}
+
+// Music at this quality is about a tenth of its WAV size and sounds the same on the
+// game's small loops.
+constexpr float kMusicQuality = 0.4f;
+
+bool write_ogg(const std::string& path, const Buf& b) {
+  std::vector<float> mono(b.size());
+  for (size_t i = 0; i < b.size(); ++i) mono[i] = float(std::clamp(b[i], -1.0, 1.0));
+  return content::write_ogg_vorbis(path, mono, kRate, kMusicQuality);
 }
 
 bool write_wav(const std::string& path, const Buf& b) {
@@ -170,6 +182,8 @@ int main(int argc, char** argv) {
   }
   std::set<std::string> files = {"player_low_health", "create_item"};  // streamed by name, not in the table
   collect(table, files);
+  std::set<std::string> music;
+  if (table.contains("music")) collect(table["music"], music);
   auto r = recipes();
   std::string dir = pkg + "/assets/audio";
   std::filesystem::create_directories(dir);
@@ -177,7 +191,17 @@ int main(int argc, char** argv) {
   for (const std::string& name : files) {
     auto it = r.find(name);
     if (it == r.end()) { std::fprintf(stderr, "tavri-sounds: no recipe for %s\n", name.c_str()); ++bad; continue; }
-    if (!write_wav(dir + "/" + name + ".wav", it->second())) { std::fprintf(stderr, "tavri-sounds: cannot write %s\n", name.c_str()); ++bad; }
+    std::string base = dir + "/" + name;
+    bool ok;
+    if (music.count(name)) {
+      // The game would pick the Ogg first anyway; an older build's WAV only wastes room.
+      std::error_code gone;
+      std::filesystem::remove(base + ".wav", gone);
+      ok = write_ogg(base + ".ogg", it->second());
+    } else {
+      ok = write_wav(base + ".wav", it->second());
+    }
+    if (!ok) { std::fprintf(stderr, "tavri-sounds: cannot write %s\n", name.c_str()); ++bad; }
   }
   return bad ? 1 : 0;
 }

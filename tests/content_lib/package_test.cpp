@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "lib/ogg_vorbis.hpp"
 #include "lib/png.hpp"
 
 namespace {
@@ -338,14 +339,31 @@ TEST(PackagedFiles, EverySoundTheAudioTableAndTheGameNameIsThere) {
     const Json items = load("data/items.json");
     for (auto& [id, d] : items.items())
         if (d.contains("kind")) files.insert("attack_success_" + d["kind"].get<std::string>() + "_01");
-    std::function<void(const Json&)> walk = [&](const Json& j) {
-        if (j.is_object() && j.value("t", "") == "sound") files.insert(j["file"]);
-        if (j.is_structured()) for (const Json& v : j) walk(v);
+    std::function<void(const Json&, std::set<std::string>&)> walk = [&](const Json& j, std::set<std::string>& out) {
+        if (j.is_object() && j.value("t", "") == "sound") out.insert(j["file"]);
+        if (j.is_structured()) for (const Json& v : j) walk(v, out);
     };
-    walk(audio);
+    std::set<std::string> music;
+    walk(audio, files);
+    walk(audio["music"], music);
+    ASSERT_FALSE(music.empty());
     for (const std::string& f : files) {
+        if (music.count(f)) continue;
         std::string why;
         EXPECT_TRUE(plays_cleanly(kPkg + "/assets/audio/" + f + ".wav", why)) << f << ": " << why;
+    }
+    // Music ships as Ogg Vorbis only: it decodes, loops of several seconds, never clips,
+    // and the package carries no WAV copy of it.
+    for (const std::string& f : music) {
+        const std::string base = kPkg + "/assets/audio/" + f;
+        EXPECT_FALSE(fs::exists(base + ".wav")) << f;
+        auto pcm = content::read_ogg_vorbis(base + ".ogg");
+        ASSERT_TRUE(pcm.has_value()) << f << " is not a playable Ogg Vorbis file";
+        EXPECT_GT(pcm->samples.size(), size_t(pcm->rate * 4)) << f;
+        float peak = 0;
+        for (float v : pcm->samples) peak = std::max(peak, std::abs(v));
+        EXPECT_LT(peak, 0.98f) << f << " clips";
+        EXPECT_LT(fs::file_size(base + ".ogg"), pcm->samples.size() * 2 / 4) << f << " is hardly smaller than a WAV";
     }
 }
 

@@ -62,7 +62,15 @@ public:
 class NpcStandIn : public StandInBase<NpcDialogScreen> {
 public:
     using StandInBase::StandInBase;
-    void open(const engine::Json&) override { show(); }
+    void open(const engine::Json&, const std::string&) override { show(); }
+    void resume() override { show(); }
+};
+
+class QuestStandIn : public ToggleStandIn<QuestScreen> {
+public:
+    using ToggleStandIn::ToggleStandIn;
+    void show_giver(const std::string&, const engine::Json&) override { show(); }
+    void refresh() override {}
 };
 
 // The skill buttons say in the chat that skills are not in this build.
@@ -95,7 +103,7 @@ static std::unique_ptr<S> make_stand_in(HudFrame& f, const std::string& title, c
 void HudScreens::build() {
     HudFrame& f = frame_;
     const std::string later = " Layar ini belum ada di versi ini.";
-    quests_ = make_stand_in<ToggleStandIn<QuestScreen>>(f, "Misi", "Daftar misi yang sedang berjalan." + later);
+    quests_ = make_stand_in<QuestStandIn>(f, "Misi", "Daftar misi yang sedang berjalan." + later);
     character_ = make_stand_in<ToggleStandIn<CharacterScreen>>(
         f, "Info Karakter", "Atribut, perlengkapan dan keahlian karaktermu." + later);
     minimap_ = make_stand_in<ToggleStandIn<MinimapScreen>>(f, "Peta Mini", "Peta kecil di sekitar karaktermu." + later);

@@ -31,7 +31,15 @@ public:
 
 class QuestScreen : public HudScreen {
 public:
+    // The quest log; closes the window when it is shown.
     virtual void toggle() = 0;
+    // A quest giver's page: the giver's name ("NPC" when it has none) and its record of
+    // Quests::npcs(). The page holds the world's input until it is closed.
+    virtual void show_giver(const std::string& name, const engine::Json& npc) = 0;
+    // Draws the shown page again from the quest state (after a kill).
+    virtual void refresh() = 0;
+    // A quest was accepted, paused, resumed or handed in.
+    engine::Signal<> changed;
 };
 class CharacterScreen : public HudScreen {
 public:
@@ -59,6 +67,8 @@ class WarehouseScreen : public DoorScreen {};
 class GuildScreen : public DoorScreen {};
 class ItemShopScreen : public DoorScreen {};
 class SkillTrainerScreen : public DoorScreen {};
+// Opened by a workshop door, or by a station master's talk with the station's record
+// carrying "station" (its id).
 class WorkshopScreen : public DoorScreen {};
 class SkinShopScreen : public DoorScreen {
 public:
@@ -79,10 +89,17 @@ public:
 class FriendsScreen : public ListScreen {};
 class RankingScreen : public ListScreen {};
 class MarketScreen : public ListScreen {};
+// The talk with a station master or the rent keeper. The table answers its actions: the
+// rent keeper's and the repairs at once, "craft" by the workshop of the station named by
+// the kind (whose closing brings the talk back).
 class NpcDialogScreen : public HudScreen {
 public:
-    // A dialogue node: {"title", "text", "choices": [...]}.
-    virtual void open(const engine::Json& node) = 0;
+    // The NPC record ({name, short, look, dialog}) and its kind (the station's id, or the
+    // rent keeper's id); an open talk starts anew.
+    virtual void open(const engine::Json& npc, const std::string& kind) = 0;
+    // Shows the talk again, at its "after" node, once another screen is done.
+    virtual void resume() = 0;
+    // An action nothing answered that is not "close": the window hid itself for it.
     engine::Signal<const std::string&> action_requested;
 };
 

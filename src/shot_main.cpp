@@ -181,6 +181,10 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::ModalShots::render(req.screen, canvas);
          }},
+        {"warehouse", "the warehouse: bag, the first tab with stored stacks, one chosen",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::ModalShots::render(req.screen, canvas);
+         }},
     };
     return list;
 }

@@ -3,6 +3,8 @@
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/stand_in_window.hpp"
 #include "screens/modal/item_shop.hpp"
+#include "screens/modal/net_server_requests.hpp"
+#include "screens/modal/warehouse_window.hpp"
 #include "world/player_movement.hpp"
 
 namespace tavri {
@@ -110,7 +112,9 @@ void HudScreens::build() {
     premium_shop_ = make_stand_in<ToggleStandIn<PremiumShopScreen>>(
         f, "Toko Premium", "Paket premium dan platinum." + later);
     skills_ = std::make_unique<SkillStandIn>(f.world);
-    warehouse_ = make_stand_in<DoorStandIn<WarehouseScreen>>(f, "Gudang", "Simpan dan ambil barang di gudang." + later);
+    warehouse_ = std::make_unique<ModalDoor<WarehouseScreen, WarehouseWindow>>(
+        f.world, *f.layer().add<WarehouseWindow>(f.world.windows(), f.inv, NetServerRequests::shared()),
+        [](WarehouseWindow& w, const engine::Json&) { w.open(); });
     guild_ = make_stand_in<DoorStandIn<GuildScreen>>(f, "Balai Guild", "Guild, anggota dan undangannya." + later);
     player_sheet_ = make_stand_in<PlayerStandIn<PlayerSheetScreen>>(
         f, "Info Pemain", "Lembar karakter pemain lain." + later);

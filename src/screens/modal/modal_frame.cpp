@@ -35,6 +35,13 @@ void ModalFrame::add_money_label() {
     money_->set_rect({design_.x - 204, 14, 150, 18});
 }
 
+void ModalFrame::play(int sound) {
+    if (sound == SOUND_FAILED)
+        Sound::instance().play_sfx(Sound::instance().sfx_id("attack_failed_01"));
+    else if (sound > 0)
+        Sound::instance().play_sfx(sound);
+}
+
 bool ModalFrame::open_frame() {
     if (is_open()) return false;
     stack_.open(*this);

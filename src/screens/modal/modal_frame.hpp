@@ -23,6 +23,8 @@ public:
     static constexpr float DIM_ALPHA = 0.45f;
     static constexpr double FADE_IN = 0.3, FADE_OUT = 0.2;
     static constexpr int SOUND_OPEN = 1, SOUND_CLOSE = 2;
+    // What a member's action asks to hear: an effect id, 0 for none, FAILED for the refusal.
+    static constexpr int SOUND_FAILED = -1;
 
     // `design`: the window's size in the units of the layer the frame lives in.
     ModalFrame(engine::WindowStack& stack, engine::Vec2 design);
@@ -55,6 +57,8 @@ public:
 
 protected:
     void add_money_label();
+    // Plays what an action asked for (an effect id, 0 or SOUND_FAILED).
+    static void play(int sound);
     // The member's own steps after the closing fade started, before `closed`.
     virtual void closing_steps() {}
 

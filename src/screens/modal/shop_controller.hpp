@@ -10,6 +10,7 @@
 
 #include "core/inventory.hpp"
 #include "engine/core/json.hpp"
+#include "screens/modal/modal_frame.hpp"
 
 namespace tavri {
 
@@ -18,7 +19,7 @@ public:
     static constexpr size_t FILTER_MIN = 30;  // a larger stock gets the filter bar
     static constexpr double DEFAULT_SELL_RATIO = 0.5;
     // Sounds an action asks for; 0 none, FAILED the refusal effect.
-    static constexpr int SOUND_BOUGHT = 13, SOUND_SOLD = 14, SOUND_FAILED = -1;
+    static constexpr int SOUND_BOUGHT = 13, SOUND_SOLD = 14, SOUND_FAILED = ModalFrame::SOUND_FAILED;
 
     enum class Tab { buy, sell };
     enum class Side { none, shop, bag };

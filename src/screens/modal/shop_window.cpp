@@ -157,13 +157,6 @@ void ShopWindow::pick(ShopController::Side side, int64_t id) {
     repaint();
 }
 
-void ShopWindow::play(int sound) {
-    if (sound == ShopController::SOUND_FAILED)
-        Sound::instance().play_sfx(Sound::instance().sfx_id("attack_failed_01"));
-    else if (sound > 0)
-        Sound::instance().play_sfx(sound);
-}
-
 void ShopWindow::refresh() {
     const float scroll = list_->scroll();
     rules_.list();

@@ -58,7 +58,6 @@ private:
     void build_content();
     void build_row(const ShopController::Row& r);
     void repaint();
-    void play(int sound);
 
     Inventory& inv_;
     ShopController rules_;

@@ -1,11 +1,15 @@
 #include "screens/shots/modal_shots.hpp"
 
+#include <functional>
+
 #include "core/data_services.hpp"
 #include "core/inventory.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/hud/hud_frame.hpp"
+#include "screens/hud/hud_screens.hpp"
 #include "screens/modal/shop_window.hpp"
+#include "screens/modal/warehouse_window.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -16,45 +20,78 @@ namespace {
 
 constexpr double STEP = 1.0 / 60.0;
 
-ShopWindow* shop_window(HudFrame& hud) {
+template <class W>
+W* find_window(HudFrame& hud) {
     for (auto& c : hud.layer().children())
-        if (auto* w = dynamic_cast<ShopWindow*>(c.get())) return w;
+        if (auto* w = dynamic_cast<W*>(c.get())) return w;
     return nullptr;
 }
 
-}  // namespace
+// The shot works on a copy of the character: the sample's save stays as it was.
+class KeptCharacter {
+public:
+    explicit KeptCharacter(Inventory& inv)
+        : inv_(inv), bag_(inv.bag), wh_(inv.wh_tabs), gold_(inv.gold), level_(inv.level), skills_(inv.skills),
+          equipped_(inv.equipped), gather_(inv.gather), name_(inv.char_name) {
+        inv.char_name.clear();
+        inv.bag = {};
+    }
+    ~KeptCharacter() {
+        inv_.bag = bag_;
+        inv_.wh_tabs = wh_;
+        inv_.gold = gold_;
+        inv_.level = level_;
+        inv_.skills = skills_;
+        inv_.equipped = equipped_;
+        inv_.gather = gather_;
+        inv_.char_name = name_;
+    }
 
-bool ModalShots::render(std::string_view screen, engine::Canvas& canvas) {
-    if (screen != "shop" && screen != "shop-sell") return false;
+private:
+    Inventory& inv_;
+    std::array<BagCell, Inventory::BAG_SIZE> bag_;
+    std::array<Inventory::Tab, Inventory::WH_TABS> wh_;
+    int64_t gold_, level_;
+    std::map<std::string, int> skills_;
+    std::map<std::string, std::string> equipped_;
+    std::map<std::string, SkillProgress> gather_;
+    std::string name_;
+};
+
+// Enters the sample character's world, lets `pose` open and fill a window, and draws the
+// frame once the fade-in is over.
+bool shoot(engine::Canvas& canvas, const std::function<bool(World&, HudFrame&)>& pose) {
     DataServices::start(false);
     ClientShell shell(canvas.size());
     World* w = WorldShots::enter(shell, WorldShots::sample_character());
     HudFrame* hud = w ? HudFrame::of(*w) : nullptr;
-    ShopWindow* shop = hud ? shop_window(*hud) : nullptr;
-    if (!shop || w->shop_stock().shops.empty()) return false;
+    if (!hud) return false;
     w->movement().place(w->map().start);
     w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
     w->cam().reset_smoothing();
-    // The shot works on a copy of the character: the sample's save stays as it was.
-    Inventory& inv = hud->inv;
-    const auto bag = inv.bag;
-    const int64_t gold = inv.gold;
-    const std::string name = inv.char_name;
-    inv.char_name.clear();
+    KeptCharacter kept(hud->inv);
+    if (!pose(*w, *hud)) return false;
+    for (double t = 0; t < 0.5; t += STEP) shell.frame(STEP, nullptr);
+    shell.frame(STEP, &canvas);
+    return true;
+}
+
+bool shop(World& w, HudFrame& hud, bool sell) {
+    ShopWindow* shop = find_window<ShopWindow>(hud);
+    if (!shop || w.shop_stock().shops.empty()) return false;
+    Inventory& inv = hud.inv;
     inv.gold = 1250;
-    inv.bag = {};
     inv.add_item(1, 12);
     inv.add_item(400, 25);
     inv.add_item(401, 8);
     inv.add_item(97, 1);
-
     // The potion shop sells; the general store takes back everything the bag holds.
-    const std::string wanted = screen == "shop" ? "Toko Ramuan" : "Toko Umum";
-    engine::Json record = w->shop_stock().shops.front().second;
-    for (const auto& [cell, r] : w->shop_stock().shops)
+    const std::string wanted = sell ? "Toko Umum" : "Toko Ramuan";
+    engine::Json record = w.shop_stock().shops.front().second;
+    for (const auto& [cell, r] : w.shop_stock().shops)
         if (engine::json_str(r, "name", "") == wanted) record = r;
-    shop->open(record, w->shop_stock().sell_ratio);
-    if (screen == "shop") {
+    shop->open(record, w.shop_stock().sell_ratio);
+    if (!sell) {
         const auto& rows = shop->rules().rows();
         if (rows.size() > 1) shop->pick(rows[1].side, rows[1].id);
         shop->act(ShopController::Tab::buy, 1);
@@ -64,12 +101,34 @@ bool ModalShots::render(std::string_view screen, engine::Canvas& canvas) {
         const auto& rows = shop->rules().rows();
         if (!rows.empty()) shop->pick(rows.front().side, rows.front().id);
     }
-    for (double t = 0; t < 0.5; t += STEP) shell.frame(STEP, nullptr);
-    shell.frame(STEP, &canvas);
-    inv.bag = bag;
-    inv.gold = gold;
-    inv.char_name = name;
     return true;
+}
+
+bool warehouse(HudFrame& hud) {
+    auto* wh = find_window<WarehouseWindow>(hud);
+    if (!wh) return false;
+    Inventory& inv = hud.inv;
+    inv.add_item(1, 12);
+    inv.add_item(400, 25);
+    inv.add_item(97, 1);
+    inv.wh_init();
+    for (const auto& [id, n] : std::vector<std::pair<int64_t, int64_t>>{
+             {1, 150}, {2, 40}, {400, 999}, {400, 320}, {401, 75}, {97, 1}, {5, 30}, {580, 18}, {402, 60}})
+        inv.wh_add(0, id, n);
+    inv.wh_add(1, 400, 50);
+    WarehouseController::set_last_tab(0);
+    hud.screens().warehouse().open(engine::Json::object());
+    wh->pick(WarehouseController::Side::wh, 2);
+    return true;
+}
+
+}  // namespace
+
+bool ModalShots::render(std::string_view screen, engine::Canvas& canvas) {
+    if (screen == "shop" || screen == "shop-sell")
+        return shoot(canvas, [&](World& w, HudFrame& hud) { return shop(w, hud, screen == "shop-sell"); });
+    if (screen == "warehouse") return shoot(canvas, [](World&, HudFrame& hud) { return warehouse(hud); });
+    return false;
 }
 
 }  // namespace tavri

@@ -10,7 +10,8 @@ namespace tavri {
 
 class ModalShots {
 public:
-    // "shop" (buy tab, a row chosen) or "shop-sell" (the bag's rows): false for any other name.
+    // "shop" (buy tab, a row chosen), "shop-sell" (the bag's rows), "warehouse" (a stored stack
+    // chosen): false for any other name.
     static bool render(std::string_view screen, engine::Canvas& canvas);
 };
 

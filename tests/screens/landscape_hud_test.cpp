@@ -188,5 +188,25 @@ TEST_F(LandscapeHudTest, ResizingTheWindowLaysTheHudOutAgain) {
     EXPECT_NEAR(hud->layer().size().x, 1024 / 1.5f, 0.01f);
 }
 
+TEST_F(LandscapeHudTest, SkillButtonsFillTheirCellsAndStayOnScreen) {
+    for (engine::Vec2 window : {engine::Vec2{1280, 720}, engine::Vec2{800, 600}, engine::Vec2{1920, 1080}}) {
+        SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+        shell.gui().set_screen_size(window);
+        frame();
+        frame();
+        const LandscapeGeometry& g = land().geometry();
+        for (size_t i = 0; i < 2; ++i) {
+            const engine::Control& b = *hud->skill_buttons[i];
+            const engine::Rect cell = g.skill_rects[i];
+            const float side = b.size().x * b.scale;
+            EXPECT_NEAR(side, HudFrame::SKILL_BTN * cell.w / 64, 0.01f);
+            EXPECT_NEAR(b.position().x + side / 2, cell.x + cell.w / 2, 0.01f);
+            EXPECT_NEAR(b.position().y + side / 2, cell.y + cell.h / 2, 0.01f);
+            EXPECT_LE(b.position().x + side, g.right_bg.x + g.right_bg.w);
+            EXPECT_LE(b.position().y + side, window.y / HudFrame::HUD_SCALE);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavri::test

@@ -168,7 +168,9 @@ void HudFrame::build_skill_buttons() {
     static const char* const ACTIVE[2] = {"button_skillAttack_active", "button_skillDefense_active"};
     for (int i = 0; i < 2; ++i) {
         auto b = UI::icon_button(IDLE[i], ACTIVE[i]);
-        b->set_size({49, 49});
+        // The layout scales a 49-unit button into its cell, whatever size the picture has.
+        b->custom_minimum_size = {SKILL_BTN, SKILL_BTN};
+        b->set_size({SKILL_BTN, SKILL_BTN});
         const std::string slot = SLOTS[i];
         b->pressed.connect(*this, [this, slot] { use_skill(slot); });
         skill_buttons[size_t(i)] = layer_->add_child(std::move(b));
@@ -244,7 +246,7 @@ void HudFrame::layout_hud() {
         const Rect r = g.skill_rects[i];
         const float s = r.w / 64;
         skill_buttons[i]->scale = s;
-        skill_buttons[i]->set_position(r.pos() + (r.size() - Vec2{49 * s, 49 * s}) / 2);
+        skill_buttons[i]->set_position(r.pos() + (r.size() - Vec2{SKILL_BTN * s, SKILL_BTN * s}) / 2);
     }
     place_chat_parts(g, vs);
     place_menu_parts(g, vs);

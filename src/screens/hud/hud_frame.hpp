@@ -41,6 +41,7 @@ public:
     static constexpr engine::Rect LV_BOX{118, 8, 38, 14};
     static constexpr float BAR_CAP_RATIO = 0.72f;
     static constexpr float STATS_BTN_W = 84;
+    static constexpr float SKILL_BTN = 49;
     static constexpr engine::Vec2 BAR_BOX{105, 14}, XP_BOX{105, 6};
 
     HudFrame(World& world, Inventory& inv);

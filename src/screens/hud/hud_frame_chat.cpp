@@ -11,30 +11,35 @@
 #include "world/monster.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_damage.hpp"
+#include "world/remote_players.hpp"
 #include "world/world.hpp"
+#include "world/world_net.hpp"
 
 namespace tavri {
 
 namespace {
 
-// Other players as the PvP rules see them in the world's table of avatars.
-class PvpAvatars : public TargetAvatars {
+// Other players as the world's table of avatars holds them, looked up by peer id at every
+// call: a player who left is simply not found.
+class RemoteAvatars : public TargetAvatars {
 public:
-    explicit PvpAvatars(Pvp* pvp) : pvp_(pvp) {}
+    explicit RemoteAvatars(World& world) : world_(world) {}
     std::optional<Player> player(int peer) const override {
-        if (!pvp_ || !pvp_->links.avatar || peer == 0) return std::nullopt;
-        const auto a = pvp_->links.avatar(peer);
-        if (!a) return std::nullopt;
+        WorldNet* net = world_.network();
+        const RemotePlayer* r = net && peer != 0 ? net->remotes().find(peer) : nullptr;
+        if (!r) return std::nullopt;
         Player p;
-        p.pname = a->name;
-        p.pvp = a->pvp;
-        p.hp = a->hp;
-        p.hp_max = a->hp_max;
+        p.pname = r->pname;
+        p.level = r->level;
+        p.pvp = r->pvp;
+        p.info_data = r->info_data;
+        p.hp = r->hp;
+        p.hp_max = r->hp_max;
         return p;
     }
 
 private:
-    Pvp* pvp_;  // the world's activities outlive its head-up frame
+    World& world_;  // the world owns the head-up frame that owns this table
 };
 
 }  // namespace
@@ -42,7 +47,7 @@ private:
 void HudFrame::build_target_panel() {
     TargetPanel* panel = layer_->add<TargetPanel>();
     chat_parts.target_panel = panel;
-    chat_parts.avatars = std::make_shared<PvpAvatars>(pvp());
+    chat_parts.avatars = std::make_shared<RemoteAvatars>(world);
     const std::weak_ptr<int> life = panel->life();
     // A monster that hurts the player while nothing is targeted; the player who hits while
     // there is no PvP target.

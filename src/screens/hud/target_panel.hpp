@@ -41,6 +41,8 @@ public:
     engine::Label& hp_label() const { return *hp_; }
     engine::TextureProgressBar& bar() const { return *bar_; }
     engine::TextureRect& picture() const { return *picture_; }
+    // The other player's head and shoulders are drawn (a player with a look record).
+    bool has_figure() const { return figure_ != nullptr; }
     // The width of the name box now.
     float box_width() const { return w_; }
 

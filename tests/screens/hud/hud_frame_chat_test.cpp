@@ -3,6 +3,7 @@
 
 #include "core/data_services.hpp"
 #include "core/items.hpp"
+#include "core/outfit.hpp"
 #include "engine/ui/rich_text.hpp"
 #include "screens/hud/chat_panel.hpp"
 #include "screens/hud/hud_frame.hpp"
@@ -10,6 +11,7 @@
 #include "screens/hud/target_panel.hpp"
 #include "world/monster.hpp"
 #include "world/player_combat.hpp"
+#include "world/remote_players.hpp"
 #include "world/world_scene_fixture.hpp"
 
 namespace tavri::test {
@@ -70,6 +72,36 @@ TEST_F(HudFrameChatTest, TheTargetPanelFollowsTheTargetAndHidesSixSecondsAfterIt
     }
     frame(0.125);
     EXPECT_FALSE(panel.visible);
+}
+
+TEST_F(HudFrameChatTest, APlayerTargetIsReadFromTheWorldsAvatarsByPeerId) {
+    World* w = enter({"S.......", "........"}, "Raka");
+    ASSERT_TRUE(w && w->built());
+    HudFrame& h = *HudFrame::of(*w);
+    TargetPanel& panel = *h.chat_parts.target_panel;
+    engine::Json info = Outfit::default_data("female", "wizard");
+    info["name"] = "Sari";
+    info["level"] = 14;
+    info["pvp"] = true;
+    RemotePlayer& sari = w->remotes().add(7, info);
+    sari.hp = 212, sari.hp_max = 340;
+    panel.show_player(7, *h.chat_parts.avatars);
+    ASSERT_TRUE(panel.visible);
+    EXPECT_EQ(panel.name_label().text(), "Sari  Lv.14");
+    EXPECT_EQ(panel.hp_label().text(), "212 / 340");
+    EXPECT_TRUE(panel.has_figure());
+    EXPECT_FALSE(panel.picture().visible);
+    // Hit points sent later are read anew each frame.
+    sari.hp = 100;
+    frame(0.125);
+    EXPECT_EQ(panel.hp_label().text(), "100 / 340");
+    // The player leaves: the avatar is freed and the panel lets go at once.
+    w->remotes().remove(7);
+    frame(0.125);
+    EXPECT_FALSE(panel.visible);
+    EXPECT_FALSE(panel.has_figure());
+    panel.show_player(7, *h.chat_parts.avatars);
+    EXPECT_FALSE(panel.visible) << "an unknown peer shows nothing";
 }
 
 }  // namespace

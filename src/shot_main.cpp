@@ -23,6 +23,7 @@
 #include "screens/shots/hud_shots.hpp"
 #include "screens/shots/menu_shots.hpp"
 #include "screens/shots/modal_shots.hpp"
+#include "screens/shots/talk_shots.hpp"
 #include "screens/shots/dungeon_shots.hpp"
 #include "screens/shots/farm_shots.hpp"
 #include "screens/shots/monster_shots.hpp"
@@ -184,6 +185,10 @@ const std::vector<ShotScreen>& screens() {
         {"warehouse", "the warehouse: bag, the first tab with stored stacks, one chosen",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::ModalShots::render(req.screen, canvas);
+         }},
+        {"dialogue", "a station master's first talk: greeting, answer, tips typing out",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::TalkShots::render(req.screen, canvas);
          }},
     };
     return list;

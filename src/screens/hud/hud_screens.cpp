@@ -5,6 +5,7 @@
 #include "screens/modal/item_shop.hpp"
 #include "screens/modal/net_server_requests.hpp"
 #include "screens/modal/warehouse_window.hpp"
+#include "screens/modal/npc_dialog.hpp"
 #include "world/player_movement.hpp"
 
 namespace tavri {
@@ -59,13 +60,6 @@ class ListStandIn : public StandInBase<I> {
 public:
     using StandInBase<I>::StandInBase;
     void open() override { this->show(); }
-};
-
-class NpcStandIn : public StandInBase<NpcDialogScreen> {
-public:
-    using StandInBase::StandInBase;
-    void open(const engine::Json&, const std::string&) override { show(); }
-    void resume() override { show(); }
 };
 
 class QuestStandIn : public ToggleStandIn<QuestScreen> {
@@ -126,13 +120,26 @@ void HudScreens::build() {
     skill_trainer_ = make_stand_in<DoorStandIn<SkillTrainerScreen>>(
         f, "Pelatih Skill", "Pelajari dan tingkatkan skill." + later);
     workshop_ = make_stand_in<DoorStandIn<WorkshopScreen>>(f, "Bengkel", "Buat barang dari bahan." + later);
-    npc_dialog_ = make_stand_in<NpcStandIn>(f, "Percakapan", "Percakapan dengan penduduk kota." + later);
+    auto talk = std::make_unique<NpcDialog>(f.world, *f.layer().add<NpcDialogWindow>(f.world.windows(), f.inv));
+    // A station master's "craft" opens that station's workshop; its closing brings the talk back.
+    talk->action_requested.connect(f, [this, t = talk.get()](const std::string& action) {
+        if (action != "craft") return;
+        const engine::Json station = t->station();
+        if (station.empty()) return;
+        workshop_from_talk_ = true;
+        workshop_->open(station);
+    });
+    npc_dialog_ = std::move(talk);
     skin_shop_ = make_stand_in<DoorStandIn<SkinShopScreen>>(f, "Toko Kostum", "Kostum untuk tampilan karakter." + later);
 
     // A door's screen closing steps the player off the door.
     for (World::Door d : {World::Door::warehouse, World::Door::guild_hall, World::Door::spell_shop, World::Door::shop,
                           World::Door::workshop, World::Door::skin_shop})
-        door_screen(d).closed.connect(f, [&w = f.world] {
+        door_screen(d).closed.connect(f, [this, d, &w = f.world] {
+            if (d == World::Door::workshop && workshop_from_talk_) {
+                workshop_from_talk_ = false;
+                return npc_dialog_->resume();
+            }
             if (!w.player_dead) w.movement().try_step({0, 1});
         });
 }
@@ -149,7 +156,10 @@ DoorScreen& HudScreens::door_screen(World::Door d) {
     return *shop_;
 }
 
-void HudScreens::open_door(World::Door d, const engine::Json& record) { door_screen(d).open(record); }
+void HudScreens::open_door(World::Door d, const engine::Json& record) {
+    if (d == World::Door::workshop) workshop_from_talk_ = false;
+    door_screen(d).open(record);
+}
 
 void HudScreens::layout(const LandscapeGeometry& g, engine::Vec2 vs) {
     for (HudScreen* s : {static_cast<HudScreen*>(quests_.get()), static_cast<HudScreen*>(character_.get())})

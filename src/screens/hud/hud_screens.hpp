@@ -152,6 +152,8 @@ private:
     std::unique_ptr<WorkshopScreen> workshop_;
     std::unique_ptr<NpcDialogScreen> npc_dialog_;
     std::unique_ptr<SkinShopScreen> skin_shop_;
+    // The workshop open now was opened by a station master's talk.
+    bool workshop_from_talk_ = false;
 };
 
 }  // namespace tavri

@@ -42,18 +42,31 @@ void ModalFrame::play(int sound) {
         Sound::instance().play_sfx(sound);
 }
 
+void ModalFrame::set_fades(float dim_alpha, double fade_in, double fade_out) {
+    dim_alpha_ = dim_alpha;
+    fade_in_ = fade_in;
+    fade_out_ = fade_out;
+}
+
 bool ModalFrame::open_frame() {
     if (is_open()) return false;
+    quiet_ = false;
     stack_.open(*this);
     // The fade turns at once, not a frame later when the stack shows the window.
-    fade_to(DIM_ALPHA, 1, FADE_IN);
+    fade_to(dim_alpha_, 1, fade_in_);
     return true;
+}
+
+void ModalFrame::hide_quietly() {
+    if (!is_open()) return;
+    quiet_ = true;
+    close();
 }
 
 void ModalFrame::on_open() {
     dim_->mouse_filter = MouseFilter::stop;
     arrange();
-    if (to_win_ < 1) fade_to(DIM_ALPHA, 1, FADE_IN);
+    if (to_win_ < 1) fade_to(dim_alpha_, 1, fade_in_);
     Sound::instance().play_sfx(SOUND_OPEN);
 }
 
@@ -62,7 +75,8 @@ void ModalFrame::on_close() {
     visible = true;
     takes_pointer = false;
     dim_->mouse_filter = MouseFilter::ignore;
-    fade_to(0, 0, FADE_OUT);
+    fade_to(0, 0, fade_out_);
+    if (quiet_) return;
     Sound::instance().play_sfx(SOUND_CLOSE);
     closing_steps();
 }

@@ -59,6 +59,12 @@ protected:
     void add_money_label();
     // Plays what an action asked for (an effect id, 0 or SOUND_FAILED).
     static void play(int sound);
+    // A member with a dim and fades of its own.
+    void set_fades(float dim_alpha, double fade_in, double fade_out);
+    // Closes for another screen: the fade without the closing sound or the member's
+    // closing steps. `hid_quietly()` tells the stack's `closed` apart from a real close.
+    void hide_quietly();
+    bool hid_quietly() const { return quiet_; }
     // The member's own steps after the closing fade started, before `closed`.
     virtual void closing_steps() {}
 
@@ -72,6 +78,9 @@ private:
     engine::Label* title_ = nullptr;
     engine::Label* money_ = nullptr;
     engine::TextureButton* close_btn_ = nullptr;
+    float dim_alpha_ = DIM_ALPHA;
+    double fade_in_ = FADE_IN, fade_out_ = FADE_OUT;
+    bool quiet_ = false;
     float from_dim_ = 0, from_win_ = 0, to_dim_ = 0, to_win_ = 0;
     double fade_time_ = 0, fade_left_ = 0;
 };

@@ -1,0 +1,94 @@
+#include "screens/shots/talk_shots.hpp"
+
+#include "core/crafting.hpp"
+#include "core/data_services.hpp"
+#include "core/inventory.hpp"
+#include "engine/gfx/canvas.hpp"
+#include "screens/client_shell.hpp"
+#include "screens/hud/hud_frame.hpp"
+#include "screens/hud/welcomed_file.hpp"
+#include "screens/modal/npc_dialog_window.hpp"
+#include "screens/shots/world_shots.hpp"
+#include "world/player_movement.hpp"
+#include "world/world.hpp"
+
+namespace tavri {
+
+namespace {
+
+constexpr double STEP = 1.0 / 60.0;
+
+template <class W>
+W* find_window(HudFrame& hud) {
+    for (auto& c : hud.layer().children())
+        if (auto* w = dynamic_cast<W*>(c.get())) return w;
+    return nullptr;
+}
+
+void frames(ClientShell& shell, double seconds) {
+    for (double t = 0; t < seconds; t += STEP) shell.frame(STEP, nullptr);
+}
+
+// The smelter's master met for the first time: greeted, answered, and asked for tips.
+bool dialogue(ClientShell& shell, HudFrame& hud) {
+    NpcDialogWindow* talk = find_window<NpcDialogWindow>(hud);
+    if (!talk) return false;
+    engine::Json master;
+    std::string kind;
+    for (const auto& s : Crafting::stations())
+        if (engine::json_has(s, "npc")) {
+            master = s["npc"];
+            kind = engine::json_str(s, "id", "smith");
+            break;
+        }
+    if (master.is_null()) return false;
+    hud.inv.stats.met.erase(kind);
+    talk->open(master, kind);
+    frames(shell, 2.5);
+    if (!talk->choices().empty()) talk->choose(0);
+    frames(shell, 3);
+    for (size_t i = 0; i < talk->choices().size(); ++i)
+        if (engine::json_str(talk->choices()[i], "next", "") == "tips") {
+            talk->choose(i);
+            break;
+        }
+    frames(shell, 1.2);
+    return true;
+}
+
+}  // namespace
+
+bool TalkShots::render(std::string_view screen, engine::Canvas& canvas) {
+    if (screen != "dialogue" && screen != "quests" && screen != "quests-giver") return false;
+    DataServices::start(false);
+    ClientShell shell(canvas.size());
+    const engine::Json character = WorldShots::sample_character();
+    // Long enough for the first-run letter: the sample has had it.
+    WelcomedFile::first_check(engine::json_str(character, "name", ""), false, 99, true);
+    World* w = WorldShots::enter(shell, character);
+    HudFrame* hud = w ? HudFrame::of(*w) : nullptr;
+    if (!hud) return false;
+    w->movement().place(w->map().start);
+    w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
+    w->cam().reset_smoothing();
+    // The shot works on a copy of the character: the sample's save stays as it was.
+    Inventory& inv = hud->inv;
+    const auto met = inv.stats.met;
+    const auto quests = inv.quests;
+    const auto bag = inv.bag;
+    const int64_t level = inv.level, gold = inv.gold;
+    const std::string name = inv.char_name;
+    inv.char_name.clear();
+    bool ok = false;
+    if (screen == "dialogue") ok = dialogue(shell, *hud);
+    if (ok) shell.frame(STEP, &canvas);
+    inv.stats.met = met;
+    inv.quests = quests;
+    inv.bag = bag;
+    inv.level = level;
+    inv.gold = gold;
+    inv.char_name = name;
+    return ok;
+}
+
+}  // namespace tavri

@@ -4,12 +4,29 @@
 #include "hud_fixture.hpp"
 #include "screens/hud/bag_text.hpp"
 #include "screens/hud/drop_dialog.hpp"
+#include "engine/input/input_injector.hpp"
+#include "screens/hud/direction_pad_view.hpp"
 #include "screens/hud/hud_cell.hpp"
+#include "screens/hud/hud_screens.hpp"
+#include "screens/hud/hud_tab.hpp"
+#include "screens/hud/quest_log_view.hpp"
 
 namespace tavri::test {
 namespace {
 
 using LandscapeHudTest = HudTest;
+
+// Pointer events on the screen, as the window sends them.
+class LandscapeInputTest : public HudTest {
+protected:
+    // A point given in a control's own units, on the screen.
+    static engine::Vec2 screen(const engine::Control& c, engine::Vec2 local) {
+        return (c.global_position() + local) * c.global_scale();
+    }
+    static engine::Vec2 centre(const engine::Control& c) { return screen(c, c.size() / 2); }
+    engine::InputInjector input{[this](const engine::InputEvent& e) { return shell.gui().input(e); },
+                                [this](double dt) { frame(dt); }};
+};
 
 TEST_F(LandscapeHudTest, FifteenFilledCellsShowTheFirstThreeOfFiveFloorStacks) {
     const int64_t stone = item_with_slot("");
@@ -206,6 +223,97 @@ TEST_F(LandscapeHudTest, SkillButtonsFillTheirCellsAndStayOnScreen) {
             EXPECT_LE(b.position().y + side, window.y / HudFrame::HUD_SCALE);
         }
     }
+}
+
+TEST_F(LandscapeInputTest, ThePadSteersUntilItsReleaseWhereverThePointerWent) {
+    DirectionPadView& pad = land().pad();
+    ASSERT_TRUE(pad.visible);
+    EXPECT_EQ(pad.rect(), land().geometry().dpad_rect);
+    const engine::Vec2 mid = pad.size() / 2;
+    const float dead = DirectionPad::DEAD_SHARE * mid.x;
+    input.pointer_down(screen(pad, mid + engine::Vec2{dead - 1, 0}));
+    EXPECT_FALSE(world->dpad_dir) << "inside the dead zone nothing is named";
+    EXPECT_EQ(pad.pad().alpha(), DirectionPad::PRESS_A);
+    input.pointer_move(screen(pad, mid + engine::Vec2{10, -40}));
+    EXPECT_EQ(world->dpad_dir, (engine::Cell{0, -1}));
+    input.pointer_move(screen(pad, mid + engine::Vec2{3, 3}));
+    EXPECT_EQ(world->dpad_dir, (engine::Cell{0, -1})) << "back in the dead zone the walk goes on";
+    // Far off the pad, over the map: the pad still has the pointer.
+    input.pointer_move(screen(pad, mid + engine::Vec2{400, -100}));
+    EXPECT_EQ(world->dpad_dir, (engine::Cell{1, 0}));
+    frame();
+    input.pointer_up(screen(pad, mid + engine::Vec2{400, -100}));
+    EXPECT_FALSE(world->dpad_dir);
+    EXPECT_EQ(pad.pad().alpha(), DirectionPad::IDLE_A);
+}
+
+TEST_F(LandscapeInputTest, TheSwitchCellStopsTheWalkAndMovesTheGrid) {
+    DirectionPadView& pad = land().pad();
+    HudCell& sw = land().switch_cell();
+    const LandscapeGeometry on = land().geometry();
+    EXPECT_EQ(sw.rect(), on.switch_cell);
+    EXPECT_EQ(sw.modulate, LandscapeHud::SWITCH_ON);
+    // Walking left with one finger, the other taps the switch.
+    input.pointer_down(screen(pad, pad.size() / 2 + engine::Vec2{-50, 0}), 1);
+    ASSERT_EQ(world->dpad_dir, (engine::Cell{-1, 0}));
+    input.tap(centre(sw));
+    frame();
+    EXPECT_FALSE(land().dpad_on);
+    EXPECT_FALSE(world->dpad_dir) << "switching the pad off stops the walk at once";
+    EXPECT_FALSE(pad.visible);
+    EXPECT_EQ(sw.modulate, (engine::Color{1, 1, 1, 1}));
+    const LandscapeGeometry& off = land().geometry();
+    EXPECT_NEAR(off.grid_top - on.grid_top, on.gw - on.s, 0.01f);
+    EXPECT_EQ(land().equip_cell("helmet").rect(), off.equip_cell("helmet"));
+    input.pointer_up(screen(pad, pad.size() / 2), 1);
+    input.tap(centre(sw));
+    frame();
+    EXPECT_TRUE(land().dpad_on);
+    EXPECT_TRUE(pad.visible);
+    EXPECT_EQ(land().equip_cell("helmet").rect(), on.equip_cell("helmet"));
+}
+
+TEST_F(LandscapeInputTest, TheQuestTabSlidesTheBoxOverTheBagAndTheBoxOpensTheQuestWindow) {
+    QuestLogBox::set_open(false);
+    for (int i = 0; i < 20; ++i) frame();
+    QuestLogView& box = land().quest_box();
+    HudTab& tab = land().quest_tab();
+    EXPECT_FALSE(box.visible) << "slid out";
+    EXPECT_EQ(tab.degrees(), 90);
+    EXPECT_EQ(tab.rect(), land().geometry().quest_tab);
+    input.pointer_down(centre(tab));
+    EXPECT_TRUE(QuestLogBox::open()) << "the press runs the tab, not the release";
+    input.pointer_up(centre(tab));
+    frame();
+    EXPECT_EQ(tab.degrees(), -90);
+    for (int i = 0; i < 20; ++i) frame();
+    ASSERT_TRUE(box.visible);
+    EXPECT_EQ(box.position().x, 0);
+    EXPECT_EQ(box.size(), land().geometry().quest_box);
+    EXPECT_EQ(box.text(), std::string(QuestLogBox::TITLE) + "\n" + QuestLogBox::NONE);
+    // Slid in, it lies over the bag grid and takes its taps.
+    const engine::Vec2 over_bag = centre(land().bag_cell(0));
+    EXPECT_TRUE(box.global_rect().contains(over_bag / box.global_scale()));
+    QuestScreen& quests = hud->screens().quests();
+    ASSERT_FALSE(quests.is_open());
+    input.tap(over_bag);
+    frame();
+    EXPECT_TRUE(quests.is_open());
+    quests.close();
+    frame();
+    QuestLogBox::set_open(false);
+}
+
+TEST_F(LandscapeInputTest, TheMinimapTabTogglesTheMinimapAndItsArrowFollows) {
+    HudTab& tab = land().minimap_tab();
+    MinimapScreen& map = hud->screens().minimap();
+    const bool was = map.is_open();
+    input.tap(centre(tab));
+    frame();
+    EXPECT_NE(map.is_open(), was);
+    EXPECT_EQ(tab.degrees(), QuestLogBox::arrow_degrees(map.is_open()));
+    if (map.is_open()) map.close();
+    frame();
 }
 
 }  // namespace

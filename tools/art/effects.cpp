@@ -145,7 +145,7 @@ Image dpad() {
   im.ellipse(64, 64, 10, 10, rim);
   auto tri = [&](int cx, int cy, int dx, int dy) {
     for (int i = 0; i < 12; ++i)
-      for (int j = -i; j <= i; ++j) im.set(cx + dx * (i - 12) + dy * j, cy + dy * (i - 12) + dx * j, arrow);
+      for (int j = -i; j <= i; ++j) im.set(cx + dx * (12 - i) + dy * j, cy + dy * (12 - i) + dx * j, arrow);  // tips outward
   };
   tri(64, 26, 0, -1); tri(64, 102, 0, 1); tri(26, 64, -1, 0); tri(102, 64, 1, 0);
   return im;

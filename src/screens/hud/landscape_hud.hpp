@@ -18,11 +18,15 @@
 #include "engine/ui/rich_label.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "screens/hud/landscape_geometry.hpp"
+#include "screens/hud/quest_log_box.hpp"
 
 namespace tavri {
 
+class DirectionPadView;
 class DropDialog;
 class HudCell;
+class HudTab;
+class QuestLogView;
 class HudFrame;
 class Inventory;
 class World;
@@ -84,6 +88,14 @@ public:
     void layout_pad_and_quest_log();
     void frame_pad_and_quest_log(double dt);
     void refresh_quest_log();
+    DirectionPadView& pad() { return *pad_; }
+    HudCell& switch_cell() { return *switch_; }
+    QuestLogView& quest_box() { return *quest_box_; }
+    const QuestLogBox& quest_slide() const { return quest_slide_; }
+    HudTab& minimap_tab() { return *minimap_tab_; }
+    HudTab& quest_tab() { return *quest_tab_; }
+    // The pad is switched on or off by its switch cell.
+    void switch_pad();
 
 private:
     void build_panels();
@@ -126,6 +138,15 @@ private:
     std::string money_gold_ = "\x01";
     int64_t money_plat_ = -1;
     int money_writes_ = 0;
+
+    // The direction pad with its switch cell, the quest-log box and the two tabs.
+    void place_quest_box();
+    DirectionPadView* pad_ = nullptr;
+    HudCell* switch_ = nullptr;
+    engine::Control* quest_clip_ = nullptr;
+    QuestLogView* quest_box_ = nullptr;
+    QuestLogBox quest_slide_;
+    HudTab *minimap_tab_ = nullptr, *quest_tab_ = nullptr;
 };
 
 }  // namespace tavri

@@ -81,7 +81,8 @@ bool HudPanelShots::render(std::string_view screen, engine::Canvas& canvas) {
             bag->refresh();
         }
     }
-    for (int i = 0; i < 6; ++i) shell.frame(STEP, nullptr);
+    // Long enough for the quest-log box to finish its slide.
+    for (int i = 0; i < 20; ++i) shell.frame(STEP, nullptr);
     shell.frame(STEP, &canvas);
     return true;
 }

@@ -28,6 +28,7 @@
 #include "world/player_combat.hpp"
 #include "world/player_damage.hpp"
 #include "world/player_movement.hpp"
+#include "world/player_skills.hpp"
 #include "world/weather.hpp"
 #include "world/world_monster.hpp"
 #include "world/world_net.hpp"
@@ -51,6 +52,7 @@ World::World(std::optional<engine::Json> map) : GuiScene("world"), map_given_(st
     movement_ = std::make_unique<PlayerMovement>(grid_, &safe_);
     combat_ = std::make_unique<PlayerCombat>(*this);
     damage_ = std::make_unique<PlayerDamage>(*this, *combat_);
+    skills_ = std::make_unique<PlayerSkills>(*this);
     spawner_ = std::make_unique<MonsterSpawner>(*this);
 }
 

@@ -45,6 +45,7 @@ class Outfit;
 class PlayerCombat;
 class PlayerDamage;
 class PlayerMovement;
+class PlayerSkills;
 class Weather;
 class WorldMonster;
 class WorldNet;
@@ -112,6 +113,8 @@ public:
     // The player's target and attacks; what hits the player, death and respawn.
     PlayerCombat& combat() { return *combat_; }
     PlayerDamage& damage() { return *damage_; }
+    // The two skill slots in use: kinds, cooldowns, what the server is told.
+    PlayerSkills& skills() { return *skills_; }
     // The monsters' spawn points, kill rewards and respawns.
     MonsterSpawner& spawner() { return *spawner_; }
     // A hit on the local player (a monster's attack, a PvP hit); ignored while dead.
@@ -208,6 +211,7 @@ private:
     std::unique_ptr<PlayerMovement> movement_;
     std::unique_ptr<PlayerCombat> combat_;
     std::unique_ptr<PlayerDamage> damage_;
+    std::unique_ptr<PlayerSkills> skills_;
     std::unique_ptr<MonsterSpawner> spawner_;
     std::unique_ptr<MapView> view_;
     std::unique_ptr<Outfit> outfit_;

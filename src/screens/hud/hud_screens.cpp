@@ -1,6 +1,7 @@
 #include "screens/hud/hud_screens.hpp"
 
 #include "screens/hud/hud_frame.hpp"
+#include "screens/hud/skill_slots.hpp"
 #include "screens/hud/stand_in_window.hpp"
 #include "screens/modal/item_shop.hpp"
 #include "screens/modal/net_server_requests.hpp"
@@ -69,21 +70,6 @@ public:
     void refresh() override {}
 };
 
-// The skill buttons say in the chat that skills are not in this build.
-class SkillStandIn : public SkillButtons {
-public:
-    explicit SkillStandIn(World& w) : world_(w) {}
-    bool is_open() const override { return false; }
-    void close() override {}
-    void use(const std::string& slot) override {
-        world_.sys(std::string("Skill ") + (slot == "attack" ? "serang" : "bertahan") +
-                   " belum tersedia di versi ini.");
-    }
-
-private:
-    World& world_;
-};
-
 }  // namespace
 
 HudScreens::HudScreens(HudFrame& frame) : frame_(frame) { build(); }
@@ -105,7 +91,7 @@ void HudScreens::build() {
     minimap_ = make_stand_in<ToggleStandIn<MinimapScreen>>(f, "Peta Mini", "Peta kecil di sekitar karaktermu." + later);
     premium_shop_ = make_stand_in<ToggleStandIn<PremiumShopScreen>>(
         f, "Toko Premium", "Paket premium dan platinum." + later);
-    skills_ = std::make_unique<SkillStandIn>(f.world);
+    skills_ = std::make_unique<SkillSlots>(f.world, f.inv, f.skill_buttons);
     warehouse_ = std::make_unique<ModalDoor<WarehouseScreen, WarehouseWindow>>(
         f.world, *f.layer().add<WarehouseWindow>(f.world.windows(), f.inv, NetServerRequests::shared()),
         [](WarehouseWindow& w, const engine::Json&) { w.open(); });

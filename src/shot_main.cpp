@@ -190,6 +190,10 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::TalkShots::render(req.screen, canvas);
          }},
+        {"trainer", "the skill trainer of a level 14 warrior, a rank just trained",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::ModalShots::render(req.screen, canvas);
+         }},
     };
     return list;
 }

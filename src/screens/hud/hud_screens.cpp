@@ -4,7 +4,9 @@
 #include "screens/hud/skill_slots.hpp"
 #include "screens/hud/stand_in_window.hpp"
 #include "screens/modal/item_shop.hpp"
+#include "screens/modal/modal_door.hpp"
 #include "screens/modal/net_server_requests.hpp"
+#include "screens/modal/skill_trainer_window.hpp"
 #include "screens/modal/warehouse_window.hpp"
 #include "screens/modal/npc_dialog.hpp"
 #include "world/player_movement.hpp"
@@ -103,8 +105,9 @@ void HudScreens::build() {
     trade_ = make_stand_in<PlayerStandIn<TradeScreen>>(f, "Tukar", "Tukar barang dengan pemain lain." + later);
     market_ = make_stand_in<ListStandIn<MarketScreen>>(f, "Pasar", "Jual beli barang antar pemain." + later);
     shop_ = std::make_unique<ItemShop>(f.world, *f.layer().add<ShopWindow>(f.world.windows(), f.inv));
-    skill_trainer_ = make_stand_in<DoorStandIn<SkillTrainerScreen>>(
-        f, "Pelatih Skill", "Pelajari dan tingkatkan skill." + later);
+    skill_trainer_ = std::make_unique<ModalDoor<SkillTrainerScreen, SkillTrainerWindow>>(
+        f.world, *f.layer().add<SkillTrainerWindow>(f.world.windows(), f.inv),
+        [](SkillTrainerWindow& w, const engine::Json& door) { w.open(door); });
     workshop_ = make_stand_in<DoorStandIn<WorkshopScreen>>(f, "Bengkel", "Buat barang dari bahan." + later);
     auto talk = std::make_unique<NpcDialog>(f.world, *f.layer().add<NpcDialogWindow>(f.world.windows(), f.inv));
     // A station master's "craft" opens that station's workshop; its closing brings the talk back.

@@ -9,6 +9,7 @@
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/modal/shop_window.hpp"
+#include "screens/modal/skill_trainer_window.hpp"
 #include "screens/modal/warehouse_window.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
@@ -32,7 +33,7 @@ class KeptCharacter {
 public:
     explicit KeptCharacter(Inventory& inv)
         : inv_(inv), bag_(inv.bag), wh_(inv.wh_tabs), gold_(inv.gold), level_(inv.level), skills_(inv.skills),
-          equipped_(inv.equipped), gather_(inv.gather), name_(inv.char_name) {
+          equipped_(inv.equipped), vocation_(inv.vocation), gather_(inv.gather), name_(inv.char_name) {
         inv.char_name.clear();
         inv.bag = {};
     }
@@ -43,6 +44,7 @@ public:
         inv_.level = level_;
         inv_.skills = skills_;
         inv_.equipped = equipped_;
+        inv_.vocation = vocation_;
         inv_.gather = gather_;
         inv_.char_name = name_;
     }
@@ -54,6 +56,7 @@ private:
     int64_t gold_, level_;
     std::map<std::string, int> skills_;
     std::map<std::string, std::string> equipped_;
+    std::string vocation_;
     std::map<std::string, SkillProgress> gather_;
     std::string name_;
 };
@@ -122,12 +125,27 @@ bool warehouse(HudFrame& hud) {
     return true;
 }
 
+// A warrior of level 14 with two skills learned, one of them trained and equipped.
+bool trainer(HudFrame& hud) {
+    auto* tr = find_window<SkillTrainerWindow>(hud);
+    if (!tr) return false;
+    Inventory& inv = hud.inv;
+    inv.vocation = "warrior";
+    inv.level = 14;
+    inv.skills = {{"power_strike", 3}, {"battle_cry", 1}};
+    inv.equipped = {{"attack", "power_strike"}};
+    hud.screens().skill_trainer().open("Pelatih Skill");
+    tr->train("battle_cry");
+    return true;
+}
+
 }  // namespace
 
 bool ModalShots::render(std::string_view screen, engine::Canvas& canvas) {
     if (screen == "shop" || screen == "shop-sell")
         return shoot(canvas, [&](World& w, HudFrame& hud) { return shop(w, hud, screen == "shop-sell"); });
     if (screen == "warehouse") return shoot(canvas, [](World&, HudFrame& hud) { return warehouse(hud); });
+    if (screen == "trainer") return shoot(canvas, [](World&, HudFrame& hud) { return trainer(hud); });
     return false;
 }
 

@@ -40,7 +40,11 @@ protected:
         inv().wh_init();
         WarehouseController::set_last_tab(0);
     }
-    void TearDown() override { Premium::set_offline(); }
+    void TearDown() override {
+        // The account file is shared by every test of this program.
+        engine::remove_file(engine::user_path("account.json"));
+        Premium::set_offline();
+    }
     void account(const engine::Json& a) {
         engine::make_dirs(engine::user_dir());
         engine::write_text(engine::user_path("account.json"), a.dump());

@@ -194,6 +194,14 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::ModalShots::render(req.screen, canvas);
          }},
+        {"quests", "the quest log: a pinned quest under way, one ready, one paused",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::TalkShots::render(req.screen, canvas);
+         }},
+        {"quests-giver", "a quest giver's page offering his second quest",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::TalkShots::render(req.screen, canvas);
+         }},
     };
     return list;
 }

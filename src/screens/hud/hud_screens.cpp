@@ -1,6 +1,7 @@
 #include "screens/hud/hud_screens.hpp"
 
 #include "screens/hud/hud_frame.hpp"
+#include "screens/hud/quest_window_screen.hpp"
 #include "screens/hud/skill_slots.hpp"
 #include "screens/hud/stand_in_window.hpp"
 #include "screens/modal/item_shop.hpp"
@@ -65,13 +66,6 @@ public:
     void open() override { this->show(); }
 };
 
-class QuestStandIn : public ToggleStandIn<QuestScreen> {
-public:
-    using ToggleStandIn::ToggleStandIn;
-    void show_giver(const std::string&, const engine::Json&) override { show(); }
-    void refresh() override {}
-};
-
 }  // namespace
 
 HudScreens::HudScreens(HudFrame& frame) : frame_(frame) { build(); }
@@ -87,7 +81,8 @@ static std::unique_ptr<S> make_stand_in(HudFrame& f, const std::string& title, c
 void HudScreens::build() {
     HudFrame& f = frame_;
     const std::string later = " Layar ini belum ada di versi ini.";
-    quests_ = make_stand_in<QuestStandIn>(f, "Misi", "Daftar misi yang sedang berjalan." + later);
+    quests_ = std::make_unique<QuestWindowScreen>(
+        f.world, f.inv, *f.layer().add<QuestWindow>(f.inv, NetServerRequests::shared()));
     character_ = make_stand_in<ToggleStandIn<CharacterScreen>>(
         f, "Info Karakter", "Atribut, perlengkapan dan keahlian karaktermu." + later);
     minimap_ = make_stand_in<ToggleStandIn<MinimapScreen>>(f, "Peta Mini", "Peta kecil di sekitar karaktermu." + later);

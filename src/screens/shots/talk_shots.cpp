@@ -1,11 +1,15 @@
 #include "screens/shots/talk_shots.hpp"
 
+#include "activities/quest_guide.hpp"
 #include "core/crafting.hpp"
+#include "core/quests.hpp"
 #include "core/data_services.hpp"
 #include "core/inventory.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/hud/hud_frame.hpp"
+#include "screens/hud/hud_screens.hpp"
+#include "screens/hud/quest_window.hpp"
 #include "screens/hud/welcomed_file.hpp"
 #include "screens/modal/npc_dialog_window.hpp"
 #include "screens/shots/world_shots.hpp"
@@ -56,6 +60,49 @@ bool dialogue(ClientShell& shell, HudFrame& hud) {
     return true;
 }
 
+void quest(Inventory& inv, const std::string& id, engine::Json progress, bool paused = false) {
+    QuestEntry& e = inv.quests[id];
+    e.s = "active";
+    e.p = std::move(progress);
+    e.off = paused;
+}
+
+// The log: a quest under way and pinned, one ready to hand in, one paused.
+bool quest_log(ClientShell& shell, HudFrame& hud) {
+    Inventory& inv = hud.inv;
+    inv.level = 3;
+    inv.quests = {};
+    quest(inv, "desa_slime", engine::Json::array({3}));
+    quest(inv, "desa_kayu", engine::Json::array({0}));
+    quest(inv, "desa_jamur", engine::Json::array({1}), true);
+    inv.bag = {};
+    inv.add_item(400, 12);
+    auto* w = find_window<QuestWindow>(hud);
+    if (!w) return false;
+    if (w->guide) {
+        w->guide->set_enabled(true);
+        w->guide->set_pin("desa_slime");
+    }
+    hud.screens().quests().toggle();
+    frames(shell, 0.3);
+    return w->is_open();
+}
+
+// The village head's page after his first quest: the second one on offer.
+bool quest_giver(ClientShell& shell, HudFrame& hud) {
+    Inventory& inv = hud.inv;
+    inv.level = 3;
+    inv.quests = {};
+    inv.quests["desa_slime"].s = "done";
+    const auto& givers = Quests::npcs();
+    if (givers.empty()) return false;
+    const engine::Json& head = givers.front().npc;
+    hud.screens().quests().show_giver(engine::json_str(head, "name", "NPC"), head);
+    frames(shell, 0.3);
+    auto* w = find_window<QuestWindow>(hud);
+    return w && w->is_open();
+}
+
 }  // namespace
 
 bool TalkShots::render(std::string_view screen, engine::Canvas& canvas) {
@@ -81,6 +128,8 @@ bool TalkShots::render(std::string_view screen, engine::Canvas& canvas) {
     inv.char_name.clear();
     bool ok = false;
     if (screen == "dialogue") ok = dialogue(shell, *hud);
+    if (screen == "quests") ok = quest_log(shell, *hud);
+    if (screen == "quests-giver") ok = quest_giver(shell, *hud);
     if (ok) shell.frame(STEP, &canvas);
     inv.stats.met = met;
     inv.quests = quests;

@@ -1,0 +1,270 @@
+// The quest window inside a world screen: a giver's page by the state of its quest, the
+// lines that tell why a quest cannot be taken, hand-ins offline and after the server's
+// answer online (a refusal changes nothing), the log's pause and guide buttons, and the
+// screen table's opening and closing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "activities/activity_set.hpp"
+#include "activities/quest_guide.hpp"
+#include "core/quests.hpp"
+#include "engine/core/paths.hpp"
+#include "engine/ui/rich_text.hpp"
+#include "hud_fixture.hpp"
+#include "screens/hud/hud_screens.hpp"
+#include "screens/hud/quest_texts.hpp"
+#include "screens/hud/quest_window.hpp"
+#include "screens/hud/welcomed_file.hpp"
+
+namespace tavri::test {
+namespace {
+
+using engine::Json;
+
+constexpr int64_t WOOD = 400;
+
+const char* BOOK = R"({
+  "quests": {
+    "first": {"name": "Pertama", "desc": "Bawa kayu.", "done_text": "Terima kasih!",
+              "objectives": [{"type": "collect", "item": 400, "n": 3}],
+              "reward": {"gold": 25, "xp": 10}},
+    "ranged": {"name": "Rentang", "level": 5, "max_level": 10, "requires": "first",
+               "objectives": [{"type": "kill", "monster": "slime_hijau", "n": 2}]},
+    "bare": {"name": "", "objectives": []},
+    "third": {"name": "Ketiga", "objectives": [{"type": "kill", "monster": "tak_ada", "n": 4}]}
+  },
+  "npcs": {
+    "10,5": {"name": "Kepala [b]Tua[/b]", "quests": ["first", "ranged", "third"]},
+    "12,5": {"name": "Pemburu", "after": "10,5", "quests": ["bare"]}
+  }
+})";
+
+// Answers only when the test says so, as the server would on a later frame.
+class RecordingServer : public ServerRequests {
+public:
+    bool online = false;
+    std::vector<std::pair<std::string, Json>> asked;
+    std::vector<Answer> waiting;
+    bool is_client_online() const override { return online; }
+    void request(const std::string& op, const Json& args, Answer answer) override {
+        asked.emplace_back(op, args);
+        waiting.push_back(std::move(answer));
+    }
+};
+
+class QuestWindowTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        WelcomedFile::first_check(engine::json_str(world->char_data(), "name", ""), false, 99, true);
+        Quests::set_book(engine::parse_json(BOOK).value_or(Json::object()));
+        inv().quests = {};
+        inv().level = 7;
+        inv().message.connect(*hud, [this](const std::string& m) { said.push_back(m); });
+        win = hud->layer().add<QuestWindow>(inv(), server);
+    }
+    void TearDown() override { Quests::load_file(engine::data_path("data/quests.json")); }
+    const Json& giver(const std::string& key) { return Quests::npc_by_key(key); }
+    bool shows(const std::string& text) {
+        const auto t = win->texts();
+        return std::find(t.begin(), t.end(), text) != t.end();
+    }
+    void active(const std::string& id, Json p = Json::array({0})) {
+        inv().quests[id].s = "active";
+        inv().quests[id].p = std::move(p);
+    }
+    void press(const std::string& caption) {
+        engine::Button* b = win->button(caption);
+        ASSERT_NE(b, nullptr) << caption;
+        b->pressed.emit();
+    }
+
+    RecordingServer server;
+    QuestWindow* win = nullptr;
+    std::vector<std::string> said;
+};
+
+TEST_F(QuestWindowTest, AQuestThatCannotBeTakenSaysWhy) {
+    struct Case {
+        int64_t level;
+        bool first_done;
+        const char* line;
+    };
+    for (const Case c : {Case{12, true, "Quest ini hanya untuk level 5-10."}, Case{3, true, "Butuh level 5."},
+                         Case{7, false, "Selesaikan quest sebelumnya dulu."},
+                         Case{3, false, "Butuh level 5."}}) {
+        inv().level = c.level;
+        inv().quests = {};
+        if (c.first_done) inv().quests["first"].s = "done";
+        EXPECT_EQ(QuestTexts::refusal("ranged"), c.line) << c.level;
+        if (!c.first_done) continue;  // the page shows "first" itself while it is not done
+        win->show_npc("Kepala", giver("10,5"));
+        EXPECT_TRUE(shows(c.line)) << c.level;
+        EXPECT_TRUE(shows("Quest 2 dari 3"));
+        EXPECT_EQ(win->button("Terima Quest"), nullptr);
+    }
+    inv().level = 7;
+    win->show_npc("Kepala", giver("10,5"));
+    EXPECT_NE(win->button("Terima Quest"), nullptr) << "level 7 with the first quest done may take it";
+}
+
+TEST_F(QuestWindowTest, AnOnlineRefusalLeavesTheQuestReadyAndTheButtonThere) {
+    server.online = true;
+    active("first");
+    inv().add_item(WOOD, 3);
+    const int64_t gold = inv().gold;
+    win->show_npc("Kepala", giver("10,5"));
+    EXPECT_TRUE(shows("Terima kasih!"));
+    press("Serahkan Quest");
+    ASSERT_EQ(server.asked.size(), 1u);
+    EXPECT_EQ(server.asked[0].first, "quest_done");
+    EXPECT_EQ(server.asked[0].second, (Json{{"id", "first"}}));
+    EXPECT_TRUE(Quests::is_ready("first")) << "nothing is paid before the answer";
+
+    server.waiting[0]({false, "Hadiah quest ini sudah diambil.", Json::object()});
+    frame();
+    EXPECT_EQ(said, std::vector<std::string>{"Hadiah quest ini sudah diambil."});
+    EXPECT_EQ(Quests::state("first"), "active");
+    EXPECT_TRUE(Quests::is_ready("first"));
+    EXPECT_EQ(inv().gold, gold);
+    EXPECT_EQ(inv().bag_count(WOOD), 3);
+    EXPECT_NE(win->button("Serahkan Quest"), nullptr);
+
+    // A yes pays the quest it was asked for, whatever page is shown by then.
+    press("Serahkan Quest");
+    win->show_log();
+    server.waiting[1]({true, "", Json::object()});
+    EXPECT_EQ(Quests::state("first"), "done");
+    EXPECT_EQ(inv().gold, gold + 25);
+    EXPECT_EQ(inv().bag_count(WOOD), 0);
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const auto& s) { return s.starts_with("Quest selesai"); }));
+    EXPECT_EQ(win->footer().text(), "Quest selesai: 1");
+}
+
+TEST_F(QuestWindowTest, AnAnswerAfterTheWindowWasFreedDoesNothing) {
+    server.online = true;
+    active("first");
+    inv().add_item(WOOD, 3);
+    win->show_npc("Kepala", giver("10,5"));
+    press("Serahkan Quest");
+    hud->layer().remove_child(win);  // freed here
+    win = nullptr;
+    server.waiting[0]({true, "", Json::object()});
+    EXPECT_EQ(Quests::state("first"), "active");
+}
+
+TEST_F(QuestWindowTest, OfflineAHandInPaysAtOnceAndAQuestNoLongerReadySaysNothing) {
+    active("first");
+    inv().add_item(WOOD, 3);
+    int changed = 0;
+    win->changed.connect(*hud, [&] { ++changed; });
+    win->show_npc("Kepala", giver("10,5"));
+    inv().bag = {};  // the wood dropped while the page was open
+    inv().add_item(WOOD, 2);
+    press("Serahkan Quest");
+    EXPECT_TRUE(said.empty());
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(server.asked.empty());
+
+    inv().add_item(WOOD, 1);
+    win->refresh();
+    press("Serahkan Quest");
+    EXPECT_EQ(Quests::state("first"), "done");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("Quest selesai: Pertama"));
+    EXPECT_TRUE(server.asked.empty());
+}
+
+TEST_F(QuestWindowTest, AGiversPageFollowsItsChain) {
+    // Locked behind the first giver: only the reason, said in the chat with the name as written.
+    win->show_npc("Pemburu [b]", giver("12,5"));
+    const std::string why = Quests::npc_lock_reason(giver("12,5"));
+    ASSERT_FALSE(why.empty());
+    EXPECT_EQ(win->texts(), std::vector<std::string>{why});
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], engine::RichText::escape("Pemburu [b]: " + why));
+    EXPECT_EQ(win->title().text(), "Pemburu [b]");
+
+    // On offer: description, objectives, reward, accept.
+    win->show_npc("Kepala", giver("10,5"));
+    EXPECT_TRUE(shows("Quest 1 dari 3"));
+    EXPECT_TRUE(shows("- Bawa " + Items::instance().item_name(WOOD) + " x3"));
+    EXPECT_TRUE(shows("Hadiah: 10 XP, 25 emas"));
+    press("Terima Quest");
+    EXPECT_EQ(Quests::state("first"), "active");
+    EXPECT_TRUE(shows("Quest sedang berjalan. Ikuti jalur bantuan (titik kuning) ke tujuan quest."));
+
+    for (const char* id : {"first", "ranged", "third"}) inv().quests[id].s = "done";
+    win->refresh();
+    EXPECT_EQ(win->texts(), std::vector<std::string>{"Semua quest dari Kepala sudah selesai. Terima kasih!"});
+    EXPECT_EQ(win->footer().text(), "Quest selesai: 3");
+    EXPECT_EQ(QuestTexts::reward("bare"), "Hadiah: ");
+}
+
+TEST_F(QuestWindowTest, TheLogPausesQuestsAndSteersTheGuide) {
+    QuestGuide* guide = win->guide = ActivitySet::of(*world)->quest_guide.get();
+    ASSERT_NE(guide, nullptr);
+    guide->set_enabled(false);
+    guide->set_pin("");
+    win->show_log();
+    EXPECT_TRUE(shows("Belum ada quest yang berjalan. Bicaralah dengan NPC yang memiliki ikon di atas kepalanya."));
+    EXPECT_TRUE(shows("Pengarah Quest: MATI"));
+
+    active("first");
+    active("third");
+    win->refresh();
+    press("Arahkan ke Sini");
+    EXPECT_TRUE(guide->enabled()) << "steering switches the guide on";
+    EXPECT_EQ(guide->pin(), "first");
+    EXPECT_TRUE(shows("Sedang Diarahkan"));
+    EXPECT_TRUE(shows("Pengarah Quest: AKTIF"));
+    press("Sedang Diarahkan");
+    EXPECT_EQ(guide->pin(), "");
+    EXPECT_TRUE(guide->enabled());
+
+    press("Hentikan Quest");  // the first card's
+    EXPECT_TRUE(Quests::paused("first"));
+    EXPECT_TRUE(shows("DIHENTIKAN - progres disimpan, bunuh/buat tidak dihitung sampai dilanjutkan."));
+    const auto t = win->texts();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "Arahkan ke Sini"), 1) << "only the running quest can be steered";
+    press("Lanjutkan Quest");
+    EXPECT_FALSE(Quests::paused("first"));
+
+    win->guide = nullptr;
+    win->refresh();
+    EXPECT_EQ(win->button("Arahkan ke Sini"), nullptr);
+    EXPECT_FALSE(shows("Pengarah Quest: AKTIF"));
+}
+
+TEST_F(QuestWindowTest, TheTableOpensTheLogFreeAndAGiversPageHoldingTheWorld) {
+    QuestScreen& q = hud->screens().quests();
+    int closed = 0;
+    q.closed.connect(*hud, [&] { ++closed; });
+    q.toggle();
+    frame();
+    EXPECT_TRUE(q.is_open());
+    EXPECT_TRUE(world->input_free()) << "the log lets the world go on";
+    q.toggle();
+    frame();
+    EXPECT_FALSE(q.is_open());
+    EXPECT_EQ(closed, 1);
+
+    q.show_giver("Kepala", giver("10,5"));
+    frame();
+    EXPECT_TRUE(q.is_open());
+    EXPECT_FALSE(world->input_free()) << "a giver's page holds the world";
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::key;
+    e.key = engine::Key::escape;
+    e.pressed = true;
+    engine::InputMap keys;
+    world->key_pressed(e, keys);
+    frame();
+    EXPECT_FALSE(q.is_open());
+    EXPECT_TRUE(world->input_free());
+    EXPECT_EQ(closed, 2);
+}
+
+}  // namespace
+}  // namespace tavri::test

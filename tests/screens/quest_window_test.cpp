@@ -122,19 +122,25 @@ TEST_F(QuestWindowTest, AnOnlineRefusalLeavesTheQuestReadyAndTheButtonThere) {
     EXPECT_EQ(server.asked[0].second, (Json{{"id", "first"}}));
     EXPECT_TRUE(Quests::is_ready("first")) << "nothing is paid before the answer";
 
-    server.waiting[0]({false, "Hadiah quest ini sudah diambil.", Json::object()});
-    frame();
-    EXPECT_EQ(said, std::vector<std::string>{"Hadiah quest ini sudah diambil."});
-    EXPECT_EQ(Quests::state("first"), "active");
-    EXPECT_TRUE(Quests::is_ready("first"));
-    EXPECT_EQ(inv().gold, gold);
-    EXPECT_EQ(inv().bag_count(WOOD), 3);
-    EXPECT_NE(win->button("Serahkan Quest"), nullptr);
+    // Whatever the server refuses with reaches the chat as written and changes nothing.
+    for (const char* refusal : {"Hadiah quest ini sudah diambil.", "Belum masuk.", "Akun tidak ditemukan.",
+                                "Quest tidak dikenal.", "Selesaikan quest sebelumnya dulu.", "Level belum cukup.",
+                                "Quest ini untuk vocation lain.", "Selesaikan dulu quest NPC sebelumnya.",
+                                "Aneh [b]tebal[/b]"}) {
+        said.clear();
+        server.waiting.back()({false, refusal, Json::object()});
+        frame();
+        EXPECT_EQ(said, std::vector<std::string>{engine::RichText::escape(refusal)});
+        EXPECT_EQ(Quests::state("first"), "active") << refusal;
+        EXPECT_TRUE(Quests::is_ready("first"));
+        EXPECT_EQ(inv().gold, gold);
+        EXPECT_EQ(inv().bag_count(WOOD), 3);
+        press("Serahkan Quest");
+    }
 
     // A yes pays the quest it was asked for, whatever page is shown by then.
-    press("Serahkan Quest");
     win->show_log();
-    server.waiting[1]({true, "", Json::object()});
+    server.waiting.back()({true, "", Json::object()});
     EXPECT_EQ(Quests::state("first"), "done");
     EXPECT_EQ(inv().gold, gold + 25);
     EXPECT_EQ(inv().bag_count(WOOD), 0);

@@ -498,7 +498,7 @@ bool build_ui(const std::string& dir, const std::string& package_dir, const Json
   S("backdrop_smallbox", frame_panel(48, 48, 4, rgb(0x3a2c2c), rgb(0x2a2024), kWood, 4));
   S("backdrop_chat", frame_panel(64, 64, 3, rgb(0x1a1418), rgb(0x1a1418), kWoodDark, 4, 170));
   // the quest-log box: light paper in a thin frame, so its small brown text reads
-  S("QuestLog", frame_panel(64, 64, 3, kParchLight, kParch, kWoodLight, 6, 245));
+  S("QuestLog", frame_panel(64, 64, 3, kParchLight, kParch, kWoodLight, 6));
   {
     // The target panel cuts its name box from (27, 8), 111 x 46, and its picture frame from
     // the box's top 24 rows: a divider closes that strip under the name line.

@@ -4,11 +4,13 @@
 #include "hud_fixture.hpp"
 #include "screens/hud/bag_text.hpp"
 #include "screens/hud/drop_dialog.hpp"
+#include "core/outfit.hpp"
 #include "engine/input/input_injector.hpp"
 #include "screens/hud/direction_pad_view.hpp"
 #include "screens/hud/hud_cell.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/hud/hud_tab.hpp"
+#include "screens/hud/outfit_figure.hpp"
 #include "screens/hud/quest_log_view.hpp"
 
 namespace tavri::test {
@@ -222,6 +224,47 @@ TEST_F(LandscapeHudTest, SkillButtonsFillTheirCellsAndStayOnScreen) {
             EXPECT_LE(b.position().x + side, g.right_bg.x + g.right_bg.w);
             EXPECT_LE(b.position().y + side, window.y / HudFrame::HUD_SCALE);
         }
+    }
+}
+
+// The tex ids an outfit of that look draws standing, facing down.
+std::vector<int64_t> standing(const engine::Json& look) {
+    auto o = Outfit::from_data(look);
+    o->set_state("down", false);
+    std::vector<int64_t> ids;
+    for (const auto& p : o->pictures()) ids.push_back(p.tex_id);
+    return ids;
+}
+
+std::vector<int64_t> drawn(OutfitFigure& f) {
+    std::vector<int64_t> ids;
+    for (const auto& p : f.outfit().pictures()) ids.push_back(p.tex_id);
+    return ids;
+}
+
+TEST_F(LandscapeHudTest, TheCharacterCellShowsTheCharactersFigureAndItsNewLook) {
+    OutfitFigure& fig = land().character_figure();
+    const LandscapeGeometry& g = land().geometry();
+    ASSERT_FALSE(drawn(fig).empty());
+    EXPECT_EQ(drawn(fig), standing(world->char_data()));
+    EXPECT_FLOAT_EQ(fig.figure_scale(), g.s / HudCell::S);
+    ASSERT_TRUE(fig.parent() && fig.parent()->clip_contents);
+    EXPECT_EQ(fig.parent()->size(), (engine::Vec2{g.s, g.s})) << "cut at the cell";
+    // The skin shop's new look reaches the figure.
+    engine::Json look = Outfit::default_data("female", "wizard");
+    ASSERT_NE(standing(look), standing(world->char_data()));
+    hud->screens().skin_shop().look_changed.emit(look);
+    EXPECT_EQ(drawn(fig), standing([&] {
+                  engine::Json d = world->char_data();
+                  d.update(look);
+                  return d;
+              }()));
+    // A cape shows faintly under the figure.
+    const int64_t cape = item_with_slot("cape", false);
+    if (cape) {
+        inv().equip["cape"] = cape;
+        inv().changed.emit();
+        EXPECT_FLOAT_EQ(land().equip_cell("cape").icon().modulate.a, 0.45f);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "screens/hud/drop_dialog.hpp"
 #include "screens/hud/hud_cell.hpp"
 #include "screens/hud/hud_frame.hpp"
+#include "screens/hud/hud_screens.hpp"
+#include "screens/hud/outfit_figure.hpp"
 #include "screens/hud/premium_shop_ui.hpp"
 #include "world/floor_loot.hpp"
 #include "world/player_movement.hpp"
@@ -61,6 +63,11 @@ LandscapeHud::LandscapeHud(HudFrame& frame, World& world, Inventory& inv)
     build_bag();
     build_buttons();
     build_pad_and_quest_log();
+    frame_.screens().skin_shop().look_changed.connect(*this, [this](const engine::Json& look) {
+        engine::Json d = world_.char_data();
+        if (look.is_object()) d.update(look);
+        set_look(d);
+    });
     // Moved below the statistics button the weight line may lie over the grid: drawn on top.
     weight_->move_to_front();
 }
@@ -120,9 +127,14 @@ void LandscapeHud::build_equipment() {
         auto* c = add<HudCell>(look_of(slot).silhouette);
         c->name = "Equip:" + slot;
         if (slot != "cape" && slot != "backpack") ItemSparkle::attach(c->icon());
-        if (slot == "cape")
+        if (slot == "cape") {
             c->tapped.connect(*this, [this](int64_t) { frame_.toggle_charinfo(); });
-        else
+            // The character's figure stands over the worn cape's faint icon, cut at the cell.
+            figure_clip_ = c->add<engine::Control>();
+            figure_clip_->mouse_filter = MouseFilter::ignore;
+            figure_clip_->clip_contents = true;
+            figure_ = figure_clip_->add<OutfitFigure>(world_.char_data(), 1.f);
+        } else
             c->tapped.connect(*this, [this, slot](int64_t) { equip_tap(slot); });
         equip_[slot] = c;
     }
@@ -167,6 +179,7 @@ void LandscapeHud::layout(Vec2 vs) {
     money_->set_position(g_.money_pos);
     for (size_t i = 0; i < LandscapeGeometry::EQUIP_POS.size(); ++i)
         equip_[std::string(LandscapeGeometry::EQUIP_POS[i].slot)]->set_rect(g_.equip_cells[i]);
+    place_figure();
     for (int i = 0; i < Inventory::BAG_SIZE && size_t(i) < g_.bag_cells.size(); ++i)
         bag_[size_t(i)]->set_rect(g_.bag_cells[size_t(i)]);
     menu_->set_rect(g_.menu_cell);
@@ -175,6 +188,20 @@ void LandscapeHud::layout(Vec2 vs) {
     weight_->set_position(g_.weight_pos);
     layout_pad_and_quest_log();
     refresh();
+}
+
+void LandscapeHud::place_figure() {
+    // Scaled with the cell; lowered by how far our figures reach above their own cell, so
+    // the cell shows the head and the body under it.
+    const float k = g_.s / HudCell::S;
+    figure_clip_->set_rect({{0, 0}, {g_.s, g_.s}});
+    figure_->set_scale(k);
+    figure_->set_position({0, -figure_->top() * k});
+}
+
+void LandscapeHud::set_look(const engine::Json& look) {
+    figure_->set_look(look);
+    place_figure();
 }
 
 void LandscapeHud::keep_weight_below(const Rect& r) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/json.hpp"
 #include "engine/ui/control.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/nine_patch_panel.hpp"
@@ -26,6 +27,7 @@ class DirectionPadView;
 class DropDialog;
 class HudCell;
 class HudTab;
+class OutfitFigure;
 class QuestLogView;
 class HudFrame;
 class Inventory;
@@ -55,6 +57,9 @@ public:
     void refresh();
     void frame(double dt);
     void update_money(const std::string& gold_text, int64_t plat);
+    // The character cell's figure takes a new look record (after the skin shop).
+    void set_look(const engine::Json& look);
+    OutfitFigure& character_figure() { return *figure_; }
     // Moves the weight line 2 units below `r` when it would overlap it.
     void keep_weight_below(const engine::Rect& r);
     const LandscapeGeometry& geometry() const { return g_; }
@@ -104,6 +109,7 @@ private:
     void build_bag();
     void build_buttons();
     void place_money();
+    void place_figure();
     void refresh_equipment();
     void refresh_bag();
     void refresh_weight();
@@ -123,6 +129,8 @@ private:
     engine::Label *gold_text_ = nullptr, *plat_text_ = nullptr;
     engine::Label* weight_ = nullptr;
     std::map<std::string, HudCell*> equip_;
+    engine::Control* figure_clip_ = nullptr;
+    OutfitFigure* figure_ = nullptr;
     std::array<HudCell*, 18> bag_{};
     HudCell *menu_ = nullptr, *chat_ = nullptr, *shop_ = nullptr;
     std::map<int, int> floor_map_;

@@ -16,6 +16,7 @@ QuestLogView::QuestLogView()
     auto l = UI::label("", 10, TEXT_COLOR);
     l->autowrap = true;
     l->clip_text = true;
+    l->outline_override = 0;  // brown ink on paper needs no outline
     l->v_align = engine::VAlign::top;
     l->mouse_filter = MouseFilter::ignore;
     text_ = add_child(std::move(l));

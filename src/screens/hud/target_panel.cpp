@@ -3,39 +3,18 @@
 #include <algorithm>
 
 #include "core/assets.hpp"
-#include "core/outfit.hpp"
 #include "core/ui.hpp"
 #include "engine/gfx/texture.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/nine_patch_panel.hpp"
 #include "engine/ui/texture_progress_bar.hpp"
 #include "engine/ui/texture_rect.hpp"
+#include "screens/hud/outfit_figure.hpp"
 #include "world/monster.hpp"
 
 namespace tavri {
 
 using engine::Vec2;
-
-// The other player's figure standing, facing down, scaled so the frame shows the head and
-// shoulders: the top of the drawn figure sits 10 units above the frame's inner edge.
-class TargetPanel::Figure : public engine::Control {
-public:
-    explicit Figure(const engine::Json& look) : outfit_(Outfit::from_data(look)) {
-        mouse_filter = MouseFilter::ignore;
-        outfit_->set_state("down", false);
-        float top = 0;  // our figures reach above their cell: the head is drawn there
-        for (const auto& p : outfit_->pictures()) {
-            const SpritePicture& pic = Assets::instance().sprite(p.pack, p.tex_id);
-            if (!pic.empty()) top = std::min(top, float(pic.off_y));
-        }
-        set_rect({(40 - 64 * FIGURE_SCALE) / 2, -10 - top * FIGURE_SCALE, 64 * FIGURE_SCALE, 64 * FIGURE_SCALE});
-    }
-    void process(double dt) override { outfit_->process(dt); }
-    void draw(engine::Canvas& canvas) override { outfit_->draw(canvas, global_position(), FIGURE_SCALE); }
-
-private:
-    std::unique_ptr<Outfit> outfit_;
-};
 
 TargetPanel::TargetPanel() {
     name = "TargetPanel";
@@ -109,8 +88,12 @@ void TargetPanel::rebuild() {
     const bool player = state_.kind() == TargetPanelState::Kind::player;
     picture_->visible = !player;
     picture_->texture = nullptr;
-    if (const auto r = state_.player(); r && r->info_data.is_object() && !r->info_data.empty())
-        figure_ = clip_->add<Figure>(r->info_data);
+    if (const auto r = state_.player(); r && r->info_data.is_object() && !r->info_data.empty()) {
+        // Standing, facing down, the top of the drawn figure 10 units above the frame's
+        // inner edge: the frame shows the head and shoulders.
+        figure_ = clip_->add<OutfitFigure>(r->info_data, FIGURE_SCALE);
+        figure_->set_position({(40 - OutfitFigure::CELL * FIGURE_SCALE) / 2, -10 - figure_->top() * FIGURE_SCALE});
+    }
     fit_width();
     show_values();
     visible = true;

@@ -19,7 +19,7 @@ class TextureRect;
 
 namespace tavri {
 
-class Outfit;
+class OutfitFigure;
 
 class TargetPanel : public engine::Control {
 public:
@@ -50,7 +50,6 @@ public:
     void advance(double dt);
 
 private:
-    class Figure;
     void rebuild();
     void fit_width();
     void show_values();
@@ -62,7 +61,7 @@ private:
     engine::NinePatchPanel* box_ = nullptr;
     engine::Control* clip_ = nullptr;
     engine::TextureRect* picture_ = nullptr;
-    Figure* figure_ = nullptr;
+    OutfitFigure* figure_ = nullptr;
     engine::Label* name_ = nullptr;
     engine::Label* hp_ = nullptr;
     engine::TextureProgressBar* bar_ = nullptr;

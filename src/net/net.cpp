@@ -285,6 +285,7 @@ void Net::stop() {
     m.tls.reset();
     m.timers.clear();
     m.at_end_of_poll.clear();
+    m.login_refusal.clear();
     m.handshake_line.clear();
     m.login_line.clear();
     m.handshakes_running = 0;
@@ -330,7 +331,15 @@ void Net::apply_peer_timeout(PeerLink& l) {
 
 void Net::drop_later(int id, double delay) {
     impl_->timers.after(delay, [this, id] {
-        if (PeerLink* l = link(id); l && l->peer) enet_peer_disconnect(l->peer, 0);
+        PeerLink* l = link(id);
+        if (!l || !l->peer) return;
+        // A plain disconnect discards what the peer has not acknowledged yet, so a client whose
+        // frame stalled would lose the refusal or kick text it is being dropped with: that goes
+        // out first, and a peer that never acknowledges it is cut off a little later.
+        enet_peer_disconnect_later(l->peer, 0);
+        impl_->timers.after(DROP_GRACE, [this, id] {
+            if (PeerLink* k = link(id); k && k->peer) enet_peer_disconnect(k->peer, 0);
+        });
     });
 }
 
@@ -500,7 +509,8 @@ void Net::on_peer_disconnected(int id) {
         PeerLink* l = link(id);
         if (id != 1 || !l) return;
         if (joining_) {
-            fail(l->state == PeerLink::State::connecting ? "Tidak bisa terhubung ke server." : "Server terputus.");
+            if (!m.login_refusal.empty()) fail(std::string(m.login_refusal));
+            else fail(l->state == PeerLink::State::connecting ? "Tidak bisa terhubung ke server." : "Server terputus.");
             return;
         }
         const bool was_in = welcomed_ || m.online;

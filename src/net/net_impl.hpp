@@ -36,6 +36,8 @@ struct Net::Impl {
     RpcRouter router;
     std::vector<RpcRoute> own_routes;  // Net's own receivers
     std::vector<std::function<void()>> at_end_of_poll;
+    // Why the server refused this login: its drop may be read in the same poll as the reply.
+    std::string login_refusal;
     bool in_poll = false;
 
     // Server: since when each transport slot has held a peer not yet admitted,

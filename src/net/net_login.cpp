@@ -64,6 +64,7 @@ void Net::client_on_login_reply(std::string_view text) {
             if (m != reply->end() && m->is_string()) reason = m->get<std::string>();
         }
         // After the transport's callback has returned, at the end of this frame.
+        impl_->login_refusal = reason;
         fail_at_end_of_poll(reason);
         return;
     }

@@ -190,6 +190,29 @@ TEST_F(Online, RefusedLoginIsReportedAndDroppedAfterHalfASecond) {
     EXPECT_GE(waited, 0.45);
 }
 
+TEST_F(Online, RefusalStandsWhenTheDropArrivesInTheSamePoll) {
+    // A slow client frame reads the refusal and the server's drop together: the player must
+    // still learn why, not only that the server went away.
+    Net c;
+    Outcome out;
+    auto conn = watch(c.online_result, out);
+    c.connect_online("127.0.0.1", server.hosted_port, "rana", "wrong");
+    for (int i = 0; i < 2000 && fake->requests.empty(); ++i) {
+        server.poll(0.005);
+        if (fake->requests.empty()) c.poll(0.005);
+        usleep(500);
+    }
+    ASSERT_FALSE(fake->requests.empty());
+    for (int i = 0; i < 40 && !out.done; ++i) {
+        server.poll(0.05);
+        usleep(2000);
+    }
+    ASSERT_FALSE(out.done) << "the client has not polled since its request";
+    c.poll(0.05);
+    ASSERT_TRUE(pump({step(c)}, [&] { return out.done; }, 1));
+    EXPECT_EQ(out.msg, "Password salah.");
+}
+
 TEST_F(Online, LoginFormatRulesComeFromNet) {
     const std::string v1 = R"({"v":1,"user":"x","pass":"good","pad":")";
     std::string exact = v1 + std::string(1024 - v1.size() - 2, 'p') + "\"}";

@@ -1,5 +1,6 @@
 #include "screens/hud/hud_screens.hpp"
 
+#include "net/net.hpp"
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/quest_window_screen.hpp"
 #include "screens/hud/skill_slots.hpp"
@@ -78,6 +79,17 @@ static std::unique_ptr<S> make_stand_in(HudFrame& f, const std::string& title, c
     return std::make_unique<S>(f.world, *w);
 }
 
+// A screen that works only online on the dedicated server: offline and on a LAN its
+// stand-in shows the screen's own notice and sends nothing.
+template <class S>
+static std::unique_ptr<S> make_online_stand_in(HudFrame& f, const std::string& title, const std::string& about,
+                                               const std::string& subject, const std::string& then = "") {
+    auto* w = f.layer().add<StandInWindow>(title, about);
+    w->set_online_only(subject + " hanya tersedia saat bermain [color=#ffd95a]online di server[/color]." + then,
+                       [] { return net().is_client_online(); });
+    return std::make_unique<S>(f.world, *w);
+}
+
 void HudScreens::build() {
     HudFrame& f = frame_;
     const std::string later = " Layar ini belum ada di versi ini.";
@@ -92,13 +104,20 @@ void HudScreens::build() {
     warehouse_ = std::make_unique<ModalDoor<WarehouseScreen, WarehouseWindow>>(
         f.world, *f.layer().add<WarehouseWindow>(f.world.windows(), f.inv, NetServerRequests::shared()),
         [](WarehouseWindow& w, const engine::Json&) { w.open(); });
-    guild_ = make_stand_in<DoorStandIn<GuildScreen>>(f, "Balai Guild", "Guild, anggota dan undangannya." + later);
-    player_sheet_ = make_stand_in<PlayerStandIn<PlayerSheetScreen>>(
-        f, "Info Pemain", "Lembar karakter pemain lain." + later);
-    friends_ = make_stand_in<ListStandIn<FriendsScreen>>(f, "Teman", "Daftar teman dan permintaan pertemanan." + later);
-    ranking_ = make_stand_in<ListStandIn<RankingScreen>>(f, "Peringkat", "Peringkat para pemain." + later);
-    trade_ = make_stand_in<PlayerStandIn<TradeScreen>>(f, "Tukar", "Tukar barang dengan pemain lain." + later);
-    market_ = make_stand_in<ListStandIn<MarketScreen>>(f, "Pasar", "Jual beli barang antar pemain." + later);
+    guild_ = make_online_stand_in<DoorStandIn<GuildScreen>>(
+        f, "Balai Guild", "Guild, anggota dan undangannya." + later, "Fitur guild",
+        "\n\nMasuk lewat menu Online untuk mendirikan atau bergabung dengan guild.");
+    player_sheet_ = make_online_stand_in<PlayerStandIn<PlayerSheetScreen>>(
+        f, "Info Pemain", "Lembar karakter pemain lain." + later, "Info pemain lain");
+    friends_ = make_online_stand_in<ListStandIn<FriendsScreen>>(
+        f, "Teman", "Daftar teman dan permintaan pertemanan." + later, "Daftar teman");
+    ranking_ = make_online_stand_in<ListStandIn<RankingScreen>>(f, "Peringkat", "Peringkat para pemain." + later,
+                                                                "Peringkat");
+    trade_ = make_online_stand_in<PlayerStandIn<TradeScreen>>(
+        f, "Tukar", "Tukar barang dengan pemain lain." + later, "Tukar barang dengan pemain lain");
+    market_ = make_online_stand_in<ListStandIn<MarketScreen>>(
+        f, "Pasar Kota", "Jual beli barang antar pemain." + later, "Pasar pemain",
+        "\n\nMasuk lewat menu Online untuk membeli dan menjual barang dengan pemain lain.");
     shop_ = std::make_unique<ItemShop>(f.world, *f.layer().add<ShopWindow>(f.world.windows(), f.inv));
     skill_trainer_ = std::make_unique<ModalDoor<SkillTrainerScreen, SkillTrainerWindow>>(
         f.world, *f.layer().add<SkillTrainerWindow>(f.world.windows(), f.inv),

@@ -1,0 +1,82 @@
+// The stand-ins of the screens that work only online on the dedicated server.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../hud_fixture.hpp"
+#include "screens/hud/hud_screens.hpp"
+#include "screens/hud/stand_in_window.hpp"
+
+namespace tavri::test {
+namespace {
+
+using StandInTest = HudTest;
+
+StandInWindow* window_titled(engine::Control& layer, const std::string& title) {
+    for (auto& c : layer.children())
+        if (auto* w = dynamic_cast<StandInWindow*>(c.get()); w && w->title() == title) return w;
+    return nullptr;
+}
+
+TEST_F(StandInTest, OnlineOnlyScreensShowTheirNoticeWhenNotOnline) {
+    HudScreens& s = hud->screens();
+    const std::string online = " hanya tersedia saat bermain [color=#ffd95a]online di server[/color].";
+    struct Case {
+        std::string title, notice;
+        std::function<void()> open;
+        HudScreen* screen;
+    } cases[] = {
+        {"Teman", "Daftar teman" + online, [&] { s.friends().open(); }, &s.friends()},
+        {"Peringkat", "Peringkat" + online, [&] { s.ranking().open(); }, &s.ranking()},
+        {"Pasar Kota",
+         "Pasar pemain" + online +
+             "\n\nMasuk lewat menu Online untuk membeli dan menjual barang dengan pemain lain.",
+         [&] { s.market().open(); }, &s.market()},
+        {"Balai Guild",
+         "Fitur guild" + online + "\n\nMasuk lewat menu Online untuk mendirikan atau bergabung dengan guild.",
+         [&] { s.guild().open(engine::Json::object()); }, &s.guild()},
+        {"Tukar", "Tukar barang dengan pemain lain" + online, [&] { s.trade().open("Sari"); }, &s.trade()},
+        {"Info Pemain", "Info pemain lain" + online, [&] { s.player_sheet().open("Sari"); }, &s.player_sheet()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        StandInWindow* w = window_titled(hud->layer(), c.title);
+        ASSERT_NE(w, nullptr);
+        c.open();
+        frame();
+        ASSERT_TRUE(c.screen->is_open());
+        EXPECT_TRUE(w->shows_notice());
+        ASSERT_NE(w->notice(), nullptr);
+        EXPECT_EQ(w->notice()->text(), c.notice);
+        c.screen->close();
+        frame();
+    }
+}
+
+TEST_F(StandInTest, TheNoticeIsAskedForAtEveryOpening) {
+    StandInWindow* w = window_titled(hud->layer(), "Teman");
+    ASSERT_NE(w, nullptr);
+    bool online = false;
+    w->set_online_only("offline", [&] { return online; });
+    hud->screens().friends().open();
+    frame();
+    EXPECT_TRUE(w->shows_notice());
+    hud->screens().friends().close();
+    frame();
+    online = true;
+    hud->screens().friends().open();
+    frame();
+    EXPECT_FALSE(w->shows_notice()) << "online the screen says what it is";
+    hud->screens().friends().close();
+    frame();
+    // A screen without a notice never shows one.
+    StandInWindow* c = window_titled(hud->layer(), "Info Karakter");
+    if (c) {
+        hud->toggle_charinfo();
+        frame();
+        EXPECT_FALSE(c->shows_notice());
+    }
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -6,6 +6,7 @@
 #include "screens/hud/drop_dialog.hpp"
 #include "core/outfit.hpp"
 #include "engine/input/input_injector.hpp"
+#include "screens/hud/chat_panel.hpp"
 #include "screens/hud/direction_pad_view.hpp"
 #include "screens/hud/hud_cell.hpp"
 #include "screens/hud/hud_screens.hpp"
@@ -225,6 +226,26 @@ TEST_F(LandscapeHudTest, SkillButtonsFillTheirCellsAndStayOnScreen) {
             EXPECT_LE(b.position().y + side, window.y / HudFrame::HUD_SCALE);
         }
     }
+}
+
+TEST_F(LandscapeHudTest, TheChatShrinksToTheRoomBetweenThePanelsAndKeepsItsFoot) {
+    ChatPanel& chat = *hud->chat_parts.chat_panel;
+    for (engine::Vec2 window : {engine::Vec2{1280, 720}, engine::Vec2{800, 600}, engine::Vec2{640, 480}}) {
+        SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+        shell.gui().set_screen_size(window);
+        frame();
+        frame();
+        const LandscapeGeometry& g = land().geometry();
+        const float k = std::min(1.f, g.chat_rect.w / ChatPanel::W);
+        EXPECT_FLOAT_EQ(chat.scale, k);
+        EXPECT_FLOAT_EQ(chat.position().x, g.chat_rect.x);
+        EXPECT_NEAR(chat.position().y + ChatPanel::H * k, g.chat_rect.y + g.chat_rect.h, 0.01f);
+        EXPECT_LE(chat.position().x + ChatPanel::W * k, g.right_bg.x + 0.01f) << "the bag's buttons stay free";
+    }
+    shell.gui().set_screen_size({1280, 720});
+    frame();
+    frame();
+    EXPECT_EQ(chat.scale, 1.f) << "a wide window keeps the full panel";
 }
 
 // The tex ids an outfit of that look draws standing, facing down.

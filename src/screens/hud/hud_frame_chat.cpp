@@ -1,5 +1,6 @@
 // HudFrame: the chat panel and the target panel (build steps 6 and 9), the target panel's
 // frame update and the placing of both.
+#include <algorithm>
 #include <memory>
 
 #include "activities/pvp.hpp"
@@ -82,7 +83,13 @@ void HudFrame::update_target_panel(double dt) {
 }
 
 void HudFrame::place_chat_parts(const LandscapeGeometry& g, engine::Vec2) {
-    if (ChatPanel* chat = chat_parts.chat_panel) chat->set_position(g.chat_rect.pos());
+    if (ChatPanel* chat = chat_parts.chat_panel) {
+        // Where the room between the side panels is narrower than the panel, it shrinks to
+        // that width, its foot kept in place, instead of covering the bag's buttons.
+        const float k = g.chat_rect.w > 0 ? std::min(1.f, g.chat_rect.w / ChatPanel::W) : 1.f;
+        chat->scale = k;
+        chat->set_position(g.chat_rect.pos() + engine::Vec2{0, ChatPanel::H * (1 - k)});
+    }
     if (TargetPanel* panel = chat_parts.target_panel) {
         const TargetPlace at = target_place(g, TargetPanel::ICON, TargetPanel::BOX.w);
         panel->set_position(at.pos);

@@ -363,8 +363,9 @@ TEST(Canvas, OwnBlendingMatchesTheRenderersOn) {
         std::function<void(Canvas&)> draw;
         int tolerance;
     };
-    DrawOptions faded;
+    DrawOptions faded, unblended;
     faded.modulate = {1, 1, 1, 0.45f};
+    unblended.blend = false;
     const std::vector<Case> cases{
         {"translucent fill", [](Canvas& c) { c.fill_rect({3.5f, 2, 20, 9.7f}, {0.9f, 0.3f, 0.1f, 0.37f}); }, 0},
         {"opaque fill", [](Canvas& c) { c.fill_rect({3, 2, 20, 10}, {0.9f, 0.3f, 0.5f, 1}); }, 0},
@@ -373,6 +374,13 @@ TEST(Canvas, OwnBlendingMatchesTheRenderersOn) {
         {"faded", [&](Canvas& c) { c.draw(near, {7, 5}, faded); }, 1},
         {"faded and stretched", [&](Canvas& c) { c.draw_rect(near, {1, 1, 16, 9}, faded); }, 1},
         {"smooth", [&](Canvas& c) { c.draw_rect(smooth, {0, 0, 32, 16}); }, 3},
+        {"plain copies", [&](Canvas& c) {
+             for (int i = 0; i < 6; ++i) c.draw(i % 2 ? smooth : near, {float(5 * i) + 0.5f, float(i % 3) * 4});
+         }, 2},
+        {"unblended", [&](Canvas& c) {
+             c.draw(near, {3, 9}, unblended);
+             c.draw_rect(near, {9, 2, 17, 7}, unblended);
+         }, 0},
         {"clipped", [&](Canvas& c) {
              c.push_clip({4, 3, 10, 6});
              c.fill_rect({0, 0, 32, 16}, {0.2f, 0.2f, 0.9f, 0.5f});

@@ -122,18 +122,19 @@ void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, 
     const Filter f = o.filter.value_or(tex->filter());
     const Rect d = transform().apply(dest);
     const uint8_t alpha = to_byte(o.modulate.a);
-    // Stretched or faded pictures are blended here: the software renderer takes its slowest
-    // path for both. Plain copies stay with SDL, which is quick at those.
+    // Pictures of the canvas' memory are drawn into it here: the software renderer takes
+    // its slowest paths for stretched and faded ones, and blends even plain copies a pixel
+    // at a time. Unblended, only copies at full size and opacity are done here.
     const bool plain_colour = to_byte(o.modulate.r) == 255 && to_byte(o.modulate.g) == 255 && to_byte(o.modulate.b) == 255;
     const bool stretched = int(d.w) != int(src.w) || int(d.h) != int(src.h);
     const TextureSource* pixels = tex->source().get();
-    if (o.blend && plain_colour && !o.flip_h && !o.flip_v && (stretched || alpha < 255) && pixels &&
-        !pixels->is_target() && !pixels->image.empty()) {
+    if (plain_colour && !o.flip_h && !o.flip_v && pixels && !pixels->is_target() && !pixels->image.empty() &&
+        (o.blend || (alpha == 255 && !stretched))) {
         if (auto m = impl_->memory()) {
             const SoftBlend::Span part{tex->src_x(), tex->src_y(), tex->src_x() + tex->width(),
                                        tex->src_y() + tex->height()};
             SoftBlend::picture(*m, pixels->image, part, {tex->src_x() + src.x, tex->src_y() + src.y, src.w, src.h}, d,
-                               alpha, f == Filter::linear);
+                               alpha, f == Filter::linear, o.blend);
             return;
         }
     }

@@ -59,6 +59,51 @@ int nearest_tap(double at, int lo, int hi) {
     return f < lo ? lo : f >= hi ? hi - 1 : int(f);
 }
 
+#if defined(__SSE2__)
+// Four straight-alpha pixels over four target pixels, each weighted by its own alpha
+// faded by `alpha`, rounded as `over` is. Clear groups are skipped and, unfaded, opaque
+// ones stored as they are.
+class Over4 {
+public:
+    explicit Over4(unsigned alpha)
+        : alpha_(alpha), fade_(_mm_set1_epi16(short(alpha))) {}
+
+    void apply(__m128i s, Pixel* dst) const {
+        const __m128i a = _mm_srli_epi32(s, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero_)) == 0xFFFF) return;
+        __m128i* dp = reinterpret_cast<__m128i*>(dst);
+        if (alpha_ == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(dp, s);
+            return;
+        }
+        const __m128i d = _mm_loadu_si128(dp);
+        const __m128i lo = half(_mm_unpacklo_epi8(s, zero_), _mm_unpacklo_epi8(d, zero_));
+        const __m128i hi = half(_mm_unpackhi_epi8(s, zero_), _mm_unpackhi_epi8(d, zero_));
+        _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+    }
+
+private:
+    __m128i d255(__m128i v) const {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one_), _mm_srli_epi16(v, 8)), 8);
+    }
+    // Two pixels, one channel per 16-bit lane.
+    __m128i half(__m128i s, __m128i d) const {
+        __m128i k = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        if (alpha_ != 255) k = d255(_mm_mullo_epi16(k, fade_));
+        const __m128i src = _mm_or_si128(_mm_and_si128(s, colour_), opaque_);
+        return _mm_add_epi16(d255(_mm_mullo_epi16(src, k)), d255(_mm_mullo_epi16(d, _mm_sub_epi16(full_, k))));
+    }
+    unsigned alpha_;
+    __m128i fade_;
+    const __m128i zero_ = _mm_setzero_si128(), one_ = _mm_set1_epi16(1), full_ = _mm_set1_epi16(255);
+    const __m128i colour_ = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i opaque_ = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+};
+#endif
+
+// The weight one source pixel is laid over the target with.
+inline unsigned faded(Pixel p, unsigned alpha) { return alpha == 255 ? p.a : div255(p.a * alpha); }
+
 // A source row interpolated across the columns; says whether any of it is visible.
 bool spread_row(const Pixel* src, const std::vector<Tap>& taps, uint32_t* out) {
     uint32_t seen = 0;
@@ -78,27 +123,19 @@ bool spread_row(const Pixel* src, const std::vector<Tap>& taps, uint32_t* out) {
 void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, Pixel* dst, int n) {
     int x = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128();
     const __m128i w0 = _mm_set1_epi16(short(256 - w)), w1 = _mm_set1_epi16(short(w));
-    const __m128i fade = _mm_set1_epi16(short(alpha));
-    const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1), opaque = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    auto d255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
-    auto half = [&](__m128i pa, __m128i pb, __m128i pd) {
-        const __m128i s = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, w0), _mm_mullo_epi16(pb, w1)), 8);
-        __m128i k = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        if (alpha != 255) k = d255(_mm_mullo_epi16(k, fade));
-        const __m128i src = _mm_or_si128(_mm_and_si128(s, colour), opaque);
-        return _mm_add_epi16(d255(_mm_mullo_epi16(src, k)), d255(_mm_mullo_epi16(pd, _mm_sub_epi16(full, k))));
+    const Over4 o(alpha);
+    auto mixed = [&](__m128i pa, __m128i pb) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, w0), _mm_mullo_epi16(pb, w1)), 8);
     };
     for (; x + 4 <= n; x += 4) {
         const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
         const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_or_si128(pa, pb), 24), zero)) == 0xFFFF) continue;
-        __m128i* dp = reinterpret_cast<__m128i*>(dst + x);
-        const __m128i pd = _mm_loadu_si128(dp);
-        const __m128i lo = half(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero), _mm_unpacklo_epi8(pd, zero));
-        const __m128i hi = half(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero), _mm_unpackhi_epi8(pd, zero));
-        _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+        const __m128i lo = mixed(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
+        const __m128i hi = mixed(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
+        o.apply(_mm_packus_epi16(lo, hi), dst + x);
     }
 #endif
     for (; x < n; ++x) {
@@ -108,7 +145,34 @@ void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, 
         const unsigned w0 = 256 - w;
         const Pixel s{uint8_t((pa.r * w0 + pb.r * w) >> 8), uint8_t((pa.g * w0 + pb.g * w) >> 8),
                       uint8_t((pa.b * w0 + pb.b * w) >> 8), uint8_t((pa.a * w0 + pb.a * w) >> 8)};
-        over(dst[x], s, alpha == 255 ? s.a : div255(s.a * alpha));
+        over(dst[x], s, faded(s, alpha));
+    }
+}
+
+// Source pixels picked by column (`cols`, or `first` onwards when null), faded and laid
+// over `dst`; or, unblended, put in place of what is there.
+void pick_over(const Pixel* src, const int* cols, int first, unsigned alpha, bool blend, Pixel* dst, int n) {
+    if (!blend) {
+        if (!cols) std::memcpy(static_cast<void*>(dst), src + first, size_t(n) * sizeof(Pixel));
+        else
+            for (int x = 0; x < n; ++x) dst[x] = src[cols[x]];
+        return;
+    }
+    int x = 0;
+#if defined(__SSE2__)
+    const Over4 o(alpha);
+    if (!cols) {
+        for (; x + 4 <= n; x += 4) o.apply(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + first + x)), dst + x);
+    } else {
+        for (; x + 4 <= n; x += 4)
+            o.apply(_mm_set_epi32(int(load(src[cols[x + 3]])), int(load(src[cols[x + 2]])), int(load(src[cols[x + 1]])),
+                                  int(load(src[cols[x]]))),
+                    dst + x);
+    }
+#endif
+    for (; x < n; ++x) {
+        const Pixel p = src[cols ? cols[x] : first + x];
+        over(dst[x], p, faded(p, alpha));
     }
 }
 
@@ -159,7 +223,7 @@ void SoftBlend::fill(const Target& t, const Rect& dest, Pixel c) {
 }
 
 void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
-                        uint8_t alpha, bool linear) {
+                        uint8_t alpha, bool linear, bool blend) {
     const Span s = covered(t, dest, false);
     if (s.empty() || alpha == 0 || part.empty() || part.x0 < 0 || part.y0 < 0 || part.x1 > pic.width() ||
         part.y1 > pic.height() || src.w <= 0 || src.h <= 0)
@@ -170,18 +234,18 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
     const double kx = double(src.w) / (d.x1 - d.x0), ky = double(src.h) / (d.y1 - d.y0);
     auto at_x = [&](int x) { return src.x + (x + 0.5 - d.x0) * kx; };
     auto at_y = [&](int y) { return src.y + (y + 0.5 - d.y0) * ky; };
-    if (!linear) {
+    // At its own size and on whole pixels a smooth picture samples its pixels exactly.
+    const bool whole = kx == 1 && ky == 1 && src.x == std::floor(src.x) && src.y == std::floor(src.y);
+    if (!linear || whole || !blend) {
         static thread_local std::vector<int> cols;
         cols.resize(size_t(n));
         for (int i = 0; i < n; ++i) cols[size_t(i)] = nearest_tap(at_x(s.x0 + i), part.x0, part.x1);
-        for (int y = s.y0; y < s.y1; ++y) {
-            const Pixel* sr = pic.row(nearest_tap(at_y(y), part.y0, part.y1));
-            Pixel* row = t.pixels + size_t(y) * size_t(t.pitch) + s.x0;
-            for (int i = 0; i < n; ++i) {
-                const Pixel p = sr[cols[size_t(i)]];
-                over(row[i], p, alpha == 255 ? p.a : div255(p.a * unsigned(alpha)));
-            }
-        }
+        // Not shrunk, the columns step by none or one: from first to last one by one, they
+        // follow each other and no table is needed.
+        const bool straight = kx <= 1 && cols[size_t(n - 1)] - cols[0] == n - 1;
+        for (int y = s.y0; y < s.y1; ++y)
+            pick_over(pic.row(nearest_tap(at_y(y), part.y0, part.y1)), straight ? nullptr : cols.data(), cols[0], alpha, blend,
+                      t.pixels + size_t(y) * size_t(t.pitch) + s.x0, n);
         return;
     }
     static thread_local std::vector<Tap> taps;

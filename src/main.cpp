@@ -26,6 +26,8 @@
 #include "net/net.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/scene_catalogue.hpp"
+#include "core/inventory.hpp"
+#include "net/net_inventory_hooks.hpp"
 #include "server/dedicated_boot.hpp"
 #include "server/net_server_link.hpp"
 #include "server/server_core.hpp"
@@ -70,6 +72,7 @@ int run_server(const CommandLine& cl) {
     ActivitySet::install();
     HudFrame::install();
     Net& n = net();
+    NetInventoryHooks::install(Inventory::instance(), n);
     NetServerLink::install(n);
     DedicatedBoot boot(engine::user_path(Net::SERVER_DIR), engine::data_path("data/server_config.json"));
     auto out = boot.run(cl, [&](const ServerConfig& cfg) { return static_cast<int>(n.start_server(cfg.data())); });
@@ -113,6 +116,7 @@ int run_client(const CommandLine&) {
     if (!engine::FontLibrary::global().use_default_faces(engine::data_dir()))
         engine::log_warning("no font found; text will be missing");
 
+    NetInventoryHooks::install(Inventory::instance(), net());
     ClientShell shell(window->size());
     engine::SdlInput input;
     input.on_resized = [&](int w, int h) {

@@ -78,6 +78,9 @@ public:
     std::string last_fail;  // "weight", "slots" or empty
     bool save_hold = false;
     bool _save_pending = false;
+    // The character is the server's: its saves go to the server only, even once the
+    // connection is lost, so it never writes over a local character of the same name.
+    bool from_server = false;
 
     // Calls into the network and gathering layers; set by them at start.
     InventoryHooks hooks;

@@ -417,12 +417,12 @@ void Inventory::load_from_dict(const Json& summary, const Json& record) {
 }
 
 void Inventory::load_for(const Json& summary) {
-    if (online_client() && hooks.online_save) {
-        std::optional<Json> rec = hooks.online_save();
-        if (rec) {
-            load_from_dict(summary, *rec);
-            return;
-        }
+    from_server = online_client();
+    if (from_server) {
+        // Never the local file of the same name: without the server's copy, a fresh start.
+        std::optional<Json> rec = hooks.online_save ? hooks.online_save() : std::nullopt;
+        load_from_dict(summary, rec ? *rec : Json::object());
+        return;
     }
     const std::string path = save_path(engine::json_str(summary, "name", "Pemain"));
     Json record;
@@ -460,7 +460,7 @@ std::string Inventory::save_path(std::string_view name) { return engine::user_pa
 
 void Inventory::save() {
     if (char_name.empty() || on_server()) return;
-    if (online_client()) {
+    if (online_client() || from_server) {
         if (save_hold) {
             _save_pending = true;
             return;
@@ -479,7 +479,7 @@ void Inventory::save() {
 }
 
 void Inventory::save_char_look(const Json& look) {
-    if (char_name.empty() || on_server() || online_client()) return;
+    if (char_name.empty() || on_server() || online_client() || from_server) return;
     update_character_list(&look);
 }
 

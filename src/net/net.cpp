@@ -172,7 +172,14 @@ void Net::join(const Json& info, std::string_view ip, int port) {
 
 void Net::connect_online(std::string_view ip, int port, std::string_view user, std::string_view password,
                          bool register_account) {
+    open_online(ip, port, user, password, register_account ? "register" : "login", "");
+}
+
+void Net::open_online(std::string_view ip, int port, std::string_view user, std::string_view password,
+                      std::string_view op, std::string_view token) {
     stop();
+    // A token is good for one attempt: whatever this one brings, no later attempt sends it.
+    resume_tok.clear();
     failure_ = Failure::other;  // until the login is done
     const std::string addr = engine::trim_blanks(ip);
     const std::string resolved = resolve_ipv4(addr);
@@ -206,10 +213,10 @@ void Net::connect_online(std::string_view ip, int port, std::string_view user, s
     peer->data = reinterpret_cast<void*>(intptr_t{1});
     m.links[1] = std::make_unique<PeerLink>(1, peer, MAX_MESSAGE_TO_CLIENT);
     apply_peer_timeout(*m.links[1]);
-    auth_req_ = Json{{"v", PROTO},
-                     {"op", register_account ? "register" : "login"},
-                     {"user", account_name},
-                     {"pass", std::string(password)}};
+    if (op == "resume")
+        auth_req_ = Json{{"v", PROTO}, {"op", "resume"}, {"user", account_name}, {"token", std::string(token)}};
+    else
+        auth_req_ = Json{{"v", PROTO}, {"op", std::string(op)}, {"user", account_name}, {"pass", std::string(password)}};
     m.mode = Impl::Mode::client;
     m.online = false;
     joining_ = true;
@@ -298,6 +305,8 @@ void Net::stop() {
     joining_ = false;
     welcomed_ = false;
     online_char.clear();
+    // Waiting requests are dropped uncalled; their numbers are never given again.
+    m.replies.clear();
     auth_req_ = Json();
     if (was_server) srv_.reset();
 }
@@ -407,6 +416,7 @@ void Net::poll(double dt) {
     run_handshakes();
     run_logins();
     m.timers.advance(dt);
+    m.lasting.advance(dt);
     if (m.mode == Impl::Mode::server && srv_) {
         m.tick_acc += dt;
         if (m.tick_acc >= SERVER_TICK) {

@@ -59,6 +59,10 @@ public:
     static constexpr double REFUSED_DROP_DELAY = 0.5;
     static constexpr double KICK_DROP_DELAY = 0.3;
     static constexpr double SERVER_TICK = 0.1;
+    static constexpr double SAVE_EVERY = 2.5;
+    static constexpr double RESUME_POLL = 0.25;
+    static constexpr double RESUME_LOGIN_WAIT = 20.0;
+    static constexpr double RESUME_PLAY_WAIT = 15.0;
     // Transport events the dedicated server handles in one frame; the rest wait.
     static constexpr int SERVER_EVENTS_PER_FRAME = 512;
     // Handshake steps and logins the server starts in one frame, in all and per
@@ -147,6 +151,20 @@ public:
     // Encrypted connection to the dedicated server plus login; outcome as online_result.
     void connect_online(std::string_view ip, int port, std::string_view user, std::string_view password,
                         bool register_account = false);
+    // Client of the dedicated server: numbered requests, characters, saves and resuming.
+    // `cb` runs once with the reply; at once with a refusal when not logged in.
+    using ReplyFn = std::function<void(bool ok, const std::string& msg, const Json& data)>;
+    void request(std::string_view kind, const Json& args, ReplyFn cb);
+    void char_create(std::string_view name, const Json& look);
+    void char_delete(std::string_view name);
+    // Remembers the name in every mode (a resume plays it again); online asks the server.
+    void play(std::string_view name);
+    // At most one save per SAVE_EVERY unless final; nothing before a character is accepted.
+    void send_save(const Json& save, bool final = false);
+    bool can_resume() const;
+    // Logs in again with the resume token and plays the last character; the outcome arrives
+    // as resume_done, never before resume() has returned.
+    void resume();
     // Dedicated server with cfg "port" and "max_players"; creates the server core
     // through the installed factory.
     Error start_server(const Json& cfg);
@@ -244,6 +262,12 @@ public:
     int resume_port = 0;
     std::string resume_user;
     std::string online_char;  // the chosen online character; cleared by stop()
+    std::string last_char;    // the name given to the last play(), in any mode
+    // Net's clock when the last save went; 0 lets the next one through (a screen whose
+    // change must reach the server at once sets it so).
+    double last_save_sent = 0;
+    int64_t last_request() const { return req_seq_; }
+    size_t requests_waiting() const;
     Json play_char = Json::object();    // the server's summary of the character in play
     Json online_save = Json::object();  // the server's copy of its save
 
@@ -267,6 +291,7 @@ public:
     engine::Signal<Json> chars_changed;
     engine::Signal<Json> account_changed;
     engine::Signal<bool, std::string> play_result;
+    engine::Signal<bool, std::string> resume_done;
     engine::Signal<std::string> notice_received;
     engine::Signal<Tile> corrected;
     engine::Signal<std::string, Json> save_rejected;
@@ -348,6 +373,11 @@ private:
     // net_receivers.cpp: procedures
     void on_rpc(PeerLink& link, std::string_view msg);
     void add_client_receivers();
+    // net_requests.cpp: the client's requests, characters, saves and resume
+    void on_reply(int64_t req, bool ok, const std::string& msg, const Json& data);
+    void open_online(std::string_view ip, int port, std::string_view user, std::string_view password,
+                     std::string_view op, std::string_view token);
+    void resume_wait(engine::Signal<bool, std::string>& signal, double limit, std::function<void(bool, std::string)> then);
     // net_relays.cpp: the authority's receivers
     void add_relays();
     void relay_enter(int caller);
@@ -369,6 +399,7 @@ private:
     int attempt_ = 0;
     Failure failure_ = Failure::none;
     Json auth_req_;
+    int64_t req_seq_ = 0;
 };
 
 // The program's one Net, alive from first use to the end of the run.

@@ -32,6 +32,9 @@ struct Net::Impl {
     std::map<int, std::unique_ptr<PeerLink>> links;  // by our peer id
     SslCtxPtr tls;                                    // server or client end, online only
     NetTimers timers;
+    // Timers that outlive stop(): the waits of a resume, which reconnects under them.
+    NetTimers lasting;
+    std::map<int64_t, ReplyFn> replies;  // request number -> its callback
     double tick_acc = 0;
     RpcRouter router;
     std::vector<RpcRoute> own_routes;  // Net's own receivers

@@ -109,6 +109,9 @@ void Net::add_client_receivers() {
     Impl& m = *impl_;
     m.own_routes.push_back(
         m.router.add("_cl_welcome", [this](const RpcCall& c) { lan_on_welcome(c.flag("ok"), c.text("msg")); }));
+    m.own_routes.push_back(m.router.add("_cl_reply", [this](const RpcCall& c) {
+        on_reply(c.whole("req"), c.flag("ok"), c.text("msg"), c.at("data"));
+    }));
     for (const auto& [name, fn] : client_receivers())
         m.own_routes.push_back(m.router.add(name, [this, fn = fn](const RpcCall& c) { fn(*this, c); }));
 }

@@ -1,5 +1,7 @@
 #include "screens/main_menu.hpp"
 #include "screens/title/lan_dialog.hpp"
+#include "screens/title/online_dialog.hpp"
+#include "screens/title/server_list.hpp"
 
 #include "core/assets.hpp"
 #include "core/inventory.hpp"
@@ -50,6 +52,22 @@ MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::m
     chars_.load();
     lan_ = std::make_unique<LanDialog>(*this);
     on_lan = [this] { lan_->open(); };
+    online_ = std::make_unique<OnlineDialog>(*this);
+    servers_ = std::make_unique<ServerList>(*this);
+    on_online = [this] { online_->open(); };
+    Net& n = net();
+    n.chars_changed.connect(*this, [this](const engine::Json&) {
+        if (screen_ == "online") build();
+    });
+    // Elsewhere the text waits for the next server list or login screen.
+    n.notice_received.connect(*this, [this](const std::string& msg) {
+        servers_->message = msg;
+        if (screen_ == "online") build();
+    });
+    n.closed.connect(*this, [this](const std::string& reason) {
+        servers_->message = reason;
+        if (screen_ == "online") set_screen("main");
+    });
 
     ui.add_child(MenuSkin::background());
     content_ = ui.add<Control>();
@@ -78,12 +96,20 @@ void MainMenu::clear_refs() {
 void MainMenu::build() {
     close_dialog();
     clear_refs();
+    // A login under way on the form being replaced is shown nowhere.
+    online_->close_form();
     while (!content_->children().empty()) content_->remove_child(content_->children().back().get());
+    if (screen_ == "online" && !servers_->build(window())) {
+        while (!content_->children().empty()) content_->remove_child(content_->children().back().get());
+        screen_ = "main";
+    }
     if (screen_ == "vocation")
         build_vocation();
     else if (screen_ == "name")
         build_name();
-    else
+    else if (screen_ == "main" && config_.release)
+        online_->build_login(window());
+    else if (screen_ == "main")
         build_main();
     corner_buttons();
 }
@@ -275,6 +301,17 @@ void MainMenu::enter_world(const engine::Json& entry) {
     if (!tree()) return;
     tree()->root().set_meta("current_char", entry);
     tree()->change_scene(WORLD_SCENE);
+}
+
+void MainMenu::enter_online_world(const engine::Json& summary, const engine::Json& save) {
+    if (!tree()) return;
+    tree()->root().set_meta("online_save", save);
+    enter_world(summary);
+}
+
+void MainMenu::start_online_creation() {
+    online_create_ = true;
+    set_screen("vocation");
 }
 
 // --- deletion and import ------------------------------------------------------------

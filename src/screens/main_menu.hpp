@@ -30,6 +30,8 @@ namespace tavri {
 
 class MainMenuPreview;
 class LanDialog;
+class OnlineDialog;
+class ServerList;
 
 class MainMenu : public GuiScene {
 public:
@@ -72,8 +74,14 @@ public:
     // online one by its menu (the button does nothing without it).
     std::function<void()> on_lan, on_online;
     LanDialog& lan_dialog() { return *lan_; }
+    OnlineDialog& online_dialog() { return *online_; }
+    ServerList& server_list() { return *servers_; }
     // The chosen character becomes the current one and the world scene follows.
     void enter_world(const engine::Json& entry);
+    // The same for a character the server accepted, with the server's copy of its save.
+    void enter_online_world(const engine::Json& summary, const engine::Json& save);
+    // The creation screens for a character made on the server.
+    void start_online_creation();
 
     // --- what the controls do ---
     void build();
@@ -141,6 +149,8 @@ private:
     std::map<std::string, std::vector<engine::Button*>> swatches_;
     int turn_ = 0;
     std::unique_ptr<LanDialog> lan_;
+    std::unique_ptr<OnlineDialog> online_;
+    std::unique_ptr<ServerList> servers_;
 };
 
 }  // namespace tavri

@@ -11,6 +11,7 @@
 #include "core/menu_skin.hpp"
 #include "core/ui.hpp"
 #include "screens/main_menu_preview.hpp"
+#include "screens/title/server_list.hpp"
 
 namespace tavri {
 
@@ -183,8 +184,18 @@ void MainMenu::start_created() {
         if (error_) error_->set_text(Lang::instance().t(id));
     };
     if (name.empty()) return show("id_name_empty");
-    // The server path of an online creation belongs to the online menus.
-    if (online_create_) return;
+    // Online only the server judges the name; the local list is not consulted.
+    if (online_create_) {
+        const Choice& c = CHOICES[size_t(choice_)];
+        engine::Json look = pending_;
+        look.erase("name");
+        look.erase("level");
+        look["vocation"] = c.vocation;
+        look["gender"] = c.gender;
+        online_create_ = false;
+        server_list().create_named(name, look);
+        return;
+    }
     if (chars_.clashes(name)) return show("id_character_already_exist");
     if (!MainMenuCharacters::set_aside_old_save(name)) {
         if (error_) error_->set_text(OLD_SAVE_STUCK_TEXT);

@@ -468,6 +468,20 @@ void ServerCore::add_routes(RpcRouter& router) {
     routes_.push_back(router.add("_srv_char_delete", [this, answer_chars](const RpcCall& c) {
         answer_chars(c.caller, char_delete(c.caller, c.text("name")));
     }));
+    routes_.push_back(router.add("_srv_save", [this](const RpcCall& c) {
+        const std::string why = save(c.caller, c.at("save"), c.flag("final"));
+        if (why.empty() || why == "skip") return;
+        const PlayerSession* s = find_session(c.caller);
+        send(c.caller, "_cl_force_save",
+             Json::array({fmt("Server menolak data karaktermu (%s). Data dikembalikan ke simpanan terakhir yang sah.", {why}),
+                          s ? s->save : Json::object()}));
+    }));
+    routes_.push_back(router.add("_srv_request", [this](const RpcCall& c) {
+        Json r = request(c.caller, c.text("kind"), c.at("args"));
+        const bool ok = engine::json_bool(r, "ok", false);
+        const std::string msg = engine::json_str(r, "msg", "");
+        send(c.caller, "_cl_reply", Json::array({c.whole("req"), ok, msg, std::move(r)}));
+    }));
     routes_.push_back(router.add("_srv_play", [this](const RpcCall& c) {
         PlayerSession* s = find_session(c.caller);
         if (s && s->in_world) return;

@@ -119,6 +119,19 @@ public:
     Json public_info(int peer);
     Json apply_info(int peer, const Json& info);
     void update_cap(PlayerSession& s);
+
+    // --- saves and requests ----------------------------------------------------------------
+    static const std::vector<std::string>& save_keys();
+    // Only the save keys the record holds, in their order.
+    static Json clean_save(const Json& save);
+    // A client's save: "" accepted (merged and kept), "skip" too soon, else the refusal.
+    std::string save(int peer, const Json& proposal, bool final);
+    // The reply record of one numbered request: always "ok" and "msg", and the account view.
+    Json request(int peer, std::string_view kind, const Json& args);
+    using RequestFn = std::function<Json(int peer, const Json& args)>;
+    // The server part that answers requests of `kind`.
+    void add_request(std::string kind, RequestFn fn);
+    bool on_dungeon_floor(Tile tile) const;
     static bool valid_char_name(std::string_view name);
     static Json clean_look(const Json& look);
 
@@ -138,6 +151,7 @@ public:
 private:
     std::unique_ptr<ServerLink> link_;
     std::vector<RpcRoute> routes_;
+    std::map<std::string, RequestFn> requests_;
 
     std::string make_char_dir();
     // One character creation or deletion from the session's bucket; false when it is empty.

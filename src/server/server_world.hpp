@@ -15,6 +15,8 @@ public:
     // A key of the PvP settings, or `def`.
     virtual double pvp_num(std::string_view key, double def) const = 0;
     virtual bool in_arena(Tile cell) const = 0;
+    // The cell lies on a dungeon floor (a world without dungeons has none).
+    virtual bool on_dungeon_floor(Tile) const { return false; }
 };
 
 }  // namespace tavri

@@ -1,20 +1,46 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/core/json.hpp"
+
 namespace tavri {
 
 class ServerConfig;
 class ServerCore;
 
-// The save check: decides whether a client's save may replace the server's
-// copy. It reads the limits from the configuration and the session's ledgers
-// through the core; the checks themselves arrive with the save rules.
+// The save check: decides whether a client's save may replace the server's copy. It
+// compares the proposal with the last accepted save, allowing for the time passed and
+// for what the server itself credited in between (picked-up items, earned gold).
 class Validator {
 public:
+    using Json = engine::Json;
+    using Counts = std::map<int64_t, int64_t>;
+
+    // What the server credited since the last accepted save.
+    struct Ledger {
+        const std::map<int64_t, int64_t>& pick;  // item id -> count picked up
+        int64_t earn_gold = 0;
+        int64_t wh_open = 20;  // warehouse tabs the account has open
+    };
+
     Validator(ServerCore& core, const ServerConfig& cfg) : core_(core), cfg_(cfg) {}
 
+    // Empty when `proposal` may follow `old` after `seconds`, else the reason.
+    std::string check(const Json& old, const Json& proposal, double seconds, const Ledger& ledger) const;
+    // Item id -> count over bag, worn equipment and warehouse; nothing when any of them is
+    // malformed or holds an item the game does not have.
+    static std::optional<Counts> count_items(const Json& save);
+    static double price(int64_t id);
+
 private:
+    double limit(const char* key, double def) const;
+
     [[maybe_unused]] ServerCore& core_;
-    [[maybe_unused]] const ServerConfig& cfg_;
+    const ServerConfig& cfg_;
 };
 
 }  // namespace tavri

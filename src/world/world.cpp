@@ -189,13 +189,13 @@ void World::load_character() {
         char_data_ = *chosen;
     else
         char_data_ = {{"name", "Pemain"}, {"level", 1}};
-    // Online the character is the server's copy, kept on the root since entering play.
-    if (mode_ == Mode::online_client && tree()) {
-        const engine::Json& kept = tree()->root().get_meta("online_save");
-        if (kept.is_object() && !kept.empty()) {
-            inv.load_from_dict(char_data_, kept);
-            return;
-        }
+    // Online the character is the server's copy, kept on the root since entering play; a
+    // local file of the same name is never read.
+    if (mode_ == Mode::online_client) {
+        const engine::Json& kept = tree() ? tree()->root().get_meta("online_save") : engine::Json::object();
+        inv.from_server = true;
+        inv.load_from_dict(char_data_, kept.is_object() ? kept : engine::Json::object());
+        return;
     }
     inv.load_for(char_data_);
 }

@@ -13,6 +13,7 @@
 #include "world/floor_loot.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
+#include "engine/ui/window_stack.hpp"
 
 namespace tavri {
 
@@ -20,6 +21,7 @@ namespace {
 
 using engine::Json;
 const char* const TITLE_SCENE = "scenes/main_menu";
+const char* const WORLD_SCENE = "scenes/world";
 
 RemotePlayer::Host host_of(World::Mode m) {
     if (m == World::Mode::server) return RemotePlayer::Host::server;
@@ -31,8 +33,22 @@ engine::Cell cell(Tile t) { return {t.x, t.y}; }
 
 }  // namespace
 
-WorldNet::WorldNet(World& world)
-    : world_(world), remotes_(std::make_unique<RemotePlayers>(world.layers(), host_of(world.mode()))) {}
+WorldNet::WorldNet(World& world, std::unique_ptr<ResumeLink> resume)
+    : world_(world),
+      remotes_(std::make_unique<RemotePlayers>(world.layers(), host_of(world.mode()))),
+      resume_link_(resume ? std::move(resume) : ResumeLink::over_net()) {
+    resume_ = std::make_unique<AutoResume>(
+        *resume_link_,
+        [this] {
+            // The world anew from the server's copy of the save.
+            engine::NodeTree* tree = world_.tree();
+            if (!tree) return;
+            tree->root().set_meta("current_char", net().play_char);
+            tree->root().set_meta("online_save", net().online_save);
+            tree->change_scene(WORLD_SCENE);
+        },
+        [this] { back_t_ = 0; });
+}
 
 WorldNet::~WorldNet() {
     if (net().world == this) net().world = nullptr;
@@ -65,11 +81,9 @@ void WorldNet::setup() {
 
     if (Outfit* o = world_.outfit()) o->attack_started.connect(conns_, [] { net().send_attack(); });
     n.corrected.connect(conns_, [this](Tile t) { on_corrected(t); });
-    n.save_rejected.connect(conns_, [this](const std::string& msg, const Json& save) {
-        Inventory::instance().load_from_dict(world_.char_data(), save);
-        world_.say(msg);
-    });
-    n.notice_received.connect(conns_, [this](const std::string& msg) { world_.say(msg); });
+    n.save_rejected.connect(conns_, [this](const std::string& msg, const Json& save) { on_save_rejected(msg, save); });
+    n.pvp_state.connect(conns_, [this](bool on, int64_t since) { on_pvp_state(on, since); });
+    n.notice_received.connect(conns_, [this](const std::string& msg) { world_.sys(escape(msg)); });
 
     publish_info(false);
     const PlayerMovement& mv = world_.movement();
@@ -77,8 +91,8 @@ void WorldNet::setup() {
     n.enter_world();
     if (mode == World::Mode::online_client)
         world_.sys(engine::format("Online di %s sebagai %s.",
-                                  {n.server_name.empty() ? std::string("server") : n.server_name,
-                                   engine::json_str(world_.char_data(), "name", "?")}));
+                                  {escape(n.server_name.empty() ? std::string("server") : n.server_name),
+                                   escape(engine::json_str(world_.char_data(), "name", "?"))}));
     else
         world_.sys(engine::format("Multiplayer aktif (%s).",
                                   {mode == World::Mode::lan_host
@@ -158,14 +172,40 @@ void WorldNet::on_corrected(Tile tile) {
     net().send_pos(tile, mv.facing, false);
 }
 
+void WorldNet::on_save_rejected(const std::string& msg, const Json& save) {
+    Inventory::instance().load_from_dict(world_.char_data(), save);
+    world_.sys(escape(msg));
+}
+
+void WorldNet::on_pvp_state(bool on, int64_t since) {
+    Inventory& inv = Inventory::instance();
+    inv.pvp = on;
+    inv.pvp_since = since;
+    inv.changed.emit();
+    world_.sys("Server: PvP belum bisa dimatikan.");
+}
+
 void WorldNet::on_closed(const std::string& reason) {
-    world_.sys(reason);
-    // A LAN game has nothing to resume: back to the title a moment later.
-    back_t_ = BACK_TO_TITLE;
+    world_.sys(escape(reason));
+    if (resume_->running()) return;
+    if (!resume_link_->can_resume()) {
+        // A LAN game has nothing to resume: back to the title a moment later.
+        back_t_ = BACK_TO_TITLE;
+        return;
+    }
+    world_.movement().stop_walk();
+    if (world_.tree()) {
+        cover_ = world_.layer().add<ReconnectOverlay>();
+        cover_->set_anchors_preset(engine::Control::Preset::full_rect);
+        cover_->set_rect({{0, 0}, world_.layer().size()});
+        world_.windows().open(*cover_);
+    }
+    resume_->start(cover_);
 }
 
 void WorldNet::process(double dt) {
     remotes_->process(dt, world_.movement().tile_pos);
+    resume_->process(dt);
     if (back_t_ < 0) return;
     back_t_ -= dt;
     if (back_t_ > 0) return;

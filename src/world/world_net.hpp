@@ -7,6 +7,7 @@
 #include "engine/core/json.hpp"
 #include "net/net_world.hpp"
 #include "net/tile.hpp"
+#include "world/auto_resume.hpp"
 #include "world/remote_players.hpp"
 
 namespace tavri {
@@ -22,7 +23,8 @@ class WorldNet : public NetWorld {
 public:
     static constexpr double BACK_TO_TITLE = 2.0;
 
-    explicit WorldNet(World& world);
+    // `resume` is how a broken line to the dedicated server is mended (Net's own by default).
+    explicit WorldNet(World& world, std::unique_ptr<ResumeLink> resume = nullptr);
     ~WorldNet() override;
 
     // The last step of the world's build.
@@ -41,6 +43,10 @@ public:
     void on_chat(int id, const std::string& name, const std::string& text);
     void on_corrected(Tile tile);
     void on_closed(const std::string& reason);
+    void on_save_rejected(const std::string& msg, const engine::Json& save);
+    void on_pvp_state(bool on, int64_t since);
+    AutoResume& auto_resume() { return *resume_; }
+    ReconnectOverlay* reconnect_overlay() const { return cover_; }
 
     Json snapshot_nodes() const override;
     Json snapshot_loot() const override;
@@ -52,6 +58,9 @@ private:
     World& world_;
     std::unique_ptr<RemotePlayers> remotes_;
     engine::ConnectionOwner conns_;
+    std::unique_ptr<ResumeLink> resume_link_;
+    std::unique_ptr<AutoResume> resume_;
+    ReconnectOverlay* cover_ = nullptr;
     bool wired_ = false, arena_ = false;
     double back_t_ = -1;  // time left until the title after a lost game
 };

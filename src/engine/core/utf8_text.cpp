@@ -14,4 +14,10 @@ std::string utf8_prefix(std::string_view s, size_t chars) {
     return std::string(s.substr(0, i));
 }
 
+size_t utf8_length(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 }  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// The title screen's "online" screen: the account's characters on the server.
+#include <functional>
+#include <string>
+
+#include "engine/core/connection.hpp"
+#include "engine/core/connection_owner.hpp"
+#include "engine/core/json.hpp"
+
+namespace engine {
+class BoxContainer;
+class Button;
+class Label;
+}  // namespace engine
+
+namespace tavri {
+
+class MainMenu;
+
+// Lists the characters the server keeps for the logged-in account, with start, create,
+// delete and log out, and a message line for the server's greeting, notices and failures.
+// The list, the account and the server's name are Net's; this holds only the selection and
+// the message, which outlive each rebuild of the screen.
+class ServerList : public engine::ConnectionOwner {
+public:
+    static constexpr const char* EMPTY_TEXT = "Belum ada karakter di server ini. Tekan Buat Karakter.";
+
+    explicit ServerList(MainMenu& menu);
+    ~ServerList() override;
+
+    int selected = -1;    // index in the server's list, -1 for none
+    std::string message;  // the message line here and the login screen's status line
+    // Whether the account is logged in; Net's view unless a tool shows the screen without a server.
+    std::function<bool()> is_online;
+
+    // Net reported a successful login with the server's greeting.
+    void logged_in(const std::string& motd);
+    // Builds the screen into the title's window; false (building nothing) when not logged in.
+    bool build(engine::BoxContainer* col);
+    void select(int i);
+    void start();
+    void create();
+    // The name screen's start during an online creation.
+    void create_named(const std::string& name, const engine::Json& look);
+    void confirm_delete();
+    void delete_selected();
+    void log_out();
+
+    engine::Button* start_button() const { return start_btn_; }
+    engine::Button* delete_button() const { return delete_btn_; }
+    engine::Label* message_line() const { return msg_; }
+
+private:
+    const engine::Json& chars() const;
+    void row(engine::BoxContainer* list, size_t index, const engine::Json& ch);
+
+    MainMenu& menu_;
+    engine::Button *start_btn_ = nullptr, *delete_btn_ = nullptr;
+    engine::Label* msg_ = nullptr;
+    engine::Connection waiting_;
+    int attempt_ = 0;
+};
+
+}  // namespace tavri

@@ -1,0 +1,98 @@
+// ServerCore: a client's save proposals and its numbered requests.
+#include <algorithm>
+#include <array>
+
+#include "engine/core/format.hpp"
+#include "server/accounts.hpp"
+#include "server/server_core.hpp"
+#include "server/server_world.hpp"
+
+namespace tavri {
+
+using engine::Json;
+
+namespace {
+
+// The keys a character save may hold, in the order a cleaned save keeps them.
+constexpr std::array<const char*, 24> SAVE_KEYS = {
+    "gold", "level", "xp",     "hp",       "mp",       "vocation", "gender", "skills",
+    "equipped", "bag", "equip", "whs",     "skins",    "quests",   "gather", "stats",
+    "gv",   "pos",   "farm",   "farm_xp",  "equip_dur", "pvp",     "pvp_since", "hotbar"};
+
+constexpr double FINAL_SAVE_EVERY = 10.0;
+
+}  // namespace
+
+const std::vector<std::string>& ServerCore::save_keys() {
+    static const std::vector<std::string> keys(SAVE_KEYS.begin(), SAVE_KEYS.end());
+    return keys;
+}
+
+Json ServerCore::clean_save(const Json& save) {
+    Json out = Json::object();
+    if (!save.is_object()) return out;
+    for (const char* k : SAVE_KEYS)
+        if (auto it = save.find(k); it != save.end()) out[k] = *it;
+    return out;
+}
+
+std::string ServerCore::save(int peer, const Json& proposal, bool final) {
+    PlayerSession* s = find_session(peer);
+    if (!s || s->char_name.empty()) return "Belum memilih karakter.";
+    const double t = nowf();
+    const double dt = t - s->save_t;
+    if (dt < n("save_min_interval", 2)) {
+        // A final save may come early, though not twice within FINAL_SAVE_EVERY.
+        if (!final || t - s->final_t <= FINAL_SAVE_EVERY) return "skip";
+    }
+    if (final) s->final_t = t;
+    const std::string why = val.check(s->save, proposal, dt, Validator::Ledger{s->pick, s->earn_gold, s->wh_open});
+    if (!why.empty()) {
+        log_cheat(peer, "SIMPAN DITOLAK: " + why);
+        return why;
+    }
+
+    // The server's own values win over the client's.
+    Json merged = clean_save(proposal);
+    merged["pvp"] = s->pvp;
+    merged["pvp_since"] = s->pvp_since;
+    if (!s->vocation.empty()) merged["vocation"] = s->vocation;
+    if (!s->tile.is_none()) merged["pos"] = Json::array({s->tile.x, s->tile.y, on_dungeon_floor(s->tile) ? 1 : 0});
+    if (s->cs) {
+        merged["hp"] = std::max(1.0, s->cs->hp);
+        merged["mp"] = s->cs->mp;
+    }
+    s->save = std::move(merged);
+    s->save_t = t;
+    s->pick.clear();
+    s->earn_gold = 0;
+    s->disk_dirty = true;
+    if (final || t - s->disk_t >= n("save_disk_interval", 10)) flush_save(*s);
+    update_cap(*s);
+    if (s->cs) {
+        combat.refresh_stats(*s, true);
+        s->cs->potions.clear();
+    }
+    return "";
+}
+
+bool ServerCore::on_dungeon_floor(Tile tile) const { return world && world->on_dungeon_floor(tile); }
+
+Json ServerCore::request(int peer, std::string_view kind, const Json& args) {
+    Json out{{"ok", false}, {"msg", "Permintaan tidak dikenal."}};
+    if (auto it = requests_.find(std::string(kind)); it != requests_.end()) {
+        Json r = it->second(peer, args.is_object() ? args : Json::object());
+        if (r.is_object()) out = std::move(r);
+    }
+    if (!out.contains("ok")) out["ok"] = false;
+    if (!out.contains("msg")) out["msg"] = "";
+    if (PlayerSession* s = find_session(peer); s && !out.contains("account")) {
+        const Json a = acc.load_acc(s->user);
+        if (!a.empty()) out["account"] = Accounts::public_view(a);
+    }
+    return out;
+}
+
+void ServerCore::add_request(std::string kind, RequestFn fn) { requests_[std::move(kind)] = std::move(fn); }
+
+}  // namespace tavri

@@ -1,0 +1,208 @@
+#include "server/validator.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "core/inventory.hpp"
+#include "core/items.hpp"
+#include "engine/core/format.hpp"
+#include "server/server_config.hpp"
+#include "server/server_core.hpp"
+
+namespace tavri {
+
+using engine::Json;
+
+namespace {
+
+constexpr double GOLD_MAX = 2000000000.0;
+constexpr double VITAL_MAX = 1000000.0;
+constexpr size_t WH_ENTRIES_MAX = 2000;
+constexpr int WH_CELLS = 100;
+constexpr int SKILL_RANK_MAX = 5;
+
+std::string fmt(std::string_view f, const std::vector<engine::FmtArg>& args) { return engine::format(f, args); }
+
+double num(const Json& j, const char* key, double def) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<double>() : def;
+}
+
+int64_t whole(const Json& v) {
+    if (v.is_number_integer()) return v.get<int64_t>();
+    if (v.is_number_unsigned()) return static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX));
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        return std::isfinite(d) ? static_cast<int64_t>(std::clamp(d, -9e18, 9e18)) : 0;
+    }
+    return 0;
+}
+
+bool in_table(int64_t id) { return Items::instance().exists(id); }
+
+// The points a skill of rank r has cost: the first rank is free.
+int64_t rank_cost(int64_t r) { return r < 2 ? 0 : (r * (r + 1)) / 2 - 1; }
+
+int64_t points_spent(const Json& skills) {
+    int64_t sum = 0;
+    if (!skills.is_object()) return 0;
+    for (const auto& [id, r] : skills.items()) sum += rank_cost(std::clamp<int64_t>(whole(r), 0, SKILL_RANK_MAX));
+    return sum;
+}
+
+// "tab_cell" split into its two numbers; nothing when the key is not of that shape.
+std::optional<std::pair<int64_t, int64_t>> wh_key(const std::string& key) {
+    const size_t u = key.find('_');
+    if (u == std::string::npos || key.find('_', u + 1) != std::string::npos) return std::nullopt;
+    const std::string a = key.substr(0, u), b = key.substr(u + 1);
+    auto digits = [](const std::string& s) {
+        return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(a) || !digits(b)) return std::nullopt;
+    return std::pair<int64_t, int64_t>{std::stoll(a), std::stoll(b)};
+}
+
+// Counts per item in the warehouse tabs from `from` upward; malformed entries are skipped.
+std::map<std::pair<int64_t, int64_t>, int64_t> locked_tab_counts(const Json& save, int64_t from) {
+    std::map<std::pair<int64_t, int64_t>, int64_t> out;
+    const auto it = save.find("whs");
+    if (it == save.end() || !it->is_object()) return out;
+    for (const auto& [key, v] : it->items()) {
+        const auto k = wh_key(key);
+        if (!k || k->first < from || !v.is_array() || v.size() < 2) continue;
+        out[{k->first, whole(v[0])}] += whole(v[1]);
+    }
+    return out;
+}
+
+}  // namespace
+
+double Validator::limit(const char* key, double def) const { return cfg_.n(key, def); }
+
+double Validator::price(int64_t id) { return static_cast<double>(Items::instance().price(id)); }
+
+std::optional<Validator::Counts> Validator::count_items(const Json& save) {
+    Counts out;
+    const Json none_list = Json::array(), none_map = Json::object();
+    const Json& bag = save.contains("bag") ? save["bag"] : none_list;
+    if (!bag.is_array() || bag.size() > size_t(Inventory::BAG_SIZE)) return std::nullopt;
+    for (const Json& cell : bag) {
+        if (cell.is_null()) continue;
+        if (!cell.is_object() || !cell.contains("id") || !cell["id"].is_number()) return std::nullopt;
+        const int64_t id = whole(cell["id"]);
+        const int64_t n = cell.contains("n") ? whole(cell["n"]) : 0;
+        if (!in_table(id) || n < 1 || n > Inventory::STACK_MAX) return std::nullopt;
+        out[id] += n;
+    }
+    const Json& equip = save.contains("equip") ? save["equip"] : none_map;
+    if (!equip.is_object()) return std::nullopt;
+    for (const auto& [slot, v] : equip.items()) {
+        if (!v.is_number()) return std::nullopt;
+        const int64_t id = whole(v);
+        if (id == 0) continue;
+        if (!in_table(id) || !Items::is_slot(slot)) return std::nullopt;
+        if (engine::json_str(Items::instance().get_item(id), "slot", "") != slot) return std::nullopt;
+        out[id] += 1;
+    }
+    const Json& whs = save.contains("whs") ? save["whs"] : none_map;
+    if (!whs.is_object() || whs.size() > WH_ENTRIES_MAX) return std::nullopt;
+    for (const auto& [key, v] : whs.items()) {
+        const auto k = wh_key(key);
+        if (!k || !v.is_array() || v.size() < 2) return std::nullopt;
+        if (k->first < 0 || k->first >= Inventory::WH_TABS || k->second < 0 || k->second >= WH_CELLS) return std::nullopt;
+        if (!v[0].is_number() || !v[1].is_number()) return std::nullopt;
+        const int64_t id = whole(v[0]), n = whole(v[1]);
+        if (!in_table(id) || n < 1 || n > Inventory::STACK_MAX) return std::nullopt;
+        out[id] += n;
+    }
+    return out;
+}
+
+std::string Validator::check(const Json& old, const Json& neu, double dt, const Ledger& ledger) const {
+    if (!neu.is_object()) return "format emas/level rusak";
+    const auto& keys = ServerCore::save_keys();
+    for (const auto& [k, v] : neu.items())
+        if (std::find(keys.begin(), keys.end(), k) == keys.end()) return fmt("kunci data tidak dikenal: %s", {k});
+
+    const Json gold_j = neu.contains("gold") ? neu["gold"] : Json(0);
+    const Json level_j = neu.contains("level") ? neu["level"] : Json(1);
+    if (!gold_j.is_number() || !level_j.is_number()) return "format emas/level rusak";
+    const int64_t lv = whole(level_j);
+    if (lv < 1 || static_cast<double>(lv) > limit("max_level", 1000000)) return fmt("level di luar batas (%d)", {lv});
+    const double gold = gold_j.get<double>();
+    if (num(neu, "xp", 0) < 0 || gold < 0 || gold > GOLD_MAX) return "xp/emas tidak wajar";
+    if (num(neu, "hp", 1) > VITAL_MAX || num(neu, "mp", 1) > VITAL_MAX) return "HP/MP tidak wajar";
+
+    if (neu.contains("vocation") && old.contains("vocation") && neu["vocation"] != old["vocation"])
+        return "vocation tidak boleh berubah";
+
+    if (auto s = neu.find("skills"); s != neu.end() && s->is_object()) {
+        const Json none = Json::object();
+        const Json& before = old.contains("skills") && old["skills"].is_object() ? old["skills"] : none;
+        bool rose = false;
+        for (const auto& [id, rv] : s->items()) {
+            const int64_t r = whole(rv);
+            const int64_t r0 = before.contains(id) ? whole(before[id]) : 0;
+            if (r < 0 || r > SKILL_RANK_MAX) return "rank skill tidak wajar";
+            if (r0 <= 0 && r > 1) return fmt("skill %s langsung naik ke rank %d", {id, r});
+            rose = rose || r > r0;
+        }
+        if (rose && points_spent(*s) > std::max(std::max<int64_t>(0, lv - 7), points_spent(before)))
+            return "poin skill tidak cukup";
+    }
+
+    const std::optional<Counts> now_items = count_items(neu);
+    if (!now_items) return "isi tas/gudang/perlengkapan rusak atau memuat item yang tidak ada di game";
+
+    if (ledger.wh_open < Inventory::WH_TABS) {
+        const auto before = locked_tab_counts(old, ledger.wh_open);
+        for (const auto& [tab_item, n] : locked_tab_counts(neu, ledger.wh_open)) {
+            auto it = before.find(tab_item);
+            if (n > (it == before.end() ? 0 : it->second)) return fmt("mengisi tab gudang %d yang belum dibuka", {tab_item.first + 1});
+        }
+    }
+
+    const Counts then_items = count_items(old).value_or(Counts{});
+    const double minutes = std::max(dt, 5.0) / 60.0;
+    const int64_t secs = static_cast<int64_t>(dt);
+
+    const int64_t dl = lv - whole(old.contains("level") ? old["level"] : Json(1));
+    if (dl > static_cast<int64_t>(limit("level_per_min", 3) * minutes) + 1)
+        return fmt("level naik %d dalam %d detik", {dl, secs});
+
+    int64_t pick_n = 0;
+    double pick_v = 0;
+    for (const auto& [id, n] : ledger.pick) {
+        pick_n += n;
+        pick_v += price(id) * static_cast<double>(n);
+    }
+    int64_t gained_n = 0;
+    double gained_v = 0, lost_v = 0;
+    std::set<int64_t> ids;
+    for (const auto& [id, n] : *now_items) ids.insert(id);
+    for (const auto& [id, n] : then_items) ids.insert(id);
+    for (int64_t id : ids) {
+        const auto a = then_items.find(id), b = now_items->find(id);
+        const int64_t d = (b == now_items->end() ? 0 : b->second) - (a == then_items.end() ? 0 : a->second);
+        if (d > 0) {
+            gained_n += d;
+            gained_v += price(id) * static_cast<double>(d);
+        } else if (d < 0) {
+            lost_v += price(id) * static_cast<double>(-d);
+        }
+    }
+    const int64_t dg = static_cast<int64_t>(gold) - whole(old.contains("gold") ? old["gold"] : Json(0));
+
+    if (gained_n > static_cast<int64_t>(limit("items_per_min", 150) * minutes) + pick_n + 20)
+        return fmt("%d item bertambah dalam %d detik", {gained_n, secs});
+    const double spent = static_cast<double>(std::max<int64_t>(0, -dg));
+    if (gained_v > limit("item_value_per_min", 40000) * minutes + spent + pick_v + 2000.0)
+        return fmt("nilai item bertambah %d emas dalam %d detik", {static_cast<int64_t>(gained_v), secs});
+    const int64_t gold_room =
+        static_cast<int64_t>(limit("gold_per_min", 20000) * minutes + lost_v * limit("sell_ratio", 0.6)) + ledger.earn_gold + 500;
+    if (dg > gold_room) return fmt("emas bertambah %d dalam %d detik", {dg, secs});
+    return "";
+}
+
+}  // namespace tavri

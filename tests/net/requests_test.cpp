@@ -1,0 +1,210 @@
+// A logged-in client's numbered requests, play, throttled saves and resume, against a
+// scripted server on loopback.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "core/premium.hpp"
+#include "net_harness.hpp"
+
+namespace tavri::test {
+namespace {
+
+struct Requests : FakeServerTest {
+    Net client;
+
+    void SetUp() override {
+        FakeServerTest::SetUp();
+        Outcome out;
+        auto conn = watch(client.online_result, out);
+        client.connect_online("127.0.0.1", server.hosted_port, "Rana", "good");
+        ASSERT_TRUE(pump({step(server), step(client)}, [&] { return out.done; }));
+        conn.disconnect();
+        ASSERT_TRUE(out.ok) << out.msg;
+    }
+    void TearDown() override { Premium::set_offline(); }
+
+    bool run(const std::function<bool()>& done, double s = 5) { return pump({step(server), step(client)}, done, s); }
+    size_t count(std::string_view proc) const {
+        size_t n = 0;
+        for (const auto& c : fake->calls) n += c.second == proc;
+        return n;
+    }
+    // The server answers request `req` of the client.
+    void reply(int64_t req, bool ok, const std::string& msg, const Json& data) {
+        Json d = data;
+        d["ok"] = ok;
+        d["msg"] = msg;
+        server.send_rpc(client.my_id(), "_cl_reply", Json::array({req, ok, msg, d}));
+    }
+};
+
+TEST_F(Requests, RepliesOutOfOrderReachTheirOwnCallbacks) {
+    std::vector<std::string> got;
+    const int64_t before = client.last_request();
+    client.request("rank", Json::object(), [&](bool ok, const std::string& msg, const Json& d) {
+        got.push_back("first:" + std::to_string(ok) + ":" + msg + ":" + d.value("board", ""));
+    });
+    client.request("sheet", Json{{"name", "Bram"}}, [&](bool ok, const std::string& msg, const Json&) {
+        got.push_back("second:" + std::to_string(ok) + ":" + msg);
+    });
+    EXPECT_EQ(client.last_request(), before + 2);
+    ASSERT_TRUE(run([&] { return count("_srv_request") == 2; }));
+
+    reply(before + 2, false, "Tidak ada.", Json::object());
+    reply(before + 1, true, "", Json{{"board", "level"}});
+    ASSERT_TRUE(run([&] { return got.size() == 2; }));
+    EXPECT_EQ(got[0], "second:0:Tidak ada.");
+    EXPECT_EQ(got[1], "first:1::level");
+    EXPECT_EQ(client.requests_waiting(), 0u);
+
+    // A stray answer to a number nobody waits for, and a second answer to a used one, do nothing.
+    reply(before + 1, true, "again", Json::object());
+    reply(9999, true, "stray", Json::object());
+    run([] { return false; }, 0.3);
+    EXPECT_EQ(got.size(), 2u);
+}
+
+TEST_F(Requests, AnAccountInAReplyIsTakenBeforeTheCallbackRuns) {
+    Json seen_in_callback;
+    int changed = 0;
+    client.account_changed.connect([&](const Json&) { ++changed; });
+    client.request("buy", Json::object(), [&](bool, const std::string&, const Json&) { seen_in_callback = client.account; });
+    ASSERT_TRUE(run([&] { return count("_srv_request") == 1; }));
+    reply(client.last_request(), true, "", Json{{"account", {{"user", "rana"}, {"platinum", 42}}}});
+    ASSERT_TRUE(run([&] { return !seen_in_callback.is_null(); }));
+    EXPECT_EQ(seen_in_callback["platinum"], 42);
+    EXPECT_EQ(changed, 1);
+}
+
+TEST_F(Requests, StopDropsWaitingCallbacksAndNotOnlineAnswersAtOnce) {
+    int called = 0;
+    client.request("rank", Json::object(), [&](bool, const std::string&, const Json&) { ++called; });
+    const int64_t n = client.last_request();
+    client.stop();
+    EXPECT_EQ(client.requests_waiting(), 0u);
+    EXPECT_EQ(called, 0);
+
+    std::string msg;
+    bool ok = true;
+    client.request("rank", Json::object(), [&](bool o, const std::string& m, const Json&) {
+        ok = o;
+        msg = m;
+    });
+    EXPECT_FALSE(ok);  // before request() returned
+    EXPECT_EQ(msg, "Tidak terhubung ke server.");
+    EXPECT_EQ(client.last_request(), n);  // nothing numbered, nothing sent
+}
+
+TEST_F(Requests, PlayIsRememberedAndSavesAreThrottledUntilFinal) {
+    client.play("Rana");
+    EXPECT_EQ(client.last_char, "Rana");
+    ASSERT_TRUE(run([&] { return count("_srv_play") == 1; }));
+
+    // Before the server accepted a character nothing is saved.
+    client.send_save(Json{{"level", 1}});
+    server.send_rpc(client.my_id(), "_cl_play",
+                    Json::array({true, "", Json{{"name", "Rana"}}, Json{{"level", 3}, {"pos", {4, 5, 0}}}}));
+    bool played = false;
+    client.play_result.connect([&](bool ok, const std::string&) { played = ok; });
+    ASSERT_TRUE(run([&] { return played; }));
+    EXPECT_EQ(client.online_char, "Rana");
+    EXPECT_EQ(client.online_save["pos"], Json::array({4, 5, 0}));
+
+    client.send_save(Json{{"level", 3}});
+    client.send_save(Json{{"level", 4}});        // too soon: dropped, not kept for later
+    client.send_save(Json{{"level", 5}}, true);  // a final save always goes
+    ASSERT_TRUE(run([&] { return count("_srv_save") == 2; }));
+    run([] { return false; }, 3.0);
+    EXPECT_EQ(count("_srv_save"), 2u);
+    client.send_save(Json{{"level", 6}});  // 2.5 s on: through again
+    ASSERT_TRUE(run([&] { return count("_srv_save") == 3; }));
+    client.last_save_sent = 0;  // a screen whose change must be stored at once
+    client.send_save(Json{{"level", 7}});
+    ASSERT_TRUE(run([&] { return count("_srv_save") == 4; }));
+}
+
+TEST_F(Requests, ARefusedSaveBringsBackTheLastAcceptedOne) {
+    std::string msg;
+    Json save;
+    client.save_rejected.connect([&](const std::string& m, const Json& s) {
+        msg = m;
+        save = s;
+    });
+    server.send_rpc(client.my_id(), "_cl_force_save", Json::array({"Server menolak.", Json{{"gold", 10}}}));
+    ASSERT_TRUE(run([&] { return !msg.empty(); }));
+    EXPECT_EQ(save["gold"], 10);
+    EXPECT_EQ(client.online_save["gold"], 10);
+}
+
+TEST_F(Requests, ResumeLogsInWithTheTokenAndNoPasswordThenPlaysTheLastCharacter) {
+    client.play("Rana");
+    ASSERT_TRUE(client.can_resume());
+    fake->requests.clear();
+    Outcome done;
+    auto conn = watch(client.resume_done, done);
+    client.resume();
+    // The line to the server goes at once; the outcome never before resume() returned.
+    EXPECT_FALSE(done.done);
+    ASSERT_TRUE(run([&] { return !fake->requests.empty(); }));
+    EXPECT_EQ(fake->requests[0]["op"], "resume");
+    EXPECT_EQ(fake->requests[0]["token"], std::string(48, 'a'));
+    EXPECT_EQ(fake->requests[0]["user"], "rana");
+    EXPECT_FALSE(fake->requests[0].contains("pass"));
+    // The scripted server refuses every login without the password "good".
+    ASSERT_TRUE(run([&] { return done.done; }, 25));
+    EXPECT_FALSE(done.ok);
+    EXPECT_EQ(done.msg, "Password salah.");
+    // The token went with that attempt: nothing is left to resume with.
+    EXPECT_FALSE(client.can_resume());
+}
+
+TEST(Resume, ImpossibleResumeReportsAfterReturningAndAfterAKick) {
+    Net n;
+    Outcome done;
+    auto conn = watch(n.resume_done, done);
+    n.resume();
+    EXPECT_FALSE(done.done);
+    n.poll(0.01);
+    EXPECT_TRUE(done.done);
+    EXPECT_FALSE(done.ok);
+    EXPECT_EQ(done.msg, "Tidak bisa menyambung ulang.");
+
+    n.resume_tok = "t";
+    n.last_char = "Rana";
+    n.resume_ip = "127.0.0.1";
+    n.resume_port = 7777;
+    EXPECT_TRUE(n.can_resume());
+    n.kicked = true;
+    EXPECT_FALSE(n.can_resume());
+}
+
+TEST(Resume, AServerThatNeverAnswersEndsWithTheAttemptsOwnTimeOut) {
+    // Nothing listens on this port: the login attempt's own 16 s limit ends it before the
+    // resume's 20 s wait does.
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int port = bind_loopback(fd);
+    Net n;
+    n.resume_tok = "t";
+    n.last_char = "Rana";
+    n.resume_ip = "127.0.0.1";
+    n.resume_port = port;
+    n.resume_user = "rana";
+    Outcome done;
+    auto conn = watch(n.resume_done, done);
+    n.resume();
+    double t = 0;
+    while (!done.done && t < 30) {
+        n.poll(0.25);
+        t += 0.25;
+    }
+    close(fd);
+    EXPECT_TRUE(done.done);
+    EXPECT_EQ(done.msg, "Waktu habis: server tidak menjawab (cek IP/port, firewall, atau server mati).");
+    EXPECT_GE(t, 16.0);
+    EXPECT_LE(t, 16.5);
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -1,5 +1,7 @@
 #include "screens/hud/quest_window.hpp"
 
+#include <algorithm>
+
 #include "activities/quest_guide.hpp"
 #include "core/inventory.hpp"
 #include "core/lang.hpp"
@@ -76,6 +78,11 @@ void QuestWindow::refresh() {
     title_->set_text(mode_ == Mode::npc ? npc_name_ : Lang::instance().t("id_questlog_button"));
     if (mode_ == Mode::npc) build_npc();
     else build_log();
+    // One column narrower than the list, so wrapped text never runs under its edge.
+    for (auto& c : box_->children()) {
+        c->fill_h = false;
+        c->custom_minimum_size.x = std::max(c->custom_minimum_size.x, ENTRY_W);
+    }
     footer_->set_text(engine::format("Quest selesai: %d", {Quests::done_count()}));
     list_->set_scroll(scroll);
 }

@@ -5,6 +5,7 @@
 #include "screens/hud/bag_text.hpp"
 #include "screens/hud/drop_dialog.hpp"
 #include "core/outfit.hpp"
+#include "core/premium.hpp"
 #include "engine/input/input_injector.hpp"
 #include "screens/hud/chat_panel.hpp"
 #include "screens/hud/direction_pad_view.hpp"
@@ -246,6 +247,22 @@ TEST_F(LandscapeHudTest, TheChatShrinksToTheRoomBetweenThePanelsAndKeepsItsFoot)
     frame();
     frame();
     EXPECT_EQ(chat.scale, 1.f) << "a wide window keeps the full panel";
+}
+
+TEST_F(LandscapeHudTest, ThePremiumTagIsSetAgainWhenThePremiumShopCloses) {
+    EXPECT_EQ(hud->premium_tag->text(), "");
+    PremiumShopScreen& shop = hud->screens().premium_shop();
+    hud->toggle_premium_shop();
+    frame();
+    ASSERT_TRUE(shop.is_open());
+    // Premium time arrives while the shop is open.
+    Premium::set_online_account(engine::Json{{"premium_until", Premium::now() + 3600}});
+    EXPECT_EQ(hud->premium_tag->text(), "");
+    hud->toggle_premium_shop();
+    frame();
+    EXPECT_FALSE(shop.is_open());
+    EXPECT_EQ(hud->premium_tag->text(), "PREMIUM");
+    Premium::set_offline();
 }
 
 // The tex ids an outfit of that look draws standing, facing down.

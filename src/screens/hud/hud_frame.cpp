@@ -190,6 +190,8 @@ void HudFrame::build_screens() {
             bag_window_->refresh();
         }
     });
+    // Premium time bought in the premium shop shows once it closes.
+    screens_->premium_shop().closed.connect(*this, [this] { set_premium_tag(); });
     wire_doors();
 }
 

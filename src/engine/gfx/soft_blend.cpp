@@ -104,10 +104,52 @@ private:
 // The weight one source pixel is laid over the target with.
 inline unsigned faded(Pixel p, unsigned alpha) { return alpha == 255 ? p.a : div255(p.a * alpha); }
 
+// The weights of the taps toward their second sample, two taps to a vector, each weight
+// in the four lanes of its pixel.
+struct TapWeights {
+#if defined(__SSE2__)
+    struct alignas(16) Lanes {
+        int16_t w[8];
+    };
+    std::vector<Lanes> pairs;
+    void make(const std::vector<Tap>& taps) {
+        pairs.resize(taps.size() / 2);
+        for (size_t k = 0; k < pairs.size(); ++k)
+            for (int i = 0; i < 8; ++i) pairs[k].w[i] = int16_t(taps[2 * k + size_t(i / 4)].w);
+    }
+    __m128i pair(size_t k) const { return _mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w)); }
+#else
+    void make(const std::vector<Tap>&) {}
+#endif
+};
+
 // A source row interpolated across the columns; says whether any of it is visible.
-bool spread_row(const Pixel* src, const std::vector<Tap>& taps, uint32_t* out) {
+bool spread_row(const Pixel* src, const std::vector<Tap>& taps, const TapWeights& weights, uint32_t* out) {
     uint32_t seen = 0;
-    for (size_t x = 0; x < taps.size(); ++x) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+    __m128i shown = zero;
+    auto sample = [&](int i) { return int(load(src[i])); };
+    for (; x + 4 <= taps.size(); x += 4) {
+        const Tap* t = &taps[x];
+        const __m128i p0 = _mm_set_epi32(sample(t[3].i0), sample(t[2].i0), sample(t[1].i0), sample(t[0].i0));
+        const __m128i p1 = _mm_set_epi32(sample(t[3].i1), sample(t[2].i1), sample(t[1].i1), sample(t[0].i1));
+        const __m128i wa = weights.pair(x / 2), wb = weights.pair(x / 2 + 1);
+        auto mixed = [&](__m128i a, __m128i b, __m128i w) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, w)), _mm_mullo_epi16(b, w)), 8);
+        };
+        const __m128i lo = mixed(_mm_unpacklo_epi8(p0, zero), _mm_unpacklo_epi8(p1, zero), wa);
+        const __m128i hi = mixed(_mm_unpackhi_epi8(p0, zero), _mm_unpackhi_epi8(p1, zero), wb);
+        const __m128i px = _mm_packus_epi16(lo, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), px);
+        shown = _mm_or_si128(shown, px);
+    }
+    seen = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(shown, 24), zero)) == 0xFFFF ? 0 : 0xff000000;
+#else
+    (void)weights;
+#endif
+    for (; x < taps.size(); ++x) {
         const Tap& t = taps[x];
         const uint32_t p0 = load(src[t.i0]), p1 = load(src[t.i1]);
         const uint32_t w1 = t.w, w0 = 256 - w1;
@@ -249,9 +291,11 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
         return;
     }
     static thread_local std::vector<Tap> taps;
+    static thread_local TapWeights weights;
     static thread_local std::vector<uint32_t> spread[2];
     taps.resize(size_t(n));
     for (int i = 0; i < n; ++i) taps[size_t(i)] = linear_tap(at_x(s.x0 + i) - 0.5, part.x0, part.x1);
+    weights.make(taps);
     // The two source rows in use, spread across the columns; each serves several rows
     // of the target when the picture is enlarged.
     int held[2] = {-1, -1};
@@ -261,7 +305,7 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
             if (held[k] == r) return k;
         const int k = held[0] == keep ? 1 : 0;
         spread[k].resize(size_t(n));
-        shows[k] = spread_row(pic.row(r), taps, spread[k].data());
+        shows[k] = spread_row(pic.row(r), taps, weights, spread[k].data());
         held[k] = r;
         return k;
     };

@@ -23,12 +23,16 @@ void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: tavri-bot [--server HOST:PORT] [--cert FILE] [--user NAME] [--password TEXT] [--register]\n"
                  "                 [--create NAME --vocation V --gender G] [--play NAME] [--seconds S]\n"
+                 "                 [--save-pos X,Y] [--resume]\n"
                  "       tavri-bot --lan [--host] [--server HOST:PORT] [--name CHARACTER] [--walk N] [--say TEXT]\n"
                  "                 [--seconds S]\n"
                  "  --lan joins a LAN game (--host opens one on the port instead) and enters its world;\n"
                  "  once another player is seen it walks N steps to the right and says TEXT.\n"
                  "  default server 127.0.0.1:7777; --cert pins that certificate instead of the packaged one;\n"
                  "  --seconds is how long to stay and report after the last step (default 1).\n"
+                 "  --save-pos sends the played character's save, from the server's copy, standing on X,Y\n"
+                 "  (a final save, as on leaving); --resume then drops the line and logs in again with the\n"
+                 "  resume token, playing the same character.\n"
                  "  Prints one JSON line per event; a failed login carries \"reason\" (\"certificate\" when the\n"
                  "  server's certificate is not the trusted one).\n"
                  "  Exits 1 when the login or an asked step is refused, 2 on bad arguments.\n");
@@ -42,7 +46,18 @@ struct Options {
     std::string create, vocation = "warrior", gender = "male", play;
     int port = Net::DEFAULT_PORT;
     double seconds = 1;
+    bool save_pos = false, resume = false;
+    int64_t save_x = 0, save_y = 0;
 };
+
+bool parse_pos(const std::string& v, Options& o) {
+    char* end = nullptr;
+    o.save_x = std::strtoll(v.c_str(), &end, 10);
+    if (!end || *end != ',') return false;
+    const char* y = end + 1;
+    o.save_y = std::strtoll(y, &end, 10);
+    return end && end != y && *end == '\0';
+}
 
 bool parse_server(const std::string& v, Options& o) {
     const size_t colon = v.rfind(':');
@@ -82,6 +97,8 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--gender") { if (!value(o.gender)) return false; }
         else if (a == "--play") { if (!value(o.play)) return false; }
         else if (a == "--seconds") { if (!value(v)) return false; o.seconds = std::atof(v.c_str()); }
+        else if (a == "--save-pos") { if (!value(v) || !parse_pos(v, o)) return false; o.save_pos = true; }
+        else if (a == "--resume") o.resume = true;
         else return false;
     }
     return true;
@@ -164,7 +181,9 @@ int main(int argc, char** argv) {
         step_state = 1;
     });
     n.play_result.connect([&](bool ok, std::string msg) {
-        line(Json{{"event", "play"}, {"ok", ok}, {"msg", msg}});
+        Json j{{"event", "play"}, {"ok", ok}, {"msg", msg}};
+        if (ok) j["pos"] = n.online_save.contains("pos") ? n.online_save["pos"] : Json();
+        line(j);
         step_state = ok ? 1 : -1;
     });
     n.chat_channel.connect([](std::string ch, std::string from, std::string text, std::string to) {
@@ -228,8 +247,36 @@ int main(int argc, char** argv) {
     }
     if (!o.lan && !o.play.empty()) {
         step_state = 0;
-        n.send_to_authority("_srv_play", Json::array({o.play}));
+        n.play(o.play);
         if (!wait_step(10)) return 1;
+    }
+    if (!o.lan && o.save_pos) {
+        Json save = n.online_save;
+        save["pos"] = Json::array({o.save_x, o.save_y, 0});
+        n.send_save(save, true);
+        line(Json{{"event", "save"}, {"pos", save["pos"]}});
+        // A refusal comes back as save_rejected; silence is acceptance.
+        step_state = 0;
+        wait_step(0.5);
+    }
+    if (!o.lan && o.resume) {
+        n.stop();
+        int resumed = 0;
+        n.resume_done.connect_once([&](bool ok, std::string msg) {
+            Json j{{"event", "resume"}, {"ok", ok}, {"msg", msg}};
+            if (ok) j["pos"] = n.online_save.contains("pos") ? n.online_save["pos"] : Json();
+            line(j);
+            resumed = ok ? 1 : -1;
+        });
+        n.resume();
+        const auto until = clock::now() + std::chrono::seconds(40);
+        while (resumed == 0 && clock::now() < until) {
+            const auto now = clock::now();
+            n.poll(std::chrono::duration<double>(now - last).count());
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (resumed != 1) return 1;
     }
 
     if (o.lan) {

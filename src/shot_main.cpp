@@ -101,6 +101,8 @@ const std::vector<ShotScreen>& screens() {
         {"title-vocation", "the vocation portraits of a new character", &title_shot},
         {"title-name", "the name, colours and preview of a new character", &title_shot},
         {"lan-dialog", "the LAN dialog after a join that failed", &title_shot},
+        {"online-dialog", "the online dialog after a refused login", &title_shot},
+        {"server-list", "the server's character list of a logged-in account", &title_shot},
         {"outfits", "default characters in every facing and frame, colours and helmets", &widget_shot},
         {"icons", "item cells of every tier, quality and enchant, with a tooltip", &widget_shot},
         {"widgets", "every product of the in-game and title-menu widget factories", &widget_shot},

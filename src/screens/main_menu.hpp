@@ -64,6 +64,11 @@ public:
 
     // --- state ---
     const ClientConfig& config() const { return config_; }
+    // Another configuration than the packaged one (tests, tools); rebuilds.
+    void set_config(const ClientConfig& c) {
+        config_ = c;
+        build();
+    }
     MainMenuCharacters& characters() { return chars_; }
     const std::string& screen() const { return screen_; }
     int choice() const { return choice_; }

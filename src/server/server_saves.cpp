@@ -42,8 +42,9 @@ std::string ServerCore::save(int peer, const Json& proposal, bool final) {
     const double t = nowf();
     const double dt = t - s->save_t;
     if (dt < n("save_min_interval", 2)) {
-        // A final save may come early, though not twice within FINAL_SAVE_EVERY.
-        if (!final || t - s->final_t <= FINAL_SAVE_EVERY) return "skip";
+        // A final save may come early, though not twice within FINAL_SAVE_EVERY (the first
+        // one may, however young the server is).
+        if (!final || (s->final_t > 0 && t - s->final_t <= FINAL_SAVE_EVERY)) return "skip";
     }
     if (final) s->final_t = t;
     const std::string why = val.check(s->save, proposal, dt, Validator::Ledger{s->pick, s->earn_gold, s->wh_open});

@@ -3,7 +3,11 @@
 
 #include <memory>
 
+#include "core/inventory.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/paths.hpp"
 #include "engine/core/scoped_connection.hpp"
+#include "net/net_inventory_hooks.hpp"
 #include "net/net.hpp"
 #include "world/world.hpp"
 #include "net_harness.hpp"
@@ -52,6 +56,53 @@ TEST_F(WorldOnlineTest, AClientOfTheServerSpawnsNoMonstersOfItsOwn) {
     for (int i = 0; i < 8; ++i) frame(0.25);
     EXPECT_TRUE(w->monsters.empty()) << "nothing respawns or appears without the server";
     server.stop();
+}
+
+// An online character of the same name as a local one never touches the local save: it
+// loads the server's copy and its saves go to the server, also once the line is lost.
+TEST_F(WorldOnlineTest, AnOnlineCharacterNeverReadsOrWritesTheLocalSaveOfItsName) {
+    Inventory& inv = Inventory::instance();
+    const InventoryHooks old_hooks = inv.hooks;
+    NetInventoryHooks::install(inv, net());
+    const std::string local = Inventory::save_path("Rana");
+    engine::make_dirs(engine::user_dir());
+    ASSERT_TRUE(engine::write_text(local, R"({"gold":5,"level":2})"));
+
+    Net server;
+    test::FakeServer* fake = test::start_fake_server(server);
+    ASSERT_NE(fake, nullptr);
+    test::Outcome out;
+    {
+        test::ScopedDataDir pinned(test::server_cert_pem());
+        engine::ScopedConnection conn = test::watch(net().online_result, out);
+        net().connect_online("127.0.0.1", server.hosted_port, "Rana", "good");
+        test::pump({test::step(server), test::step(net())}, [&] { return out.done; });
+    }
+    ASSERT_TRUE(out.ok) << out.msg;
+    net().online_char = "Rana";  // as after the server accepted the character
+    tree.root().set_meta("online_save", Json{{"gold", 777}, {"level", 4}});
+
+    World* w = enter_map(test::picture_map({"S......."}), "Rana");
+    ASSERT_TRUE(w && w->built());
+    EXPECT_EQ(inv.gold, 777);
+    EXPECT_EQ(inv.level, 4);
+
+    inv.gold = 900;
+    w->save();
+    auto sent = [&] {
+        size_t n = 0;
+        for (const auto& c : fake->calls) n += c.second == "_srv_save";
+        return n;
+    };
+    EXPECT_TRUE(test::pump({test::step(server), test::step(net())}, [&] { return sent() >= 1; }));
+    net().stop();
+    w->save();  // no connection now: still never the local file
+    EXPECT_EQ(engine::read_text(local).value_or(""), R"({"gold":5,"level":2})");
+
+    inv.from_server = false;
+    server.stop();
+    inv.hooks = old_hooks;
+    engine::remove_file(local);
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 #include "screens/client_shell.hpp"
 #include "engine/ui/label.hpp"
 #include "screens/main_menu.hpp"
+#include "net/net.hpp"
 #include "screens/title/lan_dialog.hpp"
+#include "screens/title/online_dialog.hpp"
+#include "screens/title/server_list.hpp"
 
 namespace tavri {
 
@@ -54,6 +57,8 @@ const std::vector<std::pair<const char*, const char*>>& TitleShots::screens() {
         {"title-vocation", "the vocation portraits of a new character"},
         {"title-name", "the name, colours and preview of a new character"},
         {"lan-dialog", "the LAN dialog after a join that failed"},
+        {"online-dialog", "the online dialog after a refused login"},
+        {"server-list", "the server's character list of a logged-in account"},
     };
     return list;
 }
@@ -85,6 +90,28 @@ bool TitleShots::render(std::string_view screen, const std::string& lang, engine
         } else if (screen == "lan-dialog") {
             menu->lan_dialog().open();
             if (auto* status = menu->lan_dialog().status()) status->set_text("Waktu habis: server tidak menjawab.");
+        } else if (screen == "online-dialog") {
+            OnlineDialog& d = menu->online_dialog();
+            d.open();
+            if (d.user()) d.user()->set_text("rana");
+            if (d.password()) d.password()->set_text("rahasia");
+            if (d.status()) d.status()->set_text("Password salah.");
+        } else if (screen == "server-list") {
+            // The account as the server would send it, without a server.
+            Net& n = net();
+            n.server_name = "Server Tavri";
+            n.account = {{"user", "rana"}, {"platinum", 120}};
+            engine::Json a = Outfit::default_data("male", "warrior", "e0ac7e", "2b1b10");
+            a["name"] = "Bram";
+            a["level"] = 12;
+            a["vocation"] = "warrior";
+            engine::Json b = Outfit::default_data("female", "wizard", "f2c9a0", "b3281e");
+            b["name"] = "Sekar Ayu";
+            b["level"] = 3;
+            b["vocation"] = "wizard";
+            n.server_chars = engine::Json::array({a, b});
+            menu->server_list().is_online = [] { return true; };
+            menu->server_list().logged_in("Selamat datang di Server Tavri!");
         }
     }
     // One more frame lays out what the last step built, then the picture.

@@ -1,0 +1,93 @@
+// Two real processes on loopback: the dedicated program and the bot, which logs in, plays,
+// saves a position, loses its line and resumes with its token, and finds the position again
+// in a later login.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/files.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/paths.hpp"
+#include "support/bot_process.hpp"
+#include "support/program_process.hpp"
+
+namespace tavri::test {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Json;
+
+std::vector<Json> json_lines(const std::string& out) {
+    std::vector<Json> lines;
+    size_t pos = 0;
+    for (size_t nl; (nl = out.find('\n', pos)) != std::string::npos; pos = nl + 1)
+        if (auto j = engine::parse_json(std::string_view(out).substr(pos, nl - pos))) lines.push_back(*j);
+    return lines;
+}
+
+const Json* event(const std::vector<Json>& lines, std::string_view name) {
+    for (const auto& l : lines)
+        if (l.is_object() && l.value("event", "") == name) return &l;
+    return nullptr;
+}
+
+TEST(OnlineResumeProgram, ASavedPositionSurvivesAResumeAndTheNextLogin) {
+    const std::string program = std::string(TAVRI_TEST_BIN_DIR) + "/tavri";
+    if (!bot_built() || !fs::exists(program)) GTEST_SKIP() << "tavri or tavri-bot is not built";
+    const std::string user = engine::user_dir() + "/online_resume_program";
+    fs::remove_all(user);
+    engine::make_dirs(user);
+    const int port = free_udp_port();
+    ASSERT_GT(port, 0);
+    ProgramProcess server({"--server", "--", "--port", std::to_string(port)}, user, user + "/console.txt");
+    ASSERT_TRUE(server.started());
+    ASSERT_TRUE(server.wait_for("Tekan Ctrl+C untuk berhenti.")) << server.console();
+
+    const std::vector<std::string> at = {"--server", "127.0.0.1:" + std::to_string(port), "--cert",
+                                         user + "/server/server_cert.crt"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = at;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const auto idle = [](double) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+
+    const BotOutput first = run_bot_process(
+        with({"--user", "Pengembara", "--password", "rahasia77", "--register", "--create", "Jelajah", "--play", "Jelajah",
+              "--save-pos", "31,17", "--resume", "--seconds", "0.2"}),
+        idle, 60);
+    ASSERT_TRUE(first.finished) << first.out;
+    EXPECT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.out;
+    const auto lines = json_lines(first.out);
+    EXPECT_EQ(event(lines, "save_rejected"), nullptr) << first.out;
+    const Json* resumed = event(lines, "resume");
+    ASSERT_NE(resumed, nullptr) << first.out;
+    EXPECT_EQ((*resumed)["ok"], true) << first.out;
+    EXPECT_EQ((*resumed)["pos"], Json::array({31, 17, 0})) << first.out;
+    EXPECT_NE(server.console().find("[sambung ulang]"), std::string::npos) << server.console();
+
+    const BotOutput second =
+        run_bot_process(with({"--user", "pengembara", "--password", "rahasia77", "--play", "Jelajah", "--seconds", "0.2"}),
+                        idle, 30);
+    ASSERT_TRUE(second.finished) << second.out;
+    const auto again = json_lines(second.out);
+    const Json* played = event(again, "play");
+    ASSERT_NE(played, nullptr) << second.out;
+    EXPECT_EQ((*played)["ok"], true);
+    EXPECT_EQ((*played)["pos"], Json::array({31, 17, 0})) << second.out;
+
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait_exit(), 0) << server.console();
+    EXPECT_EQ(server.console().find("rahasia77"), std::string::npos);
+    fs::remove_all(user);
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -58,7 +58,7 @@ void HudFrame::build_target_panel() {
     if (Pvp* p = pvp()) {
         std::weak_ptr<TargetAvatars> avatars = chat_parts.avatars;
         p->links.show_in_panel = [life, panel, avatars](int peer) {
-            if (auto a = avatars.lock(); a && !life.expired()) panel->show_player(peer, *a);
+            if (auto a = avatars.lock(); a && !life.expired()) panel->show_player(peer, a);
         };
     }
 }
@@ -77,7 +77,7 @@ void HudFrame::update_target_panel(double dt) {
     if (m && !m->dead()) {
         panel->show_monster(m);
     } else if (Pvp* p = pvp(); p && p->target_id() != 0 && chat_parts.avatars->player(p->target_id())) {
-        panel->show_player(p->target_id(), *chat_parts.avatars);
+        panel->show_player(p->target_id(), chat_parts.avatars);
     }
     panel->advance(dt);
 }

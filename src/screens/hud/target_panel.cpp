@@ -63,7 +63,7 @@ void TargetPanel::show_monster(Monster* m) {
     if (state_.show_monster(m)) rebuild();
 }
 
-void TargetPanel::show_player(int peer, const TargetAvatars& avatars) {
+void TargetPanel::show_player(int peer, const std::shared_ptr<const TargetAvatars>& avatars) {
     if (state_.show_player(peer, avatars)) rebuild();
 }
 

@@ -33,7 +33,7 @@ public:
     ~TargetPanel() override;
 
     void show_monster(Monster* m);
-    void show_player(int peer, const TargetAvatars& avatars);
+    void show_player(int peer, const std::shared_ptr<const TargetAvatars>& avatars);
     void clear();
     const TargetPanelState& state() const { return state_; }
 

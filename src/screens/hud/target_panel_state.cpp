@@ -39,10 +39,10 @@ bool TargetPanelState::show_monster(Monster* m) {
     return true;
 }
 
-bool TargetPanelState::show_player(int peer, const TargetAvatars& avatars) {
-    const std::optional<TargetAvatars::Player> r = avatars.player(peer);
+bool TargetPanelState::show_player(int peer, const std::shared_ptr<const TargetAvatars>& avatars) {
+    const std::optional<TargetAvatars::Player> r = avatars ? avatars->player(peer) : std::nullopt;
     if (!r) return false;
-    avatars_ = &avatars;
+    avatars_ = avatars;
     if (!start(nullptr, peer, Kind::player)) return false;
     const std::string level = r->level > 0 ? engine::format("  Lv.%d", {r->level}) : "";
     name_ = r->pname + level;
@@ -61,8 +61,9 @@ void TargetPanelState::clear() {
 Monster* TargetPanelState::monster() const { return kind_ == Kind::monster ? shown_.as<Monster>() : nullptr; }
 
 std::optional<TargetAvatars::Player> TargetPanelState::player() const {
-    if (kind_ != Kind::player || !avatars_) return std::nullopt;
-    return avatars_->player(peer_);
+    if (kind_ != Kind::player) return std::nullopt;
+    const std::shared_ptr<const TargetAvatars> table = avatars_.lock();
+    return table ? table->player(peer_) : std::nullopt;
 }
 
 void TargetPanelState::tick(double dt) {

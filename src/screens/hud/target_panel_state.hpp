@@ -3,8 +3,9 @@
 // its name and name colour, the health share and the hit-point text, and the hide timer
 // (6 s after the last call, at most 1 s after the monster died, at once when the thing is
 // gone). A monster is held by a NodeRef and a player by its peer id, looked up anew each
-// frame, never by a pointer that could dangle. Plain state; the panel's view draws it.
+// frame through a weak reference to the table, never by a pointer that could dangle. Plain state; the panel's view draws it.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/color.hpp"
@@ -28,8 +29,9 @@ public:
     // Nothing for a null monster. Restarts the timer; true when the panel now shows a
     // different thing than before (the view then rebuilds name, width and picture).
     bool show_monster(Monster* m);
-    // Nothing for a peer the table does not know; `avatars` outlives the state.
-    bool show_player(int peer, const TargetAvatars& avatars);
+    // Nothing for a peer the table does not know. The table is held weakly: once it is
+    // gone, so is the player.
+    bool show_player(int peer, const std::shared_ptr<const TargetAvatars>& avatars);
     // Forgets the thing and hides.
     void clear();
     // One frame while shown: the thing's departure or death, the timer, the values.
@@ -61,7 +63,7 @@ private:
     Kind kind_ = Kind::none;
     engine::NodeRef shown_;
     int peer_ = 0;
-    const TargetAvatars* avatars_ = nullptr;
+    std::weak_ptr<const TargetAvatars> avatars_;
     double timer_ = 0;
     std::string name_, hp_text_;
     engine::Color name_color_;

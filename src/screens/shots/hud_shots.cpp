@@ -63,7 +63,7 @@ bool HudShots::render(std::string_view screen, engine::GuiRoot&, engine::Canvas&
 
     HudFrame* h = HudFrame::of(*w);
     if (!h || !h->chat_parts.chat_panel || !h->chat_parts.target_panel) return false;
-    SampleAvatars avatars;
+    auto avatars = std::make_shared<SampleAvatars>();
     TargetPanel* player = nullptr;
     if (screen == "chat") {
         ChatPanel& chat = *h->chat_parts.chat_panel;

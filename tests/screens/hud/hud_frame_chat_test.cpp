@@ -85,7 +85,7 @@ TEST_F(HudFrameChatTest, APlayerTargetIsReadFromTheWorldsAvatarsByPeerId) {
     info["pvp"] = true;
     RemotePlayer& sari = w->remotes().add(7, info);
     sari.hp = 212, sari.hp_max = 340;
-    panel.show_player(7, *h.chat_parts.avatars);
+    panel.show_player(7, h.chat_parts.avatars);
     ASSERT_TRUE(panel.visible);
     EXPECT_EQ(panel.name_label().text(), "Sari  Lv.14");
     EXPECT_EQ(panel.hp_label().text(), "212 / 340");
@@ -100,7 +100,7 @@ TEST_F(HudFrameChatTest, APlayerTargetIsReadFromTheWorldsAvatarsByPeerId) {
     frame(0.125);
     EXPECT_FALSE(panel.visible);
     EXPECT_FALSE(panel.has_figure());
-    panel.show_player(7, *h.chat_parts.avatars);
+    panel.show_player(7, h.chat_parts.avatars);
     EXPECT_FALSE(panel.visible) << "an unknown peer shows nothing";
 }
 

@@ -76,11 +76,12 @@ TEST(TargetPanelState, HitPointTexts) {
 }
 
 TEST(TargetPanelState, PlayersWithoutSentHitPointsShowAFullBarAndAQuestionMark) {
-    Avatars av;
+    auto avatars = std::make_shared<Avatars>();
+    Avatars& av = *avatars;
     av.table[2].pname = "Sari";
     TargetPanelState s;
-    EXPECT_FALSE(s.show_player(9, av));  // no such player
-    ASSERT_TRUE(s.show_player(2, av));
+    EXPECT_FALSE(s.show_player(9, avatars));  // no such player
+    ASSERT_TRUE(s.show_player(2, avatars));
     EXPECT_EQ(s.kind(), Kind::player);
     EXPECT_EQ(s.hp_text(), "?");
     EXPECT_EQ(s.bar(), 100);
@@ -94,13 +95,13 @@ TEST(TargetPanelState, PlayersWithoutSentHitPointsShowAFullBarAndAQuestionMark) 
 
     // Name and colour are set when the player is first shown; a repeat only restarts the timer.
     av.table[5] = {"Budi", 12, true};
-    ASSERT_TRUE(s.show_player(5, av));
+    ASSERT_TRUE(s.show_player(5, avatars));
     EXPECT_EQ(s.name(), "Budi  Lv.12");
     EXPECT_EQ(s.name_color(), TargetPanelState::PVP_NAME);
     av.table[5].pvp = false;
     const uint64_t gen = s.generation();
     for (int i = 0; i < 30; ++i) s.tick(STEP);
-    EXPECT_FALSE(s.show_player(5, av));
+    EXPECT_FALSE(s.show_player(5, avatars));
     EXPECT_EQ(s.generation(), gen);
     EXPECT_EQ(s.timer(), 0);
     EXPECT_EQ(s.name_color(), TargetPanelState::PVP_NAME);
@@ -110,6 +111,12 @@ TEST(TargetPanelState, PlayersWithoutSentHitPointsShowAFullBarAndAQuestionMark) 
     s.tick(STEP);
     EXPECT_FALSE(s.shown());
     EXPECT_EQ(s.peer(), 0);
+
+    // So is every player once the table itself is gone.
+    ASSERT_TRUE(s.show_player(2, avatars));
+    avatars.reset();
+    s.tick(STEP);
+    EXPECT_FALSE(s.shown());
 }
 
 TEST(TargetPanelState, HidesSixSecondsAfterTheLastCallAndWithinOneOfADeath) {
@@ -188,8 +195,8 @@ TEST(TargetPanel, ShowsTheValuesAndHidesWithItsState) {
     p.advance(STEP);
     EXPECT_EQ(p.hp_label().text(), "12 / 120");
 
-    Avatars av;
-    av.table[4].pname = "Sari";
+    auto av = std::make_shared<Avatars>();
+    av->table[4].pname = "Sari";
     p.show_player(4, av);
     EXPECT_EQ(p.hp_label().text(), "?");
     EXPECT_FALSE(p.picture().visible);

@@ -46,7 +46,9 @@ public:
     bool online = false;
     std::vector<std::pair<std::string, Json>> asked;
     std::vector<Answer> waiting;
+    int saves_at_once = 0;
     bool is_client_online() const override { return online; }
+    void save_at_once() override { ++saves_at_once; }
     void request(const std::string& op, const Json& args, Answer answer) override {
         asked.emplace_back(op, args);
         waiting.push_back(std::move(answer));
@@ -144,6 +146,7 @@ TEST_F(QuestWindowTest, AnOnlineRefusalLeavesTheQuestReadyAndTheButtonThere) {
     EXPECT_EQ(Quests::state("first"), "done");
     EXPECT_EQ(inv().gold, gold + 25);
     EXPECT_EQ(inv().bag_count(WOOD), 0);
+    EXPECT_EQ(server.saves_at_once, 1) << "the save with the reward goes at once";
     EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const auto& s) { return s.starts_with("Quest selesai"); }));
     EXPECT_EQ(win->footer().text(), "Quest selesai: 1");
 }

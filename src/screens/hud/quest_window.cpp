@@ -255,7 +255,10 @@ void QuestWindow::local_turn_in(const std::string& id) {
         Sound::instance().play_sfx(SOUND_HANDED_IN);
         inv_.message.emit(said);
         // The save holding the reward goes to the server now, not with the next round.
-        if (server_.is_client_online()) inv_.save();
+        if (server_.is_client_online()) {
+            server_.save_at_once();
+            inv_.save();
+        }
     }
     changed.emit();
     refresh();

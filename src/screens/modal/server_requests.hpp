@@ -22,6 +22,8 @@ public:
     virtual bool is_client_online() const = 0;
     // `answer` runs once, later; a screen guards it against being freed meanwhile.
     virtual void request(const std::string& op, const engine::Json& args, Answer answer) = 0;
+    // The next save of the character goes to the server at once, not at its usual turn.
+    virtual void save_at_once() {}
 };
 
 }  // namespace tavri

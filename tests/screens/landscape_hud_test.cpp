@@ -6,6 +6,8 @@
 #include "screens/hud/drop_dialog.hpp"
 #include "core/outfit.hpp"
 #include "core/premium.hpp"
+#include "core/quests.hpp"
+#include "engine/core/paths.hpp"
 #include "engine/input/input_injector.hpp"
 #include "screens/hud/chat_panel.hpp"
 #include "screens/hud/direction_pad_view.hpp"
@@ -263,6 +265,30 @@ TEST_F(LandscapeHudTest, ThePremiumTagIsSetAgainWhenThePremiumShopCloses) {
     EXPECT_FALSE(shop.is_open());
     EXPECT_EQ(hud->premium_tag->text(), "PREMIUM");
     Premium::set_offline();
+}
+
+TEST_F(LandscapeHudTest, TheQuestLogListsTheActiveQuestsAndMarksTheReadyOnes) {
+    Quests::set_book(engine::parse_json(R"({"quests": {
+        "lima": {"name": "Lima Slime", "objectives": [{"type": "kill", "monster": "slime_hijau", "n": 2}]},
+        "q_tanpa_nama": {"objectives": [{"type": "kill", "monster": "goblin", "n": 1}]}}, "npcs": {}})")
+                         .value_or(engine::Json::object()));
+    inv().quests = {};
+    land().refresh();
+    EXPECT_EQ(land().quest_box().text(), "[ Log Quest ]\nTidak ada quest aktif.");
+    inv().quests["lima"].s = "active";
+    inv().quests["lima"].p = engine::Json::array({0});
+    inv().quests["q_tanpa_nama"].s = "active";
+    inv().quests["q_tanpa_nama"].p = engine::Json::array({0});
+    land().refresh();
+    const std::string text = land().quest_box().text();
+    EXPECT_NE(text.find("\n\u2022 Lima Slime"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\u2022 q_tanpa_nama"), std::string::npos) << "a quest without a name shows its id";
+    Quests::on_kill("slime_hijau");
+    Quests::on_kill("slime_hijau");
+    land().refresh();
+    EXPECT_NE(land().quest_box().text().find("\n\u221a Lima Slime"), std::string::npos) << land().quest_box().text();
+    inv().quests = {};
+    Quests::load_file(engine::data_path("data/quests.json"));
 }
 
 // The tex ids an outfit of that look draws standing, facing down.

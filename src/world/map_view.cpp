@@ -137,14 +137,16 @@ void MapView::draw_objects(engine::Canvas& canvas, const engine::Rect& view, std
 void MapView::draw_over(engine::Canvas& canvas, const engine::Rect& view) { draw_pictures(canvas, OVER, view); }
 
 void MapView::draw_signs(engine::Canvas& canvas, const engine::Rect& view, engine::FontLibrary& fonts) {
+    engine::TextStyle st;
+    st.font = {"", SIGN_SIZE};
+    st.color = {1.0f, 0.9f, 0.5f, 1};
+    st.outline = 3;
     for (const auto& s : signs_) {
-        engine::TextStyle st;
-        st.font = {"", 18};
-        st.color = {1.0f, 0.92f, 0.65f, 1};
-        st.outline = 3;
-        const engine::Vec2 size = engine::TextPainter::block_size(fonts, st, {s.text});
-        const engine::Vec2 at{s.cell.x * T + T / 2 - size.x / 2, s.cell.y * T - T - size.y};
-        if (touches({at.x, at.y, size.x, size.y}, view)) engine::TextPainter::line(canvas, fonts, st, s.text, at);
+        // Three tiles wide over the door, its top just under the upper edge of the tile two
+        // rows above.
+        const engine::Rect box{s.cell.x * T - T, (s.cell.y - 2) * T + SIGN_TOP, 3 * T, float(SIGN_SIZE) + 8};
+        if (touches(box, view))
+            engine::TextPainter::block(canvas, fonts, st, {s.text}, box, engine::HAlign::center, engine::VAlign::top);
     }
 }
 

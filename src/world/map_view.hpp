@@ -44,7 +44,12 @@ public:
 
     // Pictures come from Assets; a row without a picture draws nothing.
     void build(const WorldMap& map);
+    static constexpr int SIGN_SIZE = 14;
+    static constexpr float SIGN_TOP = 8;
     void add_sign(std::string text, engine::Cell over);
+    const std::vector<Sign>& signs() const { return signs_; }
+    // A prop standing on the map, sorted with the map's objects by its cell's foot.
+    void add_object(const WorldMap::TileRow& row) { add_tile(OBJECTS, row, true); }
 
     AnimatedTiles& animated() { return anim_; }
     // Gives an animated picture its frame's texture.

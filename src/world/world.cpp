@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include "core/assets.hpp"
+#include "core/crafting.hpp"
 #include "core/inventory.hpp"
 #include "core/item_sparkle_control.hpp"
 #include "core/lang.hpp"
@@ -225,6 +227,7 @@ void World::build_world() {
     }
     stock_ = ShopStock::load();
     grid_.read_doors(*map_, stock_, skins_);
+    if (view_) add_door_signs();
     // Gathering, the quest guide, farming and the dungeon floors add their cells first.
     if (activities_) activities_->build_on_map();
     loot_->load_loot();
@@ -244,6 +247,23 @@ void World::build_world() {
     cam_.target = movement_->foot_position() + engine::Vec2{32, -32};
     apply_cam_limits();
     cam_.reset_smoothing();
+}
+
+void World::add_door_signs() {
+    // Signs stand over the doors as configured, not over the cells widening added.
+    std::unordered_set<Cell> signed_cells;
+    auto sign = [&](const std::string& name, Cell c) {
+        if (signed_cells.insert(c).second) view_->add_sign(name, c);
+    };
+    auto shop_sign = [&](Cell c) {
+        if (const auto* v = grid_.shop_cells.find(c)) sign(engine::json_str(*v, "name", "Toko"), c);
+    };
+    for (const auto& [c, shop] : stock_.shops) shop_sign(c);
+    for (Cell c : map_->shops) shop_sign(c);
+    signed_cells.clear();
+    for (const auto& [c, name] : stock_.spell_shops) sign(name, c);
+    signed_cells.clear();
+    for (Cell c : map_->skin_shops) sign(skins_.name, c);
 }
 
 void World::apply_cam_limits() {
@@ -305,12 +325,51 @@ WorldMonster* World::monster_at(Cell c) const {
 }
 
 void World::door_checks(Cell c) {
-    if (const auto* v = grid_.warehouse_cells.find(c)) return door_opened.emit(Door::warehouse, c, *v);
-    if (const auto* v = grid_.guild_cells.find(c)) return door_opened.emit(Door::guild_hall, c, *v);
-    if (const auto* v = grid_.spell_cells.find(c)) return door_opened.emit(Door::spell_shop, c, *v);
-    if (const auto* v = grid_.shop_cells.find(c))
-        return door_opened.emit(v->contains("station") ? Door::workshop : Door::shop, c, *v);
-    if (const auto* v = grid_.skin_cells.find(c)) return door_opened.emit(Door::skin_shop, c, *v);
+    if (player_dead || !input_free()) return;
+    auto open = [&](Door d, const engine::Json& v) {
+        ready_for_screen();
+        door_opened.emit(d, c, v);
+    };
+    if (const auto* v = grid_.warehouse_cells.find(c)) return open(Door::warehouse, *v);
+    if (const auto* v = grid_.guild_cells.find(c)) return open(Door::guild_hall, *v);
+    if (const auto* v = grid_.spell_cells.find(c)) return open(Door::spell_shop, *v);
+    if (const auto* v = grid_.shop_cells.find(c)) {
+        const std::string station = engine::json_str(*v, "station", "");
+        if (station.empty()) return open(Door::shop, *v);
+        // A workshop door naming no station of the crafting table stays shut.
+        for (const auto& s : Crafting::stations()) {
+            if (!s.is_object() || engine::json_str(s, "id", "smith") != station) continue;
+            engine::Json rec = s;
+            rec["station"] = station;
+            return open(Door::workshop, rec);
+        }
+        return;
+    }
+    if (const auto* v = grid_.skin_cells.find(c)) return open(Door::skin_shop, *v);
+}
+
+void World::ready_for_screen() {
+    movement_->stop_walk();
+    movement_->pending_loot_tile = G::NO_TILE;
+    combat_->set_target(nullptr);
+    movement_->face(movement_->facing);
+}
+
+void World::step_out() {
+    PlayerMovement& mv = *movement_;
+    // Doors face the street: the cell below is taken as it is.
+    mv.place({mv.tile_pos.x, mv.tile_pos.y + 1});
+    mv.stop_walk();
+    mv.face("down");
+    remember_pos();
+}
+
+void World::on_look_changed(const engine::Json& look) {
+    if (!look.is_object()) return;
+    for (const auto& [k, v] : look.items()) char_data_[k] = v;
+    if (outfit_) outfit_->set_data(char_data_);
+    Inventory::instance().save_char_look(look);
+    if (net_) net_->publish_info();
 }
 
 RemotePlayers& World::remotes() {

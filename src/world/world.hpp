@@ -143,8 +143,17 @@ public:
     const std::vector<ChatLine>& chat_lines() const { return chat_lines_; }
     engine::Signal<const ChatLine&> chat_line;
 
-    // A walk ended on a door; the shop windows connect here.
+    // A walk ended on a door while alive and free; the player was readied for the door's
+    // screen and the shop windows connect here. A workshop door carries its station record.
     engine::Signal<Door, engine::Cell, const engine::Json&> door_opened;
+    // Before a screen opens over the player: the walk, a pick-up walk, the walk marker and
+    // the monster target go; the figure stands idle in its facing.
+    void ready_for_screen();
+    // A door's screen closed: the player stands on the cell below at once, idle, facing down.
+    void step_out();
+    // The skin shop changed the look: the figure, the character list and the other players
+    // see it.
+    void on_look_changed(const engine::Json& look);
     // The dedicated server's world tick (monsters, players), run instead of the frame.
     std::function<void(double)> server_tick;
 
@@ -183,6 +192,7 @@ private:
     void load_character();
     void sync_look();
     void build_world();
+    void add_door_signs();
     void hook_movement();
     void hook_monsters();
     void build_hud();

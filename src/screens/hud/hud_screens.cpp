@@ -3,6 +3,7 @@
 #include "net/net.hpp"
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/quest_window_screen.hpp"
+#include "screens/hud/inventory_ui.hpp"
 #include "screens/hud/skill_slots.hpp"
 #include "screens/hud/stand_in_window.hpp"
 #include "screens/modal/item_shop.hpp"
@@ -143,8 +144,14 @@ void HudScreens::build() {
                 workshop_from_talk_ = false;
                 return npc_dialog_->resume();
             }
-            if (!w.player_dead) w.movement().try_step({0, 1});
+            if (d != World::Door::guild_hall) return w.step_out();
+            // A guild screen opened from the menu elsewhere leaves the player where it is.
+            const engine::Cell at = w.movement().tile_pos;
+            if (!w.grid().guild_cells.contains(at) || !w.is_walkable({at.x, at.y + 1})) return;
+            w.step_out();
+            w.send_pos();
         });
+    skin_shop_->look_changed.connect(f, [&w = f.world](const engine::Json& look) { w.on_look_changed(look); });
 }
 
 DoorScreen& HudScreens::door_screen(World::Door d) {
@@ -161,7 +168,12 @@ DoorScreen& HudScreens::door_screen(World::Door d) {
 
 void HudScreens::open_door(World::Door d, const engine::Json& record) {
     if (d == World::Door::workshop) workshop_from_talk_ = false;
+    hide_bag();
     door_screen(d).open(record);
+}
+
+void HudScreens::hide_bag() {
+    if (InventoryUI* bag = frame_.bag_window(); bag && bag->is_open()) bag->close();
 }
 
 void HudScreens::layout(const LandscapeGeometry& g, engine::Vec2 vs) {

@@ -130,6 +130,8 @@ public:
     void open_door(World::Door door, const engine::Json& record);
     DoorScreen& door_screen(World::Door door);
     void layout(const LandscapeGeometry& g, engine::Vec2 vs);
+    // Screens over the player close the bag window first.
+    void hide_bag();
 
 private:
     void build();

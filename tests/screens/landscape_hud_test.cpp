@@ -349,6 +349,10 @@ TEST_F(LandscapeInputTest, ThePadSteersUntilItsReleaseWhereverThePointerWent) {
     input.pointer_move(screen(pad, mid + engine::Vec2{400, -100}));
     EXPECT_EQ(world->dpad_dir, (engine::Cell{1, 0}));
     frame();
+    // A second finger on the pad neither steers nor stops the first.
+    input.pointer_down(screen(pad, mid + engine::Vec2{-50, 0}), 2);
+    input.pointer_up(screen(pad, mid + engine::Vec2{-50, 0}), 2);
+    EXPECT_EQ(world->dpad_dir, (engine::Cell{1, 0}));
     input.pointer_up(screen(pad, mid + engine::Vec2{400, -100}));
     EXPECT_FALSE(world->dpad_dir);
     EXPECT_EQ(pad.pad().alpha(), DirectionPad::IDLE_A);

@@ -46,24 +46,27 @@ void DirectionPadView::feed(DirectionPad::Event ev, engine::Vec2 at) {
 bool DirectionPadView::gui_input(const engine::InputEvent& e) {
     using T = engine::InputEvent::Type;
     using Ev = DirectionPad::Event;
+    // One finger steers: a second one on the pad changes nothing until the first lifts.
+    const bool steering = held_ && e.pointer == pointer_;
     switch (e.type) {
     case T::pointer_down:
-        if (e.button != engine::MouseButton::left) return false;
+        if (e.button != engine::MouseButton::left || held_) return held_;
         held_ = true;
+        pointer_ = e.pointer;
         feed(Ev::press, e.pos);
         return true;
     case T::pointer_move:
-        if (!held_) return false;
+        if (!steering) return false;
         feed(Ev::drag, e.pos);
         return true;
     case T::pointer_up:
     case T::pointer_cancel:
         if (e.type == T::pointer_up && e.button != engine::MouseButton::left) return false;
-        if (!held_) return false;
+        if (!steering) return held_;
         held_ = false;
         feed(Ev::release, e.pos);
         return true;
-    case T::long_press: return held_;
+    case T::long_press: return steering;
     default: return false;
     }
 }

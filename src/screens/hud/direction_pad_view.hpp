@@ -30,6 +30,7 @@ private:
     DirectionPad pad_;
     engine::TextureRef picture_;
     bool held_ = false;
+    int pointer_ = 0;
 };
 
 }  // namespace tavri

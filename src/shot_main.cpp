@@ -168,6 +168,10 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::HudPanelShots::render(req.screen, canvas);
          }},
+        {"questlog", "the quest-log box slid in over the bag: a quest ready to hand in and two under way",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::HudPanelShots::render(req.screen, canvas);
+         }},
         {"bag", "the bag window over the head-up display with a stack selected",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::HudPanelShots::render(req.screen, canvas);

@@ -8,6 +8,7 @@
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/inventory_ui.hpp"
 #include "screens/hud/landscape_hud.hpp"
+#include "screens/hud/quest_log_box.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/floor_loot.hpp"
 #include "world/player_movement.hpp"
@@ -57,7 +58,9 @@ void fill(Inventory& inv, World& w) {
 }  // namespace
 
 bool HudPanelShots::render(std::string_view screen, engine::Canvas& canvas) {
-    if (screen != "hud" && screen != "bag") return false;
+    if (screen != "hud" && screen != "bag" && screen != "questlog") return false;
+    // The quest-log box starts slid in when the last display left it so.
+    QuestLogBox::set_open(screen == "questlog");
     DataServices::start(false);
     ClientShell shell(canvas.size());
     engine::Json c = WorldShots::sample_character();
@@ -71,7 +74,13 @@ bool HudPanelShots::render(std::string_view screen, engine::Canvas& canvas) {
     w->cam().reset_smoothing();
     fill(hud->inv, *w);
     for (int i = 0; i < 4; ++i) shell.frame(STEP, nullptr);
-    if (screen == "hud") {
+    if (screen == "questlog") {
+        // One quest ready to hand in, one under way, one without progress yet.
+        hud->inv.quests["desa_slime"] = QuestEntry{"active", engine::Json::array({5}), false};
+        hud->inv.quests["desa_gua"] = QuestEntry{"active", engine::Json::array({2}), false};
+        hud->inv.quests["buru_kelinci"] = QuestEntry{"active", engine::Json::array({0}), false};
+        hud->landscape()->refresh();
+    } else if (screen == "hud") {
         hud->landscape()->bag_sel = 4;
         hud->landscape()->refresh();
     } else {

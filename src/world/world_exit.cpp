@@ -16,7 +16,7 @@ const char* const WORLD_SCENE = "scenes/world";
 class NetServerSave : public WorldExit::ServerSave {
 public:
     void send_final(const engine::Json& record) override {
-        net().send_to_authority("_srv_save", Net::Json::array({record, true}));
+        net().send_save(record, true);
     }
 };
 

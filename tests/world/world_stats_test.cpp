@@ -60,6 +60,7 @@ protected:
         net().connect_online("127.0.0.1", server.hosted_port, "Rana", "good");
         test::pump({test::step(server), test::step(net())}, [&] { return out.done; });
         EXPECT_TRUE(out.ok && net().is_client_online()) << out.msg;
+        net().online_char = "Rana";  // as after the server accepted the character
         return fake;
     }
     bool title_shown() const { return tree.current_scene() && tree.current_scene()->name() == "title"; }

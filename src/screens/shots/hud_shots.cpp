@@ -88,6 +88,7 @@ bool HudShots::render(std::string_view screen, engine::GuiRoot&, engine::Canvas&
         shell.frame(STEP, nullptr);
         if (player) {
             const TargetPanel& own = *h->chat_parts.target_panel;
+            player->scale = own.scale;
             player->set_position(own.position() + engine::Vec2{0, (TargetPanel::ICON + 6) * own.scale});
             player->advance(STEP);
         }

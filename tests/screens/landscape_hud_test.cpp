@@ -335,6 +335,7 @@ TEST_F(LandscapeHudTest, TheCharacterCellShowsTheCharactersFigureAndItsNewLook) 
 TEST_F(LandscapeInputTest, ThePadSteersUntilItsReleaseWhereverThePointerWent) {
     DirectionPadView& pad = land().pad();
     ASSERT_TRUE(pad.visible);
+    EXPECT_TRUE(pad.has_picture()) << "the pad's square of its sheet";
     EXPECT_EQ(pad.rect(), land().geometry().dpad_rect);
     const engine::Vec2 mid = pad.size() / 2;
     const float dead = DirectionPad::DEAD_SHARE * mid.x;

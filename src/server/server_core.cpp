@@ -23,6 +23,7 @@
 #include "server/char_repair.hpp"
 #include "server/log_text.hpp"
 #include "server/name_rules.hpp"
+#include "server/quest_claims.hpp"
 #include "server/server_world.hpp"
 
 namespace tavri {
@@ -86,6 +87,7 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
         engine::log_print(fmt("[perbaikan] %s keluar dari guild: karakternya sudah tidak ada", {LogText::clean(name)}));
         guilds.remove_char(name);
     }
+    add_request("quest_done", [this](int peer, const Json& args) { return QuestClaims::claim(*this, peer, args); });
 }
 
 // The core goes when the process stops (or Net stops serving): nothing accepted may be lost.

@@ -1,0 +1,57 @@
+#include "server/quest_claims.hpp"
+
+#include "core/quests.hpp"
+#include "core/saturating.hpp"
+#include "server/server_core.hpp"
+
+namespace tavri {
+
+using engine::Json;
+
+bool QuestClaims::settled(const PlayerSession& s, const std::string& id) {
+    if (s.q_claimed.contains(id)) return true;
+    const Json& entry = engine::json_object(engine::json_object(s.save, "quests"), id);
+    return engine::json_str(entry, "s", "") == "done";
+}
+
+std::string QuestClaims::refusal(ServerCore& core, int peer, PlayerSession& s, const std::string& id) {
+    const Json& q = Quests::quest(id);
+    if (q.empty()) return "Quest tidak dikenal.";
+    if (settled(s, id)) {
+        core.log_cheat(peer, "QUEST: klaim ulang " + id);
+        return "Hadiah quest ini sudah diambil.";
+    }
+    const std::string before = engine::json_str(q, "requires", "");
+    if (!before.empty() && !settled(s, before)) return "Selesaikan quest sebelumnya dulu.";
+    if (engine::json_int(s.save, "level", 1) < engine::json_int(q, "level", 1)) return "Level belum cukup.";
+    if (!Quests::for_voc(id, s.vocation)) return "Quest ini untuk vocation lain.";
+    for (const QuestGiver& g : Quests::npcs()) {
+        const Json& list = engine::json_array(g.npc, "quests");
+        if (std::find(list.begin(), list.end(), Json(id)) == list.end()) continue;
+        const std::string after = engine::json_str(g.npc, "after", "");
+        if (after.empty()) continue;
+        for (const auto& earlier : engine::json_array(Quests::npc_by_key(after), "quests")) {
+            if (!earlier.is_string()) continue;
+            const std::string e = earlier.get<std::string>();
+            if (Quests::counts_for_chain(e, s.vocation) && !settled(s, e)) return "Selesaikan dulu quest NPC sebelumnya.";
+        }
+    }
+    return {};
+}
+
+Json QuestClaims::claim(ServerCore& core, int peer, const Json& args) {
+    PlayerSession* s = core.find_session(peer);
+    if (!s || s->char_name.empty()) return {{"ok", false}, {"msg", "Belum masuk."}};
+    if (core.acc.load_acc(s->user).empty()) return {{"ok", false}, {"msg", "Akun tidak ditemukan."}};
+    const std::string id = engine::json_str(args, "id", "");
+    if (const std::string why = refusal(core, peer, *s, id); !why.empty()) return {{"ok", false}, {"msg", why}};
+    // The reward arrives with the client's next save; the check lets exactly this much in.
+    const int64_t gold = engine::json_int(engine::json_object(Quests::quest(id), "reward"), "gold", 0);
+    if (gold > 0) s->earn_gold = sat_add(s->earn_gold, gold);
+    for (const auto& [item, count] : Quests::reward_items(id, s->vocation))
+        if (count > 0) s->pick[item] = sat_add(s->pick[item], count);
+    s->q_claimed.insert(id);
+    return {{"ok", true}, {"msg", ""}};
+}
+
+}  // namespace tavri

@@ -1,0 +1,26 @@
+#pragma once
+// The server's side of a quest hand-in: a client asks before it pays itself a quest's
+// reward, and the server checks the claim against the player's last accepted save (the
+// quest known, not claimed before, the quest before it and the earlier giver's chain done,
+// the level and the vocation). An accepted claim is recorded and its gold and items are
+// allowed into the player's next save.
+#include <string>
+
+#include "engine/core/json.hpp"
+
+namespace tavri {
+
+class ServerCore;
+struct PlayerSession;
+
+class QuestClaims {
+public:
+    // The answer to "quest_done" with {"id"}: {ok, msg}.
+    static engine::Json claim(ServerCore& core, int peer, const engine::Json& args);
+
+private:
+    static bool settled(const PlayerSession& s, const std::string& id);
+    static std::string refusal(ServerCore& core, int peer, PlayerSession& s, const std::string& id);
+};
+
+}  // namespace tavri

@@ -1,0 +1,95 @@
+// A quest hand-in claimed on the server: the refusals in their order, a claim made once,
+// and the reward let into the next save only after the claim.
+#include <gtest/gtest.h>
+
+#include "core/items.hpp"
+#include "core/quests.hpp"
+#include "server_fixture.hpp"
+
+namespace tavri::test {
+namespace {
+
+const char* BOOK = R"({
+  "quests": {
+    "first": {"name": "Pertama", "objectives": [], "reward": {"gold": 50000, "items": [[1, 2]],
+              "items_voc": {"wizard": [[2, 1]]}}},
+    "second": {"name": "Kedua", "requires": "first", "objectives": []},
+    "high": {"name": "Tinggi", "level": 9, "objectives": []},
+    "wiz": {"name": "Sihir", "vocation": "wizard", "objectives": []},
+    "side": {"name": "Samping", "extra": true, "objectives": []},
+    "later": {"name": "Nanti", "objectives": []}
+  },
+  "npcs": {
+    "10,5": {"name": "Kepala", "quests": ["first", "second", "side"]},
+    "12,5": {"name": "Pemburu", "after": "10,5", "quests": ["later"]}
+  }
+})";
+
+struct QuestClaimsTest : ServerTest {
+    void SetUp() override {
+        ServerTest::SetUp();
+        Items::instance().load();
+        Quests::set_book(engine::parse_json(BOOK).value_or(Json::object()));
+        start();
+        playing(2, "rana", "Rana");
+        clock.advance(60);
+    }
+    void TearDown() override {
+        Quests::load_file(engine::data_path("data/quests.json"));
+        ServerTest::TearDown();
+    }
+    PlayerSession& s() { return core->sessions.at(2); }
+    Json claim(const std::string& id, int peer = 2) { return core->request(peer, "quest_done", {{"id", id}}); }
+    void done(const std::string& id) { s().save["quests"][id] = {{"s", "done"}, {"p", Json::array()}}; }
+};
+
+TEST_F(QuestClaimsTest, AClaimIsRefusedForTheFirstReasonThatHolds) {
+    struct Case {
+        const char* id;
+        const char* msg;
+    };
+    s().save["level"] = 3;
+    for (const Case c : {Case{"nothing", "Quest tidak dikenal."}, Case{"second", "Selesaikan quest sebelumnya dulu."},
+                         Case{"high", "Level belum cukup."}, Case{"wiz", "Quest ini untuk vocation lain."},
+                         Case{"later", "Selesaikan dulu quest NPC sebelumnya."}}) {
+        const Json r = claim(c.id);
+        EXPECT_FALSE(r["ok"].get<bool>()) << c.id;
+        EXPECT_EQ(r["msg"], c.msg) << c.id;
+    }
+    EXPECT_EQ(claim("first", 9)["msg"], "Belum masuk.") << "a peer with no session";
+    EXPECT_TRUE(s().q_claimed.empty());
+    EXPECT_EQ(s().earn_gold, 0);
+
+    // The earlier giver's chain counts done or claimed quests; an extra one is not needed.
+    done("first");
+    EXPECT_EQ(claim("later")["msg"], "Selesaikan dulu quest NPC sebelumnya.");
+    EXPECT_TRUE(claim("second")["ok"].get<bool>()) << "its required quest is done";
+    EXPECT_TRUE(claim("later")["ok"].get<bool>()) << "the chain before it is done or claimed";
+}
+
+TEST_F(QuestClaimsTest, AClaimCountsOnceAndLetsItsRewardIntoTheNextSave) {
+    Json proposal = s().save;
+    proposal["gold"] = engine::json_int(s().save, "gold", 0) + 50000;  // far beyond what play earns
+    EXPECT_NE(core->save(2, proposal, false), "") << "unexplained gold is refused before the claim";
+    clock.advance(10);
+
+    const Json r = claim("first");
+    EXPECT_TRUE(r["ok"].get<bool>()) << r.dump();
+    EXPECT_EQ(r["msg"], "");
+    EXPECT_EQ(s().earn_gold, 50000);
+    EXPECT_EQ(s().pick[1], 2);
+    EXPECT_EQ(s().pick.count(2), 0u) << "only the player's vocation's items";
+
+    const Json again = claim("first");
+    EXPECT_FALSE(again["ok"].get<bool>());
+    EXPECT_EQ(again["msg"], "Hadiah quest ini sudah diambil.");
+    EXPECT_EQ(s().earn_gold, 50000) << "a second claim adds nothing";
+
+    EXPECT_EQ(core->save(2, proposal, false), "") << "the claimed gold is allowed";
+    done("first");
+    s().q_claimed.clear();
+    EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "done in the accepted save";
+}
+
+}  // namespace
+}  // namespace tavri::test

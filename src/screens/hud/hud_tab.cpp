@@ -1,6 +1,8 @@
 #include "screens/hud/hud_tab.hpp"
 
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "core/assets.hpp"
 #include "engine/gfx/canvas.hpp"
@@ -29,7 +31,7 @@ void HudTab::draw(engine::Canvas& canvas) {
     if (!arrow_) return;
     // The arrow's corners turned about the tab's centre (y grows downward, so a positive
     // angle turns clockwise on the screen).
-    const float a = degrees_ * float(M_PI) / 180, c = std::cos(a), s = std::sin(a);
+    const float a = degrees_ * std::numbers::pi_v<float> / 180, c = std::cos(a), s = std::sin(a);
     const engine::Vec2 mid = r.center();
     auto at = [&](float x, float y) { return engine::Vec2{mid.x + x * c - y * s, mid.y + x * s + y * c}; };
     const float hw = ARROW.x / 2, hh = ARROW.y / 2;

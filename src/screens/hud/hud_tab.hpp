@@ -2,6 +2,8 @@
 // A small tab of the head-up display (40 x 26): a framed box with an arrow in its middle
 // that turns about its own centre to show which way the tab will slide its panel. A left
 // press, not the release, runs it.
+#include <string>
+
 #include "engine/core/signal.hpp"
 #include "engine/ui/control.hpp"
 

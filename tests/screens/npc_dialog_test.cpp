@@ -5,6 +5,9 @@
 
 #include <set>
 
+#include "activities/activity_set.hpp"
+#include "activities/farm_and_land.hpp"
+#include "activities/rent_land.hpp"
 #include "core/crafting.hpp"
 #include "hud_fixture.hpp"
 #include "screens/hud/hud_screens.hpp"
@@ -195,6 +198,23 @@ TEST_F(NpcDialogTest, AnswersOfTheActivitiesComeAtOnceWithTheStartChoicesWhenThe
     // The world's own handler: the rent keeper answers rent_ actions, nothing else is known.
     EXPECT_FALSE(NpcDialog::answer(*world, "rent_list").empty());
     EXPECT_TRUE(NpcDialog::answer(*world, "terbang").empty());
+}
+
+TEST_F(NpcDialogTest, TheRentKeeperAnswersFromTheLeases) {
+    RentLand& rent = ActivitySet::of(*world)->farm_and_land->rent();
+    ASSERT_TRUE(NpcTalk::has_node(rent.cfg.npc, "first"));
+    talk().open(rent.cfg.npc, rent.cfg.npc_id);
+    const auto& first = win->choices();
+    size_t list = first.size();
+    for (size_t i = 0; i < first.size(); ++i)
+        if (engine::json_str(first[i], "action", "") == "rent_list") list = i;
+    ASSERT_LT(list, first.size());
+    win->choose(list);
+    frames(0.4);
+    EXPECT_TRUE(last_line().starts_with(NpcTalk::speaker(rent.cfg.npc) + ": ")) << last_line();
+    EXPECT_NE(last_line().find("Rara"), std::string::npos) << "the keeper's {nama} is filled";
+    EXPECT_EQ(engine::json_str(win->choices().back(), "action", ""), "close") << "the keeper's closing choices";
+    EXPECT_TRUE(talk().is_open());
 }
 
 TEST_F(NpcDialogTest, AnOtherActionHidesTheTalkWithoutClosingIt) {

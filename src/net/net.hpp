@@ -174,6 +174,9 @@ public:
     void kick(int id, std::string_view msg);
     void replace_session(int old_id, std::string_view msg);
     std::string peer_ip(int id) const;  // "?" when unknown
+    // Server: a player's new public record, keeping its tile and facing, spread to the
+    // others; nothing for a peer not in the roster.
+    void republish(int id, const Json& info);
     void set_server_factory(ServerFactory factory);
     ServerHandler* srv() const { return srv_.get(); }
     // Server: runs `work` on the worker threads; the function it returns runs on

@@ -38,6 +38,16 @@ void Net::set_info(const Json& info) {
     }
 }
 
+void Net::republish(int id, const Json& info) {
+    auto it = players.find(id);
+    if (!is_server() || it == players.end() || !info.is_object()) return;
+    Json rec = info;
+    rec["tile"] = it->second.contains("tile") ? it->second["tile"] : tile_json(NO_TILE);
+    rec["dir"] = it->second.contains("dir") ? it->second["dir"] : Json("down");
+    it->second = std::move(rec);
+    broadcast_upsert(id);
+}
+
 void Net::send_chat(std::string_view text) {
     if (impl_->mode == Impl::Mode::host) deliver_chat(1, net_text::lan_clean(text));
     else if (in_game()) send_to_authority("_srv_chat", Json::array({std::string(text)}));

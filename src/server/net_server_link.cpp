@@ -51,6 +51,8 @@ void NetServerLink::replace_session(int old_peer, std::string_view msg) { net_.r
 
 std::string NetServerLink::peer_ip(int peer) const { return net_.peer_ip(peer); }
 
+void NetServerLink::republish(int peer, const engine::Json& info) { net_.republish(peer, info); }
+
 void NetServerLink::run_job(Work work) { net_.run_job(std::move(work)); }
 
 }  // namespace tavri

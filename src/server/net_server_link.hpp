@@ -18,6 +18,7 @@ public:
     void kick(int peer, std::string_view msg) override;
     void replace_session(int old_peer, std::string_view msg) override;
     std::string peer_ip(int peer) const override;
+    void republish(int peer, const engine::Json& info) override;
     void run_job(Work work) override;
 
 private:

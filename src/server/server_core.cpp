@@ -471,8 +471,16 @@ void ServerCore::add_routes(RpcRouter& router) {
         answer_chars(c.caller, char_delete(c.caller, c.text("name")));
     }));
     routes_.push_back(router.add("_srv_save", [this](const RpcCall& c) {
+        const PlayerSession* before = find_session(c.caller);
+        const int64_t level = before ? engine::json_int(before->save, "level", 1) : 1;
         const std::string why = save(c.caller, c.at("save"), c.flag("final"));
-        if (why.empty() || why == "skip") return;
+        if (why == "skip") return;
+        if (why.empty()) {
+            // The others in the world see the new level at once.
+            if (engine::json_int(session(c.caller).save, "level", 1) != level)
+                link_->republish(c.caller, public_info(c.caller));
+            return;
+        }
         const PlayerSession* s = find_session(c.caller);
         send(c.caller, "_cl_force_save",
              Json::array({fmt("Server menolak data karaktermu (%s). Data dikembalikan ke simpanan terakhir yang sah.", {why}),

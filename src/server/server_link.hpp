@@ -21,6 +21,9 @@ public:
     virtual void kick(int peer, std::string_view msg) = 0;
     // Tells the older peer of a re-logged account `msg` and drops it.
     virtual void replace_session(int old_peer, std::string_view msg) = 0;
+    // The peer's public record changed: the others see the new one (its place kept).
+    // A link without a roster (a measuring tool) has nobody to tell.
+    virtual void republish(int, const engine::Json&) {}
     // The peer's network address, "?" when unknown.
     virtual std::string peer_ip(int peer) const = 0;
     // Runs `work` off the main loop; the function it returns runs on the main

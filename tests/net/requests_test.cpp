@@ -160,6 +160,27 @@ TEST_F(Requests, ResumeLogsInWithTheTokenAndNoPasswordThenPlaysTheLastCharacter)
     EXPECT_FALSE(client.can_resume());
 }
 
+TEST_F(Requests, ANewPublicRecordReachesTheOthersAtItsOldPlace) {
+    Net other;
+    Outcome out;
+    auto conn = watch(other.online_result, out);
+    other.connect_online("127.0.0.1", server.hosted_port, "Bela", "good");
+    ASSERT_TRUE(pump({step(server), step(client), step(other)}, [&] { return out.done; }));
+    std::vector<std::pair<int, Json>> seen;
+    other.peer_upsert.connect([&](int id, const Json& info) { seen.emplace_back(id, info); });
+    const int me = client.my_id();
+    server.republish(me, Json{{"name", "Rana"}, {"level", 5}});  // not in the roster: nobody hears
+    server.players[me] = Json{{"name", "Rana"}, {"level", 4}, {"tile", {3, 4}}, {"dir", "left"}};
+    server.republish(me, Json{{"name", "Rana"}, {"level", 5}});
+    ASSERT_TRUE(pump({step(server), step(client), step(other)}, [&] { return !seen.empty(); }));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, me);
+    EXPECT_EQ(seen[0].second["level"], 5);
+    EXPECT_EQ(seen[0].second["tile"], Json::array({3, 4}));
+    EXPECT_EQ(seen[0].second["dir"], "left");
+    other.stop();
+}
+
 TEST(Resume, ImpossibleResumeReportsAfterReturningAndAfterAKick) {
     Net n;
     Outcome done;

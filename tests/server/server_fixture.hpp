@@ -44,6 +44,8 @@ struct FakeLink : ServerLink {
         replaced.emplace_back(old_peer, std::string(msg));
         if (on_replace) on_replace(old_peer);
     }
+    std::vector<std::pair<int, Json>> republished;
+    void republish(int peer, const Json& info) override { republished.emplace_back(peer, info); }
     std::string peer_ip(int peer) const override {
         auto it = ips.find(peer);
         return it != ips.end() ? it->second : "10.0.0." + std::to_string(peer);

@@ -115,6 +115,14 @@ TEST_F(SavesTest, ARefusalGoesBackWithTheLastAcceptedSaveAndRequestsGetTheirRepl
     call("_srv_save", Json::array({proposal({}), false}));  // skipped: no answer at all
     EXPECT_EQ(link->to(2, "_cl_force_save").size(), 1u);
 
+    EXPECT_TRUE(link->republished.empty()) << "the level did not change";
+    clock.advance(60);
+    call("_srv_save", Json::array({proposal({{"level", 3}}), false}));
+    ASSERT_EQ(link->republished.size(), 1u);
+    EXPECT_EQ(link->republished[0].first, 2);
+    EXPECT_EQ(link->republished[0].second["level"], 3);
+    EXPECT_EQ(link->republished[0].second["name"], "Rana");
+
     call("_srv_request", Json::array({41, "no such thing", Json::object()}));
     auto replies = link->to(2, "_cl_reply");
     ASSERT_EQ(replies.size(), 1u);

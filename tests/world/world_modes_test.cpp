@@ -15,6 +15,7 @@
 #include "net/net.hpp"
 #include "world/map_view.hpp"
 #include "world/player_movement.hpp"
+#include "world/world_net.hpp"
 #include "world/world.hpp"
 #include "quiet_server.hpp"
 #include "world_scene_fixture.hpp"
@@ -132,6 +133,25 @@ TEST_F(WorldModesTest, ALanHostRepeatsItsPositionEveryOneAndAHalfSeconds) {
     EXPECT_EQ(net().players[1]["tile"], Json::array({-5, -5}));
     frame(0.25);
     EXPECT_EQ(net().players[1]["tile"], Json::array({2, 1}));
+}
+
+TEST_F(WorldModesTest, ACorrectionDuringAStepStopsItOnTheGivenTileFacingAsBefore) {
+    ASSERT_EQ(net().host(Json{{"name", "Tuan Rumah"}}, 0), Net::Error::ok);
+    World* w = enter({"S...", "...."});
+    ASSERT_TRUE(w && w->network());
+    PlayerMovement& mv = w->movement();
+    mv.place({0, 0});
+    ASSERT_TRUE(mv.try_step({1, 0}));
+    frame(0.05);
+    ASSERT_TRUE(mv.moving);
+    const std::string facing = mv.facing;
+    w->network()->on_corrected({0, 1});
+    EXPECT_FALSE(mv.moving);
+    EXPECT_EQ(mv.tile_pos, (engine::Cell{0, 1}));
+    EXPECT_EQ(mv.facing, facing);
+    EXPECT_EQ(net().players[1]["tile"], Json::array({0, 1})) << "the tile goes back as the player's own";
+    for (int i = 0; i < 8; ++i) frame(0.05);
+    EXPECT_EQ(mv.tile_pos, (engine::Cell{0, 1})) << "the step does not finish later";
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ void OnlineDialog::build_login(engine::BoxContainer* col) {
     auto* left = body->add<engine::BoxContainer>(true, 8.f);
     left->expand_h = true;
     left->stretch_ratio = 55;
-    const float inner = MainMenu::WIN_W * 0.55f - 30;
+    // The column's share of the window sets its width; these only keep it from shrinking away.
+    const float inner = 240;
     wrapped(left, "Karaktermu tersimpan aman di server dan bisa dimainkan dari HP mana pun.", inner, MenuSkin::MUTED);
     if (engine::trim_blanks(cfg.server_host).empty()) {
         address_ = static_cast<engine::LineEdit*>(left->add_child(MenuSkin::line_edit("IP / alamat server", {inner, 40})));

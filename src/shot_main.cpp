@@ -22,6 +22,7 @@
 #include "screens/shots/hud_panel_shots.hpp"
 #include "screens/shots/hud_shots.hpp"
 #include "screens/shots/menu_shots.hpp"
+#include "screens/shots/looks_shots.hpp"
 #include "screens/shots/modal_shots.hpp"
 #include "screens/shots/talk_shots.hpp"
 #include "screens/shots/dungeon_shots.hpp"
@@ -207,6 +208,30 @@ const std::vector<ShotScreen>& screens() {
         {"quests-giver", "a quest giver's page offering his second quest",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::TalkShots::render(req.screen, canvas);
+         }},
+        {"skins", "the skin shop: a skin worn, another selected in both grids, the preview turned",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::LooksShots::render(req.screen, canvas);
+         }},
+        {"premium", "the premium shop with premium running and a package armed",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::LooksShots::render(req.screen, canvas);
+         }},
+        {"charinfo", "the character window's profile tab",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::LooksShots::render(req.screen, canvas);
+         }},
+        {"charinfo-monster", "the character window's monster tab",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::LooksShots::render(req.screen, canvas);
+         }},
+        {"charinfo-gathering", "the character window's gathering tab",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::LooksShots::render(req.screen, canvas);
+         }},
+        {"charinfo-crafter", "the character window's crafter tab",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::LooksShots::render(req.screen, canvas);
          }},
     };
     return list;

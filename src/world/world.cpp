@@ -214,6 +214,15 @@ void World::sync_look() {
     for (const auto& [k, v] : look.items()) char_data_[k] = v;
 }
 
+void World::apply_look(const engine::Json& look) {
+    if (!look.is_object()) return;
+    for (const auto& [k, v] : look.items()) char_data_[k] = v;
+    if (outfit_) outfit_->set_data(char_data_);
+    Inventory::instance().save_char_look(look);
+    if (net_) net_->publish_info();
+    look_applied.emit();
+}
+
 void World::build_world() {
     const bool server = mode_ == Mode::server;
     grid_.read_cells(*map_);

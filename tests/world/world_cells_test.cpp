@@ -264,15 +264,44 @@ TEST(ShopStockTest, RecordsKeysAndRatio) {
 
 TEST(SkinStockTest, PricesAndFemaleLooks) {
     engine::LogCapture log;
-    SkinStock s = SkinStock::load(write_temp("skins.json", R"({"skins": {
+    const std::string file = write_temp("skins.json", R"({"skins": {
       "a": {"name": "A", "price": 5, "look": {"body": 9}},
       "b": {"price": 0, "look": {"body": 9}},
-      "c": {"price": 2, "look": {"body": 9}, "look_f": {"body": 23}}}})"));
+      "c": {"price": 2, "look": {"body": 9}, "look_f": {"body": 23}}}})");
+    SkinStock s = SkinStock::load(file);
     EXPECT_EQ(s.name, "Toko Skin");
     EXPECT_EQ(s.skins.size(), 2u);
     EXPECT_EQ(s.skins["a"]["look_f"], (Json{{"body", 9}}));
     EXPECT_EQ(s.skins["c"]["look_f"], (Json{{"body", 23}}));
-    EXPECT_TRUE(log.contains("'b'", engine::LogLevel::Warning));
+    EXPECT_EQ(SkinStock::skin_look(s.skins["c"], "female"), (Json{{"body", 23}}));
+    EXPECT_EQ(SkinStock::skin_look(s.skins["c"], "male"), (Json{{"body", 9}}));
+    EXPECT_TRUE(log.contains("Harga skin tidak valid di " + file + ": b", engine::LogLevel::Warning));
+}
+
+TEST(SkinStockTest, LooksKeepOnlyLookKeysAndHexColours) {
+    SkinStock s = SkinStock::load(write_temp("skins_colours.json", R"({"skins": {"k": {"price": 9, "look": {
+      "hair": 7.9, "face": "4", "hair_color": "#AbCdEf", "skin": "red", "body_color": "abc",
+      "body_color2": "12345", "name": "x", "eye_color": "2d6ab0"}}}})"));
+    EXPECT_EQ(s.skins["k"]["look"], (Json{{"hair", 7}, {"hair_color", "AbCdEf"}, {"body_color", "abc"}}));
+
+    // A skin naming only its hair changes only the hair; the rest is the own look.
+    const Json own = {{"body", 16}, {"face", 18}, {"hair", 3},        {"body_pack", 11}, {"face_pack", 11},
+                      {"hair_pack", 10}, {"skin", "c68642"}, {"hair_color", "2b1b10"}, {"body_color", "2d7a3d"},
+                      {"body_color2", "6b3a1e"}, {"name", "Ayu"}, {"eye_color", "7a4aa8"}};
+    const Json worn = SkinStock::compose(own, Json{{"hair", 7}, {"hair_color", "AbCdEf"}});
+    for (auto k : SkinStock::LOOK_KEYS) {
+        const std::string key(k);
+        if (key == "hair" || key == "hair_color") continue;
+        EXPECT_EQ(worn[key], own[key]) << key;
+    }
+    EXPECT_EQ(worn["hair"], 7);
+    EXPECT_EQ(worn["hair_color"], "AbCdEf");
+    EXPECT_EQ(worn.size(), SkinStock::LOOK_KEYS.size()) << "name and eye colour stay in the character record";
+    EXPECT_EQ(SkinStock::pick_look(Json::object())["hair"], 15);
+
+    engine::LogCapture log;
+    EXPECT_TRUE(SkinStock::load(write_temp("skins_broken.json", "[1,")).skins.empty());
+    EXPECT_TRUE(log.contains("tidak valid", engine::LogLevel::Warning));
 }
 
 TEST(PackagedTablesTest, ShopDoorsOfTheSampleTownAreOnItsMap) {

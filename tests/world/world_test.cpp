@@ -287,7 +287,8 @@ TEST_F(WorldTest, AWornSkinIsMergedOverTheLookAtTheStart) {
         inv.skin_worn = c.worn;
         inv.skin_base = c.stored_base;
         inv.save();
-        const Json chosen = {{"name", "Peraga"}, {"level", 1}, {"gender", c.gender}, {"body", 4}};
+        const Json chosen = {
+            {"name", "Peraga"}, {"level", 1}, {"gender", c.gender}, {"body", 4}, {"eye_color", "7a4aa8"}};
         tree.root().set_meta("current_char", chosen);
         tree.change_scene_to(std::make_unique<World>(test::picture_map({"S.."})));
         frame(0);
@@ -301,7 +302,7 @@ TEST_F(WorldTest, AWornSkinIsMergedOverTheLookAtTheStart) {
         EXPECT_EQ(d["body"], c.body) << c.what;
         EXPECT_EQ(d["body_color"], "2d7a3d") << c.what;
         EXPECT_EQ(d["hair"], 7) << c.what << ": the own hair stays";
-        EXPECT_EQ(d["eye_color"], "2d7a3d") << c.what;
+        EXPECT_EQ(d["eye_color"], "7a4aa8") << c.what << ": not a look key of skins, the record's own stays";
         EXPECT_EQ(d["skin"], "f2c9a0") << c.what << ": a key the base lacks takes its default";
         EXPECT_EQ(d["name"], "Peraga") << c.what;
     }

@@ -1,6 +1,7 @@
 #include "screens/hud/hud_screens.hpp"
 
 #include "net/net.hpp"
+#include "screens/hud/char_info.hpp"
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/quest_window_screen.hpp"
 #include "screens/hud/inventory_ui.hpp"
@@ -12,6 +13,8 @@
 #include "screens/modal/skill_trainer_window.hpp"
 #include "screens/modal/warehouse_window.hpp"
 #include "screens/modal/npc_dialog.hpp"
+#include "screens/modal/premium_shop.hpp"
+#include "screens/modal/skin_shop.hpp"
 #include "world/player_movement.hpp"
 
 namespace tavri {
@@ -96,11 +99,10 @@ void HudScreens::build() {
     const std::string later = " Layar ini belum ada di versi ini.";
     quests_ = std::make_unique<QuestWindowScreen>(
         f.world, f.inv, *f.layer().add<QuestWindow>(f.inv, NetServerRequests::shared()));
-    character_ = make_stand_in<ToggleStandIn<CharacterScreen>>(
-        f, "Info Karakter", "Atribut, perlengkapan dan keahlian karaktermu." + later);
+    character_ = std::make_unique<CharInfo>(f, *f.layer().add<CharInfoWindow>(f.inv));
     minimap_ = make_stand_in<ToggleStandIn<MinimapScreen>>(f, "Peta Mini", "Peta kecil di sekitar karaktermu." + later);
-    premium_shop_ = make_stand_in<ToggleStandIn<PremiumShopScreen>>(
-        f, "Toko Premium", "Paket premium dan platinum." + later);
+    premium_shop_ = std::make_unique<PremiumShop>(
+        *f.layer().add<PremiumShopWindow>(f.world.windows(), NetServerRequests::shared()));
     skills_ = std::make_unique<SkillSlots>(f.world, f.inv, f.skill_buttons);
     warehouse_ = std::make_unique<ModalDoor<WarehouseScreen, WarehouseWindow>>(
         f.world, *f.layer().add<WarehouseWindow>(f.world.windows(), f.inv, NetServerRequests::shared()),
@@ -134,7 +136,8 @@ void HudScreens::build() {
         workshop_->open(station);
     });
     npc_dialog_ = std::move(talk);
-    skin_shop_ = make_stand_in<DoorStandIn<SkinShopScreen>>(f, "Toko Kostum", "Kostum untuk tampilan karakter." + later);
+    skin_shop_ = std::make_unique<SkinShop>(
+        f.world, *f.layer().add<SkinShopWindow>(f.world.windows(), f.inv, NetServerRequests::shared()));
 
     // A door's screen closing steps the player off the door.
     for (World::Door d : {World::Door::warehouse, World::Door::guild_hall, World::Door::spell_shop, World::Door::shop,

@@ -1,0 +1,38 @@
+#include "screens/hud/char_info.hpp"
+
+#include "screens/hud/hud_frame.hpp"
+
+namespace tavri {
+
+CharInfo::CharInfo(HudFrame& frame, CharInfoWindow& window) : frame_(frame), window_(&window), life_(window.life()) {
+    window.closed.connect(*this, [this] { closed.emit(); });
+    window.close_requested.connect(*this, [this] { frame_.toggle_charinfo(); });
+    window.setup(frame.world.char_data());
+    frame.world.look_applied.connect(*this, [this] {
+        if (CharInfoWindow* w = this->window()) w->setup(frame_.world.char_data());
+    });
+}
+
+bool CharInfo::is_open() const {
+    const CharInfoWindow* w = window();
+    return w && w->is_open();
+}
+
+void CharInfo::close() {
+    if (CharInfoWindow* w = window()) w->close();
+}
+
+void CharInfo::toggle() {
+    CharInfoWindow* w = window();
+    if (!w) return;
+    if (w->is_open())
+        w->close();
+    else
+        frame_.world.windows().open(*w);
+}
+
+void CharInfo::layout(const LandscapeGeometry& g, engine::Vec2) {
+    if (CharInfoWindow* w = window()) w->set_position({g.left_w + 4, 36});
+}
+
+}  // namespace tavri

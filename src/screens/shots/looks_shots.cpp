@@ -1,0 +1,105 @@
+#include "screens/shots/looks_shots.hpp"
+
+#include "core/data_services.hpp"
+#include "core/inventory.hpp"
+#include "core/premium.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/paths.hpp"
+#include "engine/gfx/canvas.hpp"
+#include "screens/client_shell.hpp"
+#include "screens/hud/char_info_window.hpp"
+#include "screens/hud/hud_frame.hpp"
+#include "screens/hud/hud_screens.hpp"
+#include "screens/modal/premium_shop_window.hpp"
+#include "screens/modal/skin_shop_window.hpp"
+#include "screens/shots/world_shots.hpp"
+#include "world/player_movement.hpp"
+#include "world/world.hpp"
+
+namespace tavri {
+
+namespace {
+
+constexpr double STEP = 1.0 / 60.0;
+
+template <class T>
+T* find_in(HudFrame& hud) {
+    for (auto& c : hud.layer().children())
+        if (auto* w = dynamic_cast<T*>(c.get())) return w;
+    return nullptr;
+}
+
+void account(const engine::Json& a) {
+    engine::make_dirs(engine::user_dir());
+    engine::write_text(engine::user_path("account.json"), a.dump());
+    Premium::set_offline();
+}
+
+void skins(World& w, HudFrame& hud) {
+    auto* shop = find_in<SkinShopWindow>(hud);
+    if (!shop) return;
+    account({{"platinum", 75}, {"skins", {"penjaga_hutan"}}});
+    shop->open(w.skin_stock().name, w.skin_stock().skins, w.char_data());
+    shop->pick("penjaga_hutan");
+    shop->act(SkinShopRules::Mode::wear);
+    shop->pick("penyihir_malam");
+    shop->turn();
+}
+
+void premium(HudFrame& hud) {
+    auto* shop = find_in<PremiumShopWindow>(hud);
+    if (!shop) return;
+    account({{"platinum", 520}, {"premium_until", Premium::now() + 3 * 86400 + 5 * 3600}});
+    shop->open();
+    const engine::Json packs = Premium::packages();
+    if (packs.size() > 1) shop->press(engine::json_str(packs[1], "id", ""));
+}
+
+void charinfo(HudFrame& hud, std::string_view screen) {
+    auto* win = find_in<CharInfoWindow>(hud);
+    if (!win) return;
+    Inventory& inv = hud.inv;
+    inv.stats.kills = {{"slime_hijau", 42}, {"gone_monster", 3}};
+    inv.stats.got = {{"400", 120}, {"401", 35}};
+    inv.stats.harv = {{"wood", 155}};
+    inv.stats.craft = {{"97", 4}, {"1", 9}};
+    inv.stats.craft_st = {{"smith", 4}};
+    hud.toggle_charinfo();
+    const int tab = screen == "charinfo-monster"     ? CharInfoWindow::monster_tab
+                    : screen == "charinfo-gathering" ? CharInfoWindow::gathering_tab
+                    : screen == "charinfo-crafter"   ? CharInfoWindow::crafter_tab
+                                                     : CharInfoWindow::profile_tab;
+    win->set_tab(tab);
+}
+
+}  // namespace
+
+bool LooksShots::render(std::string_view screen, engine::Canvas& canvas) {
+    const bool info = screen.substr(0, 8) == "charinfo";
+    if (screen != "skins" && screen != "premium" && !info) return false;
+    DataServices::start(false);
+    ClientShell shell(canvas.size());
+    World* w = WorldShots::enter(shell, WorldShots::sample_character());
+    HudFrame* hud = w ? HudFrame::of(*w) : nullptr;
+    if (!hud) return false;
+    w->movement().place(w->map().start);
+    w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
+    w->cam().reset_smoothing();
+    // The shot works on a copy of the character: the sample's save stays as it was.
+    Inventory& inv = hud->inv;
+    const std::string name = inv.char_name;
+    const StatsRecord stats = inv.stats;
+    inv.char_name.clear();
+    if (screen == "skins") skins(*w, *hud);
+    if (screen == "premium") premium(*hud);
+    if (info) charinfo(*hud, screen);
+    for (double t = 0; t < 0.5; t += STEP) shell.frame(STEP, nullptr);
+    shell.frame(STEP, &canvas);
+    inv.stats = stats;
+    inv.char_name = name;
+    inv.skin_worn.clear();
+    inv.skin_base = engine::Json::object();
+    return true;
+}
+
+}  // namespace tavri

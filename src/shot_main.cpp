@@ -233,6 +233,14 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::LooksShots::render(req.screen, canvas);
          }},
+        {"minimap", "the minimap open over the town",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::LooksShots::render(req.screen, canvas);
+         }},
+        {"minimap-floor", "the minimap on the first dungeon floor",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::LooksShots::render(req.screen, canvas);
+         }},
     };
     return list;
 }

@@ -3,6 +3,7 @@
 #include "net/net.hpp"
 #include "screens/hud/char_info.hpp"
 #include "screens/hud/hud_frame.hpp"
+#include "screens/hud/minimap_screen.hpp"
 #include "screens/hud/quest_window_screen.hpp"
 #include "screens/hud/inventory_ui.hpp"
 #include "screens/hud/skill_slots.hpp"
@@ -100,7 +101,7 @@ void HudScreens::build() {
     quests_ = std::make_unique<QuestWindowScreen>(
         f.world, f.inv, *f.layer().add<QuestWindow>(f.inv, NetServerRequests::shared()));
     character_ = std::make_unique<CharInfo>(f, *f.layer().add<CharInfoWindow>(f.inv));
-    minimap_ = make_stand_in<ToggleStandIn<MinimapScreen>>(f, "Peta Mini", "Peta kecil di sekitar karaktermu." + later);
+    minimap_ = std::make_unique<MinimapPanel>(*f.layer().add<MiniMap>(f.world));
     premium_shop_ = std::make_unique<PremiumShop>(
         *f.layer().add<PremiumShopWindow>(f.world.windows(), NetServerRequests::shared()));
     skills_ = std::make_unique<SkillSlots>(f.world, f.inv, f.skill_buttons);
@@ -180,7 +181,8 @@ void HudScreens::hide_bag() {
 }
 
 void HudScreens::layout(const LandscapeGeometry& g, engine::Vec2 vs) {
-    for (HudScreen* s : {static_cast<HudScreen*>(quests_.get()), static_cast<HudScreen*>(character_.get())})
+    for (HudScreen* s : {static_cast<HudScreen*>(quests_.get()), static_cast<HudScreen*>(character_.get()),
+                         static_cast<HudScreen*>(minimap_.get())})
         s->layout(g, vs);
 }
 

@@ -1,5 +1,7 @@
 #include "screens/shots/looks_shots.hpp"
 
+#include "activities/activity_set.hpp"
+#include "activities/dungeon.hpp"
 #include "core/data_services.hpp"
 #include "core/inventory.hpp"
 #include "core/premium.hpp"
@@ -10,6 +12,7 @@
 #include "screens/hud/char_info_window.hpp"
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/hud_screens.hpp"
+#include "screens/hud/mini_map.hpp"
 #include "screens/modal/premium_shop_window.hpp"
 #include "screens/modal/skin_shop_window.hpp"
 #include "screens/shots/world_shots.hpp"
@@ -72,11 +75,26 @@ void charinfo(HudFrame& hud, std::string_view screen) {
     win->set_tab(tab);
 }
 
+// The minimap open, in town or a few steps into the first dungeon floor.
+void minimap(World& w, HudFrame& hud, bool floor) {
+    if (!MiniMap::open_state()) hud.toggle_minimap();
+    ActivitySet* set = ActivitySet::of(w);
+    if (!floor || !set || !set->dungeon || !set->dungeon->valid) return;
+    Dungeon& d = *set->dungeon;
+    d.enter_silent(0);
+    const DungeonFloor& f = d.floors[0];
+    const engine::Cell at{f.spawn_cell.x + 3, f.spawn_cell.y + 1};
+    w.movement().place(f.holds(at) ? at : f.spawn_cell);
+    w.cam().target = w.movement().foot_position() + engine::Vec2{32, -32};
+    w.cam().reset_smoothing();
+}
+
 }  // namespace
 
 bool LooksShots::render(std::string_view screen, engine::Canvas& canvas) {
     const bool info = screen.substr(0, 8) == "charinfo";
-    if (screen != "skins" && screen != "premium" && !info) return false;
+    const bool map = screen == "minimap" || screen == "minimap-floor";
+    if (screen != "skins" && screen != "premium" && !info && !map) return false;
     DataServices::start(false);
     ClientShell shell(canvas.size());
     World* w = WorldShots::enter(shell, WorldShots::sample_character());
@@ -93,6 +111,7 @@ bool LooksShots::render(std::string_view screen, engine::Canvas& canvas) {
     if (screen == "skins") skins(*w, *hud);
     if (screen == "premium") premium(*hud);
     if (info) charinfo(*hud, screen);
+    if (map) minimap(*w, *hud, screen == "minimap-floor");
     for (double t = 0; t < 0.5; t += STEP) shell.frame(STEP, nullptr);
     shell.frame(STEP, &canvas);
     inv.stats = stats;

@@ -214,15 +214,6 @@ void World::sync_look() {
     for (const auto& [k, v] : look.items()) char_data_[k] = v;
 }
 
-void World::apply_look(const engine::Json& look) {
-    if (!look.is_object()) return;
-    for (const auto& [k, v] : look.items()) char_data_[k] = v;
-    if (outfit_) outfit_->set_data(char_data_);
-    Inventory::instance().save_char_look(look);
-    if (net_) net_->publish_info();
-    look_applied.emit();
-}
-
 void World::build_world() {
     const bool server = mode_ == Mode::server;
     grid_.read_cells(*map_);
@@ -379,6 +370,7 @@ void World::on_look_changed(const engine::Json& look) {
     if (outfit_) outfit_->set_data(char_data_);
     Inventory::instance().save_char_look(look);
     if (net_) net_->publish_info();
+    look_applied.emit();
 }
 
 RemotePlayers& World::remotes() {

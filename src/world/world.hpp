@@ -83,9 +83,7 @@ public:
     Outfit* outfit() { return outfit_.get(); }
     const ShopStock& shop_stock() const { return stock_; }
     const SkinStock& skin_stock() const { return skins_; }
-    // A new look (a skin put on or taken off): merged into the character record, put on
-    // the player's figure, kept in the local character list and shown to the other players.
-    void apply_look(const engine::Json& look);
+    // After on_look_changed: the character record holds the new look.
     engine::Signal<> look_applied;
     // The dedicated server's own player exists for the rules but is never drawn.
     bool player_hidden() const { return player_hidden_; }

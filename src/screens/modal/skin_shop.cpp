@@ -7,10 +7,7 @@ SkinShop::SkinShop(World& world, SkinShopWindow& window)
           const SkinStock& stock = world.skin_stock();
           w.open(stock.name, stock.skins, world.char_data());
       }) {
-    window.rules().look_changed.connect(*this, [this](const engine::Json& look) {
-        world_.apply_look(look);
-        look_changed.emit(look);
-    });
+    window.rules().look_changed.connect(*this, [this](const engine::Json& look) { look_changed.emit(look); });
 }
 
 }  // namespace tavri

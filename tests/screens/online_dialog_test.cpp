@@ -126,6 +126,17 @@ TEST_F(OnlineTitleTest, TheServerListSelectsDeletesAndFollowsNoticesAndALostConn
     click(*named(m.content(), "server_row")[1]);
     EXPECT_EQ(list.selected, 1);
 
+    // Starting waits for the server's answer; a rebuild meanwhile does not lose it.
+    list.start();
+    EXPECT_EQ(list.message_line()->text(), "Memuat karakter dari server...");
+    EXPECT_TRUE(list.start_button()->disabled);
+    EXPECT_EQ(net().last_char, "Sekar");
+    list.select(1);
+    EXPECT_FALSE(list.start_button()->disabled);
+    net().play_result.emit(false, "Karakter sedang online.");
+    EXPECT_EQ(list.message_line()->text(), "Karakter sedang online.");
+    EXPECT_EQ(m.screen(), "online");
+
     list.delete_selected();
     EXPECT_EQ(list.selected, -1);
     EXPECT_TRUE(list.start_button()->disabled);

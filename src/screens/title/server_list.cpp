@@ -39,8 +39,7 @@ void ServerList::logged_in(const std::string& motd) {
 }
 
 bool ServerList::build(BoxContainer* col) {
-    ++attempt_;  // a play answer for an older build shows on the rebuilt one
-    waiting_.disconnect();
+    // A play answer still awaited outlives the rebuild: it enters the world or shows here.
     start_btn_ = delete_btn_ = nullptr;
     msg_ = nullptr;
     if (!is_online()) return false;
@@ -189,6 +188,8 @@ void ServerList::delete_selected() {
 }
 
 void ServerList::log_out() {
+    ++attempt_;
+    waiting_.disconnect();
     net().stop();
     Premium::set_offline();
     message.clear();

@@ -8,6 +8,7 @@
 #include "activities/dungeon.hpp"
 #include "activities/gathering.hpp"
 #include "core/assets.hpp"
+#include "core/quests.hpp"
 #include "core/sound.hpp"
 #include "core/ui.hpp"
 #include "engine/gfx/canvas.hpp"
@@ -187,6 +188,8 @@ MinimapView::Scene MiniMap::scene() const {
         for (const auto& [cell, rec] : const_cast<World&>(world_).grid().shop_cells.doors())
             (rec.contains("station") ? s.stations : s.shops).push_back(cell);
         s.warehouses = world_.map().warehouses;
+        for (const QuestGiver& q : Quests::npcs())
+            s.quest_givers.push_back({static_cast<int>(q.x), static_cast<int>(q.y)});
         for (const auto& [peer, p] : const_cast<World&>(world_).remotes().all())
             if (p) s.others.push_back(p->position());
     }

@@ -241,6 +241,10 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::LooksShots::render(req.screen, canvas);
          }},
+        {"workshop", "the smith's workshop on tier 2 with its filter row, a sword just made",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::ModalShots::render(req.screen, canvas);
+         }},
     };
     return list;
 }

@@ -45,7 +45,7 @@ Vec2 Button::content_minimum_size() const {
 void Button::draw(Canvas& canvas) {
     Rect r = global_rect();
     Color mod = modulate_in_tree();
-    if (StyleRef st = current_style()) st->draw(canvas, r);
+    if (StyleRef st = current_style()) st->draw(canvas, r, mod);
     StyleRef st = current_style();
     Rect inner = st ? st->content_rect(r) : r;
     if (state() == State::pressed) inner.y += press_offset;
@@ -63,7 +63,7 @@ void Button::draw(Canvas& canvas) {
     }
     if (!text.empty()) TextPainter::line(canvas, fonts(), ts, text, {x, inner.center().y - tsz.y / 2}, mod);
     if (has_focus())
-        if (StyleRef f = style(style_prefix + ".focus")) f->draw(canvas, r);
+        if (StyleRef f = style(style_prefix + ".focus")) f->draw(canvas, r, mod);
 }
 
 }  // namespace engine

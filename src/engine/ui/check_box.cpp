@@ -19,7 +19,7 @@ void CheckBox::draw(Canvas& canvas) {
     Rect box{r.x, std::round(r.center().y - box_size / 2), box_size, box_size};
     Color mod = modulate_in_tree();
     Color border = state() == State::hover ? Color{1, 1, 0.8f, 1} : Color{0.75f, 0.75f, 0.8f, 1};
-    if (StyleRef st = style("check.box")) st->draw(canvas, box);
+    if (StyleRef st = style("check.box")) st->draw(canvas, box, mod);
     else canvas.rounded_box(box, 3, Color{0.08f, 0.08f, 0.1f, 1} * mod, border * mod, 2);
     if (is_pressed()) {
         Color c = color("check", {0.95f, 0.8f, 0.3f, 1}) * mod;

@@ -61,12 +61,12 @@ void HSlider::draw(Canvas& canvas) {
     Rect r = global_rect();
     float th = std::max(4.f, grabber_size / 2.5f);
     Rect track{r.x, std::round(r.center().y - th / 2), r.w, th};
-    if (StyleRef t = style("slider.track")) t->draw(canvas, track);
+    if (StyleRef t = style("slider.track")) t->draw(canvas, track, modulate_in_tree());
     float gx = r.x + ratio() * (r.w - grabber_size);
     Rect fill{track.x, track.y, gx + grabber_size / 2 - track.x, th};
-    if (StyleRef f = style("slider.fill"); f && fill.w > 1) f->draw(canvas, fill);
+    if (StyleRef f = style("slider.fill"); f && fill.w > 1) f->draw(canvas, fill, modulate_in_tree());
     Rect grab{std::round(gx), std::round(r.center().y - grabber_size / 2), grabber_size, grabber_size};
-    if (StyleRef g = style("slider.grabber")) g->draw(canvas, grab);
+    if (StyleRef g = style("slider.grabber")) g->draw(canvas, grab, modulate_in_tree());
     if (has_focus()) canvas.outline_rect(grab.grow(2), color("check", {0.95f, 0.8f, 0.3f, 1}), 1);
 }
 

@@ -219,7 +219,7 @@ void LineEdit::draw(Canvas& canvas) {
     bool focused = has_focus();
     StyleRef st = style(focused ? "line_edit.focus" : "line_edit.normal");
     if (!st) st = style("line_edit.normal");
-    if (st) st->draw(canvas, r);
+    if (st) st->draw(canvas, r, modulate_in_tree());
     Rect inner = st ? st->content_rect(r) : r;
     FontLibrary& fl = fonts();
     TextStyle ts = text_style();

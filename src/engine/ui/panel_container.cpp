@@ -24,7 +24,7 @@ void PanelContainer::arrange() {
 }
 
 void PanelContainer::draw(Canvas& canvas) {
-    if (StyleRef st = panel_style()) st->draw(canvas, global_rect());
+    if (StyleRef st = panel_style()) st->draw(canvas, global_rect(), modulate_in_tree());
 }
 
 }  // namespace engine

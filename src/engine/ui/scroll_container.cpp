@@ -90,7 +90,7 @@ void ScrollContainer::draw_over(Canvas& canvas) {
     float content_h = r.h + ms;
     float bar_h = std::max(16.f, r.h * r.h / content_h);
     float y = r.y + (r.h - bar_h) * (scroll_ / ms);
-    if (StyleRef st = style("scroll.bar")) st->draw(canvas, {r.end().x - 6, y, 4, bar_h});
+    if (StyleRef st = style("scroll.bar")) st->draw(canvas, {r.end().x - 6, y, 4, bar_h}, modulate_in_tree());
 }
 
 }  // namespace engine

@@ -12,10 +12,10 @@ std::shared_ptr<FlatStyle> FlatStyle::make(Color fill, Color border, float borde
     return s;
 }
 
-void FlatStyle::draw(Canvas& canvas, const Rect& r) const {
+void FlatStyle::draw(Canvas& canvas, const Rect& r, Color tint) const {
     if (shadow.a > 0 && (shadow_offset.x != 0 || shadow_offset.y != 0))
-        canvas.rounded_box({r.pos() + shadow_offset, r.size()}, corner_radius, shadow);
-    canvas.rounded_box(r, corner_radius, fill, border, border_width);
+        canvas.rounded_box({r.pos() + shadow_offset, r.size()}, corner_radius, shadow * tint);
+    canvas.rounded_box(r, corner_radius, fill * tint, border * tint, border_width);
 }
 
 std::shared_ptr<TextureStyle> TextureStyle::make(TextureRef texture, Margins slice, Margins content) {
@@ -26,8 +26,8 @@ std::shared_ptr<TextureStyle> TextureStyle::make(TextureRef texture, Margins sli
     return s;
 }
 
-void TextureStyle::draw(Canvas& canvas, const Rect& r) const {
-    canvas.draw_nine_slice(texture, r, slice, modulate, draw_center);
+void TextureStyle::draw(Canvas& canvas, const Rect& r, Color tint) const {
+    canvas.draw_nine_slice(texture, r, slice, modulate * tint, draw_center);
 }
 
 }  // namespace engine

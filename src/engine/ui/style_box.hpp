@@ -9,7 +9,9 @@ namespace engine {
 class StyleBox {
 public:
     virtual ~StyleBox() = default;
-    virtual void draw(Canvas& canvas, const Rect& r) const = 0;
+    // `tint`: the control's modulate in the tree, so a fading or dimmed control's
+    // background fades and dims with its content.
+    virtual void draw(Canvas& canvas, const Rect& r, Color tint = {1, 1, 1, 1}) const = 0;
     Margins content_margins;
     Rect content_rect(const Rect& r) const { return content_margins.shrink(r); }
     Vec2 minimum_size() const {
@@ -30,7 +32,7 @@ public:
 
     static std::shared_ptr<FlatStyle> make(Color fill, Color border = {0, 0, 0, 0}, float border_width = 0,
                                            float radius = 0, Margins content = {});
-    void draw(Canvas& canvas, const Rect& r) const override;
+    void draw(Canvas& canvas, const Rect& r, Color tint = {1, 1, 1, 1}) const override;
 };
 
 // A nine-slice picture: corners stay crisp, edges and centre stretch. The content margins
@@ -43,7 +45,7 @@ public:
     Color modulate{1, 1, 1, 1};
 
     static std::shared_ptr<TextureStyle> make(TextureRef texture, Margins slice, Margins content);
-    void draw(Canvas& canvas, const Rect& r) const override;
+    void draw(Canvas& canvas, const Rect& r, Color tint = {1, 1, 1, 1}) const override;
 };
 
 }  // namespace engine

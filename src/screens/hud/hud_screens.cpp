@@ -13,6 +13,7 @@
 #include "screens/modal/net_server_requests.hpp"
 #include "screens/modal/skill_trainer_window.hpp"
 #include "screens/modal/warehouse_window.hpp"
+#include "screens/modal/workshop_window.hpp"
 #include "screens/modal/npc_dialog.hpp"
 #include "screens/modal/premium_shop.hpp"
 #include "screens/modal/skin_shop.hpp"
@@ -126,7 +127,9 @@ void HudScreens::build() {
     skill_trainer_ = std::make_unique<ModalDoor<SkillTrainerScreen, SkillTrainerWindow>>(
         f.world, *f.layer().add<SkillTrainerWindow>(f.world.windows(), f.inv),
         [](SkillTrainerWindow& w, const engine::Json& door) { w.open(door); });
-    workshop_ = make_stand_in<DoorStandIn<WorkshopScreen>>(f, "Bengkel", "Buat barang dari bahan." + later);
+    workshop_ = std::make_unique<ModalDoor<WorkshopScreen, WorkshopWindow>>(
+        f.world, *f.layer().add<WorkshopWindow>(f.world.windows(), f.inv),
+        [](WorkshopWindow& w, const engine::Json& door) { w.open(door); });
     auto talk = std::make_unique<NpcDialog>(f.world, *f.layer().add<NpcDialogWindow>(f.world.windows(), f.inv));
     // A station master's "craft" opens that station's workshop; its closing brings the talk back.
     talk->action_requested.connect(f, [this, t = talk.get()](const std::string& action) {

@@ -48,6 +48,18 @@ void ModalFrame::set_fades(float dim_alpha, double fade_in, double fade_out) {
     fade_out_ = fade_out;
 }
 
+engine::OptionButton* ModalFrame::add_filter_list(engine::Control& row, const engine::Rect& r,
+                                                  std::function<void(int)> chosen) {
+    auto* o = row.add<engine::OptionButton>();
+    o->font_size_override = 11;
+    o->set_rect(r);
+    o->item_selected.connect(*this, [chosen = std::move(chosen)](int index) {
+        Sound::instance().click();
+        chosen(index);
+    });
+    return o;
+}
+
 bool ModalFrame::open_frame() {
     if (is_open()) return false;
     quiet_ = false;

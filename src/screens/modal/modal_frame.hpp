@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/ui/label.hpp"
+#include "engine/ui/option_button.hpp"
 #include "engine/ui/shade_rect.hpp"
 #include "engine/ui/stack_window.hpp"
 #include "engine/ui/texture_button.hpp"
@@ -59,6 +60,8 @@ protected:
     void add_money_label();
     // Plays what an action asked for (an effect id, 0 or SOUND_FAILED).
     static void play(int sound);
+    // A drop-down list of a filter row: its choice clicks, then `chosen` hears the entry.
+    engine::OptionButton* add_filter_list(engine::Control& row, const engine::Rect& r, std::function<void(int)> chosen);
     // A member with a dim and fades of its own.
     void set_fades(float dim_alpha, double fade_in, double fade_out);
     // Closes for another screen: the fade without the closing sound or the member's

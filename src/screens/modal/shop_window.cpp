@@ -12,6 +12,8 @@
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "engine/ui/texture_rect.hpp"
+#include "screens/modal/item_bonus_text.hpp"
+#include "screens/modal/pick_row.hpp"
 
 namespace tavri {
 
@@ -22,30 +24,9 @@ constexpr float PAD = 18;
 constexpr float TABS_Y = 40, BAR_Y = 76, BAR_H = 28, LIST_W = 412, LIST_H = 208;
 constexpr float ACTION_Y = ShopWindow::SIZE.y - 16 - 34;
 
-// A list row that selects its item when the left button is let go over it; a drag of the
-// list takes the press over before that, so scrolling selects nothing.
-class RowControl : public engine::Control {
-public:
-    std::function<void()> picked;
-    bool gui_input(const engine::InputEvent& e) override {
-        if (e.type == engine::InputEvent::Type::pointer_up && e.button == engine::MouseButton::left && picked) {
-            picked();
-            return true;
-        }
-        return e.type == engine::InputEvent::Type::pointer_down;
-    }
-};
-
 std::string stats_text(int64_t id) {
     const engine::Json& d = Items::instance().get_item(id);
-    std::vector<std::string> parts;
-    for (const char* k : {"atk", "def", "hp", "mp"}) {
-        const int64_t v = engine::json_int(d, k, 0);
-        if (v == 0) continue;
-        std::string key = k;
-        for (char& c : key) c = static_cast<char>(c - 'a' + 'A');
-        parts.push_back(engine::format("%s +%d", {key, v}));
-    }
+    std::vector<std::string> parts = item_bonus_parts(d);
     if (const int64_t v = engine::json_int(d, "heal_hp", 0)) parts.push_back(engine::format("HP +%d", {v}));
     if (const int64_t v = engine::json_int(d, "heal_mp", 0)) parts.push_back(engine::format("MP +%d", {v}));
     std::string out;
@@ -95,17 +76,13 @@ void ShopWindow::build_content() {
     }};
     const float fw = (LIST_W - 4 * 4) / 5;
     for (size_t i = 0; i < entries.size(); ++i) {
-        auto* o = filter_bar_->add<engine::OptionButton>();
-        o->font_size_override = 11;
-        for (const auto& e : entries[i]) o->add_item(e);
-        o->set_rect({static_cast<float>(i) * (fw + 4), 0, fw, BAR_H});
         const auto field = static_cast<ShopController::Field>(i);
-        o->item_selected.connect(*this, [this, field](int index) {
-            Sound::instance().click();
+        auto* o = add_filter_list(*filter_bar_, {static_cast<float>(i) * (fw + 4), 0, fw, BAR_H}, [this, field](int index) {
             rules_.set_filter(field, index);
             list_->set_scroll(0);
             refresh();
         });
+        for (const auto& e : entries[i]) o->add_item(e);
         filters_.push_back(o);
     }
 
@@ -182,7 +159,7 @@ void ShopWindow::refresh() {
 }
 
 void ShopWindow::build_row(const ShopController::Row& r) {
-    auto* row = rows_box_->add<RowControl>();
+    auto* row = rows_box_->add<PickRow>();
     row->custom_minimum_size = ROW;
     row->picked = [this, side = r.side, id = r.id] { pick(side, id); };
     auto* back = row->add<engine::PanelContainer>(UI::sbtex("textfield_listitem_idle", 6, 6));

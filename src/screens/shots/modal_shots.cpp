@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/crafting.hpp"
 #include "core/data_services.hpp"
 #include "core/inventory.hpp"
 #include "engine/gfx/canvas.hpp"
@@ -10,6 +11,7 @@
 #include "screens/hud/hud_screens.hpp"
 #include "screens/modal/shop_window.hpp"
 #include "screens/modal/skill_trainer_window.hpp"
+#include "screens/modal/workshop_window.hpp"
 #include "screens/modal/warehouse_window.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
@@ -139,6 +141,22 @@ bool trainer(HudFrame& hud) {
     return true;
 }
 
+// The smith at level 6 on tier 2 with the bars and planks of a few swords: one made.
+bool workshop(HudFrame& hud) {
+    auto* ws = find_window<WorkshopWindow>(hud);
+    if (!ws) return false;
+    Inventory& inv = hud.inv;
+    inv.gather["smith"] = SkillProgress{6, 140};
+    inv.add_item(Crafting::ing_icon_id({{"res", "bar"}, {"tier", 2}}), 10);
+    inv.add_item(Crafting::ing_icon_id({{"res", "plank"}, {"tier", 2}}), 3);
+    hud.screens().workshop().open({{"station", "smith"}});
+    const auto& rows = ws->rules().rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (engine::json_int(rows[i].recipe, "out", 0) == 10200) ws->pick(static_cast<int>(i));
+    ws->make(1);
+    return true;
+}
+
 }  // namespace
 
 bool ModalShots::render(std::string_view screen, engine::Canvas& canvas) {
@@ -146,6 +164,7 @@ bool ModalShots::render(std::string_view screen, engine::Canvas& canvas) {
         return shoot(canvas, [&](World& w, HudFrame& hud) { return shop(w, hud, screen == "shop-sell"); });
     if (screen == "warehouse") return shoot(canvas, [](World&, HudFrame& hud) { return warehouse(hud); });
     if (screen == "trainer") return shoot(canvas, [](World&, HudFrame& hud) { return trainer(hud); });
+    if (screen == "workshop") return shoot(canvas, [](World&, HudFrame& hud) { return workshop(hud); });
     return false;
 }
 

@@ -11,7 +11,8 @@ namespace tavri {
 class ModalShots {
 public:
     // "shop" (buy tab, a row chosen), "shop-sell" (the bag's rows), "warehouse" (a stored stack
-    // chosen), "trainer" (a rank just trained): false for any other name.
+    // chosen), "trainer" (a rank just trained), "workshop" (a sword just made):
+    // false for any other name.
     static bool render(std::string_view screen, engine::Canvas& canvas);
 };
 

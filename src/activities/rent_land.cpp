@@ -17,6 +17,7 @@
 #include "net/net.hpp"
 #include "world/cell_json.hpp"
 #include "world/player_movement.hpp"
+#include "world/town_figures.hpp"
 #include "world/world.hpp"
 
 namespace tavri {
@@ -81,6 +82,8 @@ void RentLand::build(RentLandConfig config) {
     if (cfg.has_npc) {
         world.grid().blocked.insert(cfg.npc_cell);
         if (world.grid().astar.in_region(cfg.npc_cell)) world.grid().astar.set_solid(cfg.npc_cell, true);
+        // Reached like the town's other figures: walked next to, opened on arrival.
+        world.figures().add_keeper(cfg.npc_cell, cfg.npc, cfg.npc_id);
     }
     world.grid().can_enter = [this](Cell c) { return can_enter(c); };
     Net& n = net();

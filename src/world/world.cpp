@@ -31,6 +31,7 @@
 #include "world/player_damage.hpp"
 #include "world/player_movement.hpp"
 #include "world/player_skills.hpp"
+#include "world/town_figures.hpp"
 #include "world/weather.hpp"
 #include "world/world_monster.hpp"
 #include "world/world_net.hpp"
@@ -55,6 +56,7 @@ World::World(std::optional<engine::Json> map) : GuiScene("world"), map_given_(st
     combat_ = std::make_unique<PlayerCombat>(*this);
     damage_ = std::make_unique<PlayerDamage>(*this, *combat_);
     skills_ = std::make_unique<PlayerSkills>(*this);
+    figures_ = std::make_unique<TownFigures>(*this);
     spawner_ = std::make_unique<MonsterSpawner>(*this);
 }
 
@@ -125,6 +127,7 @@ bool World::build() {
     if (activities_) activities_->hook_movement(*movement_);
     // 10. Inventory's messages become system chat lines; cut when the screen goes.
     Inventory::instance().message.connect(*this, [this](const std::string& m) { sys(m); });
+    Inventory::instance().changed.connect(*this, [this] { figures_->refresh_signs(); });
     Inventory::instance().leveled.connect(*this, [this](int64_t level) { damage_->on_level(level); });
     // 11. The monsters (none on an online client: the server's arrive as copies).
     hook_monsters();
@@ -228,6 +231,8 @@ void World::build_world() {
     stock_ = ShopStock::load();
     grid_.read_doors(*map_, stock_, skins_);
     if (view_) add_door_signs();
+    // The figures' cells are blocked before the grid is built.
+    figures_->load(!server);
     // Gathering, the quest guide, farming and the dungeon floors add their cells first.
     if (activities_) activities_->build_on_map();
     loot_->load_loot();
@@ -282,6 +287,9 @@ void World::hook_movement() {
     h.pick_up = [this](Cell c) { loot_->pickup_at(c); };
     h.remember_pos = [this] { remember_pos(); };
     h.walk_ended = [this](Cell c) { door_checks(c); };
+    h.npc_tap = [this](Cell c) { return figures_->talk_to(c); };
+    h.npc_bump = [this](Cell c) { figures_->bump(c); };
+    h.npc_arrived = [this](Cell c) { return figures_->arrived(c); };
     h.online = [this] { return mode_ != Mode::offline; };
     h.pose = [this](std::string_view dir, bool walking) {
         if (outfit_) outfit_->set_state(dir, walking);
@@ -498,6 +506,7 @@ void World::process(double dt) {
     }
     advance_animations(dt);
     effects_.advance(dt);
+    figures_->tick(dt);
     // Cooldowns, buffs and the periodic save.
     timers.tick(dt);
     damage_->tick(dt);

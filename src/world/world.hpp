@@ -46,6 +46,7 @@ class PlayerCombat;
 class PlayerDamage;
 class PlayerMovement;
 class PlayerSkills;
+class TownFigures;
 class Weather;
 class WorldMonster;
 class WorldNet;
@@ -118,6 +119,8 @@ public:
     PlayerDamage& damage() { return *damage_; }
     // The two skill slots in use: kinds, cooldowns, what the server is told.
     PlayerSkills& skills() { return *skills_; }
+    // The quest givers, station masters, the market trader and the rent keeper.
+    TownFigures& figures() { return *figures_; }
     // The monsters' spawn points, kill rewards and respawns.
     MonsterSpawner& spawner() { return *spawner_; }
     // A hit on the local player (a monster's attack, a PvP hit); ignored while dead.
@@ -225,6 +228,7 @@ private:
     std::unique_ptr<PlayerCombat> combat_;
     std::unique_ptr<PlayerDamage> damage_;
     std::unique_ptr<PlayerSkills> skills_;
+    std::unique_ptr<TownFigures> figures_;
     std::unique_ptr<MonsterSpawner> spawner_;
     std::unique_ptr<MapView> view_;
     std::unique_ptr<Outfit> outfit_;

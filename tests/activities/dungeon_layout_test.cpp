@@ -6,6 +6,7 @@
 #include "activities/dungeon.hpp"
 #include "dungeon_fixture.hpp"
 #include "engine/core/files.hpp"
+#include "world/town_figures.hpp"
 #include "world/world.hpp"
 
 namespace tavri {
@@ -105,11 +106,15 @@ TEST_F(DungeonLayoutTest, AnExportedFloorLoadsBackAsTheSameFloor) {
         "portals": [{"room": 0.5, "name": "A"}], "monsters": [{"monster": "dg_tikus_got", "count": 4}]}])";
     Dungeon& d = make(table(generated));
     const DungeonFloor a = d.floors[0];
-    // The portal arches are floor the world blocks: the layout lists them as blocked.
+    // The portal arches are floor the world blocks: the layout lists them as blocked. The
+    // town's figures stand on some of these cells as well.
     std::vector<Cell> open;
-    for (Cell c : sorted(a))
+    size_t held_by_figures = 0;
+    for (Cell c : sorted(a)) {
         if (!w->grid().blocked.count(c)) open.push_back(c);
-    ASSERT_EQ(open.size() + 5 * a.portal_cells.size(), a.cells.size());
+        held_by_figures += w->figures().blocks(c);
+    }
+    ASSERT_EQ(open.size() + 5 * a.portal_cells.size() + held_by_figures, a.cells.size());
     Json out = d.export_layout(0);
     EXPECT_EQ(out["name"], "uji");
     EXPECT_EQ(out["width"], 106);

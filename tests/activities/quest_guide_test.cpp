@@ -266,7 +266,7 @@ TEST_F(QuestGuideTest, CraftingObjectiveDrawsNothing) {
 }
 
 TEST_F(QuestGuideTest, LongPathEndsAtItsSeventiethCell) {
-    // One corridor; the elder at its far end on a free cell.
+    // One corridor; the elder near its far end, on its own blocked cell.
     std::vector<std::string> rows(3, std::string(95, '#'));
     rows[1] = "S" + std::string(94, '.');
     Json book = Json::parse(BOOK);
@@ -282,7 +282,7 @@ TEST_F(QuestGuideTest, LongPathEndsAtItsSeventiethCell) {
     EXPECT_EQ(p.back(), G::center({69, 1}));
 
     // Near enough, the whole path shows and the ring sits on the target.
-    stand({30, 1});
+    stand({29, 1});
     guide->recompute();
     ASSERT_EQ(p.size(), 60u);
     EXPECT_EQ(p.back(), G::center({89, 1}));

@@ -4,6 +4,7 @@
 #include "screens/hud/char_info.hpp"
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/minimap_screen.hpp"
+#include "screens/hud/in_game_menu.hpp"
 #include "screens/hud/quest_window_screen.hpp"
 #include "screens/hud/inventory_ui.hpp"
 #include "screens/hud/skill_slots.hpp"
@@ -18,6 +19,7 @@
 #include "screens/modal/premium_shop.hpp"
 #include "screens/modal/skin_shop.hpp"
 #include "world/player_movement.hpp"
+#include "world/town_figures.hpp"
 
 namespace tavri {
 
@@ -159,6 +161,23 @@ void HudScreens::build() {
             w.send_pos();
         });
     skin_shop_->look_changed.connect(f, [&w = f.world](const engine::Json& look) { w.on_look_changed(look); });
+    wire_figures();
+}
+
+void HudScreens::wire_figures() {
+    TownFigures::Hooks& h = frame_.world.figures().hooks;
+    h.open_talk = [this](const engine::Json& npc, const std::string& kind) { npc_dialog_->open(npc, kind); };
+    h.open_market = [this] {
+        if (market_->is_open()) return false;
+        market_->open();
+        return true;
+    };
+    h.open_giver = [this](const std::string& name, const engine::Json& npc) { quests_->show_giver(name, npc); };
+    h.hide_panels = [this] {
+        hide_bag();
+        if (InGameMenu* m = frame_.menu_parts.menu; m && m->is_open()) m->close();
+    };
+    quests_->changed.connect(frame_, [&w = frame_.world] { w.figures().refresh_signs(); });
 }
 
 DoorScreen& HudScreens::door_screen(World::Door d) {

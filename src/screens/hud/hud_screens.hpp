@@ -132,6 +132,8 @@ public:
     void layout(const LandscapeGeometry& g, engine::Vec2 vs);
     // Screens over the player close the bag window first.
     void hide_bag();
+    // The town's figures open the talk, the market and a quest giver's page.
+    void wire_figures();
 
 private:
     void build();

@@ -1,0 +1,291 @@
+#include "world/town_figures.hpp"
+
+#include <cstdlib>
+
+#include "core/assets.hpp"
+#include "core/crafting.hpp"
+#include "core/gui_scene.hpp"
+#include "core/outfit.hpp"
+#include "core/quests.hpp"
+#include "core/sound.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/format.hpp"
+#include "engine/core/paths.hpp"
+#include "engine/gfx/font_library.hpp"
+#include "engine/ui/text_painter.hpp"
+#include "world/cell_json.hpp"
+#include "world/map_view.hpp"
+#include "world/player_combat.hpp"
+#include "world/player_movement.hpp"
+#include "world/world.hpp"
+
+namespace tavri {
+
+using engine::Cell;
+using engine::Json;
+using G = WorldGeometry;
+
+namespace {
+
+constexpr float T = G::T;
+constexpr engine::Color MASTER_NAME{1.0f, 0.8f, 0.5f, 1}, TRADER_NAME{1.0f, 0.85f, 0.4f, 1},
+    GIVER_NAME{0.7f, 1.0f, 0.7f, 1}, MARKET_SIGN{1.0f, 0.9f, 0.5f, 1};
+constexpr int NAME_SIZE = 13, MARKET_SIGN_SIZE = 16;
+constexpr float NAME_TOP = 18, MARKET_SIGN_TOP = 38, QUEST_SIGN_TOP = 46;
+
+int manhattan(Cell a, Cell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+
+Cell plus(Cell a, Cell d) { return {a.x + d.x, a.y + d.y}; }
+
+std::optional<Cell> cell_of(const Json& v) {
+    if (!v.is_array() || v.size() < 2 || !v[0].is_number() || !v[1].is_number()) return std::nullopt;
+    return Cell{int(v[0].get<double>()), int(v[1].get<double>())};
+}
+
+}  // namespace
+
+TownFigures::TownFigures(World& world) : world_(world) {
+    hooks.sfx = [](int64_t id) { Sound::instance().play_sfx(id); };
+}
+
+TownFigures::~TownFigures() = default;
+
+void TownFigures::block(Cell c) {
+    world_.grid().blocked.insert(c);
+    blocked_.insert(c);
+}
+
+TownFigures::Figure& TownFigures::add(Kind kind, Cell c, std::string name, Json npc, bool draw) {
+    for (Figure& f : figures_)
+        if (f.cell == c) return f;
+    Figure f;
+    f.kind = kind;
+    f.cell = c;
+    f.name = name.empty() ? "NPC" : std::move(name);
+    f.npc = std::move(npc);
+    if (draw) {
+        f.outfit = Outfit::from_data(engine::json_object(f.npc, "look"));
+        if (f.outfit) f.outfit->set_state("down", false);
+    }
+    figures_.push_back(std::move(f));
+    return figures_.back();
+}
+
+void TownFigures::load(bool draw, const Json* market) {
+    load_quest_givers(draw);
+    load_stations(draw);
+    if (market) {
+        load_market(*market, draw);
+    } else {
+        const auto file = engine::load_json_file(engine::data_path("data/market.json"));
+        if (file) load_market(*file, draw);
+    }
+    refresh_signs();
+    if (!draw) return;
+    drawn_ = true;
+    WorldLayers& layers = world_.layers();
+    figures_handle_ = layers.add_figures([this](const engine::Rect&, std::vector<MapView::Figure>& out) {
+        for (const Figure& f : figures_) {
+            if (!f.outfit) continue;
+            const engine::Vec2 foot = G::foot(f.cell);
+            Outfit* o = f.outfit.get();
+            out.push_back({foot.y, [o, foot](engine::Canvas& c) { o->draw(c, foot - engine::Vec2{0, T}); }});
+        }
+    });
+    texts_handle_ = layers.add_painter(WorldLayers::SIGNS,
+                                       [this](engine::Canvas& c, const engine::Rect& v) { draw_texts(c, v); });
+}
+
+void TownFigures::load_props(const Json& sprites, Cell origin, bool draw) {
+    if (!sprites.is_array()) return;
+    for (const Json& s : sprites) {
+        if (!s.is_array() || s.size() < 4) continue;
+        bool numbers = true;
+        for (size_t i = 0; i < 4; ++i) numbers = numbers && s[i].is_number();
+        if (!numbers) continue;
+        const Cell c{origin.x + int(s[0].get<double>()), origin.y + int(s[1].get<double>())};
+        block(c);
+        if (draw && world_.view())
+            world_.view()->add_object({c, int64_t(s[2].get<double>()), int64_t(s[3].get<double>()), false});
+    }
+}
+
+void TownFigures::load_quest_givers(bool draw) {
+    for (const QuestGiver& g : Quests::npcs()) {
+        const Cell c{int(g.x), int(g.y)};
+        block(c);
+        add(Kind::quest_giver, c, engine::json_str(g.npc, "name", "NPC"), g.npc, draw);
+    }
+}
+
+void TownFigures::load_stations(bool draw) {
+    for (const Json& s : Crafting::stations()) {
+        if (!s.is_object()) continue;
+        const auto origin = cell_of(engine::json_array(s, "cell"));
+        if (!origin) continue;
+        load_props(engine::json_array(s, "sprites"), *origin, draw);
+        const auto npc = s.find("npc");
+        if (npc == s.end() || !npc->is_object()) continue;  // props without a master
+        const Cell d = cell_of(engine::json_array(*npc, "cell")).value_or(Cell{0, 1});
+        const Cell c = plus(*origin, d);
+        block(c);
+        Figure& f = add(Kind::station, c, engine::json_str(*npc, "name", "NPC"), *npc, draw);
+        f.talk_kind = engine::json_str(s, "id", "smith");
+    }
+}
+
+void TownFigures::load_market(const Json& settings, bool draw) {
+    if (!settings.is_object()) return;
+    const auto c = cell_of(engine::json_array(settings, "cell"));
+    if (!c) return;
+    load_props(engine::json_array(settings, "sprites"), *c, draw);
+    block(*c);
+    const Json& npc = engine::json_object(settings, "npc");
+    Json rec = npc;
+    if (!rec.is_object()) rec = Json::object();
+    add(Kind::market, *c, engine::json_str(npc, "name", "Saudagar Pasar"), std::move(rec), draw);
+    market_sign_ = engine::json_str(settings, "sign", "Pasar");
+}
+
+void TownFigures::add_keeper(Cell c, const Json& npc, const std::string& kind) {
+    add(Kind::keeper, c, engine::json_str(npc, "name", "NPC"), npc).talk_kind = kind;
+}
+
+const TownFigures::Figure* TownFigures::at(Cell c) const {
+    for (const Figure& f : figures_)
+        if (f.cell == c) return &f;
+    return nullptr;
+}
+
+bool TownFigures::may_open() const { return !world_.player_dead && world_.input_free(); }
+
+bool TownFigures::talk_to(Cell c) {
+    const Figure* f = at(c);
+    if (!f) return false;
+    if (!may_open()) return true;
+    PlayerMovement& mv = world_.movement();
+    if (manhattan(mv.tile_pos, c) <= 1) {
+        open(c);
+        return true;
+    }
+    std::vector<Cell> best;
+    for (Cell d : {Cell{0, 1}, Cell{0, -1}, Cell{1, 0}, Cell{-1, 0}}) {
+        const Cell n = plus(c, d);
+        if (!world_.is_walkable(n)) continue;
+        std::vector<Cell> route = world_.grid().find_path(mv.tile_pos, n);
+        if (route.size() > 1 && (best.empty() || route.size() < best.size())) best = std::move(route);
+    }
+    if (best.empty()) {
+        world_.say(engine::format("Tidak bisa mencapai %s.", {f->name}));
+        return true;
+    }
+    world_.combat().set_target(nullptr);
+    mv.path.assign(best.begin() + 1, best.end());
+    mv.pending_npc = c;
+    mv.pending_loot_tile = G::NO_TILE;
+    mv.marker_cell = c;
+    mv.marker_visible = true;
+    return true;
+}
+
+bool TownFigures::arrived(Cell pending) {
+    if (!at(pending) || !may_open() || manhattan(world_.movement().tile_pos, pending) > 1) return false;
+    world_.movement().pending_npc = G::NO_TILE;
+    open(pending);
+    return true;
+}
+
+void TownFigures::bump(Cell c) {
+    if (!at(c) || !may_open()) return;
+    const int64_t now = engine::engine_msec();
+    if (now - last_bump_ms_ <= BUMP_PAUSE_MS) return;
+    last_bump_ms_ = now;
+    open(c);
+}
+
+void TownFigures::ready() {
+    world_.ready_for_screen();
+    world_.movement().pending_npc = G::NO_TILE;
+    if (hooks.hide_panels) hooks.hide_panels();
+}
+
+void TownFigures::open(Cell c) {
+    const Figure* f = at(c);
+    if (!f || !may_open()) return;
+    switch (f->kind) {
+    case Kind::market:
+        if (!hooks.open_market) return;
+        ready();
+        if (hooks.open_market() && hooks.sfx) hooks.sfx(OPEN_SFX);
+        return;
+    case Kind::station:
+    case Kind::keeper: {
+        ready();
+        const Cell me = world_.movement().tile_pos;
+        world_.movement().face(c.x > me.x ? "right" : c.x < me.x ? "left" : c.y < me.y ? "up" : "down");
+        if (hooks.open_talk) hooks.open_talk(f->npc, f->talk_kind);
+        return;
+    }
+    case Kind::quest_giver:
+        ready();
+        if (hooks.open_giver) hooks.open_giver(f->name, f->npc);
+        if (hooks.sfx) hooks.sfx(OPEN_SFX);
+        return;
+    }
+}
+
+void TownFigures::refresh_signs() {
+    for (Figure& f : figures_) {
+        if (f.kind != Kind::quest_giver) continue;
+        const std::string status = Quests::npc_status(f.npc);
+        f.sign = status == "take"         ? "npc_can_take_quest_icon"
+                 : status == "incomplete" ? "npc_incomplete_quest_icon"
+                 : status == "turnin"     ? "npc_done_quest_icon"
+                                          : "";
+    }
+}
+
+void TownFigures::tick(double dt) {
+    sign_clock_ += dt;
+    while (sign_clock_ >= SIGN_FRAME_TIME) {
+        sign_clock_ -= SIGN_FRAME_TIME;
+        sign_frame_ = (sign_frame_ + 1) % SIGN_FRAMES;
+    }
+    for (Figure& f : figures_)
+        if (f.outfit) f.outfit->process(dt);
+}
+
+void TownFigures::draw_texts(engine::Canvas& canvas, const engine::Rect&) {
+    if (!GuiScene::gui()) return;
+    engine::FontLibrary& fonts = engine::FontLibrary::global();
+    auto text = [&](const std::string& t, int size, engine::Color color, Cell c, float tiles, float top) {
+        engine::TextStyle st;
+        st.font = {"", size};
+        st.color = color;
+        st.outline = 3;
+        const engine::Rect box{c.x * T + T / 2 - tiles * T / 2, c.y * T - top, tiles * T, float(size) + 8};
+        engine::TextPainter::block(canvas, fonts, st, {t}, box, engine::HAlign::center, engine::VAlign::top);
+    };
+    for (const Figure& f : figures_) {
+        switch (f.kind) {
+        case Kind::station: text(f.name, NAME_SIZE, MASTER_NAME, f.cell, 4, NAME_TOP); break;
+        case Kind::market:
+            text(f.name, NAME_SIZE, TRADER_NAME, f.cell, 4, NAME_TOP);
+            text(market_sign_, MARKET_SIGN_SIZE, MARKET_SIGN, f.cell, 4, MARKET_SIGN_TOP);
+            break;
+        case Kind::quest_giver: {
+            text(f.name, NAME_SIZE, GIVER_NAME, f.cell, 3, NAME_TOP);
+            if (f.sign.empty()) break;
+            const engine::TextureRef strip = Assets::instance().ui(f.sign);
+            if (!strip) break;
+            const engine::Rect src{float(SIGN_SIZE * sign_frame_), 0, float(SIGN_SIZE), float(SIGN_SIZE)};
+            canvas.draw_sub(strip, src, {f.cell.x * T + T / 2 - SIGN_SIZE / 2.f, f.cell.y * T - QUEST_SIGN_TOP,
+                                         float(SIGN_SIZE), float(SIGN_SIZE)});
+            break;
+        }
+        case Kind::keeper: break;  // its land draws its name
+        }
+    }
+}
+
+}  // namespace tavri

@@ -1,0 +1,110 @@
+#pragma once
+// The talking figures of the town: the quest givers, the masters of the crafting stations
+// (with their props), the market trader and the rent keeper. Their cells and props are
+// blocked before the walk grid is built; each figure stands with its name over it, the
+// trader with the market's sign, a quest giver with an animated sign of what it has for
+// the player. A tapped figure is opened when the player stands beside it, else walked to
+// along the shorter path to a free side and opened on arrival. What opens is the screens'
+// business, reached through hooks.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/cell.hpp"
+#include "engine/core/json.hpp"
+#include "world/world_layers.hpp"
+
+namespace engine {
+class FontLibrary;
+}
+
+namespace tavri {
+
+class Outfit;
+class World;
+
+class TownFigures {
+public:
+    static constexpr double SIGN_FRAME_TIME = 0.2;
+    static constexpr int SIGN_FRAMES = 4, SIGN_SIZE = 32;
+    static constexpr int64_t BUMP_PAUSE_MS = 1500;
+    static constexpr int OPEN_SFX = 1;
+
+    enum class Kind { quest_giver, station, market, keeper };
+    struct Figure {
+        Kind kind = Kind::quest_giver;
+        engine::Cell cell;
+        std::string name;
+        // The NPC record (quest giver, station master, keeper) or the market settings.
+        engine::Json npc = engine::Json::object();
+        // The station's id (the dialogue kind) or the keeper's id.
+        std::string talk_kind;
+        std::shared_ptr<Outfit> outfit;  // none for the keeper, whose land draws it
+        // Quest givers: the sign strip shown now, empty when hidden.
+        std::string sign;
+    };
+
+    struct Hooks {
+        // A station master or the keeper: the dialogue with its record and kind.
+        std::function<void(const engine::Json& npc, const std::string& kind)> open_talk;
+        // The market screen; false when it does not exist or is already open.
+        std::function<bool()> open_market;
+        std::function<void(const std::string& name, const engine::Json& npc)> open_giver;
+        // Screens over the player hide the bag and the in-game menu first.
+        std::function<void()> hide_panels;
+        std::function<void(int64_t id)> sfx;
+    };
+
+    explicit TownFigures(World& world);
+    ~TownFigures();
+
+    Hooks hooks;
+
+    // Quest givers, stations, then the market (`market` given: instead of its file), blocking
+    // their cells. `draw`: figures, props, names and signs (not on the server).
+    void load(bool draw, const engine::Json* market = nullptr);
+    // The rent keeper, drawn by its land; its cell is blocked by the land as well.
+    void add_keeper(engine::Cell c, const engine::Json& npc, const std::string& kind);
+    // A figure on a cell blocked already; a cell holds one figure.
+    Figure& add(Kind kind, engine::Cell c, std::string name, engine::Json npc, bool draw = false);
+
+    const Figure* at(engine::Cell c) const;
+    // A cell the figures or their props took from the walkable ground.
+    bool blocks(engine::Cell c) const { return blocked_.count(c) > 0; }
+    const std::vector<Figure>& figures() const { return figures_; }
+    // Opens the figure or walks next to it: true when the cell is a figure's.
+    bool talk_to(engine::Cell c);
+    // After a step: opens the pending figure when beside it; true when it opened.
+    bool arrived(engine::Cell pending);
+    // Walking into a figure opens it, at most every 1.5 s.
+    void bump(engine::Cell c);
+    void open(engine::Cell c);
+    // Quest signs by what each giver has for the player now.
+    void refresh_signs();
+    void tick(double dt);
+    int sign_frame() const { return sign_frame_; }
+
+private:
+    void block(engine::Cell c);
+    void load_props(const engine::Json& sprites, engine::Cell origin, bool draw);
+    void load_quest_givers(bool draw);
+    void load_stations(bool draw);
+    void load_market(const engine::Json& settings, bool draw);
+    bool may_open() const;
+    void ready();
+    void draw_texts(engine::Canvas& canvas, const engine::Rect& view);
+
+    World& world_;
+    std::vector<Figure> figures_;
+    std::unordered_set<engine::Cell> blocked_;
+    std::string market_sign_;
+    WorldLayers::Handle figures_handle_, texts_handle_;
+    double sign_clock_ = 0;
+    int sign_frame_ = 0;
+    int64_t last_bump_ms_ = -BUMP_PAUSE_MS - 1;
+    bool drawn_ = false;
+};
+
+}  // namespace tavri

@@ -10,7 +10,7 @@ namespace tavri {
 
 namespace {
 
-constexpr float PAD = 18, LIST_Y = 44, LIST_W = 412, LIST_H = 290;
+constexpr float PAD = 18, LIST_Y = 44, LIST_W = 412, LIST_H = 278;
 constexpr engine::Vec2 BUTTON{88, 24};
 constexpr float PIP = 6, PIP_GAP = 1.5f;
 constexpr engine::Color PIP_LIT{1.f, 0.8f, 0.25f, 1}, PIP_DARK{0.2f, 0.16f, 0.12f, 0.8f};

@@ -115,6 +115,10 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest&, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::WorldShots::render("players", canvas);
          }},
+        {"player-menu", "the pop-up menu of a tapped player in the LAN town",
+         [](const ShotRequest&, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::WorldShots::render("player-menu", canvas);
+         }},
         {"world-snow", "the world under falling snow", &weather_shot},
         {"world-night", "the world at night, lit around the player", &weather_shot},
         {"world-rain", "the world in the rain with cloud shadows", &weather_shot},

@@ -52,10 +52,6 @@ void Pvp::wire_world() {
     links.set_avatar_hp = [this](int peer, double hp, double hp_max) {
         if (RemotePlayer* r = world.remotes().find(peer)) r->hp = hp, r->hp_max = hp_max;
     };
-    // Tapping another player attacks when the rules allow it.
-    world.player_tapped.connect(conns_, [this](int peer) {
-        if (!arena_tap(peer)) set_target(peer);
-    });
     links.publish_info = [this](bool arena) {
         if (WorldNet* n = world.network()) n->publish_info(arena);
     };

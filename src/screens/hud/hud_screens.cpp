@@ -7,6 +7,7 @@
 #include "screens/hud/in_game_menu.hpp"
 #include "screens/hud/quest_window_screen.hpp"
 #include "screens/hud/inventory_ui.hpp"
+#include "screens/hud/player_actions.hpp"
 #include "screens/hud/skill_slots.hpp"
 #include "screens/hud/stand_in_window.hpp"
 #include "screens/modal/item_shop.hpp"
@@ -144,6 +145,8 @@ void HudScreens::build() {
     npc_dialog_ = std::move(talk);
     skin_shop_ = std::make_unique<SkinShop>(
         f.world, *f.layer().add<SkinShopWindow>(f.world.windows(), f.inv, NetServerRequests::shared()));
+    players_ = std::make_unique<PlayerActions>(f, NetServerRequests::shared());
+    net().guild_view.connect(*players_, [p = players_.get()](const engine::Json& v) { p->on_guild_view(v); });
 
     // A door's screen closing steps the player off the door.
     for (World::Door d : {World::Door::warehouse, World::Door::guild_hall, World::Door::spell_shop, World::Door::shop,

@@ -16,6 +16,7 @@
 namespace tavri {
 
 class HudFrame;
+class PlayerActions;
 class StandInWindow;
 
 // What every screen of the table answers.
@@ -125,6 +126,8 @@ public:
     WorkshopScreen& workshop() { return *workshop_; }
     NpcDialogScreen& npc_dialog() { return *npc_dialog_; }
     SkinShopScreen& skin_shop() { return *skin_shop_; }
+    // Taps on other players, their menu and the social requests.
+    PlayerActions& players() { return *players_; }
 
     // A walk ended on a door: its screen opens.
     void open_door(World::Door door, const engine::Json& record);
@@ -156,6 +159,7 @@ private:
     std::unique_ptr<WorkshopScreen> workshop_;
     std::unique_ptr<NpcDialogScreen> npc_dialog_;
     std::unique_ptr<SkinShopScreen> skin_shop_;
+    std::unique_ptr<PlayerActions> players_;
     // The workshop open now was opened by a station master's talk.
     bool workshop_from_talk_ = false;
 };

@@ -72,19 +72,25 @@ void WorldShots::add_players(World& w) {
 }
 
 bool WorldShots::render(std::string_view screen, engine::Canvas& canvas) {
-    if (screen != "world" && screen != "players") return false;
+    const bool menu = screen == "player-menu";
+    if (screen != "world" && screen != "players" && !menu) return false;
     DataServices::start(false);
     ClientShell shell(canvas.size());
     // Other players are seen only in a networked game: this one hosts on a free port.
-    if (screen == "players" && net().host(sample_character(), 0) != Net::Error::ok) return false;
+    if (screen != "world" && net().host(sample_character(), 0) != Net::Error::ok) return false;
     World* w = enter(shell, sample_character());
     if (!w) return false;
     // The shot shows the start cell whatever an earlier run stored for the sample.
     w->movement().place(w->map().start);
     w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
     w->cam().reset_smoothing();
-    if (screen == "players") add_players(*w);
+    if (screen != "world") add_players(*w);
     for (int i = 0; i < 10; ++i) shell.frame(STEP, nullptr);
+    if (menu) {
+        // A tap on the player in PvP standing below left of the start.
+        if (RemotePlayer* r = w->remotes().find(3)) w->tap(r->position() + engine::Vec2{32, -32});
+        for (int i = 0; i < 3; ++i) shell.frame(STEP, nullptr);
+    }
     shell.frame(STEP, &canvas);
     net().stop();
     return true;

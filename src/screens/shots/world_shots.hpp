@@ -20,7 +20,7 @@ public:
     static engine::Json sample_character();
     // Puts the world scene with that character into the shell; null when it cannot start.
     static World* enter(ClientShell& shell, const engine::Json& character);
-    // "world": false for any other name.
+    // "world", "players", "player-menu": false for any other name.
     static bool render(std::string_view screen, engine::Canvas& canvas);
     // Three other players round the start cell, one speaking (the "players" screen).
     static void add_players(World& w);

@@ -50,6 +50,8 @@ protected:
         Sound::instance().reload();
         path = engine::user_path("floor_loot_test.json");
         fs::remove(path);
+        // A networked test before this one may have left the world's own floor written.
+        fs::remove(FloorLootFile().path());
     }
     void TearDown() override {
         loot.reset();

@@ -111,6 +111,10 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest&, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::WorldShots::render("world", canvas);
          }},
+        {"town", "the town's middle: shop signs, the crafting masters, quest givers and the market",
+         [](const ShotRequest&, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::WorldShots::render("town", canvas);
+         }},
         {"players", "a LAN town with three other players, one speaking",
          [](const ShotRequest&, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::WorldShots::render("players", canvas);

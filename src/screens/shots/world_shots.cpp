@@ -71,20 +71,33 @@ void WorldShots::add_players(World& w) {
     w.network()->on_chat(2, "Sekar Ayu", "Halo semua! Ada yang mau ke hutan bareng?");
 }
 
+namespace {
+
+constexpr engine::Cell TOWN_VIEW{45, 22};
+
+}  // namespace
+
 bool WorldShots::render(std::string_view screen, engine::Canvas& canvas) {
     const bool menu = screen == "player-menu";
-    if (screen != "world" && screen != "players" && !menu) return false;
+    if (screen != "world" && screen != "players" && screen != "town" && !menu) return false;
     DataServices::start(false);
     ClientShell shell(canvas.size());
     // Other players are seen only in a networked game: this one hosts on a free port.
-    if (screen != "world" && net().host(sample_character(), 0) != Net::Error::ok) return false;
+    if ((screen == "players" || menu) && net().host(sample_character(), 0) != Net::Error::ok) return false;
     World* w = enter(shell, sample_character());
     if (!w) return false;
     // The shot shows the start cell whatever an earlier run stored for the sample.
     w->movement().place(w->map().start);
     w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
     w->cam().reset_smoothing();
-    if (screen != "world") add_players(*w);
+    if (screen == "players" || menu) add_players(*w);
+    // The town's middle: the crafting row with its masters, quest givers with their signs
+    // and the market trader.
+    if (screen == "town" && w->is_walkable(TOWN_VIEW)) {
+        w->movement().place(TOWN_VIEW);
+        w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
+        w->cam().reset_smoothing();
+    }
     for (int i = 0; i < 10; ++i) shell.frame(STEP, nullptr);
     if (menu) {
         // A tap on the player in PvP standing below left of the start.

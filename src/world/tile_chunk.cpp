@@ -92,6 +92,7 @@ void TileChunk::draw(engine::Canvas& canvas, const engine::Rect& view) {
             canvas.clear({0, 0, 0, 0});
             draw_items(canvas, {extent_.x, extent_.y});
             canvas.set_target(nullptr);
+            cache_ = canvas.settle(cache_);
         }
     }
     if (!cache_) {

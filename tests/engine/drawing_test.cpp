@@ -94,6 +94,60 @@ TEST(NineSlice, CornersKeepTheirPixelsWhenDrawn) {
     EXPECT_EQ(out.get(25, 14), kClear);
 }
 
+// The offscreen canvas puts a frame's pieces together once and copies the whole; that
+// must give the pixels of drawing the nine pieces one by one, wherever and however the
+// frame lands, and a frame drawn again at another size or place must not get the old one.
+TEST(NineSlice, FramePutTogetherDrawsAsItsPieces) {
+    Image img(9, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            img.set(x, y, {uint8_t(28 * x), uint8_t(36 * y), uint8_t(90 + 15 * x), uint8_t(x == 4 ? 0 : 60 + 20 * y)});
+    const TextureRef near = Texture::from_image(img), smooth = Texture::from_image(img, Filter::linear);
+    struct Case {
+        const char* what;
+        TextureRef tex;
+        Rect dest;
+        Margins slice;
+        float scale, alpha;
+        bool centre;
+    } cases[] = {
+        {"whole pixels", near, {2, 3, 30, 20}, {3, 2, 3, 2}, 1, 1, true},
+        {"fractional place", near, {2.6f, 3.3f, 30.2f, 19.5f}, {3, 2, 3, 2}, 1, 1, true},
+        {"scaled", near, {1.25f, 0.75f, 22, 14}, {3, 2, 2, 3}, 2, 1, true},
+        {"smooth and faded", smooth, {4.5f, 2, 33, 21}, {3, 2, 3, 2}, 2, 0.6f, true},
+        {"no centre", smooth, {0, 0, 36, 24}, {3}, 1, 1, false},
+        {"again at another size", near, {2, 3, 17, 25}, {3, 2, 3, 2}, 1, 1, true},
+        {"again elsewhere", near, {9.5f, 1, 30.2f, 19.5f}, {3, 2, 3, 2}, 1, 1, true},
+    };
+    auto canvas = Canvas::offscreen(64, 40);
+    ASSERT_TRUE(canvas);
+    auto background = [&] {
+        canvas->clear({0.2f, 0.4f, 0.6f, 1});
+        canvas->fill_rect({0, 20, 64, 20}, {0.9f, 0.8f, 0.1f, 1});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Color tint{1, 1, 1, c.alpha};
+        background();
+        canvas->push_transform({{0, 0}, c.scale});
+        canvas->draw_nine_slice(c.tex, {c.dest.x / c.scale, c.dest.y / c.scale, c.dest.w / c.scale, c.dest.h / c.scale},
+                                c.slice, tint, c.centre);
+        canvas->pop_transform();
+        const Image whole = canvas->read_pixels();
+        background();
+        DrawOptions o;
+        o.modulate = tint;
+        const auto pieces = NineSlice::cut(c.tex->size(), c.dest, c.slice, c.scale);
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (i != 4 || c.centre) canvas->draw_sub(c.tex, pieces[i].src, pieces[i].dst, o);
+        const Image pieced = canvas->read_pixels();
+        int differ = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x) differ += !(whole.get(x, y) == pieced.get(x, y));
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(Sprite, MirroredPictureMirrorsWithinItsCell) {
     Sprite s;
     s.texture = Texture::from_image(solid(40, 8, kBlue));

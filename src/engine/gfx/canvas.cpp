@@ -119,33 +119,36 @@ void Canvas::draw_rect(const TextureRef& tex, const Rect& dest, const DrawOption
 
 void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, const DrawOptions& o) {
     if (!tex || clipped_away(*this) || src.empty() || dest.empty()) return;
-    const Filter f = o.filter.value_or(tex->filter());
-    const Rect d = transform().apply(dest);
+    impl_->draw(*tex, src, transform().apply(dest), o);
+}
+
+void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, const DrawOptions& o) {
+    const Filter f = o.filter.value_or(tex.filter());
     const uint8_t alpha = to_byte(o.modulate.a);
     // Pictures of the canvas' memory are drawn into it here: the software renderer takes
     // its slowest paths for stretched and faded ones, and blends even plain copies a pixel
     // at a time. Unblended, only copies at full size and opacity are done here.
     const bool plain_colour = to_byte(o.modulate.r) == 255 && to_byte(o.modulate.g) == 255 && to_byte(o.modulate.b) == 255;
     const bool stretched = int(d.w) != int(src.w) || int(d.h) != int(src.h);
-    const TextureSource* pixels = tex->source().get();
+    const TextureSource* pixels = tex.source().get();
     if (plain_colour && !o.flip_h && !o.flip_v && pixels && !pixels->is_target() && !pixels->image.empty() &&
         (o.blend || (alpha == 255 && !stretched))) {
-        if (auto m = impl_->memory()) {
-            const SoftBlend::Span part{tex->src_x(), tex->src_y(), tex->src_x() + tex->width(),
-                                       tex->src_y() + tex->height()};
-            SoftBlend::picture(*m, pixels->image, part, {tex->src_x() + src.x, tex->src_y() + src.y, src.w, src.h}, d,
+        if (auto m = memory()) {
+            const SoftBlend::Span part{tex.src_x(), tex.src_y(), tex.src_x() + tex.width(),
+                                       tex.src_y() + tex.height()};
+            SoftBlend::picture(*m, pixels->image, part, {tex.src_x() + src.x, tex.src_y() + src.y, src.w, src.h}, d,
                                alpha, f == Filter::linear, o.blend);
             return;
         }
     }
-    SDL_Texture* t = impl_->gpu(*tex);
+    SDL_Texture* t = gpu(tex);
     if (!t) return;
-    SDL_Rect s{int(tex->src_x() + src.x), int(tex->src_y() + src.y), int(src.w), int(src.h)};
+    SDL_Rect s{int(tex.src_x() + src.x), int(tex.src_y() + src.y), int(src.w), int(src.h)};
     bool flip_h = o.flip_h;
-    if (flip_h && impl_->software && !tex->source()->is_target()) {
-        if (SDL_Texture* m = tex->source()->mirrored_gpu(impl_->renderer, impl_->serial)) {
+    if (flip_h && software && !tex.source()->is_target()) {
+        if (SDL_Texture* m = tex.source()->mirrored_gpu(renderer, serial)) {
             t = m;
-            s.x = tex->source()->width() - s.x - s.w;
+            s.x = tex.source()->width() - s.x - s.w;
             flip_h = false;
         }
     }
@@ -157,15 +160,26 @@ void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, 
     // above the screen's edge a pixel off from their neighbours.
     SDL_FRect df{std::floor(d.x), std::floor(d.y), d.w, d.h};
     int flip = (flip_h ? SDL_FLIP_HORIZONTAL : 0) | (o.flip_v ? SDL_FLIP_VERTICAL : 0);
-    if (flip) SDL_RenderCopyExF(impl_->renderer, t, &s, &df, 0.0, nullptr, SDL_RendererFlip(flip));
-    else SDL_RenderCopyF(impl_->renderer, t, &s, &df);
+    if (flip) SDL_RenderCopyExF(renderer, t, &s, &df, 0.0, nullptr, SDL_RendererFlip(flip));
+    else SDL_RenderCopyF(renderer, t, &s, &df);
 }
 
 void Canvas::draw_nine_slice(const TextureRef& tex, const Rect& dest, const Margins& slice, Color modulate,
                              bool draw_center) {
-    if (!tex) return;
+    if (!tex || clipped_away(*this) || dest.empty()) return;
     const Transform2D& tr = transform();
-    auto pieces = NineSlice::cut(tex->size(), tr.apply(dest), slice, tr.scale);
+    const Rect d = tr.apply(dest);
+    // In the canvas' own memory the pieces are put together once and then copied whole.
+    const bool plain_colour = to_byte(modulate.r) == 255 && to_byte(modulate.g) == 255 && to_byte(modulate.b) == 255;
+    if (plain_colour && impl_->memory())
+        if (TextureRef whole = impl_->panels.get(tex, d, slice, tr.scale, draw_center)) {
+            DrawOptions o;
+            o.modulate = modulate;
+            const Rect at{std::floor(d.x), std::floor(d.y), float(whole->width()), float(whole->height())};
+            impl_->draw(*whole, {0, 0, at.w, at.h}, at, o);
+            return;
+        }
+    auto pieces = NineSlice::cut(tex->size(), d, slice, tr.scale);
     push_transform(Transform2D{-tr.offset / tr.scale, 1.f / tr.scale});  // pieces are in device pixels
     DrawOptions o;
     o.modulate = modulate;
@@ -401,6 +415,20 @@ void Canvas::set_target(const TextureRef& target) {
     impl_->target = target;
     impl_->target_state = {};
     impl_->apply_clip();
+}
+
+TextureRef Canvas::settle(const TextureRef& target) {
+    if (!target || !impl_->surface || !target->source() || !target->source()->is_target()) return target;
+    SDL_Texture* t = impl_->gpu(*target);
+    if (!t) return target;
+    SDL_Texture* now = impl_->target ? impl_->gpu(*impl_->target) : nullptr;
+    SDL_SetRenderTarget(impl_->renderer, t);
+    Image img(target->width(), target->height());
+    SDL_Rect r{target->src_x(), target->src_y(), target->width(), target->height()};
+    const bool read = SDL_RenderReadPixels(impl_->renderer, &r, SDL_PIXELFORMAT_RGBA32, img.data(), r.w * 4) == 0;
+    SDL_SetRenderTarget(impl_->renderer, now);
+    impl_->apply_clip();
+    return read ? Texture::from_image(std::move(img), target->filter()) : target;
 }
 
 Image Canvas::read_pixels() {

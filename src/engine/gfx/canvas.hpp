@@ -96,6 +96,10 @@ public:
     TextureRef make_target(int width, int height);
     // nullptr returns to the canvas itself. Clip and transform stacks are per target.
     void set_target(const TextureRef& target);
+    // A finished target's picture for drawing many times: on an offscreen canvas a texture
+    // of its pixels, which the canvas copies and blends itself, far quicker than the
+    // software renderer; elsewhere the target itself.
+    TextureRef settle(const TextureRef& target);
 
     // What is on the canvas now (or on the current target).
     Image read_pixels();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/gfx/canvas.hpp"
+#include "engine/gfx/panel_cache.hpp"
 #include "engine/gfx/soft_blend.hpp"
 
 namespace engine {
@@ -25,7 +26,10 @@ struct Canvas::Impl {
     State& state() { return target ? target_state : base; }
     const State& state() const { return target ? target_state : base; }
     void apply_clip();
+    PanelCache panels;
     SDL_Texture* gpu(const Texture& t);
+    // A picture over a rectangle of device pixels.
+    void draw(const Texture& tex, const Rect& src, const Rect& dest, const DrawOptions& o);
     // The canvas' own memory, for blending into it directly: only an offscreen canvas
     // drawing to itself (not to a render target) has one. Runs what SDL still holds first.
     std::optional<SoftBlend::Target> memory();

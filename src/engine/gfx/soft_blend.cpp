@@ -161,8 +161,9 @@ bool spread_row(const Pixel* src, const std::vector<Tap>& taps, const TapWeights
     return (seen & 0xff000000) != 0;
 }
 
-// Two spread rows mixed by weight w (0..256 toward `b`), faded and laid over `dst`.
-void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, Pixel* dst, int n) {
+// Two spread rows mixed by weight w (0..256 toward `b`), faded and laid over `dst`; or,
+// unblended, put in place of what is there.
+void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, bool blend, Pixel* dst, int n) {
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -174,10 +175,12 @@ void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, 
     for (; x + 4 <= n; x += 4) {
         const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
         const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_or_si128(pa, pb), 24), zero)) == 0xFFFF) continue;
+        if (blend && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_or_si128(pa, pb), 24), zero)) == 0xFFFF)
+            continue;
         const __m128i lo = mixed(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
         const __m128i hi = mixed(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
-        o.apply(_mm_packus_epi16(lo, hi), dst + x);
+        if (blend) o.apply(_mm_packus_epi16(lo, hi), dst + x);
+        else _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
     }
 #endif
     for (; x < n; ++x) {
@@ -187,7 +190,8 @@ void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, 
         const unsigned w0 = 256 - w;
         const Pixel s{uint8_t((pa.r * w0 + pb.r * w) >> 8), uint8_t((pa.g * w0 + pb.g * w) >> 8),
                       uint8_t((pa.b * w0 + pb.b * w) >> 8), uint8_t((pa.a * w0 + pb.a * w) >> 8)};
-        over(dst[x], s, faded(s, alpha));
+        if (blend) over(dst[x], s, faded(s, alpha));
+        else dst[x] = s;
     }
 }
 
@@ -278,7 +282,7 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
     auto at_y = [&](int y) { return src.y + (y + 0.5 - d.y0) * ky; };
     // At its own size and on whole pixels a smooth picture samples its pixels exactly.
     const bool whole = kx == 1 && ky == 1 && src.x == std::floor(src.x) && src.y == std::floor(src.y);
-    if (!linear || whole || !blend) {
+    if (!linear || whole) {
         static thread_local std::vector<int> cols;
         cols.resize(size_t(n));
         for (int i = 0; i < n; ++i) cols[size_t(i)] = nearest_tap(at_x(s.x0 + i), part.x0, part.x1);
@@ -312,8 +316,8 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
     for (int y = s.y0; y < s.y1; ++y) {
         const Tap ty = linear_tap(at_y(y) - 0.5, part.y0, part.y1);
         const int a = row_of(ty.i0, -1), b = row_of(ty.i1, ty.i0);
-        if (!shows[a] && !shows[b]) continue;
-        mix_over(spread[a].data(), spread[b].data(), ty.w, alpha, t.pixels + size_t(y) * size_t(t.pitch) + s.x0, n);
+        if (!shows[a] && !shows[b] && blend) continue;
+        mix_over(spread[a].data(), spread[b].data(), ty.w, alpha, blend, t.pixels + size_t(y) * size_t(t.pitch) + s.x0, n);
     }
 }
 

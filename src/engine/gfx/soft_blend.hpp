@@ -38,7 +38,7 @@ public:
     // The region `src` of a picture (its own pixels, fractions allowed) drawn over `dest`,
     // scaled as needed, its opacity multiplied by `alpha` (0..255). Samples are taken at
     // pixel centres and never outside `part` (the texture's own piece of the picture).
-    // Unblended, the nearest samples replace what is there (`alpha` and `linear` unused).
+    // Unblended, the samples replace what is there (`alpha` unused).
     static void picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
                         uint8_t alpha, bool linear, bool blend = true);
 };

@@ -252,8 +252,14 @@ void WeatherClouds::update(const Params& p, double t, engine::Vec2 screen, doubl
     if (next_row_ == 0) band_t_ = t;
     const int h = back_.height();
     int rows = (h + REFRESH_FRAMES - 1) / REFRESH_FRAMES;
-    if (ready() && !strength_in_picture_ && p.opacity <= 0.001)
-        rows = std::max(1, int(std::ceil(h * dt / SHADOW_REFRESH_SECONDS)));
+    if (ready() && !strength_in_picture_ && p.opacity <= 0.001) {
+        // The share of rows this frame's time is owed, carried over in fractions: whole
+        // rows rounded up every frame would do the refresh sooner than needed, at a cost.
+        rows_owed_ = std::min(rows_owed_ + h * dt / SHADOW_REFRESH_SECONDS, double(h));
+        rows = int(rows_owed_);
+        rows_owed_ -= rows;
+        if (rows == 0) return;
+    }
     band(p, rows, screen, strength, flash);
 }
 

@@ -75,6 +75,7 @@ private:
     int next_row_ = 0;
     uint64_t generation_ = 0;
     double band_t_ = 0, front_t_ = 0, last_t_ = 0;
+    double rows_owed_ = 0;
     // The shadow-only picture is made at full strength and faded when drawn.
     bool strength_in_picture_ = false;
 };

@@ -177,6 +177,36 @@ TEST(Text, TypingEffectShowsOnlyTheFirstCharacters) {
     EXPECT_EQ(l->total_characters(), 14u);
 }
 
+// A label keeps its lines and size between frames: they follow every change of its text,
+// font size, outline and wrapping width, and of the faces the library uses.
+TEST(Text, LabelSizeFollowsTextFontAndWidth) {
+    FontLibrary& f = fonts();
+    Label l("Selamat datang di dunia Tavri");
+    const TextStyle s = l.text_style();
+    auto wide = [&](const std::string& text, int outline = 0) { return f.measure(s.font, text, outline).x; };
+    EXPECT_FLOAT_EQ(l.content_minimum_size().x, wide("Selamat datang di dunia Tavri"));
+    l.set_text("Tavri");
+    EXPECT_FLOAT_EQ(l.content_minimum_size().x, wide("Tavri"));
+    const float small = l.content_minimum_size().y;
+    l.font_size_override = s.font.size * 2;
+    EXPECT_GT(l.content_minimum_size().y, small * 1.5f);
+    l.font_size_override = 0;
+    l.outline_override = 2;
+    EXPECT_FLOAT_EQ(l.content_minimum_size().x, wide("Tavri", 2));
+    l.outline_override = -1;
+    l.set_text("Selamat datang di dunia Tavri");
+    l.autowrap = true;
+    l.set_rect({0, 0, wide("Selamat datang") + 1, 10});
+    EXPECT_EQ(l.lines().front(), "Selamat datang");
+    l.set_rect({0, 0, wide("Selamat datang di dunia") + 1, 10});
+    EXPECT_EQ(l.lines(), (std::vector<std::string>{"Selamat datang di dunia", "Tavri"}));
+    const uint64_t faces = f.generation();
+    f.set_fallbacks({});
+    f.use_default_faces(TAVRI_TEST_PACKAGE_DIR);
+    EXPECT_NE(f.generation(), faces);
+    EXPECT_EQ(l.lines().size(), 2u);
+}
+
 TEST(Gallery, DrawsEveryPartWithoutADisplay) {
     fonts();
     GuiRoot root({1280, 720});

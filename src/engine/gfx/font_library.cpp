@@ -91,6 +91,7 @@ FontLibrary& FontLibrary::global() {
 }
 
 void FontLibrary::forget_lines() {
+    ++generation_;
     measures_.clear();
     cache_.clear();
     lru_.clear();

@@ -52,6 +52,8 @@ public:
     std::vector<std::string> wrap(const Font& font, std::string_view text, float width, int outline = 0);
 
     size_t cache_size() const { return cache_.size(); }
+    // Changes whenever measures may have changed (other faces chosen).
+    uint64_t generation() const { return generation_; }
     size_t cache_capacity = 2048;
     int renders = 0;  // lines actually rasterised (cache misses)
 
@@ -72,6 +74,7 @@ private:
 
     std::vector<std::string> fallbacks_;
     std::string default_path_;
+    uint64_t generation_ = 0;
     std::unordered_map<std::string, std::unique_ptr<Face>> faces_;
     struct Entry {
         std::string key;

@@ -19,22 +19,35 @@ TextStyle Label::text_style() const {
     return s;
 }
 
-std::vector<std::string> Label::lines() const {
-    TextStyle s = text_style();
-    if (autowrap && size().x > 0) return fonts().wrap(s.font, text_, size().x, s.outline);
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (true) {
-        size_t nl = text_.find('\n', start);
-        out.push_back(text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
+const Label::Measured& Label::measured(const TextStyle& s) const {
+    FontLibrary& lib = fonts();
+    const float width = autowrap && size().x > 0 ? size().x : -1;
+    Measured& m = measured_;
+    if (m.library == &lib && m.generation == lib.generation() && m.text == text_ && m.font == s.font &&
+        m.outline == s.outline && m.width == width)
+        return m;
+    m.library = &lib, m.generation = lib.generation(), m.text = text_, m.font = s.font, m.outline = s.outline;
+    m.width = width;
+    m.lines.clear();
+    if (width >= 0) {
+        m.lines = lib.wrap(s.font, text_, width, s.outline);
+    } else {
+        size_t start = 0;
+        while (true) {
+            size_t nl = text_.find('\n', start);
+            m.lines.push_back(text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
     }
-    return out;
+    m.size = TextPainter::block_size(lib, s, m.lines);
+    return m;
 }
 
+std::vector<std::string> Label::lines() const { return measured(text_style()).lines; }
+
 Vec2 Label::content_minimum_size() const {
-    Vec2 s = TextPainter::block_size(fonts(), text_style(), lines());
+    Vec2 s = measured(text_style()).size;
     if (autowrap) s.x = 0;  // wraps to whatever width it is given
     if (clip_text) s.x = 0;
     return s;
@@ -43,7 +56,8 @@ Vec2 Label::content_minimum_size() const {
 void Label::draw(Canvas& canvas) {
     Rect r = global_rect();
     if (clip_text) canvas.push_clip(r);
-    TextPainter::block(canvas, fonts(), text_style(), lines(), r, h_align, v_align, visible_characters,
+    const TextStyle s = text_style();
+    TextPainter::block(canvas, fonts(), s, measured(s).lines, r, h_align, v_align, visible_characters,
                        modulate_in_tree());
     if (clip_text) canvas.pop_clip();
 }

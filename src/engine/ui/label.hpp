@@ -27,7 +27,21 @@ public:
     void draw(Canvas& canvas) override;
 
 private:
+    // The lines and their size as last worked out, and what from: labels are laid out and
+    // drawn every frame, while their text and font rarely change.
+    struct Measured {
+        const FontLibrary* library = nullptr;
+        uint64_t generation = 0;
+        std::string text;
+        Font font;
+        int outline = 0;
+        float width = -1;  // the width wrapped to; -1 unwrapped
+        std::vector<std::string> lines;
+        Vec2 size;
+    };
+    const Measured& measured(const TextStyle& s) const;
     std::string text_;
+    mutable Measured measured_;
 };
 
 }  // namespace engine

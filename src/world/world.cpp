@@ -594,7 +594,6 @@ void World::draw_player_bars(engine::Canvas& canvas, engine::Vec2 foot) {
 }
 
 void World::draw_player_texts(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary& fonts) {
-    const Inventory& inv = Inventory::instance();
     auto text = [&](const std::string& t, int size, engine::Color color, float above) {
         engine::TextStyle st;
         st.font = {"", size};
@@ -604,7 +603,13 @@ void World::draw_player_texts(engine::Canvas& canvas, engine::Vec2 foot, engine:
         engine::TextPainter::line(canvas, fonts, st, t, {foot.x + 32 - sz.x / 2, foot.y - above - sz.y / 2});
     };
     text(engine::json_str(char_data_, "name", "Pemain"), 13, {0.6f, 1.f, 0.6f, 1}, 110);
-    text("Lv." + std::to_string(inv.level), 11, {1.f, 0.86f, 0.45f, 1}, 95);
+    text(level_text(), 11, {1.f, 0.86f, 0.45f, 1}, 95);
+}
+
+std::string World::level_text() const {
+    std::string t = "Lv." + std::to_string(Inventory::instance().level);
+    if (!own_guild.empty()) t += "  <" + own_guild + ">";
+    return t;
 }
 
 void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size) {

@@ -166,6 +166,9 @@ public:
     // Each frame: the world point tapped this frame, and the direction pad's direction.
     std::optional<engine::Cell> dpad_dir;
     bool chat_has_focus = false;
+    // The own guild, shown after the level over the player; empty outside a guild.
+    std::string own_guild;
+    std::string level_text() const;
     bool player_dead = false;
     double save_timer = 0;
     CombatTimers timers;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/data_services.hpp"
+#include "core/inventory.hpp"
 #include "core/outfit.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/gfx/font_library.hpp"
@@ -23,6 +24,7 @@
 #include "screens/hud/player_menu.hpp"
 #include "screens/modal/server_requests.hpp"
 #include "screens/shots/world_shots.hpp"
+#include "world/confirm_box.hpp"
 #include "world/player_movement.hpp"
 #include "world/remote_players.hpp"
 #include "world/world.hpp"
@@ -196,6 +198,14 @@ TEST_F(PlayerActionsTest, TheActionsOfferedByFriendshipGuildRankAndPlace) {
     EXPECT_EQ(last_line().color, "#7dff8a");
     const auto l = labels(acts.actions(2));
     EXPECT_EQ(std::count(l.begin(), l.end(), "Tambah Teman"), 0);
+
+    // The friends screen asks for the list online only.
+    acts.open_friends();
+    ASSERT_EQ(server.sent.size(), 2u);
+    EXPECT_EQ(server.sent[1].args, (Json{{"op", "list"}, {"name", ""}}));
+    server.online = false;
+    acts.open_friends();
+    EXPECT_EQ(server.sent.size(), 2u);
 }
 
 TEST_F(PlayerActionsTest, ATradeRequestGoesOnlyToAPlayerWithinReachOnline) {
@@ -283,6 +293,69 @@ TEST_F(PlayerActionsTest, AnAnswerAfterThePlayerLeftOrTheActionsWentAwayDoesNoth
     acts.reset();
     server.answer(false, "");  // must not touch the freed object
     frame();
+}
+
+ConfirmBox* open_box(World& w) {
+    for (auto& c : w.layer().children())
+        if (auto* b = dynamic_cast<ConfirmBox*>(c.get()); b && b->is_open() && b->visible) return b;
+    return nullptr;
+}
+
+TEST_F(PlayerActionsTest, AGuildInvitationIsAcceptedInItsBoxAndSettledByJoining) {
+    FakeServer server;
+    PlayerActions acts(*hud, server);
+    acts.on_guild_invite("Elang [b]Merah", "Sekar");
+    frame();
+    EXPECT_EQ(last_line().text, "Sekar mengundangmu ke guild Elang [lb]b]Merah.");
+    EXPECT_EQ(last_line().color, "#7dff8a");
+    ConfirmBox* box = open_box(*world);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(acts.invitation_open());
+    EXPECT_EQ(box->title().text(), "Undangan Guild");
+    EXPECT_NE(engine::RichText::plain(box->body().text()).find("guild Elang [b]Merah."), std::string::npos);
+    box->confirm();
+    ASSERT_EQ(server.sent.size(), 1u);
+    EXPECT_EQ(server.sent[0].op, "guild");
+    EXPECT_EQ(server.sent[0].args, (Json{{"op", "accept"}}));
+    server.answer(false, "Undangan sudah kedaluwarsa.");
+    EXPECT_EQ(last_line().color, "#ff9a80");
+
+    // A second invitation left open is closed once the player is in a guild.
+    acts.on_guild_invite("Serigala", "Bram");
+    frame();
+    ASSERT_TRUE(acts.invitation_open());
+    acts.on_guild_view(Json{{"guild", {{"name", "Serigala"}, {"me", "member"}}}});
+    frame();
+    EXPECT_FALSE(acts.invitation_open());
+    EXPECT_EQ(open_box(*world), nullptr);
+    EXPECT_EQ(world->level_text(), "Lv." + std::to_string(hud->inv.level) + "  <Serigala>");
+    EXPECT_EQ(server.sent.size(), 1u) << "closing the box answers nothing";
+}
+
+TEST_F(PlayerActionsTest, ATradeInvitationIsAcceptedOrDeclined) {
+    FakeServer server;
+    PlayerActions acts(*hud, server);
+    acts.on_trade_event(Json{{"partner", "Bram"}});
+    frame();
+    EXPECT_EQ(open_box(*world), nullptr) << "only an invitation asks";
+    acts.on_trade_event(Json{{"invite", "Bram"}});
+    frame();
+    EXPECT_EQ(last_line().text, "Bram mengajakmu trade.");
+    ConfirmBox* box = open_box(*world);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title().text(), "Ajakan Trade");
+    box->cancel();
+    ASSERT_EQ(server.sent.size(), 1u);
+    EXPECT_EQ(server.sent[0].args, (Json{{"op", "decline_req"}}));
+    frame();
+    acts.on_trade_event(Json{{"invite", "Bram"}});
+    frame();
+    ASSERT_NE(box = open_box(*world), nullptr);
+    box->confirm();
+    ASSERT_EQ(server.sent.size(), 2u);
+    EXPECT_EQ(server.sent[1].args, (Json{{"op", "accept_req"}}));
+    server.answer(false, "Bram sudah pergi.");
+    EXPECT_EQ(last_line().text, "Bram sudah pergi.");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/ui/texture_progress_bar.hpp"
 #include "screens/hud/first_run_welcome.hpp"
 #include "screens/hud/hud_screens.hpp"
+#include "screens/hud/player_actions.hpp"
 #include "screens/hud/in_game_menu.hpp"
 #include "screens/hud/landscape_hud.hpp"
 #include "screens/hud/low_health_warning.hpp"
@@ -33,7 +34,7 @@ public:
     MenuActions(HudFrame& frame, WorldExit& exit) : frame_(frame), exit_(exit) {}
     void switch_language(std::string_view code) override { exit_.switch_language(code); }
     void open_guild() override { frame_.screens().guild().open(engine::Json::object()); }
-    void open_friends() override { frame_.screens().friends().open(); }
+    void open_friends() override { frame_.screens().players().open_friends(); }
     void open_ranking() override { frame_.screens().ranking().open(); }
     void quit_to_menu() override { exit_.quit_to_menu(); }
 

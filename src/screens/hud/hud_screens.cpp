@@ -147,6 +147,10 @@ void HudScreens::build() {
         f.world, *f.layer().add<SkinShopWindow>(f.world.windows(), f.inv, NetServerRequests::shared()));
     players_ = std::make_unique<PlayerActions>(f, NetServerRequests::shared());
     net().guild_view.connect(*players_, [p = players_.get()](const engine::Json& v) { p->on_guild_view(v); });
+    net().trade_event.connect(*players_, [p = players_.get()](const engine::Json& e) { p->on_trade_event(e); });
+    net().guild_invited.connect(*players_, [p = players_.get()](const std::string& guild, const std::string& by) {
+        p->on_guild_invite(guild, by);
+    });
 
     // A door's screen closing steps the player off the door.
     for (World::Door d : {World::Door::warehouse, World::Door::guild_hall, World::Door::spell_shop, World::Door::shop,

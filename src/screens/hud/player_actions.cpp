@@ -15,6 +15,8 @@
 #include "screens/hud/player_menu.hpp"
 #include "screens/hud/player_stats_text.hpp"
 #include "screens/modal/server_requests.hpp"
+#include "engine/ui/rich_text.hpp"
+#include "world/confirm_box.hpp"
 #include "world/player_movement.hpp"
 #include "world/remote_players.hpp"
 #include "world/world.hpp"
@@ -26,6 +28,9 @@ using engine::Json;
 namespace {
 
 const engine::Color TOO_FAR_FLOAT{1.0f, 0.6f, 0.45f, 1};
+const engine::Color TRADE_TITLE{0.6f, 0.85f, 1.0f, 1};
+const engine::Color GUILD_TITLE{0.5f, 1.0f, 0.55f, 1};
+constexpr int TRADE_INVITE_SFX = 4, GUILD_INVITE_SFX = 12;
 
 Pvp* pvp_of(World& world) {
     ActivitySet* set = ActivitySet::of(world);
@@ -166,6 +171,11 @@ void PlayerActions::friend_op(const std::string& op, const std::string& name) {
     }));
 }
 
+void PlayerActions::open_friends() {
+    frame_.screens().friends().open();
+    if (server_.is_client_online()) friend_op("list");
+}
+
 void PlayerActions::trade_request(int peer) {
     if (!need_server("Trade")) return;
     RemotePlayer* r = avatar(peer);
@@ -187,7 +197,55 @@ void PlayerActions::on_guild_view(const Json& view) {
     guild_view_ = view.is_object() ? view : Json::object();
     const std::string after = guild_name();
     if (!before.empty() && after.empty())
-        world_.sys(engine::format("Kamu tidak lagi menjadi anggota guild %s.", {before}), GUILD_COLOR);
+        world_.sys(engine::format("Kamu tidak lagi menjadi anggota guild %s.", {engine::RichText::escape(before)}),
+                   GUILD_COLOR);
+    world_.own_guild = after;
+    // Joined, here or at the guild hall: the pending invitation is settled.
+    if (!after.empty() && invitation_open()) invite_box_->close();
+}
+
+bool PlayerActions::invitation_open() const { return !invite_life_.expired() && invite_box_->is_open(); }
+
+void PlayerActions::on_trade_event(const Json& record) {
+    if (!record.is_object() || !record.contains("invite")) return;
+    const std::string from = engine::RichText::escape(engine::json_str(record, "invite", ""));
+    world_.sys(engine::format("%s mengajakmu trade.", {from}), TRADE_COLOR);
+    Sound::instance().play_sfx(TRADE_INVITE_SFX);
+    ConfirmBox::open(
+        world_.windows(), world_.layer(), "Ajakan Trade",
+        engine::format("[b]%s[/b] mengajakmu trade (jual-beli barang dengan emas).\n\nTerima?", {from}), "Terima",
+        [this, life = std::weak_ptr<int>(life_)] {
+            if (life.expired()) return;
+            server_.request("trade", Json{{"op", "accept_req"}}, guarded([this](const ServerRequests::Reply& r) {
+                if (!r.ok && !r.msg.empty()) world_.sys(r.msg, REFUSED_COLOR);
+            }));
+        },
+        TRADE_TITLE,
+        [this, life = std::weak_ptr<int>(life_)] {
+            if (!life.expired()) server_.request("trade", Json{{"op", "decline_req"}}, [](const ServerRequests::Reply&) {});
+        },
+        "Tolak");
+}
+
+void PlayerActions::on_guild_invite(const std::string& guild, const std::string& inviter) {
+    const std::string g = engine::RichText::escape(guild), who = engine::RichText::escape(inviter);
+    world_.sys(engine::format("%s mengundangmu ke guild %s.", {who, g}), FRIEND_COLOR);
+    Sound::instance().play_sfx(GUILD_INVITE_SFX);
+    // Cancelling only closes the box: the invitation still holds at the guild hall.
+    ConfirmBox* box = ConfirmBox::open(
+        world_.windows(), world_.layer(), "Undangan Guild",
+        engine::format("[b]%s[/b] mengajakmu bergabung dengan guild [color=#ffd95a]%s[/color].\n\nUndangan berlaku 5 "
+                       "menit. Kamu juga bisa menerimanya di Balai Guild.",
+                       {who, g}),
+        "Terima",
+        [this, life = std::weak_ptr<int>(life_)] {
+            if (life.expired()) return;
+            server_.request("guild", Json{{"op", "accept"}},
+                            guarded([this](const ServerRequests::Reply& r) { answer_line(r.ok, r.msg, GUILD_COLOR); }));
+        },
+        GUILD_TITLE);
+    invite_box_ = box;
+    invite_life_ = box->life();
 }
 
 }  // namespace tavri

@@ -9,6 +9,7 @@
 
 namespace tavri {
 
+class ConfirmBox;
 class HudFrame;
 class InfoBox;
 class PlayerMenu;
@@ -48,8 +49,15 @@ public:
     void guild_invite(const std::string& name);
     void friend_op(const std::string& op, const std::string& name = "");
     void trade_request(int peer);
+    // The friends screen, with the list asked anew on an online client.
+    void open_friends();
     // The server's guild data for this player (none offline and on a LAN).
     void on_guild_view(const engine::Json& view);
+    // Invitations from other players: a confirm box each, answered to the server.
+    void on_trade_event(const engine::Json& record);
+    void on_guild_invite(const std::string& guild, const std::string& inviter);
+    // The confirm box of the latest guild invitation while it is open.
+    bool invitation_open() const;
 
     // {"n": name, "on": online} entries as the server last sent them.
     const engine::Json& friends() const { return friends_; }
@@ -74,6 +82,8 @@ private:
     engine::Json guild_view_ = engine::Json::object();
     PlayerMenu* menu_ = nullptr;
     InfoBox* info_ = nullptr;
+    ConfirmBox* invite_box_ = nullptr;
+    std::weak_ptr<int> invite_life_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

@@ -94,6 +94,9 @@ int run_server(const CommandLine& cl) {
         n.poll(loop.last_delta());
     });
     loop.set_frame_end([&] { figures.add(loop.last_delta(), now_ms() - frame_from); });
+    // Between frames the server waits on its socket: what arrives is handled at once, not
+    // a frame later, and the socket's buffer is emptied while the frame would sleep.
+    loop.set_sleeper([&n](double seconds) { n.wait(seconds); });
     // The world scene runs as the dedicated server's world from the end of this frame.
     tree.change_scene("scenes/world");
     int status = loop.run();

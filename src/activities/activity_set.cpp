@@ -13,6 +13,7 @@
 #include "world/player_damage.hpp"
 #include "activities/pvp.hpp"
 #include "activities/quest_guide.hpp"
+#include "activities/rent_land.hpp"
 #include "core/inventory.hpp"
 #include "world/player_movement.hpp"
 #include "engine/core/json.hpp"
@@ -174,6 +175,22 @@ void ActivitySet::build_zones() {
 }
 
 engine::Json ActivitySet::net_nodes() { return gathering ? gathering->net_snapshot() : engine::Json::array(); }
+
+double ActivitySet::pvp_num(std::string_view key, double def) const { return pvp ? pvp->num(key, def) : def; }
+
+bool ActivitySet::in_arena(engine::Cell c) const { return pvp && pvp->in_arena(c); }
+
+bool ActivitySet::near_gate(engine::Cell c, int radius) const { return dungeon && dungeon->is_gate_near(c, radius); }
+
+bool ActivitySet::can_enter_for(engine::Cell c, std::string_view char_name) const {
+    return !farm_and_land || farm_and_land->rent().can_enter_for(c, char_name);
+}
+
+engine::Json ActivitySet::land_owners() const { return farm_and_land ? farm_and_land->rent().owners : engine::Json(); }
+
+void ActivitySet::node_hit(engine::Cell c) {
+    if (gathering) gathering->net_server_hit(c);
+}
 
 void ActivitySet::add_spawns(std::vector<engine::Json>& entries) {
     const engine::Json& rec = world.map().record;

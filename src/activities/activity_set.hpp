@@ -35,6 +35,12 @@ public:
     engine::CellRect grid_area() override;
     std::vector<engine::Cell> trigger_cells() override;
     engine::Json net_nodes() override;
+    double pvp_num(std::string_view key, double def) const override;
+    bool in_arena(engine::Cell c) const override;
+    bool near_gate(engine::Cell c, int radius) const override;
+    bool can_enter_for(engine::Cell c, std::string_view char_name) const override;
+    engine::Json land_owners() const override;
+    void node_hit(engine::Cell c) override;
     void tick(double dt) override;
 
     // The PvP zone of a cell: the town's safe cells -1, blue 0 where no zone is drawn.

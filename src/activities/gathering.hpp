@@ -190,7 +190,6 @@ private:
     std::unordered_map<std::string, engine::AudioClipRef> sounds_;
     std::unique_ptr<GatheringPainter> painter_;
     std::vector<engine::ScopedConnection> net_links_;
-    RpcRoute hit_route_;  // a LAN host's receiver of its clients' harvest hits
 };
 
 }  // namespace tavri

@@ -73,11 +73,8 @@ void Gathering::connect_net() {
     const World::Mode m = world.mode();
     if (m == World::Mode::offline || m == World::Mode::server || !net_links_.empty()) return;
     Net& n = net();
+    // The authority's relay of its clients' hits reaches net_server_hit through the world.
     net_links_.emplace_back(n.node_event.connect([this](const std::string& op, const Json& d) { net_event(op, d); }));
-    if (m != World::Mode::lan_host) return;
-    hit_route_ = n.routes().add("_srv_node_hit", [this](const RpcCall& call) {
-        if (const auto c = CellJson::from_array(call.at("cell"))) net_server_hit(*c);
-    });
 }
 
 void Gathering::net_apply_snapshot(const Json& list) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "activities/pvp_server_world.hpp"
 #include "core/inventory.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"

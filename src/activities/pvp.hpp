@@ -35,7 +35,6 @@ class Node;
 
 namespace tavri {
 
-class PvpServerWorld;
 class World;
 
 class Pvp {
@@ -184,7 +183,6 @@ private:
     engine::Button* btn_ = nullptr;
     WorldLayers::Handle overlay_layer_, mark_layer_, arena_layer_;
     engine::ConnectionOwner conns_;
-    std::unique_ptr<PvpServerWorld> server_world_;
 };
 
 }  // namespace tavri

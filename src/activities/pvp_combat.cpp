@@ -9,9 +9,7 @@
 #include "core/sound.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
-#include "activities/pvp_server_world.hpp"
 #include "net/net.hpp"
-#include "server/server_core.hpp"
 #include "world/cell_json.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -139,10 +137,8 @@ void Pvp::on_event(int from, const std::string& kind, const Json& data) {
 }
 
 void Pvp::connect_net() {
-    if (world.mode() == World::Mode::server) {
-        if (auto* core = dynamic_cast<ServerCore*>(net().srv())) server_world_ = std::make_unique<PvpServerWorld>(*this, *core);
-        return;
-    }
+    // The dedicated server's rules read the PvP settings through the world's one seam.
+    if (world.mode() == World::Mode::server) return;
     net().pvp_event.connect(conns_, [this](int from, std::string kind, Json data) { on_event(from, kind, data); });
     net().pvp_state.connect(conns_, [this](bool on, int64_t since) { on_server_state(on, since); });
 }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <openssl/crypto.h>
 
@@ -18,6 +20,7 @@
 #include "engine/core/paths.hpp"
 #include "net/net_impl.hpp"
 #include "net/net_text.hpp"
+#include "net/rpc_codec.hpp"
 #include "net/server_cert.hpp"
 #include "net/tls_context.hpp"
 #include "net/wire_kind.hpp"
@@ -389,6 +392,7 @@ void Net::run_leaving(int id) {
             engine::log_error(std::string("[server] on_left: ") + e.what());
         }
     }
+    impl_->batcher.forget(id);
     auto it = players.find(id);
     if (it == players.end()) return;
     players.erase(it);
@@ -398,20 +402,25 @@ void Net::run_leaving(int id) {
 
 // --- the main loop -------------------------------------------------------------------
 
+void Net::service_events(int budget, uint32_t wait_ms) {
+    Impl& m = *impl_;
+    if (!m.host) return;
+    const ServingScope serving(this);
+    const uint64_t gen = m.generation;
+    ENetEvent ev;
+    for (int n = 0; n != budget && m.host && gen == m.generation && enet_host_service(m.host, &ev, wait_ms) > 0; ++n) {
+        wait_ms = 0;
+        service_event(&ev);
+    }
+    if (m.host && gen == m.generation) enet_host_flush(m.host);
+}
+
 void Net::poll(double dt) {
     Impl& m = *impl_;
     m.in_poll = true;
     sweep_pending();
-    if (m.host) {
-        const ServingScope serving(this);
-        const uint64_t gen = m.generation;
-        // A flood must not hold the frame: on the server what is left waits for the next one.
-        const int budget = m.mode == Impl::Mode::server ? SERVER_EVENTS_PER_FRAME : -1;
-        ENetEvent ev;
-        for (int n = 0; n != budget && m.host && gen == m.generation && enet_host_service(m.host, &ev, 0) > 0; ++n)
-            service_event(&ev);
-        if (m.host && gen == m.generation) enet_host_flush(m.host);
-    }
+    // A flood must not hold the frame: on the server what is left waits for the next one.
+    service_events(m.mode == Impl::Mode::server ? SERVER_EVENTS_PER_FRAME : -1, 0);
     if (m.jobs) m.jobs->poll();
     run_handshakes();
     run_logins();
@@ -420,10 +429,20 @@ void Net::poll(double dt) {
     if (m.mode == Impl::Mode::server && srv_) {
         m.tick_acc += dt;
         if (m.tick_acc >= SERVER_TICK) {
-            m.tick_acc -= SERVER_TICK;
-            if (m.tick_acc > SERVER_TICK) m.tick_acc = 0;  // after a stall, one tick, not a burst
+            // What lies beyond one tick is dropped: after a stall, one tick, not a burst.
+            m.tick_acc = 0;
+            const auto from = std::chrono::steady_clock::now();
             try {
-                srv_->tick(SERVER_TICK);
+                flush_events();
+            } catch (const std::exception& e) {
+                engine::log_error(std::string("[server] batches: ") + e.what());
+            }
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+            ++perf_.ticks;
+            perf_.tick_ms_sum += ms;
+            perf_.tick_ms_max = std::max(perf_.tick_ms_max, ms);
+            try {
+                if (srv_) srv_->tick(SERVER_TICK);
             } catch (const std::exception& e) {
                 engine::log_error(std::string("[server] tick: ") + e.what());
             }
@@ -434,6 +453,63 @@ void Net::poll(double dt) {
     for (auto& fn : later) fn();
     if (m.host) enet_host_flush(m.host);
     m.in_poll = false;
+}
+
+void Net::wait(double seconds) {
+    if (seconds <= 0) return;
+    Impl& m = *impl_;
+    if (!m.host || m.mode != Impl::Mode::server) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return;
+    }
+    // Whole milliseconds are the transport's unit; what is left under one is slept.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int budget = SERVER_EVENTS_PER_FRAME;
+    while (m.host && budget > 0) {
+        const double left = std::chrono::duration<double, std::milli>(until - std::chrono::steady_clock::now()).count();
+        if (left < 1.0) break;
+        const uint64_t gen = m.generation;
+        ENetEvent ev;
+        const ServingScope serving(this);
+        if (enet_host_service(m.host, &ev, static_cast<uint32_t>(left)) <= 0) break;
+        --budget;
+        service_event(&ev);
+        if (m.host && gen == m.generation) enet_host_flush(m.host);
+    }
+    const auto rest = until - std::chrono::steady_clock::now();
+    if (rest > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(rest);
+}
+
+Net::Perf Net::take_perf() {
+    Perf p = perf_;
+    perf_ = {};
+    return p;
+}
+
+void Net::flush_events() {
+    Impl& m = *impl_;
+    if (m.batcher.idle()) return;
+    std::map<int, EventBatcher::Spot> roster;
+    for (const auto& [id, p] : players) {
+        EventBatcher::Spot s;
+        if (p.contains("tile")) s.tile = net_text::tile_from(p["tile"]);
+        s.dir = engine::json_str(p, "dir", "down");
+        roster.emplace(id, std::move(s));
+    }
+    EventBatcher::Sources src;
+    ServerHandler* core = srv_.get();
+    src.vitals = [core](int id) { return core ? core->vitals(id) : std::nullopt; };
+    if (world) src.monsters_near = [w = world](Tile t, int radius) { return w->monsters_near(t, radius); };
+    const RpcProcedure* proc = RpcCatalogue::find("_cl_batch");
+    for (const EventBatcher::Delivery& d : m.batcher.flush(roster, src)) {
+        // Encoded once for every player it goes to.
+        const std::string msg = RpcCodec::encode(*proc, d.batch.args());
+        if (msg.empty()) continue;
+        for (int id : d.to) {
+            if (!is_connected(id)) continue;
+            if (send_message(*link(id), msg, true)) ++perf_.rpcs;
+        }
+    }
 }
 
 void Net::service_event(void* event) {

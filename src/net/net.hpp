@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/signal.hpp"
+#include "net/event_batcher.hpp"
 #include "net/rpc_catalogue.hpp"
 #include "net/net_world.hpp"
 #include "net/rpc_router.hpp"
@@ -121,6 +122,15 @@ public:
         uint64_t unhandled = 0;      // no receiver for it on this process
     };
 
+    // The dedicated server's tick, for the load line (which reads and resets it).
+    struct Perf {
+        int64_t ticks = 0;        // ticks run
+        double tick_ms_sum = 0;   // building and sending batches
+        double tick_ms_max = 0;
+        int64_t rpcs = 0;         // batches sent
+        double pos_us = 0;        // handling positions
+    };
+
     // What the dedicated server's transport saw, for the load line.
     struct Traffic {
         uint64_t packets_in = 0;
@@ -184,8 +194,14 @@ public:
     void run_job(std::function<std::function<void()>()> work);
 
     // --- the main loop -------------------------------------------------------
-    // Services the transport, runs due timers and, on the server, the 0.1 s tick.
+    // Services the transport, runs due timers and, on the server, the 0.1 s tick:
+    // first the batches of the tick's news, then the server core's tick.
     void poll(double dt);
+    // The time left of a frame: a host waits on its socket and handles what arrives at
+    // once, instead of sleeping and reading it a frame late. Others just sleep.
+    void wait(double seconds);
+    const Perf& perf() const { return perf_; }
+    Perf take_perf();
 
     // --- procedures ----------------------------------------------------------
     // Authority to one client (a "_cl_" procedure). Returns false when the peer is
@@ -241,6 +257,32 @@ public:
     void send_potion(int64_t item_id);
     // A client whose greeting was accepted or whose login is done.
     bool in_game() const;
+
+    // --- the authority's pushes to single players ------------------------------------
+    // Each sends only when its player is there (connected, or in the roster where said).
+    void trade_push(int pid, const Json& d);                                  // connected
+    void notice(int id, std::string_view msg);                                // connected
+    void send_pvp_state(int id, bool on, int64_t since);                      // connected
+    void guild_invite(int pid, std::string_view guild_name, std::string_view from_name);  // connected
+    void cl_stat(int id, double hp, double mp, double hp_max, double mp_max);  // in the roster
+    void cl_hurt(int id, double dmg, std::string_view kind, int64_t from_id, std::string_view elem, double hp,
+                 double mp, bool died, std::string_view killer);               // in the roster
+    void cl_reward(int id, std::string_view mid, int64_t xp, int64_t gold, const Json& got, Tile tile,
+                   bool animal);                                               // in the roster
+    // A PvP event to `to_id` in the roster, or to every roster player when 0.
+    void cl_pvp_from(int to_id, int from_id, std::string_view kind, const Json& data);
+    // A player's vitals for the others: the next batch on the server, at once on a LAN host.
+    void bcast_pstat(int id, double hp, double mp, double hp_max, double mp_max);
+
+    // --- the server world's monster news, sent by area of interest ----------------------
+    void mon_spawned(const NetMonster& m);
+    void mon_moved(const NetMonster& m);
+    void mon_attack_bcast(const NetMonster& m, Tile face);
+    void mon_hp_bcast(const NetMonster& m, int by, double dmg);
+    void mon_died(const NetMonster& m, int by);
+    static Json mon_entry(const NetMonster& m) { return EventBatcher::mon_entry(m); }
+    // The server's area of interest (tests, tools).
+    const EventBatcher& batcher() const;
 
     // --- state ---------------------------------------------------------------
     bool joining() const { return joining_; }
@@ -390,12 +432,24 @@ private:
     void route_pm(int from, const std::string& to_name, const std::string& text, bool from_client);
     void deliver_chat(int from, const std::string& text);
     void broadcast_upsert(int id);
-    void bcast_pstat(int id, double hp, double mp, double hp_max, double mp_max);
+    void relay_attack(int caller);
+    void relay_gchat(int caller, const std::string& text);
+    void relay_loot(int caller, Tile tile, const Json& items);
+    void relay_node_hit(int caller, Tile cell);
+    void relay_pvp(int caller, int to, const std::string& kind, const Json& data);
+    // The text of a chat or private line as this authority cleans it; "" drops it.
+    std::string clean_chat(int from, std::string_view text, bool from_client);
+    // Every roster player but `except` (the dedicated server's "everyone").
+    void send_rpc_roster(std::string_view name, const Json& args, int except);
+    // The tick's batches (server).
+    void flush_events();
+    void service_events(int budget, uint32_t wait_ms);
 
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<ServerHandler> srv_;
     ServerFactory factory_;
     Stats stats_;
+    Perf perf_;
     mutable Traffic traffic_;
     bool joining_ = false;
     bool welcomed_ = false;

@@ -37,6 +37,7 @@ struct Net::Impl {
     std::map<int64_t, ReplyFn> replies;  // request number -> its callback
     double tick_acc = 0;
     RpcRouter router;
+    EventBatcher batcher;  // server: the tick's news
     std::vector<RpcRoute> own_routes;  // Net's own receivers
     std::vector<std::function<void()>> at_end_of_poll;
     // Why the server refused this login: its drop may be read in the same poll as the reply.

@@ -61,7 +61,8 @@ void Net::send_private(std::string_view to_name, std::string_view text) {
 void Net::send_loot(Tile tile, const Json& items) {
     if (!items.is_array()) return;
     const Json args = Json::array({tile_json(tile), items});
-    if (is_host()) send_rpc_all("_cl_loot", args);
+    if (is_server()) impl_->batcher.loot(tile, items);
+    else if (is_host()) send_rpc_all("_cl_loot", args);
     else if (in_game()) send_to_authority("_srv_loot", args);
 }
 
@@ -93,7 +94,7 @@ void Net::send_node_hit(Tile cell) {
 
 void Net::send_pvp(int to, std::string_view kind, const Json& data) {
     if (!data.is_object()) return;
-    if (impl_->mode == Impl::Mode::host) return route_pvp(1, to, kind, data);
+    if (is_host()) return route_pvp(1, to, kind, data);
     if (in_game()) send_to_authority("_srv_pvp", Json::array({to, std::string(kind), data}));
 }
 
@@ -109,18 +110,45 @@ void Net::route_pvp(int from, int to, std::string_view kind, const Json& data) {
     }
 }
 
+// A LAN host tells every peer at once; the dedicated server puts it in the tick's news.
+static void node_news(Net& n, EventBatcher& batcher, bool server, std::string_view op, const Net::Json& d) {
+    if (server) batcher.node(op, d);
+    else n.send_rpc_all("_cl_node", Net::Json::array({std::string(op), d}));
+}
+
 void Net::node_set(Tile cell, int64_t charges) {
-    if (impl_->mode == Impl::Mode::host)
-        send_rpc_all("_cl_node", Json::array({"set", Json{{"c", tile_json(cell)}, {"n", charges}}}));
+    if (is_host()) node_news(*this, impl_->batcher, is_server(), "set", Json{{"c", tile_json(cell)}, {"n", charges}});
 }
 
 void Net::node_remove(Tile cell) {
-    if (impl_->mode == Impl::Mode::host) send_rpc_all("_cl_node", Json::array({"remove", Json{{"c", tile_json(cell)}}}));
+    if (is_host()) node_news(*this, impl_->batcher, is_server(), "remove", Json{{"c", tile_json(cell)}});
 }
 
 void Net::node_spawn(const Json& d) {
-    if (impl_->mode == Impl::Mode::host && d.is_object()) send_rpc_all("_cl_node", Json::array({"spawn", d}));
+    if (is_host() && d.is_object()) node_news(*this, impl_->batcher, is_server(), "spawn", d);
 }
+
+void Net::mon_spawned(const NetMonster& m) {
+    if (is_server()) impl_->batcher.mon_spawned(m);
+}
+
+void Net::mon_moved(const NetMonster& m) {
+    if (is_server()) impl_->batcher.mon_moved(m);
+}
+
+void Net::mon_attack_bcast(const NetMonster& m, Tile face) {
+    if (is_server()) impl_->batcher.mon_attack(m, face);
+}
+
+void Net::mon_hp_bcast(const NetMonster& m, int by, double dmg) {
+    if (is_server()) impl_->batcher.mon_hp(m, by, dmg);
+}
+
+void Net::mon_died(const NetMonster& m, int by) {
+    if (is_server()) impl_->batcher.mon_died(m, by);
+}
+
+const EventBatcher& Net::batcher() const { return impl_->batcher; }
 
 void Net::send_guild_chat(std::string_view text) {
     if (is_client_online()) send_to_authority("_srv_gchat", Json::array({std::string(text)}));

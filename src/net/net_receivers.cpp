@@ -24,6 +24,52 @@ std::string encode_or_warn(const RpcProcedure& p, const Json& args) {
 
 using Receiver = void (*)(Net&, const RpcCall&);
 
+bool whole(const Json& v) { return v.is_number_integer(); }
+bool tile_like(const Json& v) { return RpcCodec::matches(RpcArg::tile, v); }
+
+// One tagged entry of a batch; an unknown tag or a wrong shape is ignored.
+void decode_op(Net& n, const Json& e) {
+    if (!e.is_array() || e.empty() || !e[0].is_string()) return;
+    const std::string& tag = e[0].get_ref<const std::string&>();
+    const size_t k = e.size();
+    auto id = [&](size_t i) { return net_text::peer_from(e[i]); };
+    if (tag == "a" && k == 2 && whole(e[1])) n.peer_attack.emit(id(1));
+    else if (tag == "o" && k == 2 && whole(e[1])) n.peer_far.emit(id(1));
+    else if (tag == "ma" && k == 3 && whole(e[1]) && tile_like(e[2]))
+        n.mon_attack.emit(e[1].get<int64_t>(), net_text::tile_from(e[2]));
+    else if (tag == "mh" && k == 5 && whole(e[1]) && e[2].is_number() && whole(e[3]) && e[4].is_number())
+        n.mon_hp.emit(e[1].get<int64_t>(), e[2].get<double>(), id(3), e[4].get<double>());
+    else if (tag == "md" && k == 3 && whole(e[1]) && whole(e[2])) n.mon_die.emit(e[1].get<int64_t>(), id(2));
+    else if (tag == "ms" && k == 2 && e[1].is_array()) n.mon_spawn.emit(e[1]);
+    else if (tag == "mn" && k == 2 && e[1].is_array()) n.mon_near.emit(e[1]);
+    else if (tag == "l" && k == 3 && tile_like(e[1]) && e[2].is_array()) n.loot_changed.emit(net_text::tile_from(e[1]), e[2]);
+    else if (tag == "n" && k == 3 && e[1].is_string() && e[2].is_object()) n.node_event.emit(e[1].get<std::string>(), e[2]);
+    else if (tag == "c" && k == 4 && whole(e[1]) && e[2].is_string() && e[3].is_string())
+        n.chat_received.emit(id(1), e[2].get<std::string>(), e[3].get<std::string>());
+}
+
+// A batch of the dedicated server: all positions, then vitals, then monster moves, then
+// the tagged entries in order. A trailing incomplete group is ignored.
+void decode_batch(Net& n, const RpcCall& c) {
+    const Json& pos = c.at("pos");
+    for (size_t i = 0; i + 4 <= pos.size(); i += 4) {
+        const auto code = static_cast<uint32_t>(pos[i + 3].get<int64_t>());
+        n.peer_pos.emit(net_text::peer_from(pos[i]), Tile{pos[i + 1].get<int32_t>(), pos[i + 2].get<int32_t>()},
+                        EventBatcher::dir_name(static_cast<int>(code & 3)), (code & 4) != 0);
+    }
+    const Json& st = c.at("st");
+    for (size_t i = 0; i + 5 <= st.size(); i += 5)
+        n.peer_stat.emit(net_text::peer_from(st[i]), st[i + 1].get<double>(), st[i + 2].get<double>(),
+                         st[i + 3].get<double>(), st[i + 4].get<double>());
+    const Json& mon = c.at("mon");
+    for (size_t i = 0; i + 4 <= mon.size(); i += 4) {
+        const auto code = static_cast<uint32_t>(mon[i + 3].get<int64_t>());
+        n.mon_move.emit(mon[i].get<int64_t>(), Tile{mon[i + 1].get<int32_t>(), mon[i + 2].get<int32_t>()},
+                        EventBatcher::dir_name(static_cast<int>(code & 3)));
+    }
+    for (const auto& e : c.at("list")) decode_op(n, e);
+}
+
 // What a client does with each procedure from the authority, by name. The
 // arguments are already checked against the catalogue.
 const std::vector<std::pair<std::string_view, Receiver>>& client_receivers() {
@@ -80,6 +126,7 @@ const std::vector<std::pair<std::string_view, Receiver>>& client_receivers() {
          [](Net& n, const RpcCall& c) {
              n.peer_stat.emit(c.peer("id"), c.real("hp"), c.real("mp"), c.real("hp_max"), c.real("mp_max"));
          }},
+        {"_cl_batch", decode_batch},
         {"_cl_mons", [](Net& n, const RpcCall& c) { n.mons_snapshot.emit(c.at("list")); }},
         {"_cl_mon_spawn", [](Net& n, const RpcCall& c) { n.mon_spawn.emit(c.at("e")); }},
         {"_cl_mon_move",

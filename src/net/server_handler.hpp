@@ -1,12 +1,17 @@
 #pragma once
 // The seam between the network service and the dedicated server's rules.
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "net/rpc_router.hpp"
+#include "net/tile.hpp"
 
 namespace tavri {
 
@@ -52,8 +57,53 @@ public:
     // inside a receiver only drops that one call.
     virtual void add_routes(RpcRouter& router) = 0;
 
-    // The server tick, every 0.1 s of engine time, run from Net::poll.
+    // The server tick, every 0.1 s of engine time, run from Net::poll after the batches.
     virtual void tick(double dt) = 0;
+
+    // --- the relays' questions -----------------------------------------------------
+    // Net's relays ask these before a client's news takes effect. A rule the core does
+    // not keep answers with the refusal, so nothing passes unchecked.
+
+    // The caller enters the world: its PeerInfo (look, name, level, vocation, pvp, guild),
+    // or null when it has no chosen character. Its session now has no tile.
+    virtual Json enter_world(int /*peer*/) { return nullptr; }
+    // After the entering player's record went out: its guild view, its friends told.
+    virtual void entered(int /*peer*/) {}
+    // The fresh PeerInfo after the client published `info` (only look and PvP switch count).
+    virtual Json apply_info(int /*peer*/, const Json& /*info*/) { return nullptr; }
+    // "" accept, "skip" ignore, "lag:..." refuse as lag, anything else refuse as a violation.
+    virtual std::string check_move(int /*peer*/, Tile /*tile*/) { return "skip"; }
+    // The accepted position becomes the session's tile (and moves the running trade).
+    virtual void moved(int /*peer*/, Tile /*tile*/) {}
+    // A refused move: the session's last accepted tile, marking the correction's time;
+    // none when the session has no tile.
+    virtual std::optional<Tile> correction(int /*peer*/) { return std::nullopt; }
+    virtual void log_cheat(int /*peer*/, std::string_view /*what*/) {}
+    // The cleaned text of a chat line, or "" to drop it.
+    virtual std::string check_chat(int /*peer*/, std::string_view /*text*/) { return ""; }
+    virtual bool check_node_hit(int /*peer*/, Tile /*cell*/) { return false; }
+    virtual bool check_loot(int /*peer*/, Tile /*tile*/, const Json& /*items*/, const Json& /*current*/) {
+        return false;
+    }
+    // The PvP data to forward, or an empty record to drop the event.
+    virtual Json check_pvp(int /*from*/, int /*to*/, std::string_view /*kind*/, const Json& /*data*/) {
+        return Json::object();
+    }
+    // The peer of an online character (any letter case), 0 when none.
+    virtual int online_char(std::string_view /*name*/) const { return 0; }
+    // Guild chat: the sender's character name and the peers of its guild's online
+    // members; none when the sender has no guild.
+    struct GuildAudience {
+        std::string from_name;
+        std::vector<int> peers;
+    };
+    virtual std::optional<GuildAudience> guild_audience(int /*peer*/) { return std::nullopt; }
+    // Combat requests of the player (server combat).
+    virtual void player_hit(int /*peer*/, int64_t /*mon_id*/, double /*dmg*/, const Json& /*splash*/) {}
+    virtual void use_skill(int /*peer*/, std::string_view /*sid*/) {}
+    virtual void use_potion(int /*peer*/, int64_t /*item_id*/) {}
+    // The player's vitals when its session has a combat state (hp, mp, hp_max, mp_max).
+    virtual std::optional<std::array<double, 4>> vitals(int /*peer*/) const { return std::nullopt; }
 };
 
 // Builds the server core for start_server with the merged server configuration.

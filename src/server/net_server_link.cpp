@@ -15,11 +15,17 @@ struct TrafficSince {
     uint64_t refused_messages = 0;
 };
 
-ServerCore::LoadCounters take_counters(const Net& net, TrafficSince& last) {
+ServerCore::LoadCounters take_counters(Net& net, TrafficSince& last) {
     const Net::Traffic& t = net.traffic();
     const uint64_t refused_messages = net.stats().total();
     ServerCore::LoadCounters c;
-    c.batches = static_cast<int64_t>(t.packets_out - last.traffic.packets_out);
+    // The tick's own figures: Net resets them as they are read.
+    const Net::Perf perf = net.take_perf();
+    c.ticks = perf.ticks;
+    c.batches = perf.rpcs;
+    c.sum_ms = perf.tick_ms_sum;
+    c.max_ms = perf.tick_ms_max;
+    c.move_check_ms = perf.pos_us / 1000.0;
     c.packets_in = static_cast<int64_t>(t.packets_in - last.traffic.packets_in);
     c.refused = static_cast<int64_t>(t.refused_connects - last.traffic.refused_connects + t.dropped_pending -
                                      last.traffic.dropped_pending);
@@ -54,5 +60,16 @@ std::string NetServerLink::peer_ip(int peer) const { return net_.peer_ip(peer); 
 void NetServerLink::republish(int peer, const engine::Json& info) { net_.republish(peer, info); }
 
 void NetServerLink::run_job(Work work) { net_.run_job(std::move(work)); }
+
+void NetServerLink::send_ch(int to, std::string_view ch, std::string_view from_name, std::string_view text,
+                            std::string_view to_name) {
+    net_.send_ch(to, ch, from_name, text, to_name);
+}
+
+void NetServerLink::notice(int peer, std::string_view msg) { net_.notice(peer, msg); }
+
+void NetServerLink::send_pvp_state(int peer, bool on, int64_t since) { net_.send_pvp_state(peer, on, since); }
+
+void NetServerLink::trade_push(int peer, const engine::Json& d) { net_.trade_push(peer, d); }
 
 }  // namespace tavri

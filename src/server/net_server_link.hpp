@@ -20,6 +20,11 @@ public:
     std::string peer_ip(int peer) const override;
     void republish(int peer, const engine::Json& info) override;
     void run_job(Work work) override;
+    void send_ch(int to, std::string_view ch, std::string_view from_name, std::string_view text,
+                 std::string_view to_name) override;
+    void notice(int peer, std::string_view msg) override;
+    void send_pvp_state(int peer, bool on, int64_t since) override;
+    void trade_push(int peer, const engine::Json& d) override;
 
 private:
     Net& net_;

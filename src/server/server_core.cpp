@@ -243,7 +243,7 @@ void ServerCore::friend_notify(std::string_view name, bool online) {
         if (!s.in_world || peer == player) continue;
         bool listed = std::any_of(s.friends.begin(), s.friends.end(),
                                   [&](const std::string& f) { return engine::ascii_lower(f) == key; });
-        if (listed) send(peer, "_cl_chat_ch", Json::array({"sys", "", text, ""}));
+        if (listed) link_->send_ch(peer, "sys", "", text, "");
     }
 }
 
@@ -461,7 +461,7 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
 void ServerCore::add_routes(RpcRouter& router) {
     // A refused creation or deletion answers with its notice; the list follows either way.
     auto answer_chars = [this](int peer, const std::string& msg) {
-        if (!msg.empty()) send(peer, "_cl_notice", Json::array({msg}));
+        if (!msg.empty()) link_->notice(peer, msg);
         send(peer, "_cl_chars", Json::array({char_list(session(peer).user)}));
     };
     routes_.push_back(router.add("_srv_char_create", [this, answer_chars](const RpcCall& c) {
@@ -503,6 +503,56 @@ void ServerCore::add_routes(RpcRouter& router) {
     }));
 }
 
+// --- the relays' questions ------------------------------------------------------------------------
+
+Json ServerCore::enter_world(int peer) {
+    PlayerSession* s = find_session(peer);
+    if (!s || s->char_name.empty()) return nullptr;
+    s->in_world = true;
+    s->tile = NO_TILE;
+    s->corr_t.reset();
+    return public_info(peer);
+}
+
+void ServerCore::entered(int peer) {
+    if (PlayerSession* s = find_session(peer)) friend_notify(s->char_name, true);
+}
+
+void ServerCore::moved(int peer, Tile tile) {
+    if (PlayerSession* s = find_session(peer)) s->tile = tile;
+}
+
+std::optional<Tile> ServerCore::correction(int peer) {
+    PlayerSession* s = find_session(peer);
+    if (!s || s->tile.is_none()) return std::nullopt;
+    s->corr_t = nowf();
+    return s->tile;
+}
+
+int ServerCore::online_char(std::string_view name) const {
+    auto it = online_chars.find(engine::ascii_lower(engine::trim_blanks(name)));
+    return it == online_chars.end() ? 0 : it->second;
+}
+
+std::optional<ServerHandler::GuildAudience> ServerCore::guild_audience(int peer) {
+    PlayerSession* s = find_session(peer);
+    if (!s || s->char_name.empty()) return std::nullopt;
+    const Json g = guilds.guild_of(s->char_name);
+    if (g.empty()) return std::nullopt;
+    GuildAudience out{s->char_name, {}};
+    const Json& members = engine::json_object(g, "members");
+    for (auto it = members.begin(); it != members.end(); ++it)
+        if (const int p = online_char(it.key())) out.peers.push_back(p);
+    return out;
+}
+
+std::optional<std::array<double, 4>> ServerCore::vitals(int peer) const {
+    auto it = sessions.find(peer);
+    if (it == sessions.end() || !it->second.cs) return std::nullopt;
+    const CombatState& cs = *it->second.cs;
+    return std::array<double, 4>{cs.hp, cs.mp, cs.hp_max, cs.mp_max};
+}
+
 // --- characters ----------------------------------------------------------------------------------
 
 bool ServerCore::valid_char_name(std::string_view name) { return NameRules::valid_char_name(name); }
@@ -521,7 +571,7 @@ Json ServerCore::clean_look(const Json& look) {
         auto it = look.find(k);
         if (it == look.end() || !it->is_string()) continue;
         const std::string& v = it->get_ref<const std::string&>();
-        if (is_hex6(v)) out[k] = engine::ascii_lower(v.substr(0, 6));
+        if (is_hex6(v)) out[k] = v.substr(0, 6);
     }
     if (auto it = look.find("gender"); it != look.end()) {
         out["gender"] = (it->is_string() && it->get<std::string>() == "female") ? "female" : "male";
@@ -727,7 +777,7 @@ Json ServerCore::apply_info(int peer, const Json& info) {
         const double timeout = world ? world->pvp_num("combat_timeout", 15) : 15.0;
         const int64_t t = now();
         if (static_cast<double>(t - s->pvp_since) < min_on || static_cast<double>(t - s->last_combat) < timeout) {
-            send(peer, "_cl_pvp_state", Json::array({true, s->pvp_since}));
+            link_->send_pvp_state(peer, true, s->pvp_since);
         } else {
             s->pvp = false;
             s->pvp_arena = false;

@@ -13,6 +13,7 @@
 #include "engine/core/json.hpp"
 #include "net/server_handler.hpp"
 #include "server/accounts.hpp"
+#include "server/action_checks.hpp"
 #include "server/combat.hpp"
 #include "server/deleted_chars.hpp"
 #include "server/guilds.hpp"
@@ -77,6 +78,21 @@ public:
     void add_routes(RpcRouter& router) override;
     void tick(double dt) override;
 
+    // --- the relays' questions (ServerHandler) ------------------------------------
+    Json enter_world(int peer) override;
+    void entered(int peer) override;
+    std::string check_move(int peer, Tile tile) override { return checks.check_move(peer, tile); }
+    void moved(int peer, Tile tile) override;
+    std::optional<Tile> correction(int peer) override;
+    std::string check_chat(int peer, std::string_view text) override { return checks.check_chat(peer, text); }
+    bool check_node_hit(int peer, Tile cell) override { return checks.check_node_hit(peer, cell); }
+    bool check_loot(int peer, Tile tile, const Json& items, const Json& current) override {
+        return checks.check_loot(peer, tile, items, current);
+    }
+    int online_char(std::string_view name) const override;
+    std::optional<GuildAudience> guild_audience(int peer) override;
+    std::optional<std::array<double, 4>> vitals(int peer) const override;
+
     // --- clocks and settings ----------------------------------------------------
     double n(std::string_view key, double def) const { return cfg.n(key, def); }
     int64_t now() const;   // unix seconds
@@ -103,7 +119,7 @@ public:
     bool shutdown_flush();
 
     // --- cheat log -----------------------------------------------------------------
-    void log_cheat(int peer, std::string_view what);
+    void log_cheat(int peer, std::string_view what) override;
     void strike(int peer, std::string_view what, bool kick = true);
     const std::string& cheat_log_path() const { return cheat_path_; }
 
@@ -117,7 +133,7 @@ public:
     std::string char_delete(int peer, std::string_view name);
     Json play(int peer, std::string_view name);
     Json public_info(int peer);
-    Json apply_info(int peer, const Json& info);
+    Json apply_info(int peer, const Json& info) override;
     void update_cap(PlayerSession& s);
 
     // --- saves and requests ----------------------------------------------------------------
@@ -174,6 +190,7 @@ private:
     int64_t refusals_ = 0;
 
 public:
+    ActionChecks checks{*this};
     Accounts acc;
     Validator val;
     Combat combat;

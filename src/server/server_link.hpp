@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,18 @@ public:
     virtual void republish(int, const engine::Json&) {}
     // The peer's network address, "?" when unknown.
     virtual std::string peer_ip(int peer) const = 0;
+    // The rules' pushes to one player, through the transport's operations that check the
+    // player is there. Here they are the plain procedures, as a recorder in a test wants.
+    virtual void send_ch(int to, std::string_view ch, std::string_view from_name, std::string_view text,
+                         std::string_view to_name) {
+        send(to, "_cl_chat_ch",
+             engine::Json::array({std::string(ch), std::string(from_name), std::string(text), std::string(to_name)}));
+    }
+    virtual void notice(int peer, std::string_view msg) { send(peer, "_cl_notice", engine::Json::array({std::string(msg)})); }
+    virtual void send_pvp_state(int peer, bool on, int64_t since) {
+        send(peer, "_cl_pvp_state", engine::Json::array({on, since}));
+    }
+    virtual void trade_push(int peer, const engine::Json& d) { send(peer, "_cl_trade", engine::Json::array({d})); }
     // Runs `work` off the main loop; the function it returns runs on the main
     // loop afterwards. Here both run at once, as a recorder in a test wants.
     using Work = std::function<std::function<void()>()>;

@@ -13,7 +13,7 @@ void Trades::cancel_for(int peer, std::string_view msg) {
     open.erase(other);
     const engine::Json event{{"closed", true}, {"msg", std::string(msg)}};
     for (int p : {peer, other})
-        if (core_.find_session(p)) core_.send(p, "_cl_trade", engine::Json::array({event}));
+        if (core_.find_session(p)) link_.trade_push(p, event);
 }
 
 }  // namespace tavri

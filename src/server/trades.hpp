@@ -24,7 +24,7 @@ public:
 
 private:
     ServerCore& core_;
-    [[maybe_unused]] ServerLink& link_;
+    ServerLink& link_;
 };
 
 }  // namespace tavri

@@ -31,7 +31,6 @@ constexpr engine::Color REFUSED_COLOR{1.f, 0.45f, 0.4f, 1.f};
 constexpr engine::Color LOCKED_COLOR{1.f, 0.6f, 0.4f, 1.f};
 const char* const TAKEN_COLOR = "#a8e0ff";
 
-Json tile_json(Cell c) { return Json::array({c.x, c.y}); }
 
 int64_t total(const std::vector<FloorStack>& stacks) {
     int64_t n = 0;
@@ -53,17 +52,12 @@ FloorLoot::~FloorLoot() = default;
 
 void FloorLoot::connect_net() {
     const World::Mode m = world_.mode();
-    if (m == World::Mode::offline || m == World::Mode::server || !net_links_.empty()) return;
+    if (m == World::Mode::offline || !net_links_.empty()) return;
     Net& n = net();
+    // On an authority this is a client's accepted change (Net relays it to the others).
     net_links_.emplace_back(n.loot_changed.connect([this](Tile t, const Json& items) { net_loot_changed({t.x, t.y}, items); }));
+    if (m == World::Mode::server) return;
     net_links_.emplace_back(n.snapshot.connect([this](const Json& nodes, const Json& entries) { net_snapshot(nodes, entries); }));
-    if (m != World::Mode::lan_host) return;
-    loot_route_ = n.routes().add("_srv_loot", [this](const RpcCall& c) {
-        const auto tile = CellJson::from_array(c.at("tile"));
-        if (!tile) return;
-        net_loot_changed(*tile, c.at("items"));
-        net().send_rpc_all("_cl_loot", Json::array({tile_json(*tile), loot_items_at(*tile)}), c.caller);
-    });
 }
 
 bool FloorLoot::known(int64_t id) { return Items::instance().exists(id); }

@@ -116,7 +116,6 @@ private:
     double poll_acc_ = 0;
     WorldLayers::Handle painter_;
     std::vector<engine::ScopedConnection> net_links_;
-    RpcRoute loot_route_;  // a LAN host's receiver of its clients' floor changes
 };
 
 }  // namespace tavri

@@ -5,6 +5,7 @@
 // without a factory (the world's own tests) has no activities.
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/cell.hpp"
@@ -42,6 +43,15 @@ public:
     virtual std::vector<engine::Cell> trigger_cells() { return {}; }
     // The shared gathering nodes a player entering this world receives (NodeState records).
     virtual engine::Json net_nodes() { return engine::Json::array(); }
+    // What the authority's rules read of the activities; without one: its defaults.
+    virtual double pvp_num(std::string_view /*key*/, double def) const { return def; }
+    virtual bool in_arena(engine::Cell /*c*/) const { return false; }
+    virtual bool near_gate(engine::Cell /*c*/, int /*radius*/) const { return false; }
+    virtual bool can_enter_for(engine::Cell /*c*/, std::string_view /*char_name*/) const { return true; }
+    // The rented lands' owner map; null without rented land.
+    virtual engine::Json land_owners() const { return nullptr; }
+    // A client's harvest hit that the authority accepted.
+    virtual void node_hit(engine::Cell /*c*/) {}
     // Each frame, after the target marker: the PvP and arena ticks.
     virtual void tick(double dt) = 0;
 

@@ -10,7 +10,10 @@
 #include "engine/ui/rich_text.hpp"
 #include "net/net.hpp"
 #include "net/net_text.hpp"
+#include "server/server_core.hpp"
 #include "world/floor_loot.hpp"
+#include "world/monster.hpp"
+#include "world/monster_spawner.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 #include "engine/ui/window_stack.hpp"
@@ -30,6 +33,21 @@ RemotePlayer::Host host_of(World::Mode m) {
 }
 
 engine::Cell cell(Tile t) { return {t.x, t.y}; }
+Tile tile_of(engine::Cell c) { return {c.x, c.y}; }
+
+NetMonster net_monster(const Monster& m) {
+    NetMonster out;
+    out.id = m.network_id;
+    out.mid = m.mid;
+    out.tile = tile_of(m.tile);
+    out.hp = m.hp;
+    out.hp_max = m.hp_max;
+    out.dir = m.dir;
+    out.level = engine::json_bool(m.def, "scaled", false) ? engine::json_int(m.def, "level", 0) : 0;
+    return out;
+}
+
+ServerCore* server_core() { return dynamic_cast<ServerCore*>(net().srv()); }
 
 }  // namespace
 
@@ -52,6 +70,7 @@ WorldNet::WorldNet(World& world, std::unique_ptr<ResumeLink> resume)
 
 WorldNet::~WorldNet() {
     if (net().world == this) net().world = nullptr;
+    if (ServerCore* core = server_core(); core && core->world == this) core->world = nullptr;
 }
 
 std::string WorldNet::escape(const std::string& s) { return engine::RichText::escape(s); }
@@ -77,7 +96,7 @@ void WorldNet::setup() {
     });
     n.chat_received.connect(conns_, [this](int id, const std::string& name, const std::string& text) { on_chat(id, name, text); });
     n.closed.connect(conns_, [this](const std::string& reason) { on_closed(reason); });
-    if (mode == World::Mode::server) return;
+    if (mode == World::Mode::server) return wire_server();
 
     if (Outfit* o = world_.outfit()) o->attack_started.connect(conns_, [] { net().send_attack(); });
     n.corrected.connect(conns_, [this](Tile t) { on_corrected(t); });
@@ -98,6 +117,16 @@ void WorldNet::setup() {
                                   {mode == World::Mode::lan_host
                                        ? engine::format("host, port %d", {int64_t{n.hosted_port}})
                                        : std::string("terhubung ke server")}));
+}
+
+void WorldNet::wire_server() {
+    if (ServerCore* core = server_core()) core->world = this;
+    MonsterSpawner& sp = world_.spawner();
+    sp.hooks.mon_spawned = [](Monster& m) { net().mon_spawned(net_monster(m)); };
+    sp.hooks.mon_died = [](Monster& m, int64_t by) {
+        net().mon_died(net_monster(m), by > 0 && by <= INT32_MAX ? static_cast<int>(by) : 0);
+    };
+    sp.monster_hooks.server_monster_moved = [](Monster& m) { net().mon_moved(net_monster(m)); };
 }
 
 void WorldNet::publish_info(bool arena) {
@@ -220,5 +249,59 @@ Json WorldNet::snapshot_nodes() const {
 }
 
 Json WorldNet::snapshot_loot() const { return world_.loot().loot_snapshot(); }
+
+Json WorldNet::loot_items_at(Tile tile) const { return world_.loot().loot_items_at(cell(tile)); }
+
+Json WorldNet::monsters_near(Tile tile, int radius) const {
+    Json out = Json::array();
+    for (const engine::NodeRef& ref : world_.monsters) {
+        const auto* m = dynamic_cast<const Monster*>(ref.get());
+        if (!m || m->dead() || m->network_id == 0) continue;
+        const int64_t d = std::max(std::llabs(int64_t{m->tile.x} - tile.x), std::llabs(int64_t{m->tile.y} - tile.y));
+        if (d <= radius) out.push_back(Net::mon_entry(net_monster(*m)));
+    }
+    return out;
+}
+
+void WorldNet::node_hit(Tile c) {
+    if (WorldActivities* a = world_.activities()) a->node_hit(cell(c));
+}
+
+Json WorldNet::land_owners() const {
+    const WorldActivities* a = world_.activities();
+    return a ? a->land_owners() : Json();
+}
+
+double WorldNet::pvp_num(std::string_view key, double def) const {
+    const WorldActivities* a = world_.activities();
+    return a ? a->pvp_num(key, def) : def;
+}
+
+bool WorldNet::in_arena(Tile c) const {
+    const WorldActivities* a = world_.activities();
+    return a && a->in_arena(cell(c));
+}
+
+bool WorldNet::walkable(Tile c) const {
+    const engine::Cell at = cell(c);
+    return world_.grid().ground_tiles.contains(at) && !world_.grid().blocked.contains(at);
+}
+
+bool WorldNet::can_enter_for(Tile c, std::string_view char_name) const {
+    const WorldActivities* a = world_.activities();
+    return !a || a->can_enter_for(cell(c), char_name);
+}
+
+Tile WorldNet::start_tile() const { return tile_of(world_.movement().start_tile); }
+
+bool WorldNet::on_dungeon_floor(Tile c) const {
+    WorldActivities* a = world_.activities();
+    return a && a->floor_holds(cell(c));
+}
+
+bool WorldNet::near_dungeon_gate(Tile c, int radius) const {
+    const WorldActivities* a = world_.activities();
+    return a && a->near_gate(cell(c), radius);
+}
 
 }  // namespace tavri

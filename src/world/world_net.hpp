@@ -5,7 +5,7 @@
 
 #include "engine/core/connection_owner.hpp"
 #include "engine/core/json.hpp"
-#include "net/net_world.hpp"
+#include "server/server_world.hpp"
 #include "net/tile.hpp"
 #include "world/auto_resume.hpp"
 #include "world/remote_players.hpp"
@@ -18,8 +18,10 @@ class World;
 // keeps the other players' avatars in step with the roster, positions, attacks and chat,
 // publishes the own record (with the PvP flag), applies the authority's corrections and
 // notices, and gives a player entering this world the shared nodes and floor loot when
-// this process is the authority. Offline it does nothing.
-class WorldNet : public NetWorld {
+// this process is the authority. On the dedicated server it is the one seam through which
+// Net and the server core read the world (walkability, loot, monsters, nodes, land, PvP),
+// and it hands the world's monster news to Net. Offline it does nothing.
+class WorldNet : public ServerWorld {
 public:
     static constexpr double BACK_TO_TITLE = 2.0;
 
@@ -50,11 +52,24 @@ public:
 
     Json snapshot_nodes() const override;
     Json snapshot_loot() const override;
+    Json loot_items_at(Tile tile) const override;
+    Json monsters_near(Tile tile, int radius) const override;
+    void node_hit(Tile cell) override;
+    Json land_owners() const override;
+    double pvp_num(std::string_view key, double def) const override;
+    bool in_arena(Tile cell) const override;
+    bool walkable(Tile cell) const override;
+    bool can_enter_for(Tile cell, std::string_view char_name) const override;
+    Tile start_tile() const override;
+    bool on_dungeon_floor(Tile cell) const override;
+    bool near_dungeon_gate(Tile cell, int radius) const override;
 
     // A name or text from another player, made safe inside chat markup.
     static std::string escape(const std::string& s);
 
 private:
+    void wire_server();
+
     World& world_;
     std::unique_ptr<RemotePlayers> remotes_;
     engine::ConnectionOwner conns_;

@@ -24,32 +24,8 @@ bool pump(Net& a, Net& b, const std::function<bool()>& done, double seconds = 10
     return test::pump({[&a](double dt) { a.poll(dt); }, [&b](double dt) { b.poll(dt); }}, done, seconds);
 }
 
-class LoopbackTest : public ::testing::Test {
+class LoopbackTest : public LoopbackFolderTest {
 protected:
-    std::string old_user, old_data, root;
-
-    void SetUp() override {
-        old_user = engine::user_dir();
-        old_data = engine::data_dir();
-        static int n = 0;
-        root = old_user + "/loop" + std::to_string(n++);
-        engine::make_dirs(root + "/user");
-        setenv("TAVRI_USER_DIR", (root + "/user").c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("TAVRI_USER_DIR", old_user.c_str(), 1);
-        setenv("TAVRI_DATA_DIR", old_data.c_str(), 1);
-    }
-    // The client pins the certificate the server just made: a packaged data folder
-    // holding the real tables plus that certificate.
-    void pin_server_cert() {
-        const fs::path data = fs::path(root) / "pkg" / "data";
-        fs::create_directories(data);
-        for (const auto& e : fs::directory_iterator(fs::path(old_data) / "data"))
-            fs::create_symlink(e.path(), data / e.path().filename());
-        fs::copy_file(engine::user_path("server/server_cert.crt"), data / "server_cert.crt");
-        setenv("TAVRI_DATA_DIR", (fs::path(root) / "pkg").c_str(), 1);
-    }
     // The real server core on an ephemeral port, its certificate pinned; null when it cannot start.
     ServerCore* start_pinned(Net& server) {
         NetServerLink::install(server);
@@ -115,12 +91,13 @@ TEST_F(LoopbackTest, RegisterCreateListPlayAndRefuseAWrongPassword) {
 
     // The load line reads the transport's own counters, a period's share at a time.
     ASSERT_TRUE(core->load_sources.take_net);
+    pump(server, intruder, [] { return false; }, 0.25);  // a few ticks of the server's 0.1 s
     const ServerCore::LoadCounters period = core->load_sources.take_net();
     EXPECT_GT(period.packets_in, 0);
-    EXPECT_GT(period.batches, 0);
+    EXPECT_GT(period.ticks, 0);
     const ServerCore::LoadCounters next = core->load_sources.take_net();
     EXPECT_EQ(next.packets_in, 0);
-    EXPECT_EQ(next.batches, 0);
+    EXPECT_EQ(next.ticks, 0);
     server.stop();
 }
 

@@ -6,6 +6,7 @@
 #include "core/items.hpp"
 #include "net/rpc_router.hpp"
 #include "server/inventory_lease.hpp"
+#include "fake_server_world.hpp"
 #include "server/server_world.hpp"
 #include "server_fixture.hpp"
 
@@ -58,7 +59,8 @@ TEST(CharLook, CleanKeepsOnlyKnownKeysInRange) {
     EXPECT_EQ(c["face"], 3);
     EXPECT_EQ(c["gender"], "male");
     EXPECT_EQ(c["skin_id"], std::string(40, 's'));
-    EXPECT_EQ(engine::ascii_lower(c["hair_color"].get<std::string>()), "abcdef");
+    // Colour codes stay as sent: a peer compares looks by their text.
+    EXPECT_EQ(c["hair_color"], "ABCDEF");
     for (const char* gone : {"body_pack", "skin", "eye_color", "helm_color", "vocation", "evil", "tile"})
         EXPECT_FALSE(c.contains(gone)) << gone;
     EXPECT_EQ(ServerCore::clean_look(Json{{"gender", "female"}, {"vocation", "wizard"}})["gender"], "female");
@@ -274,18 +276,16 @@ TEST_F(CharsTest, ProceduresAnswerWithNoticeAndFreshList) {
     EXPECT_EQ(link->to(2, "_cl_play").size(), 2u) << "a player in the world cannot choose again";
 }
 
-struct FakeWorld : ServerWorld {
-    bool arena = false;
-    double pvp_num(std::string_view, double def) const override { return def; }
-    bool in_arena(Tile) const override { return arena; }
+struct FakeWorld : FakeServerWorld {
+    bool arena_everywhere = false;
+    bool in_arena(Tile) const override { return arena_everywhere; }
 };
 
 // The cap a hit is checked against follows the chosen character's weapon and the
 // world's PvP multiplier (0.7 without a world).
-struct MultiplierWorld : ServerWorld {
+struct MultiplierWorld : FakeServerWorld {
     double mult = 1.0;
     double pvp_num(std::string_view key, double def) const override { return key == "pvp_damage_mult" ? mult : def; }
-    bool in_arena(Tile) const override { return false; }
 };
 
 TEST_F(CharsTest, PvpCapFollowsTheWeaponAndTheWorldMultiplier) {
@@ -355,7 +355,7 @@ TEST_F(CharsTest, PvpFlagStaysOnForItsMinimumTimeOutsideTheArena) {
 
 TEST_F(CharsTest, PvpFlagInsideTheArenaGoesOffUnlessAFightIsRecent) {
     FakeWorld world;
-    world.arena = true;
+    world.arena_everywhere = true;
     core->world = &world;
     playing(2, "dodi", "Dodi");
     PlayerSession& s = core->sessions.at(2);
@@ -367,7 +367,7 @@ TEST_F(CharsTest, PvpFlagInsideTheArenaGoesOffUnlessAFightIsRecent) {
     EXPECT_EQ(core->apply_info(2, Json{{"pvp", false}})["pvp"], false);
     EXPECT_FALSE(s.pvp_arena);
 
-    world.arena = false;
+    world.arena_everywhere = false;
     core->apply_info(2, Json{{"pvp", true}, {"arena", true}});
     EXPECT_FALSE(s.pvp_arena) << "outside the arena the claim is ignored";
     core->world = nullptr;

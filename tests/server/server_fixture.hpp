@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -122,6 +123,36 @@ protected:
         ASSERT_FALSE(p.contains("err")) << p.dump();
     }
     std::string cheat_log() const { return engine::read_text(core->cheat_log_path()).value_or(""); }
+};
+
+// A loopback test's own user folder, and a packaged data folder whose certificate is the
+// one the test's server just made, so its clients trust that server.
+class LoopbackFolderTest : public ::testing::Test {
+protected:
+    std::string old_user, old_data, root;
+
+    void SetUp() override {
+        old_user = engine::user_dir();
+        old_data = engine::data_dir();
+        static int n = 0;
+        root = old_user + "/loop" + std::to_string(n++);
+        engine::make_dirs(root + "/user");
+        setenv("TAVRI_USER_DIR", (root + "/user").c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("TAVRI_USER_DIR", old_user.c_str(), 1);
+        setenv("TAVRI_DATA_DIR", old_data.c_str(), 1);
+    }
+    // The real tables plus the server's certificate.
+    void pin_server_cert() {
+        namespace fs = std::filesystem;
+        const fs::path data = fs::path(root) / "pkg" / "data";
+        fs::create_directories(data);
+        for (const auto& e : fs::directory_iterator(fs::path(old_data) / "data"))
+            fs::create_symlink(e.path(), data / e.path().filename());
+        fs::copy_file(engine::user_path("server/server_cert.crt"), data / "server_cert.crt");
+        setenv("TAVRI_DATA_DIR", (fs::path(root) / "pkg").c_str(), 1);
+    }
 };
 
 }  // namespace tavri::test

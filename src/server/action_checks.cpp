@@ -1,0 +1,224 @@
+#include "server/action_checks.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/items.hpp"
+#include "engine/core/ascii_text.hpp"
+#include "engine/core/format.hpp"
+#include "engine/core/utf8_text.hpp"
+#include "engine/ui/rich_text.hpp"
+#include "server/server_core.hpp"
+#include "server/server_world.hpp"
+
+namespace tavri {
+
+using engine::Json;
+
+namespace {
+
+// Distances in 64 bits: tiles at the ends of the 32-bit range must not wrap.
+int64_t manhattan(Tile a, Tile b) { return std::llabs(int64_t{a.x} - b.x) + std::llabs(int64_t{a.y} - b.y); }
+int64_t chebyshev(Tile a, Tile b) { return std::max(std::llabs(int64_t{a.x} - b.x), std::llabs(int64_t{a.y} - b.y)); }
+
+bool is_dead(const PlayerSession& s) { return s.cs && s.cs->dead; }
+
+// A loot entry's item and count, when it has at least those two whole numbers.
+bool entry_of(const Json& e, int64_t& item, int64_t& count) {
+    if (!e.is_array() || e.size() < 2 || !e[0].is_number_integer() || !e[1].is_number_integer()) return false;
+    item = e[0].get<int64_t>();
+    count = e[1].get<int64_t>();
+    return true;
+}
+
+}  // namespace
+
+std::string ActionChecks::tile_text(Tile t) {
+    return engine::format("(%d, %d)", {int64_t{t.x}, int64_t{t.y}});
+}
+
+void ActionChecks::refill(double& tokens, double& at, double size, double rate) const {
+    const double t = core_.nowf();
+    tokens = std::min(size, tokens + (t - at) * rate);
+    at = t;
+}
+
+bool ActionChecks::walkable_for(const PlayerSession& s, Tile t) const {
+    const ServerWorld* w = core_.world;
+    if (!w || w->on_dungeon_floor(t)) return true;
+    return w->walkable(t) && w->can_enter_for(t, s.char_name);
+}
+
+// Breadth-first over walkable tiles, at most `dist` expansions: only shortest four-way
+// paths count. The target's own walkability was tested before.
+bool ActionChecks::reachable(const PlayerSession& s, Tile from, Tile to, int64_t dist) const {
+    if (dist <= 1) return true;
+    static constexpr int STEPS[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    std::set<std::pair<int64_t, int64_t>> seen{{from.x, from.y}};
+    std::vector<Tile> frontier{from};
+    for (int64_t depth = 0; depth < dist && !frontier.empty(); ++depth) {
+        std::vector<Tile> next;
+        for (const Tile c : frontier) {
+            for (const auto& d : STEPS) {
+                const int64_t nx = int64_t{c.x} + d[0], ny = int64_t{c.y} + d[1];
+                if (nx < INT32_MIN || nx > INT32_MAX || ny < INT32_MIN || ny > INT32_MAX) continue;
+                const Tile n{static_cast<int32_t>(nx), static_cast<int32_t>(ny)};
+                if (!seen.insert({nx, ny}).second || manhattan(n, to) > dist) continue;
+                if (n == to) return true;
+                if (walkable_for(s, n)) next.push_back(n);
+            }
+        }
+        frontier = std::move(next);
+    }
+    return false;
+}
+
+bool ActionChecks::jump_allowed(Tile from, Tile to) const {
+    const ServerWorld* w = core_.world;
+    if (!w) return false;
+    if (to == w->start_tile()) return true;
+    const bool from_floor = w->on_dungeon_floor(from), to_floor = w->on_dungeon_floor(to);
+    if (from_floor && to_floor) return true;
+    if (to_floor && !from_floor) return w->near_dungeon_gate(from, GATE_IN);
+    if (from_floor && !to_floor) return w->near_dungeon_gate(to, GATE_OUT);
+    return false;
+}
+
+std::string ActionChecks::check_move(int peer, Tile tile) {
+    PlayerSession* s = core_.find_session(peer);
+    if (!s || !s->in_world) return "belum di dunia";
+    const double t = core_.nowf();
+    refill(s->move_tok, s->move_t, core_.n("move_burst_tiles", 8), core_.n("move_tiles_per_sec", 3.0));
+    if (s->tile.is_none()) return "";  // the first report after entering sets the place
+    if (tile == s->tile) {
+        s->corr_t.reset();
+        return "";
+    }
+    if (is_dead(*s)) {
+        if (core_.world && tile == core_.world->start_tile()) {
+            s->tp_t = t;
+            s->corr_t.reset();
+            return "";
+        }
+        return "skip";
+    }
+    if (s->corr_t) {
+        if (t - *s->corr_t < CORRECTION_HOLD) return "skip";
+        s->corr_t.reset();
+        return "lag:menunggu koreksi";
+    }
+    const int64_t dist = manhattan(s->tile, tile);
+    if (!walkable_for(*s, tile))
+        return engine::format("menembus tembok / keluar peta / lahan sewa orang lain %s", {tile_text(tile)});
+    const auto gap = static_cast<int64_t>(core_.n("move_gap_tiles", 3));
+    if (dist <= gap && reachable(*s, s->tile, tile, dist)) {
+        s->move_tok -= static_cast<double>(dist);
+        if (s->move_tok >= BUCKET_FLOOR) return "";
+        s->move_tok = 0;
+        std::erase_if(s->speed_hits, [&](double h) { return t - h >= SPEED_MEMORY; });
+        s->speed_hits.push_back(t);
+        if (static_cast<double>(s->speed_hits.size()) >= core_.n("speed_strikes", 4)) {
+            s->speed_hits.clear();
+            return "terlalu cepat berulang kali (speed hack?)";
+        }
+        return "lag:terlalu cepat";
+    }
+    if (!jump_allowed(s->tile, tile)) {
+        if (static_cast<double>(dist) <= core_.n("move_lag_tiles", 10)) return engine::format("lag:lompat %d petak", {dist});
+        return engine::format("teleport %s -> %s", {tile_text(s->tile), tile_text(tile)});
+    }
+    if (t - s->tp_t < core_.n("teleport_cooldown", 2.0)) return "teleport terlalu sering";
+    s->tp_t = t;
+    return "";
+}
+
+std::string ActionChecks::check_chat(int peer, std::string_view text) {
+    PlayerSession* s = core_.find_session(peer);
+    if (!s || s->char_name.empty()) return "";
+    refill(s->chat_tok, s->chat_t, core_.n("chat_burst", 5), core_.n("chat_per_sec", 0.7));
+    if (s->chat_tok < 1.0) {
+        core_.link().notice(peer, "Jangan spam chat.");
+        return "";
+    }
+    s->chat_tok -= 1.0;
+    std::string flat(text);
+    for (char& ch : flat)
+        if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+    const auto max_len = static_cast<size_t>(std::max(0.0, core_.n("chat_max_len", 160)));
+    return engine::RichText::escape(engine::utf8_prefix(engine::trim_blanks(flat), max_len));
+}
+
+bool ActionChecks::check_node_hit(int peer, Tile cell) {
+    PlayerSession* s = core_.find_session(peer);
+    if (!s || !s->in_world) return false;
+    const double t = core_.nowf();
+    if (t - s->node_t < core_.n("node_hit_min_interval", 0.3)) return false;
+    if (chebyshev(cell, s->tile) > REACH) {
+        core_.strike(peer, engine::format("panen dari jauh %s (posisi %s)", {tile_text(cell), tile_text(s->tile)}));
+        return false;
+    }
+    s->node_t = t;
+    return true;
+}
+
+bool ActionChecks::check_loot(int peer, Tile tile, const Json& items, const Json& current) {
+    PlayerSession* s = core_.find_session(peer);
+    if (!s || !s->in_world) return false;
+    const double rate = core_.n("loot_ops_per_sec", 5);
+    refill(s->loot_tok, s->loot_t, rate, rate);
+    if (s->loot_tok < 1.0) return false;
+    s->loot_tok -= 1.0;
+    if (chebyshev(tile, s->tile) > REACH) {
+        core_.strike(peer, engine::format("ubah loot dari jauh %s (posisi %s)", {tile_text(tile), tile_text(s->tile)}));
+        return false;
+    }
+    if (!items.is_array() || items.size() > LOOT_MAX) return false;
+    const Items& table = Items::instance();
+    std::map<int64_t, int64_t> after, before;
+    for (const auto& e : items) {
+        int64_t item = 0, count = 0;
+        if (!entry_of(e, item, count) || !table.exists(item) || count < 1 || count > 999) {
+            core_.strike(peer, "loot berisi item tidak sah");
+            return false;
+        }
+        after[item] += count;
+    }
+    const int64_t now = core_.now();
+    for (const auto& e : current.is_array() ? current : Json::array()) {
+        int64_t item = 0, count = 0;
+        if (!entry_of(e, item, count)) continue;
+        before[item] += count;
+        const std::string owner = e.size() > 2 && e[2].is_string() ? e[2].get<std::string>() : "";
+        const int64_t lock = e.size() > 3 && e[3].is_number() ? engine::to_int(e[3], 0) : 0;
+        if (!owner.empty() && owner != s->char_name && lock > now && after[item] < count) {
+            core_.log_cheat(peer, engine::format("mengambil loot terkunci milik %s", {owner}));
+            return false;
+        }
+    }
+    double dropped = 0;
+    for (const auto& [item, count] : after) {
+        const int64_t old = before.contains(item) ? before[item] : 0;
+        if (count > old) dropped += static_cast<double>(count - old) * static_cast<double>(table.price(item));
+    }
+    for (const auto& [item, old] : before) {
+        const int64_t count = after.contains(item) ? after[item] : 0;
+        if (old > count) s->pick[item] += old - count;
+    }
+    const double t = core_.nowf();
+    if (t - s->loot_v_t > 60.0) {
+        s->loot_v_t = t;
+        s->loot_v = 0;
+    }
+    s->loot_v += dropped;
+    if (s->loot_v > core_.n("loot_value_per_min", 60000)) {
+        core_.strike(peer, engine::format("menjatuhkan loot bernilai %d emas dalam 1 menit",
+                                          {static_cast<int64_t>(s->loot_v)}));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tavri

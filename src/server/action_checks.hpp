@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/json.hpp"
+#include "net/tile.hpp"
+
+namespace tavri {
+
+class ServerCore;
+struct PlayerSession;
+
+// The dedicated server's checks of a player's steps, chat lines, harvest hits and
+// floor-loot changes, before Net lets them take effect. Rates are token buckets in the
+// session; positions are tested against the world's map (walkable tiles, shortest
+// four-way paths, dungeon gates and the start tile). A movement answer is "" (accept),
+// "skip" (ignore), "lag:..." (correct without blame) or a violation to log; the others
+// answer with the cleaned text or yes/no.
+class ActionChecks {
+public:
+    static constexpr double CORRECTION_HOLD = 4.0;
+    static constexpr double SPEED_MEMORY = 30.0;
+    static constexpr double BUCKET_FLOOR = -1.0;
+    static constexpr int REACH = 2;          // harvest and loot reach, tiles
+    static constexpr size_t LOOT_MAX = 40;   // entries on one tile
+    static constexpr int GATE_IN = 2, GATE_OUT = 4;
+
+    explicit ActionChecks(ServerCore& core) : core_(core) {}
+
+    std::string check_move(int peer, Tile tile);
+    std::string check_chat(int peer, std::string_view text);
+    bool check_node_hit(int peer, Tile cell);
+    bool check_loot(int peer, Tile tile, const engine::Json& items, const engine::Json& current);
+
+    // "(x, y)", as the cheat log writes tiles.
+    static std::string tile_text(Tile t);
+
+private:
+    bool walkable_for(const PlayerSession& s, Tile t) const;
+    bool reachable(const PlayerSession& s, Tile from, Tile to, int64_t dist) const;
+    bool jump_allowed(Tile from, Tile to) const;
+    // Refills a bucket of `size` at `rate` per second; the time becomes now.
+    void refill(double& tokens, double& at, double size, double rate) const;
+
+    ServerCore& core_;
+};
+
+}  // namespace tavri

@@ -1,0 +1,136 @@
+// The server's checks of steps, chat, harvest hits and floor-loot changes.
+#include <gtest/gtest.h>
+
+#include "core/items.hpp"
+#include "fake_server_world.hpp"
+#include "server_fixture.hpp"
+
+namespace tavri::test {
+namespace {
+
+class ChecksTest : public ServerTest {
+protected:
+    FakeServerWorld world;
+    void SetUp() override {
+        ServerTest::SetUp();
+        start();
+        playing(2, "ani", "Ani");
+        ASSERT_TRUE(core->enter_world(2).is_object());
+        core->world = &world;
+    }
+    void TearDown() override {
+        core->world = nullptr;
+        ServerTest::TearDown();
+    }
+    PlayerSession& s() { return core->session(2); }
+    std::string move(Tile t) {
+        std::string r = core->check_move(2, t);
+        if (r.empty()) core->moved(2, t);
+        return r;
+    }
+};
+
+TEST_F(ChecksTest, StepsSpendTheBucketAndTooManyAtOnceAreLag) {
+    EXPECT_EQ(move({40, 40}), "");  // the first report after entering sets the place
+    // Of ten single steps at once with a full bucket, nine pass and the tenth is lag.
+    for (int i = 1; i <= 9; ++i) EXPECT_EQ(move({40 + i, 40}), "") << i;
+    EXPECT_EQ(move({50, 40}), "lag:terlalu cepat");
+    EXPECT_EQ(s().move_tok, 0.0);
+    // Walking at three tiles a second never runs out.
+    for (int i = 0; i < 30; ++i) {
+        clock.advance(1.0 / 3.0);
+        EXPECT_EQ(move({49, 41 + i}), "") << i;
+    }
+    // The fourth too-fast burst within 30 s is named a speed hack.
+    for (int burst = 0; burst < 3; ++burst) {
+        clock.advance(1.0);
+        Tile at = s().tile;
+        std::string last;
+        for (int i = 0; i < 12 && last.empty(); ++i) last = move({at.x, at.y + 1 + i});
+        EXPECT_EQ(last, burst < 2 ? "lag:terlalu cepat" : "terlalu cepat berulang kali (speed hack?)") << burst;
+    }
+}
+
+TEST_F(ChecksTest, JumpsAreLagNearbyTeleportsFarAndAllowedOnlyWhereTheMapSays) {
+    world.blocked = {{41, 40}, {41, 39}, {41, 41}};
+    EXPECT_EQ(move({40, 40}), "");
+    EXPECT_EQ(move({42, 40}), "lag:lompat 2 petak");  // the wall has no two-step way round
+    s().corr_t.reset();
+    EXPECT_EQ(move({40, 48}), "lag:lompat 8 petak");
+    EXPECT_EQ(move({40, 51}), "teleport (40, 40) -> (40, 51)");
+    EXPECT_EQ(move({41, 40}), "menembus tembok / keluar peta / lahan sewa orang lain (41, 40)");
+    world.land[{40, 41}] = "Budi";
+    EXPECT_EQ(move({40, 41}), "menembus tembok / keluar peta / lahan sewa orang lain (40, 41)");
+    world.land[{40, 41}] = "Ani";
+    EXPECT_EQ(move({40, 41}), "");
+    // Into a dungeon from beside its gate, then to the start tile: two jumps, the second too soon.
+    world.gates = {{40, 43}};
+    world.floor = {{500, 500}};
+    clock.advance(3.0);
+    EXPECT_EQ(move({500, 500}), "");
+    clock.advance(1.0);
+    EXPECT_EQ(move(world.start), "teleport terlalu sering");
+    clock.advance(1.5);
+    EXPECT_EQ(move(world.start), "");
+}
+
+TEST_F(ChecksTest, ACorrectionSilencesReportsForFourSeconds) {
+    EXPECT_EQ(move({10, 10}), "");
+    EXPECT_EQ(core->check_move(2, {10, 21}), "teleport (10, 10) -> (10, 21)");
+    ASSERT_EQ(core->correction(2), (Tile{10, 10}));
+    EXPECT_EQ(core->check_move(2, {10, 11}), "skip");
+    clock.advance(4.5);
+    EXPECT_EQ(core->check_move(2, {10, 11}), "lag:menunggu koreksi");
+    EXPECT_FALSE(s().corr_t);
+    EXPECT_EQ(move({10, 11}), "");
+    // Reporting the corrected tile ends the wait at once.
+    ASSERT_EQ(core->correction(2), (Tile{10, 11}));
+    EXPECT_EQ(move({10, 11}), "");
+    EXPECT_EQ(move({10, 12}), "");
+}
+
+TEST_F(ChecksTest, FarTilesDoNotWrapAround) {
+    EXPECT_EQ(move({INT32_MAX, 0}), "");
+    EXPECT_EQ(move({INT32_MIN, 0}), "teleport (2147483647, 0) -> (-2147483648, 0)");
+    EXPECT_FALSE(core->check_node_hit(2, {INT32_MIN + 1, 0}));
+}
+
+TEST_F(ChecksTest, ChatIsCleanedCutAndRateLimited) {
+    EXPECT_EQ(core->check_chat(2, std::string(200, 'a')), std::string(160, 'a'));
+    EXPECT_EQ(core->check_chat(2, "\t[b]hai\n"), "[lb]b]hai");
+    for (int i = 0; i < 3; ++i) EXPECT_NE(core->check_chat(2, "lagi"), "");
+    EXPECT_EQ(core->check_chat(2, "lagi"), "");
+    EXPECT_EQ(link->to(2, "_cl_notice").back().args, Json::array({"Jangan spam chat."}));
+    EXPECT_EQ(core->check_chat(99, "tanpa sesi"), "");
+}
+
+TEST_F(ChecksTest, LootChangesNeedReachRealItemsAndRespectLocks) {
+    core->moved(2, {10, 10});
+    const int64_t item = 1;
+    ASSERT_TRUE(Items::instance().exists(item));
+    EXPECT_TRUE(core->check_loot(2, {11, 11}, Json::array({Json::array({item, 2})}), Json::array()));
+    EXPECT_FALSE(core->check_loot(2, {13, 10}, Json::array({Json::array({item, 1})}), Json::array()));
+    EXPECT_NE(cheat_log().find("ubah loot dari jauh (13, 10) (posisi (10, 10))"), std::string::npos);
+    EXPECT_FALSE(core->check_loot(2, {10, 10}, Json::array({Json::array({987654321, 1})}), Json::array()));
+    // Another's locked stack stays until its lock ends; taking it then is credited.
+    const Json locked = Json::array({Json::array({item, 3, "Budi", core->now() + 60, -1})});
+    clock.advance(1.0);
+    EXPECT_FALSE(core->check_loot(2, {10, 10}, Json::array(), locked));
+    EXPECT_NE(cheat_log().find("mengambil loot terkunci milik Budi"), std::string::npos);
+    clock.advance(61.0);
+    EXPECT_TRUE(core->check_loot(2, {10, 10}, Json::array(), locked));
+    EXPECT_EQ(s().pick[item], 3);
+}
+
+TEST_F(ChecksTest, HarvestHitsNeedReachAndAPause) {
+    core->moved(2, {10, 10});
+    clock.advance(1.0);
+    EXPECT_TRUE(core->check_node_hit(2, {12, 8}));
+    EXPECT_FALSE(core->check_node_hit(2, {12, 8}));  // too soon, silently
+    clock.advance(0.5);
+    EXPECT_FALSE(core->check_node_hit(2, {13, 10}));
+    EXPECT_NE(cheat_log().find("panen dari jauh (13, 10)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -1,0 +1,253 @@
+// The dedicated server's relays with the real core behind the real transport: players
+// log in, enter the world and hear each other's positions, chat, private and guild
+// lines through the checks and the tick's batches.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/files.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/paths.hpp"
+#include "net/net.hpp"
+#include "server/net_server_link.hpp"
+#include "server/server_core.hpp"
+#include "server_fixture.hpp"
+#include "support/pump.hpp"
+
+namespace tavri::test {
+namespace {
+
+// The real core, recording what reaches server combat.
+struct RecordingCore : ServerCore {
+    using ServerCore::ServerCore;
+    std::vector<std::pair<int, size_t>> hits;  // peer, splash entries
+    std::vector<std::string> skills;
+    void player_hit(int peer, int64_t, double, const Json& splash) override { hits.emplace_back(peer, splash.size()); }
+    void use_skill(int, std::string_view sid) override { skills.emplace_back(sid); }
+};
+
+// One player with everything its client heard.
+struct Player {
+    std::string user, name;
+    Net net;
+    bool logged = false, played = false, entered = false;
+    std::vector<std::vector<std::string>> channel;     // ch, from_name, text, to_name
+    std::vector<std::pair<int, std::string>> chat;     // from_id, text
+    std::vector<Tile> corrections;
+    std::map<int, Tile> seen;                           // peer -> last position heard
+    std::vector<Json> loot;
+    int batches_heard = 0;
+
+    Player(std::string u, std::string n) : user(std::move(u)), name(std::move(n)) {
+        net.online_result.connect([this](bool ok, std::string) { logged = ok; });
+        net.play_result.connect([this](bool ok, std::string) { played = ok; });
+        net.roster.connect([this](Json) { entered = true; });
+        net.chat_channel.connect([this](std::string ch, std::string from, std::string text, std::string to) {
+            channel.push_back({ch, from, text, to});
+        });
+        net.chat_received.connect([this](int id, std::string, std::string text) { chat.emplace_back(id, text); });
+        net.corrected.connect([this](Tile t) { corrections.push_back(t); });
+        net.peer_pos.connect([this](int id, Tile t, std::string, bool) { seen[id] = t; });
+        net.loot_changed.connect([this](Tile t, Json items) { loot.push_back(Json::array({Json::array({t.x, t.y}), items})); });
+    }
+    bool heard(const std::string& ch, const std::string& text) const {
+        for (const auto& c : channel)
+            if (c[0] == ch && c[2] == text) return true;
+        return false;
+    }
+};
+
+class ServerRelaysTest : public LoopbackFolderTest {
+protected:
+    Net server;
+    RecordingCore* core = nullptr;
+    std::vector<std::unique_ptr<Player>> players;
+
+    void SetUp() override {
+        LoopbackFolderTest::SetUp();
+        server.set_server_factory([this](Net& net, const Json& cfg) -> std::unique_ptr<ServerHandler> {
+            auto c = std::make_unique<RecordingCore>(std::make_unique<NetServerLink>(net), cfg);
+            core = c.get();
+            return c;
+        });
+        start();
+        pin_server_cert();
+    }
+    void start() { ASSERT_EQ(server.start_server(test_config(Json{{"port", 0}, {"max_players", 8}})), Net::Error::ok); }
+    // Everyone leaves and the server starts again, with `guilds` as its guild file.
+    void restart_with(const std::string& guilds) {
+        for (auto& p : players) p->net.stop();
+        players.clear();
+        server.stop();
+        engine::write_atomic(engine::user_path("server/guilds.json"), guilds);
+        start();
+    }
+    void TearDown() override {
+        for (auto& p : players) p->net.stop();
+        server.stop();
+        LoopbackFolderTest::TearDown();
+    }
+
+    bool run(const std::function<bool()>& done, double seconds = 10.0) {
+        std::vector<std::function<void(double)>> steps{[this](double dt) { server.poll(dt); }};
+        for (auto& p : players) steps.push_back([&p](double dt) { p->net.poll(dt); });
+        return test::pump(steps, done, seconds);
+    }
+    // Lets the server run a few ticks so queued news goes out.
+    void settle(double seconds = 0.35) { run([] { return false; }, seconds); }
+
+    // A player logged in with its character chosen; in the world when `enter`.
+    // `fresh`: the account and the character are made first.
+    Player& join(const std::string& user, const std::string& name, bool enter = true, bool fresh = true) {
+        players.push_back(std::make_unique<Player>(user, name));
+        Player& p = *players.back();
+        p.net.connect_online("127.0.0.1", server.hosted_port, user, "geheim123", fresh);
+        EXPECT_TRUE(run([&] { return p.logged; }));
+        if (fresh) {
+            bool listed = false;
+            engine::Connection c = p.net.chars_changed.connect([&](Json) { listed = true; });
+            p.net.send_to_authority("_srv_char_create", Json::array({name, Json::object()}));
+            EXPECT_TRUE(run([&] { return listed; }));
+            c.disconnect();
+        }
+        p.net.send_to_authority("_srv_play", Json::array({name}));
+        EXPECT_TRUE(run([&] { return p.played; }));
+        if (enter) {
+            p.net.enter_world();
+            EXPECT_TRUE(run([&] { return p.entered; }));
+        }
+        return p;
+    }
+    int id_of(const Player& p) const { return core->online_char(p.name); }
+};
+
+TEST_F(ServerRelaysTest, PlayersSeeEachOthersStepsThroughTheBatches) {
+    Player& ann = join("ann", "Ann");
+    Player& bob = join("bob", "Bob");
+    // Before entering, a position is ignored and not corrected.
+    Player& cia = join("cia", "Cia", false);
+    cia.net.send_to_authority("_srv_pos", Json::array({Json::array({3, 3}), "down", false}));
+    ann.net.send_pos({10, 10}, "right", false);
+    bob.net.send_pos({14, 10}, "left", false);
+    ASSERT_TRUE(run([&] { return ann.seen.contains(id_of(bob)) && bob.seen.contains(id_of(ann)); }));
+    ann.net.send_pos({11, 10}, "right", true);
+    ASSERT_TRUE(run([&] { return bob.seen[id_of(ann)] == Tile{11, 10}; }));
+    EXPECT_EQ(server.players.at(id_of(ann))["tile"], Json::array({11, 10}));
+    EXPECT_TRUE(cia.corrections.empty());
+    EXPECT_EQ(server.players.size(), 2u);  // Cia never entered
+    EXPECT_GT(server.perf().rpcs, 0);
+    EXPECT_GT(server.perf().pos_us, 0.0);
+}
+
+TEST_F(ServerRelaysTest, ALagRefusalCorrectsWithoutACheatLine) {
+    Player& ann = join("ann", "Ann");
+    ann.net.send_pos({10, 10}, "down", false);  // the first report sets the place
+    ann.net.send_pos({10, 18}, "down", false);  // 8 tiles in one report: lag
+    ASSERT_TRUE(run([&] { return !ann.corrections.empty(); }));
+    EXPECT_EQ(ann.corrections[0], (Tile{10, 10}));
+    EXPECT_EQ(server.players.at(id_of(ann))["tile"], Json::array({10, 10}));
+    const std::string log = engine::read_text(core->cheat_log_path()).value_or("");
+    EXPECT_EQ(log.find("GERAK DITOLAK"), std::string::npos) << log;
+}
+
+TEST_F(ServerRelaysTest, PrivateMessagesFindTheirPlayerByNameAndAnswerMistakes) {
+    Player& ann = join("ann", "Ann");
+    Player& bob = join("bob", "Bob");
+    ann.net.send_private(" bOb ", "halo [b]Bob[/b]");
+    ASSERT_TRUE(run([&] { return bob.heard("pm", "halo [lb]b]Bob[lb]/b]"); }));
+    EXPECT_EQ(bob.channel.back(), (std::vector<std::string>{"pm", "Ann", "halo [lb]b]Bob[lb]/b]", "Bob"}));
+    ASSERT_TRUE(run([&] { return ann.heard("pm_out", "halo [lb]b]Bob[lb]/b]"); }));
+    EXPECT_EQ(ann.channel.back()[3], "Bob");
+
+    ann.net.send_private("ANN", "diri sendiri");
+    ann.net.send_private("[Zed]", "siapa");
+    ASSERT_TRUE(run([&] { return ann.channel.size() >= 3; }));
+    EXPECT_TRUE(ann.heard("sys", "Tidak bisa mengirim pesan ke diri sendiri."));
+    ASSERT_TRUE(run([&] { return ann.heard("sys", "Pemain \"[lb]Zed]\" tidak sedang online."); }));
+}
+
+TEST_F(ServerRelaysTest, PublicChatSkipsItsSenderAndGuildChatComesBack) {
+    join("ann", "Ann", false);
+    join("bob", "Bob", false);
+    join("cia", "Cia", false);
+    // Ann and Bob share a guild; Cia has none.
+    restart_with(R"({"next": 2, "guilds": {"1": {"name": "Naga", "owner": "Ann",
+                    "members": {"Ann": {"rank": "owner"}, "Bob": {"rank": "member"}}}}})");
+    Player& ann = join("ann", "Ann", true, false);
+    Player& bob = join("bob", "Bob", true, false);
+    Player& cia = join("cia", "Cia", true, false);
+    ann.net.send_chat("  selamat pagi\n semua ");
+    ASSERT_TRUE(run([&] { return !bob.chat.empty() && !cia.chat.empty(); }));
+    settle();
+    EXPECT_EQ(bob.chat, (std::vector<std::pair<int, std::string>>{{id_of(ann), "selamat pagi  semua"}}));
+    EXPECT_TRUE(ann.chat.empty());
+
+    ann.net.send_guild_chat("kumpul di gerbang");
+    ASSERT_TRUE(run([&] { return ann.heard("guild", "kumpul di gerbang") && bob.heard("guild", "kumpul di gerbang"); }));
+    EXPECT_EQ(ann.channel.back()[1], "Ann");
+    cia.net.send_guild_chat("boleh ikut?");
+    ASSERT_TRUE(run([&] { return cia.heard("sys", "Kamu belum bergabung dengan guild."); }));
+    settle();
+    EXPECT_FALSE(ann.heard("guild", "boleh ikut?"));
+}
+
+TEST_F(ServerRelaysTest, CombatRequestsReachServerCombatWithinTheirLimits) {
+    Player& ann = join("ann", "Ann");
+    Json splash16 = Json::array(), splash17 = Json::array();
+    for (int i = 0; i < 16; ++i) splash16.push_back(Json::array({i + 1, 2.0}));
+    splash17 = splash16;
+    splash17.push_back(Json::array({99, 2.0}));
+    ann.net.mon_hit(5, 10.0, splash17);
+    ann.net.mon_hit(5, 10.0, splash16);
+    ann.net.send_skill(std::string(50, 'k'));
+    ASSERT_TRUE(run([&] { return !core->skills.empty(); }));
+    ASSERT_EQ(core->hits.size(), 1u);
+    EXPECT_EQ(core->hits[0].second, 16u);
+    EXPECT_EQ(core->skills[0], std::string(40, 'k'));
+}
+
+TEST_F(ServerRelaysTest, RefusedFloorLootGoesBackToItsSenderOnly) {
+    Player& ann = join("ann", "Ann");
+    Player& bob = join("bob", "Bob");
+    ann.net.send_pos({10, 10}, "down", false);
+    bob.net.send_pos({11, 10}, "down", false);
+    ASSERT_TRUE(run([&] { return bob.seen.contains(id_of(ann)); }));
+    // Ten tiles off: refused with a strike; the sender gets the tile as the server has it.
+    ann.net.send_loot({20, 10}, Json::array({Json::array({1, 2})}));
+    ASSERT_TRUE(run([&] { return !ann.loot.empty(); }));
+    EXPECT_EQ(ann.loot[0], Json::parse("[[20, 10], []]"));
+    // Within reach: everyone hears it in the batch, the sender too.
+    ann.net.send_loot({11, 11}, Json::array({Json::array({1, 2})}));
+    ASSERT_TRUE(run([&] { return !bob.loot.empty() && ann.loot.size() == 2; }));
+    EXPECT_EQ(bob.loot, (std::vector<Json>{Json::parse("[[11, 11], [[1, 2]]]")}));
+    EXPECT_NE(engine::read_text(core->cheat_log_path()).value_or("").find("ubah loot dari jauh (20, 10)"),
+              std::string::npos);
+}
+
+TEST_F(ServerRelaysTest, ABatchDecodesPositionsThenVitalsThenMonstersThenEntries) {
+    Player& ann = join("ann", "Ann");
+    std::vector<std::string> order;
+    ann.net.peer_pos.connect([&](int id, Tile t, std::string dir, bool moving) {
+        order.push_back("pos " + std::to_string(id) + " " + std::to_string(t.x) + "," + std::to_string(t.y) + " " + dir +
+                        (moving ? " moving" : ""));
+    });
+    ann.net.peer_stat.connect([&](int id, double hp, double, double, double) {
+        order.push_back("stat " + std::to_string(id) + " " + std::to_string(int(hp)));
+    });
+    ann.net.mon_move.connect([&](int64_t id, Tile, std::string dir) { order.push_back("mon " + std::to_string(id) + " " + dir); });
+    ann.net.peer_far.connect([&](int id) { order.push_back("far " + std::to_string(id)); });
+    ann.net.chat_received.connect([&](int, std::string, std::string text) { order.push_back("chat " + text); });
+    // The list comes first on the wire and is still reported last; 6 numbers are one position.
+    const Json list = Json::array({Json::array({"o", 7}), Json::array({"zz", 1}), Json::array({"c", 7, "Zed", "hai"}),
+                                   Json::array({"a"})});
+    ASSERT_TRUE(server.send_rpc(id_of(ann), "_cl_batch",
+                                Json::array({Json::array({7, -3, 4, 2 + 4, 9, 9}), Json::array({7, 13, 2, 50, 20}),
+                                             Json::array({5, 1, 1, 7}), list})));
+    ASSERT_TRUE(run([&] { return order.size() >= 5; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"pos 7 -3,4 left moving", "stat 7 13", "mon 5 right", "far 7", "chat hai"}));
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <thread>
 
+#include <sys/resource.h>
+
+#include "bot/bot_swarm.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
 #include "net/net.hpp"
@@ -26,6 +29,12 @@ void usage(std::FILE* to) {
                  "                 [--save-pos X,Y] [--resume]\n"
                  "       tavri-bot --lan [--host] [--server HOST:PORT] [--name CHARACTER] [--walk N] [--say TEXT]\n"
                  "                 [--seconds S]\n"
+                 "       tavri-bot --bots N [--server HOST:PORT] [--cert FILE] [--user PREFIX] [--password TEXT]\n"
+                 "                 [--login] [--spread TILES] [--seconds S] [--report FILE]\n"
+                 "  --bots runs N players in this process: each registers PREFIX<i> (or logs in with\n"
+                 "  --login), makes or plays character Bot<i>, walks, chats and sends its save; once all\n"
+                 "  are in it measures S seconds (default 10) and prints one JSON report (or writes FILE);\n"
+                 "  --spread starts them within TILES of the map's start instead of all over the map.\n"
                  "  --lan joins a LAN game (--host opens one on the port instead) and enters its world;\n"
                  "  once another player is seen it walks N steps to the right and says TEXT.\n"
                  "  default server 127.0.0.1:7777; --cert pins that certificate instead of the packaged one;\n"
@@ -48,6 +57,9 @@ struct Options {
     double seconds = 1;
     bool save_pos = false, resume = false;
     int64_t save_x = 0, save_y = 0;
+    int bots = 0, spread = 0;
+    bool login = false;
+    std::string report;
 };
 
 bool parse_pos(const std::string& v, Options& o) {
@@ -99,6 +111,10 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--seconds") { if (!value(v)) return false; o.seconds = std::atof(v.c_str()); }
         else if (a == "--save-pos") { if (!value(v) || !parse_pos(v, o)) return false; o.save_pos = true; }
         else if (a == "--resume") o.resume = true;
+        else if (a == "--bots") { if (!value(v)) return false; o.bots = std::atoi(v.c_str()); if (o.bots < 1) return false; }
+        else if (a == "--login") o.login = true;
+        else if (a == "--spread") { if (!value(v)) return false; o.spread = std::atoi(v.c_str()); }
+        else if (a == "--report") { if (!value(o.report)) return false; }
         else return false;
     }
     return true;
@@ -128,6 +144,43 @@ private:
     std::optional<engine::ScratchDir> dir_;
 };
 
+// Every bot holds a socket: let the process open as many as it may.
+void raise_file_limit() {
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+        r.rlim_cur = r.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &r);
+    }
+}
+
+int run_swarm(const Options& o) {
+    raise_file_limit();
+    tavri::BotSwarm::Settings s;
+    s.bots = o.bots;
+    s.seconds = o.seconds > 1 ? o.seconds : 10;
+    s.bot.host = o.host;
+    s.bot.port = o.port;
+    s.bot.user = o.user;
+    s.bot.password = o.pass.empty() ? "geheim123" : o.pass;
+    s.bot.name = "Bot";
+    s.bot.register_account = !o.login;
+    s.bot.spread = o.spread;
+    tavri::BotSwarm swarm(s);
+    std::string why;
+    if (!swarm.ready(&why)) {
+        line(Json{{"event", "error"}, {"msg", why}});
+        return 2;
+    }
+    const Json report = swarm.run();
+    if (o.report.empty()) {
+        line(report);
+    } else if (!engine::write_atomic(o.report, report.dump(1))) {
+        line(Json{{"event", "error"}, {"msg", "cannot write " + o.report}});
+        return 1;
+    }
+    return report["playing"].get<int64_t>() == o.bots ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +200,7 @@ int main(int argc, char** argv) {
         line(Json{{"event", "error"}, {"msg", "certificate file cannot be read: " + o.cert}});
         return 2;
     }
+    if (o.bots > 0) return run_swarm(o);
     Net& n = tavri::net();
 
     // What the current step waits for: 0 pending, 1 done, -1 refused.

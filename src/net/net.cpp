@@ -480,6 +480,10 @@ void Net::wait(double seconds) {
     if (rest > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(rest);
 }
 
+uint64_t Net::bytes_received() const { return impl_->host ? impl_->host->totalReceivedData : 0; }
+
+uint64_t Net::bytes_sent() const { return impl_->host ? impl_->host->totalSentData : 0; }
+
 Net::Perf Net::take_perf() {
     Perf p = perf_;
     perf_ = {};

@@ -223,6 +223,9 @@ public:
     const Traffic& traffic() const { return traffic_; }
     // Bytes the transport holds in packets not yet complete or not yet read, all peers together.
     size_t waiting_bytes() const;
+    // Bytes this end's transport received and sent since it was opened (0 when closed).
+    uint64_t bytes_received() const;
+    uint64_t bytes_sent() const;
 
     // --- the game's own news ----------------------------------------------------
     // Each does what the current mode asks and nothing in the others: a LAN host

@@ -1,0 +1,31 @@
+#pragma once
+// The cells a load bot may walk on, read from the packaged map.
+#include <string>
+#include <vector>
+
+#include "net/tile.hpp"
+#include "world/walk_grid.hpp"
+
+namespace tavri {
+
+// The map's ground cells that nothing blocks, as the server's movement check reads them,
+// and a list of them to start from. Loaded once and shared by every bot.
+class BotMap {
+public:
+    // False (with the reason) when the packaged map cannot be read.
+    bool load(std::string* error);
+    bool walkable(Tile t) const;
+    // The `i`-th of the walkable cells in a fixed order (wrapping), so bots spread out:
+    // over the whole map, or within `radius` tiles of its start tile when above 0.
+    Tile spot(size_t i, int radius = 0);
+    size_t size() const { return cells_.size(); }
+
+private:
+    WalkGrid grid_;
+    Tile start_;
+    std::vector<Tile> cells_;
+    int near_radius_ = -1;
+    std::vector<Tile> near_;  // the cells within near_radius_ of the start
+};
+
+}  // namespace tavri

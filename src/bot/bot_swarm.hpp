@@ -1,0 +1,45 @@
+#pragma once
+// Many load bots in one process.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bot/bot_map.hpp"
+#include "bot/load_bot.hpp"
+
+namespace tavri {
+
+// Runs N load bots against one dedicated server: their logins staggered (a few in
+// flight at once, as many as the server takes from one address), then all of them
+// playing for a measured stretch, and a JSON report of every bot and of the whole.
+class BotSwarm {
+public:
+    using Json = Net::Json;
+
+    struct Settings {
+        LoadBot::Settings bot;   // user and name get the bot's number appended
+        int bots = 1;
+        int logins_in_flight = 4;
+        double login_gap = 0.02;    // seconds between two login starts
+        double login_limit = 120;   // seconds for every bot to be playing
+        double seconds = 10;        // the measured stretch once all are in (or the limit passed)
+        // Run in the same loop beside the bots, with the frame's time (a server in a test).
+        std::function<void(double)> beside;
+    };
+
+    explicit BotSwarm(Settings s);
+    // False (with the reason) when the map cannot be read.
+    bool ready(std::string* why);
+    // Logs in, plays the measured stretch and returns the report.
+    Json run();
+
+private:
+    void poll_all(double dt, double now);
+
+    Settings s_;
+    BotMap map_;
+    std::vector<std::unique_ptr<LoadBot>> bots_;
+};
+
+}  // namespace tavri

@@ -1,0 +1,47 @@
+// Load bots against the real server core: two of them enter, walk and see each other.
+#include <gtest/gtest.h>
+
+#include "bot/bot_swarm.hpp"
+#include "net/net.hpp"
+#include "server/net_server_link.hpp"
+#include "server/server_fixture.hpp"
+
+namespace tavri::test {
+namespace {
+
+class BotSwarmTest : public LoopbackFolderTest {};
+
+TEST_F(BotSwarmTest, TwoBotsOnTheDedicatedServerSeeEachOtherAndTheirOwnSteps) {
+    Net server;
+    NetServerLink::install(server);
+    ASSERT_EQ(server.start_server(test_config(Json{{"port", 0}, {"max_players", 8}})), Net::Error::ok);
+    pin_server_cert();
+
+    BotSwarm::Settings s;
+    s.bots = 2;
+    s.seconds = 2.5;
+    s.login_limit = 20;
+    s.bot.port = server.hosted_port;
+    s.bot.user = "muat";
+    s.bot.password = "geheim123";
+    s.bot.name = "Muat";
+    s.bot.spread = 4;  // side by side near the start
+    s.beside = [&server](double dt) { server.poll(dt); };
+    BotSwarm swarm(s);
+    std::string why;
+    ASSERT_TRUE(swarm.ready(&why)) << why;
+    const Json r = swarm.run();
+    ASSERT_EQ(r["playing"], 2) << r.dump();
+    for (const Json& b : r["per_bot"]) {
+        EXPECT_EQ(b["others_seen"], 1) << b.dump();
+        EXPECT_GT(b["steps_back"].get<int64_t>(), 0) << b.dump();  // its own steps came back in batches
+        EXPECT_GT(b["batches"].get<int64_t>(), 0);
+        EXPECT_EQ(b["corrections"], 0) << b.dump();
+        EXPECT_GT(b["bytes_in_per_s"].get<double>(), 0.0);
+    }
+    EXPECT_EQ(server.players.size(), 2u);
+    server.stop();
+}
+
+}  // namespace
+}  // namespace tavri::test

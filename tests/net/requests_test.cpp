@@ -171,6 +171,7 @@ TEST_F(Requests, ANewPublicRecordReachesTheOthersAtItsOldPlace) {
     const int me = client.my_id();
     server.republish(me, Json{{"name", "Rana"}, {"level", 5}});  // not in the roster: nobody hears
     server.players[me] = Json{{"name", "Rana"}, {"level", 4}, {"tile", {3, 4}}, {"dir", "left"}};
+    server.players[other.my_id()] = Json{{"name", "Bela"}};  // the server's records go to the world's players
     server.republish(me, Json{{"name", "Rana"}, {"level", 5}});
     ASSERT_TRUE(pump({step(server), step(client), step(other)}, [&] { return !seen.empty(); }));
     ASSERT_EQ(seen.size(), 1u);

@@ -308,6 +308,7 @@ void Net::stop() {
     joining_ = false;
     welcomed_ = false;
     online_char.clear();
+    last_save_sent = 0;  // the next session's first save is never held back by this one's
     // Waiting requests are dropped uncalled; their numbers are never given again.
     m.replies.clear();
     auth_req_ = Json();

@@ -88,6 +88,7 @@ protected:
 };
 
 TEST_F(SoundTest, ForeverMusicRepeatsAFrameApartUntilStopped) {
+    const double t0 = sound.now();  // the service's clock runs on from the tests before
     sound.play_music(23);
     EXPECT_EQ(sound.music_player_count(), 2u);
     run(4.0, 0.25);
@@ -103,7 +104,7 @@ TEST_F(SoundTest, ForeverMusicRepeatsAFrameApartUntilStopped) {
     EXPECT_NEAR(s[0].db, 20 * std::log10(0.5), 1e-9);
     // The second channel waits 3 s, then plays once.
     int birds = 0;
-    for (const auto& v : s) birds += v.file == "bird.wav" && std::abs(v.at - 3.0) < 0.26;
+    for (const auto& v : s) birds += v.file == "bird.wav" && std::abs(v.at - t0 - 3.0) < 0.26;
     EXPECT_EQ(birds, 1);
 
     sound.stop_music();

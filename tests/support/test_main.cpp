@@ -1,5 +1,6 @@
-// Shared test entry: every test program gets the packaged data folder and a fresh,
-// private user folder, so no test reads or writes a real player's files.
+// Shared test entry: every test program gets the packaged data folder, and every test a
+// fresh, private user folder, so no test reads a real player's files or what a test
+// before it left behind (which would make a test pass or fail by the order tests run in).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,14 +27,45 @@ public:
         }
     }
 
+    const std::string& user_dir() const { return user_dir_; }
+
 private:
     std::string user_dir_;
+};
+
+// Points the user folder at a new subfolder for each test and removes it afterwards.
+class FreshUserFolderPerTest : public ::testing::EmptyTestEventListener {
+public:
+    explicit FreshUserFolderPerTest(const TavriTestEnvironment& env) : env_(env) {}
+    void OnTestStart(const ::testing::TestInfo&) override {
+        if (env_.user_dir().empty()) return;
+        current_ = env_.user_dir() + "/test-" + std::to_string(++count_);
+        std::error_code ec;
+        std::filesystem::create_directories(current_, ec);
+        setenv("TAVRI_USER_DIR", current_.c_str(), 1);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (current_.empty()) return;
+        setenv("TAVRI_USER_DIR", env_.user_dir().c_str(), 1);
+        if (!std::getenv("TAVRI_KEEP_TEST_DIR")) {
+            std::error_code ec;
+            std::filesystem::remove_all(current_, ec);
+        }
+        current_.clear();
+    }
+
+private:
+    const TavriTestEnvironment& env_;
+    std::string current_;
+    int count_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new TavriTestEnvironment);
+    auto* env = new TavriTestEnvironment;
+    ::testing::AddGlobalTestEnvironment(env);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshUserFolderPerTest(*env));
     return RUN_ALL_TESTS();
 }

@@ -112,6 +112,15 @@ TEST_F(DataConsistency, GatheringQuestAndShopItemsExist) {
             EXPECT_TRUE(Items::instance().exists(std::atoll(id.c_str()))) << "shop sells " << id;
 }
 
+TEST_F(DataConsistency, TheGuardTheWelcomeLetterSendsNewPlayersToGivesQuests) {
+    // The first-run letter and its chat line tell every new player to meet Petromax.
+    const Json quests = table("quests.json");
+    bool found = false;
+    for (const auto& [cell, npc] : engine::json_object(quests, "npcs").items())
+        if (npc.value("name", "") == "Petromax") found = !engine::json_array(npc, "quests").empty();
+    EXPECT_TRUE(found) << "no quest giver named Petromax";
+}
+
 TEST_F(DataConsistency, QualityFamiliesAreWellFormed) {
     const Items& items = Items::instance();
     for (auto it = items.defs().begin(); it != items.defs().end(); ++it) {

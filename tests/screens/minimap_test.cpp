@@ -71,13 +71,15 @@ TEST(MinimapViewTest, AtTheMapsEdgeTheViewStopsAndThePlayerMovesOffCentre) {
     s.player = {20.5f, 20.5f};
     engine::Vec2 o = V::origin(s.player, rect);
     EXPECT_EQ(o, (engine::Vec2{5.5f, 5.5f}));
-    ASSERT_NE(player_marker(V::markers(s, o, 0)), nullptr);
-    EXPECT_EQ(player_marker(V::markers(s, o, 0))->centre, (engine::Vec2{60, 60}));
+    const auto centred = V::markers(s, o, 0);
+    ASSERT_NE(player_marker(centred), nullptr);
+    EXPECT_EQ(player_marker(centred)->centre, (engine::Vec2{60, 60}));
 
     s.player = {-15.5f, 3.5f};
     o = V::origin(s.player, rect);
     EXPECT_EQ(o, (engine::Vec2{-17, -11.5f}));
-    const V::Marker* m = player_marker(V::markers(s, o, 0));
+    const auto clamped = V::markers(s, o, 0);  // kept: the marker points into it
+    const V::Marker* m = player_marker(clamped);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->centre, (engine::Vec2{6, 60}));
     EXPECT_EQ(m->side, 5);

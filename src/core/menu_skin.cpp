@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/assets.hpp"
+#include "core/outfit.hpp"
 #include "core/ui.hpp"
 #include "engine/gfx/image.hpp"
 
@@ -51,6 +52,26 @@ std::unique_ptr<engine::PanelContainer> MenuSkin::box(float margin) {
 
 std::shared_ptr<engine::FlatStyle> MenuSkin::row_style(bool active) {
     return active ? flat(ROW_ACTIVE, BRONZE, 5, 1, 6) : flat(ROW, INK.with_alpha(0.1f), 5, 1, 6);
+}
+
+MenuSkin::CharacterRow MenuSkin::character_row(engine::BoxContainer& list, const engine::Json& ch, bool selected) {
+    auto* row = list.add<engine::Button>();
+    auto look = row_style(selected);
+    row->style_overrides["button.normal"] = row->style_overrides["button.hover"] =
+        row->style_overrides["button.pressed"] = look;
+    row->style_overrides["button.focus"] = nullptr;
+    row->action_on_press = true;
+    row->custom_minimum_size = {0, 76};
+    UI::clicks(*row);
+    auto* h = row->add<engine::BoxContainer>(false, 10.f);
+    h->set_anchors({0, 0, 1, 1}, {8, 6, -8, -6});
+    h->mouse_filter = engine::Control::MouseFilter::ignore;
+    const std::string voc = ch.is_object() ? engine::json_str(ch, "vocation", "warrior") : "warrior";
+    const std::string gender = ch.is_object() ? Outfit::gender_of(ch) : "male";
+    auto* face = h->add<engine::TextureRect>(portrait(voc, gender), engine::TextureRect::Stretch::keep_aspect_centered);
+    face->custom_minimum_size = {64, 64};
+    face->mouse_filter = engine::Control::MouseFilter::ignore;
+    return {row, h};
 }
 
 std::unique_ptr<engine::Label> MenuSkin::label(const std::string& text, int font_size, Color color) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/core/color.hpp"
+#include "engine/core/json.hpp"
 #include "engine/gfx/color.hpp"
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/button.hpp"
@@ -49,6 +50,14 @@ public:
                                                           float height = 36);
     static std::unique_ptr<engine::PanelContainer> box(float margin = 10);
     static std::shared_ptr<engine::FlatStyle> row_style(bool active);
+    // A character's row of a list, added to `list`: a button in the row style with the
+    // character's portrait on the left. The caller adds the texts to `content` and
+    // connects the button.
+    struct CharacterRow {
+        engine::Button* button;
+        engine::BoxContainer* content;
+    };
+    static CharacterRow character_row(engine::BoxContainer& list, const engine::Json& character, bool selected);
     static std::unique_ptr<engine::Label> label(const std::string& text, int font_size = 16,
                                                 engine::Color color = INK);
     // kind "primary", "danger" or anything else (secondary).

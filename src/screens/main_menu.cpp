@@ -247,27 +247,10 @@ void MainMenu::fill_list(BoxContainer* list) {
 
 void MainMenu::make_row(BoxContainer* list, size_t index) {
     const engine::Json& e = chars_.entries()[index];
-    const bool sel = int(index) == chars_.selected();
-    auto* row = list->add<engine::Button>();
-    auto look = MenuSkin::row_style(sel);
-    row->style_overrides["button.normal"] = row->style_overrides["button.hover"] =
-        row->style_overrides["button.pressed"] = look;
-    row->style_overrides["button.focus"] = nullptr;
-    row->action_on_press = true;
-    row->custom_minimum_size = {0, 76};
+    const auto [row, h] = MenuSkin::character_row(*list, e, int(index) == chars_.selected());
     row->name = "row";
-    UI::clicks(*row);
     row->pressed.connect(*this, [this, index] { select_row(int(index)); });
-    auto* h = row->add<BoxContainer>(false, 10.f);
-    h->set_anchors({0, 0, 1, 1}, {8, 6, -8, -6});
-    h->mouse_filter = Control::MouseFilter::ignore;
-
     const std::string voc = e.is_object() ? engine::json_str(e, "vocation", "warrior") : "warrior";
-    const std::string gender = e.is_object() ? Outfit::gender_of(e) : "male";
-    auto* portrait = h->add<engine::TextureRect>(MenuSkin::portrait(voc, gender),
-                                                 engine::TextureRect::Stretch::keep_aspect_centered);
-    portrait->custom_minimum_size = {64, 64};
-    portrait->mouse_filter = Control::MouseFilter::ignore;
 
     auto* texts = h->add<BoxContainer>(true, 2.f);
     texts->expand_h = true;

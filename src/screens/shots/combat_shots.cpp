@@ -5,6 +5,7 @@
 #include "core/items.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "screens/client_shell.hpp"
+#include "screens/shots/shot_steps.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/confirm_box.hpp"
 #include "world/monster.hpp"
@@ -17,11 +18,7 @@ namespace tavri {
 
 namespace {
 
-constexpr double STEP = 1.0 / 60.0;
-
-void frames(ClientShell& shell, double seconds) {
-    for (double t = 0; t < seconds; t += STEP) shell.frame(STEP, nullptr);
-}
+using shots::STEP;
 
 }  // namespace
 
@@ -56,17 +53,17 @@ bool CombatShots::render(std::string_view screen, engine::Canvas& canvas) {
         w->combat().charge_bonus = 5;
         w->timers.basic_cd = 0;
         w->combat().combat_tick();
-        frames(shell, 0.3);
+        shots::run_frames(shell, 0.3);
     } else if (screen == "world-dead") {
         Inventory::instance().hp = 1;
         w->damage().damage_player(1000, nullptr);
-        frames(shell, 2.0);
+        shots::run_frames(shell, 2.0);
     } else {
         ConfirmBox::open(w->layer(), "Masuk Arena?",
                          "Di [color=#ff7ad0]Arena PvP[/color] semua pemain boleh saling serang.\n"
                          "[b]XP, emas & barang aman[/b]; durabilitas berkurang saat kalah.",
                          "Masuk", [] {});
-        frames(shell, 0.2);
+        shots::run_frames(shell, 0.2);
     }
     shell.frame(STEP, &canvas);
     return true;

@@ -15,6 +15,7 @@
 #include "screens/hud/mini_map.hpp"
 #include "screens/modal/premium_shop_window.hpp"
 #include "screens/modal/skin_shop_window.hpp"
+#include "screens/shots/shot_steps.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -23,14 +24,8 @@ namespace tavri {
 
 namespace {
 
-constexpr double STEP = 1.0 / 60.0;
-
-template <class T>
-T* find_in(HudFrame& hud) {
-    for (auto& c : hud.layer().children())
-        if (auto* w = dynamic_cast<T*>(c.get())) return w;
-    return nullptr;
-}
+using shots::STEP;
+using shots::find_window;
 
 void account(const engine::Json& a) {
     engine::make_dirs(engine::user_dir());
@@ -39,7 +34,7 @@ void account(const engine::Json& a) {
 }
 
 void skins(World& w, HudFrame& hud) {
-    auto* shop = find_in<SkinShopWindow>(hud);
+    auto* shop = find_window<SkinShopWindow>(hud);
     if (!shop) return;
     account({{"platinum", 75}, {"skins", {"penjaga_hutan"}}});
     shop->open(w.skin_stock().name, w.skin_stock().skins, w.char_data());
@@ -50,7 +45,7 @@ void skins(World& w, HudFrame& hud) {
 }
 
 void premium(HudFrame& hud) {
-    auto* shop = find_in<PremiumShopWindow>(hud);
+    auto* shop = find_window<PremiumShopWindow>(hud);
     if (!shop) return;
     account({{"platinum", 520}, {"premium_until", Premium::now() + 3 * 86400 + 5 * 3600}});
     shop->open();
@@ -59,7 +54,7 @@ void premium(HudFrame& hud) {
 }
 
 void charinfo(HudFrame& hud, std::string_view screen) {
-    auto* win = find_in<CharInfoWindow>(hud);
+    auto* win = find_window<CharInfoWindow>(hud);
     if (!win) return;
     Inventory& inv = hud.inv;
     inv.stats.kills = {{"slime_hijau", 42}, {"gone_monster", 3}};
@@ -112,7 +107,7 @@ bool LooksShots::render(std::string_view screen, engine::Canvas& canvas) {
     if (screen == "premium") premium(*hud);
     if (info) charinfo(*hud, screen);
     if (map) minimap(*w, *hud, screen == "minimap-floor");
-    for (double t = 0; t < 0.5; t += STEP) shell.frame(STEP, nullptr);
+    shots::run_frames(shell, 0.5);
     shell.frame(STEP, &canvas);
     inv.stats = stats;
     inv.char_name = name;

@@ -13,6 +13,7 @@
 #include "screens/modal/skill_trainer_window.hpp"
 #include "screens/modal/workshop_window.hpp"
 #include "screens/modal/warehouse_window.hpp"
+#include "screens/shots/shot_steps.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -21,14 +22,8 @@ namespace tavri {
 
 namespace {
 
-constexpr double STEP = 1.0 / 60.0;
-
-template <class W>
-W* find_window(HudFrame& hud) {
-    for (auto& c : hud.layer().children())
-        if (auto* w = dynamic_cast<W*>(c.get())) return w;
-    return nullptr;
-}
+using shots::STEP;
+using shots::find_window;
 
 // The shot works on a copy of the character: the sample's save stays as it was.
 class KeptCharacter {
@@ -76,7 +71,7 @@ bool shoot(engine::Canvas& canvas, const std::function<bool(World&, HudFrame&)>&
     w->cam().reset_smoothing();
     KeptCharacter kept(hud->inv);
     if (!pose(*w, *hud)) return false;
-    for (double t = 0; t < 0.5; t += STEP) shell.frame(STEP, nullptr);
+    shots::run_frames(shell, 0.5);
     shell.frame(STEP, &canvas);
     return true;
 }

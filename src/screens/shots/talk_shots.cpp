@@ -12,6 +12,7 @@
 #include "screens/hud/quest_window.hpp"
 #include "screens/hud/welcomed_file.hpp"
 #include "screens/modal/npc_dialog_window.hpp"
+#include "screens/shots/shot_steps.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -20,18 +21,8 @@ namespace tavri {
 
 namespace {
 
-constexpr double STEP = 1.0 / 60.0;
-
-template <class W>
-W* find_window(HudFrame& hud) {
-    for (auto& c : hud.layer().children())
-        if (auto* w = dynamic_cast<W*>(c.get())) return w;
-    return nullptr;
-}
-
-void frames(ClientShell& shell, double seconds) {
-    for (double t = 0; t < seconds; t += STEP) shell.frame(STEP, nullptr);
-}
+using shots::STEP;
+using shots::find_window;
 
 // The smelter's master met for the first time: greeted, answered, and asked for tips.
 bool dialogue(ClientShell& shell, HudFrame& hud) {
@@ -48,15 +39,15 @@ bool dialogue(ClientShell& shell, HudFrame& hud) {
     if (master.is_null()) return false;
     hud.inv.stats.met.erase(kind);
     talk->open(master, kind);
-    frames(shell, 2.5);
+    shots::run_frames(shell, 2.5);
     if (!talk->choices().empty()) talk->choose(0);
-    frames(shell, 3);
+    shots::run_frames(shell, 3);
     for (size_t i = 0; i < talk->choices().size(); ++i)
         if (engine::json_str(talk->choices()[i], "next", "") == "tips") {
             talk->choose(i);
             break;
         }
-    frames(shell, 1.2);
+    shots::run_frames(shell, 1.2);
     return true;
 }
 
@@ -84,7 +75,7 @@ bool quest_log(ClientShell& shell, HudFrame& hud) {
         w->guide->set_pin("desa_slime");
     }
     hud.screens().quests().toggle();
-    frames(shell, 0.3);
+    shots::run_frames(shell, 0.3);
     return w->is_open();
 }
 
@@ -98,7 +89,7 @@ bool quest_giver(ClientShell& shell, HudFrame& hud) {
     if (givers.empty()) return false;
     const engine::Json& head = givers.front().npc;
     hud.screens().quests().show_giver(engine::json_str(head, "name", "NPC"), head);
-    frames(shell, 0.3);
+    shots::run_frames(shell, 0.3);
     auto* w = find_window<QuestWindow>(hud);
     return w && w->is_open();
 }

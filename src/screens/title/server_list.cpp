@@ -2,9 +2,7 @@
 
 #include "core/lang.hpp"
 #include "core/menu_skin.hpp"
-#include "core/outfit.hpp"
 #include "core/premium.hpp"
-#include "core/ui.hpp"
 #include "core/vocation_data.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
@@ -13,7 +11,6 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/scroll_container.hpp"
-#include "engine/ui/texture_rect.hpp"
 #include "net/net.hpp"
 #include "screens/main_menu.hpp"
 
@@ -92,26 +89,10 @@ bool ServerList::build(BoxContainer* col) {
 }
 
 void ServerList::row(BoxContainer* list, size_t index, const engine::Json& ch) {
-    const bool sel = int(index) == selected;
-    auto* row = list->add<engine::Button>();
-    auto look = MenuSkin::row_style(sel);
-    row->style_overrides["button.normal"] = row->style_overrides["button.hover"] =
-        row->style_overrides["button.pressed"] = look;
-    row->style_overrides["button.focus"] = nullptr;
-    row->action_on_press = true;
-    row->custom_minimum_size = {0, 76};
+    const auto [row, h] = MenuSkin::character_row(*list, ch, int(index) == selected);
     row->name = "server_row";
-    UI::clicks(*row);
     row->pressed.connect(*this, [this, index] { select(int(index)); });
-    auto* h = row->add<BoxContainer>(false, 10.f);
-    h->set_anchors({0, 0, 1, 1}, {8, 6, -8, -6});
-    h->mouse_filter = Control::MouseFilter::ignore;
     const std::string voc = ch.is_object() ? engine::json_str(ch, "vocation", "warrior") : "warrior";
-    const std::string gender = ch.is_object() ? Outfit::gender_of(ch) : "male";
-    auto* portrait = h->add<engine::TextureRect>(MenuSkin::portrait(voc, gender),
-                                                 engine::TextureRect::Stretch::keep_aspect_centered);
-    portrait->custom_minimum_size = {64, 64};
-    portrait->mouse_filter = Control::MouseFilter::ignore;
     const int64_t level = ch.is_object() ? engine::json_int(ch, "level", 1) : 1;
     const std::string line = engine::format(
         "%s   \u00b7   %s  \u00b7  %s", {ch.is_object() ? engine::json_str(ch, "name", "?") : std::string("?"),

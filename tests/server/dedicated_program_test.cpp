@@ -15,6 +15,7 @@
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/paths.hpp"
+#include "support/bot_lines.hpp"
 #include "support/bot_process.hpp"
 #include "support/program_process.hpp"
 
@@ -25,20 +26,6 @@ namespace fs = std::filesystem;
 using engine::Json;
 
 std::string program_path() { return std::string(TAVRI_TEST_BIN_DIR) + "/tavri"; }
-
-std::vector<Json> json_lines(const std::string& out) {
-    std::vector<Json> lines;
-    size_t pos = 0;
-    for (size_t nl; (nl = out.find('\n', pos)) != std::string::npos; pos = nl + 1)
-        if (auto j = engine::parse_json(std::string_view(out).substr(pos, nl - pos))) lines.push_back(*j);
-    return lines;
-}
-
-const Json* event(const std::vector<Json>& lines, std::string_view name) {
-    for (const auto& l : lines)
-        if (l.is_object() && l.value("event", "") == name) return &l;
-    return nullptr;
-}
 
 TEST(DedicatedProgram, BotRegistersPlaysAndIsRefusedAWrongPasswordThenTheServerStops) {
     if (!bot_built() || !fs::exists(program_path())) GTEST_SKIP() << "tavri or tavri-bot is not built";

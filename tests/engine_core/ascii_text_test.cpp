@@ -23,4 +23,28 @@ TEST(AsciiText, TrimDropsOuterBlanksOnly) {
     for (const auto& c : cases) EXPECT_EQ(engine::trim_blanks(c.in), c.out) << c.in;
 }
 
+TEST(AsciiText, NaturalOrderIgnoresCaseAndReadsDigitRunsAsNumbers) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int want;
+    } cases[] = {
+        {"x2", "x10", -1},
+        {"X10", "x9", 1},
+        {"alya", "Bima", -1},
+        {"Bima", "alya", 1},
+        {"rana7b", "rana07a", 1},    // same number, then the letters decide
+        {"x", "x1", -1},             // a prefix comes first
+        {"a99999999999999999999999", "a100000000000000000000000", -1},  // beyond any number type
+        {"Sekar", "sekar", -1},      // equal but for case: bytes decide, so the order is total
+        {"x02", "x2", -1},
+        {"same", "same", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::natural_compare_nocase(c.a, c.b), c.want) << c.a << " vs " << c.b;
+        EXPECT_EQ(engine::natural_compare_nocase(c.b, c.a), -c.want) << c.b << " vs " << c.a;
+    }
+}
+
 }  // namespace

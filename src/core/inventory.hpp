@@ -4,8 +4,8 @@
 // buffs, quests, gathering and crafting skills, farm plots, skins, counters, last position
 // and the PvP flag. It computes every derived stat (attack, defence, maxima, resistances,
 // weapon values), applies wear and repairs, and writes and reads the save record, upgrading
-// old records. The dedicated server borrows it as a stat calculator with an empty
-// `char_name`, which keeps it from ever writing a local file.
+// old records. The dedicated server keeps an Inventory of its own per player session,
+// whose `is_server` hook keeps it from ever writing a local file.
 #include <array>
 #include <cstdint>
 #include <map>

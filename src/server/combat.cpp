@@ -4,7 +4,6 @@
 
 #include "core/inventory.hpp"
 #include "core/vocation_data.hpp"
-#include "server/inventory_lease.hpp"
 #include "server/player_session.hpp"
 #include "core/items.hpp"
 
@@ -23,9 +22,8 @@ double Combat::weapon_max(const Inventory& inv) {
 }
 
 void Combat::refresh_stats(PlayerSession& s, bool keep_hp) {
-    InventoryLease lease;
-    Inventory& inv = lease.inv;
-    inv.load_from_dict(Json{{"name", s.char_name}, {"vocation", s.vocation}}, s.save);
+    if (!s.state) return;
+    const Inventory& inv = *s.state;
 
     const bool fresh = !s.cs.has_value();
     CombatState cs = fresh ? CombatState() : *s.cs;

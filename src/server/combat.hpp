@@ -8,8 +8,8 @@ class ServerCore;
 struct PlayerSession;
 
 // Server-side fighting of online players. The server has no stat formulas of
-// its own: every value comes from loading the player's last accepted save into
-// the shared Inventory. This holds the stat refresh the character choice
+// its own: every value comes from the session's own character state, which
+// holds the player's last accepted save. This holds the stat refresh the character choice
 // needs; hits, damage and rewards are added by the combat rules.
 class Combat {
 public:

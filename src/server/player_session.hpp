@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/inventory.hpp"
 #include "engine/core/json.hpp"
 #include "net/tile.hpp"
 #include "server/combat_state.hpp"
@@ -14,14 +16,18 @@
 namespace tavri {
 
 // Everything the server keeps about one logged-in peer: its account, the
-// chosen character's last accepted save, the rate buckets of the checks and
-// the PvP and combat state. Born at login, gone at session end.
+// chosen character's last accepted save and its working state, the rate
+// buckets of the checks and the PvP and combat state. Born at login, gone at
+// session end.
 struct PlayerSession {
     std::string user;
     std::string ip = "?";
     std::string char_name;  // empty until a character is chosen
     std::string vocation;
     engine::Json save = engine::Json::object();
+    // The chosen character as the server's rules read and change it, made at `play`
+    // from `save` and kept equal to it (SessionState); null before a character is chosen.
+    std::unique_ptr<Inventory> state;
     double save_t = 0;
     double final_t = 0;
     bool disk_dirty = false;

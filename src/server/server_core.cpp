@@ -10,7 +10,6 @@
 
 #include "core/inventory.hpp"
 #include "core/outfit.hpp"
-#include "server/inventory_lease.hpp"
 #include "core/premium.hpp"
 #include "core/vocation_data.hpp"
 #include "engine/core/ascii_text.hpp"
@@ -25,6 +24,7 @@
 #include "server/name_rules.hpp"
 #include "server/quest_claims.hpp"
 #include "server/server_world.hpp"
+#include "server/session_state.hpp"
 
 namespace tavri {
 
@@ -124,6 +124,13 @@ PlayerSession& ServerCore::session(int peer) {
 PlayerSession* ServerCore::find_session(int peer) {
     auto it = sessions.find(peer);
     return it == sessions.end() ? nullptr : &it->second;
+}
+
+Inventory& ServerCore::state(int peer) {
+    if (PlayerSession* s = find_session(peer); s && s->state) return *s->state;
+    // Whatever a caller did to the last blank one must not show in this one.
+    scratch_state_ = SessionState::make(Json{{"name", ""}});
+    return *scratch_state_;
 }
 
 // --- character files ------------------------------------------------------------------
@@ -633,12 +640,7 @@ std::string ServerCore::char_create(int peer, std::string_view raw_name, const J
     Json stored = Outfit::default_data(gender, vocation, engine::json_str(clean, "skin", ""),
                                        engine::json_str(clean, "hair_color", ""), extra);
 
-    Json save;
-    {
-        InventoryLease lease;
-        lease.inv.load_from_dict(Json{{"name", name}, {"vocation", vocation}, {"gender", gender}, {"level", 1}});
-        save = lease.inv.to_dict();
-    }
+    const Json save = SessionState::make(Json{{"name", name}, {"vocation", vocation}, {"gender", gender}, {"level", 1}})->to_dict();
 
     // The file first, naming its owner: a crash before the account is written leaves a
     // file its owner does not list, which start-up moves aside.
@@ -728,6 +730,8 @@ Json ServerCore::play(int peer, std::string_view name) {
     s->vocation = engine::json_str(rec, "vocation", "warrior");
     s->pvp = engine::json_bool(s->save, "pvp", false);
     s->pvp_since = engine::json_int(s->save, "pvp_since", 0);
+    // A fresh state per chosen character: nothing of the one played before stays in it.
+    s->state = SessionState::make(Json{{"name", s->char_name}, {"vocation", s->vocation}}, s->save);
     s->pick.clear();
     s->in_world = false;
     s->earn_gold = 0;
@@ -740,12 +744,12 @@ Json ServerCore::play(int peer, std::string_view name) {
 }
 
 void ServerCore::update_cap(PlayerSession& s) {
-    InventoryLease lease;
-    lease.inv.load_from_dict(Json{{"name", s.char_name}, {"vocation", s.vocation}}, s.save);
-    const double wmax = Combat::weapon_max(lease.inv);
+    if (!s.state) return;
+    const Inventory& inv = *s.state;
+    const double wmax = Combat::weapon_max(inv);
     const double mult = world ? world->pvp_num("pvp_damage_mult", 0.7) : 0.7;
-    s.raw_cap = (static_cast<double>(lease.inv.attack_power()) * 1.15 * 2.0 + wmax) * mult * 1.5 + 60.0;
-    s.range = lease.inv.attack_range();
+    s.raw_cap = (static_cast<double>(inv.attack_power()) * 1.15 * 2.0 + wmax) * mult * 1.5 + 60.0;
+    s.range = inv.attack_range();
 }
 
 Json ServerCore::public_info(int peer) {

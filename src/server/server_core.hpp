@@ -103,6 +103,13 @@ public:
     // The peer's session, or a blank scratch record when it has none.
     PlayerSession& session(int peer);
     PlayerSession* find_session(int peer);
+    // The peer's character state, loaded once at `play`; a blank scratch state when the
+    // peer has no chosen character.
+    Inventory& state(int peer);
+    // A server rule changed state(peer) on its own authority: the state becomes the
+    // session's accepted save (the server's own values kept), and the next client save is
+    // measured against it.
+    void state_changed(int peer);
 
     // --- character files ----------------------------------------------------------
     // Empty when the name breaks the character name rule.
@@ -170,6 +177,10 @@ private:
     std::map<std::string, RequestFn> requests_;
 
     std::string make_char_dir();
+    // The values the server owns (PvP, vocation, position, hit and mana points) put over `save`.
+    void server_values(const PlayerSession& s, Json& save) const;
+    // `merged` becomes the session's accepted save at `t`, with the stats that follow from it.
+    void accept(PlayerSession& s, Json merged, double t);
     // One character creation or deletion from the session's bucket; false when it is empty.
     bool take_char_op(PlayerSession& s);
     Json refuse_login(const std::string& user, const std::string& ip, const std::string& msg);
@@ -203,6 +214,7 @@ private:
     std::string cheat_path_;
     DeletedChars deleted_;
     PlayerSession scratch_;
+    std::unique_ptr<Inventory> scratch_state_;
     double status_t_ = 0;
     double flush_t_ = 0;
     double perf_t_ = 0;

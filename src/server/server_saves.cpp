@@ -38,7 +38,7 @@ Json ServerCore::clean_save(const Json& save) {
 
 std::string ServerCore::save(int peer, const Json& proposal, bool final) {
     PlayerSession* s = find_session(peer);
-    if (!s || s->char_name.empty()) return "Belum memilih karakter.";
+    if (!s || s->char_name.empty() || !s->state) return "Belum memilih karakter.";
     const double t = nowf();
     const double dt = t - s->save_t;
     if (dt < n("save_min_interval", 2)) {
@@ -53,28 +53,44 @@ std::string ServerCore::save(int peer, const Json& proposal, bool final) {
         return why;
     }
 
-    // The server's own values win over the client's.
     Json merged = clean_save(proposal);
-    merged["pvp"] = s->pvp;
-    merged["pvp_since"] = s->pvp_since;
-    if (!s->vocation.empty()) merged["vocation"] = s->vocation;
-    if (!s->tile.is_none()) merged["pos"] = Json::array({s->tile.x, s->tile.y, on_dungeon_floor(s->tile) ? 1 : 0});
-    if (s->cs) {
-        merged["hp"] = std::max(1.0, s->cs->hp);
-        merged["mp"] = s->cs->mp;
-    }
-    s->save = std::move(merged);
-    s->save_t = t;
+    server_values(*s, merged);
+    // The one parse of the accepted record; every rule after it reads the state.
+    s->state->load_from_dict(Json{{"name", s->char_name}, {"vocation", s->vocation}}, merged);
+    accept(*s, std::move(merged), t);
     s->pick.clear();
     s->earn_gold = 0;
-    s->disk_dirty = true;
     if (final || t - s->disk_t >= n("save_disk_interval", 10)) flush_save(*s);
-    update_cap(*s);
-    if (s->cs) {
-        combat.refresh_stats(*s, true);
-        s->cs->potions.clear();
-    }
+    if (s->cs) s->cs->potions.clear();
     return "";
+}
+
+// The server's own values win over the client's.
+void ServerCore::server_values(const PlayerSession& s, Json& save) const {
+    save["pvp"] = s.pvp;
+    save["pvp_since"] = s.pvp_since;
+    if (!s.vocation.empty()) save["vocation"] = s.vocation;
+    if (!s.tile.is_none()) save["pos"] = Json::array({s.tile.x, s.tile.y, on_dungeon_floor(s.tile) ? 1 : 0});
+    if (s.cs) {
+        save["hp"] = std::max(1.0, s.cs->hp);
+        save["mp"] = s.cs->mp;
+    }
+}
+
+void ServerCore::accept(PlayerSession& s, Json merged, double t) {
+    s.save = std::move(merged);
+    s.save_t = t;
+    s.disk_dirty = true;
+    update_cap(s);
+    if (s.cs) combat.refresh_stats(s, true);
+}
+
+void ServerCore::state_changed(int peer) {
+    PlayerSession* s = find_session(peer);
+    if (!s || !s->state) return;
+    Json merged = s->state->to_dict();
+    server_values(*s, merged);
+    accept(*s, std::move(merged), nowf());
 }
 
 bool ServerCore::on_dungeon_floor(Tile tile) const { return world && world->on_dungeon_floor(tile); }

@@ -5,7 +5,7 @@
 #include "engine/core/files.hpp"
 #include "core/items.hpp"
 #include "net/rpc_router.hpp"
-#include "server/inventory_lease.hpp"
+#include "server/session_state.hpp"
 #include "fake_server_world.hpp"
 #include "server/server_world.hpp"
 #include "server_fixture.hpp"
@@ -172,7 +172,7 @@ TEST_F(CharsTest, ChosenCharacterCannotBeDeletedOrChosenTwice) {
     playing(4, "xena", "Xena");
     PlayerSession s;
     s.user = "xena";
-    core->sessions[5] = s;  // the same account on a second peer, as a test-only shortcut
+    core->sessions[5] = std::move(s);  // the same account on a second peer, as a test-only shortcut
     EXPECT_EQ(core->play(5, "Xena")["err"], "Karakter sedang online.");
     EXPECT_EQ(core->play(5, "Nobody")["err"], "Karakter tidak ditemukan di akunmu.");
     EXPECT_EQ(core->play(77, "Xena")["err"], "Karakter tidak ditemukan di akunmu.");
@@ -314,13 +314,8 @@ TEST_F(CharsTest, PvpCapFollowsTheWeaponAndTheWorldMultiplier) {
         double wmax = 0;
         if (c.armed)
             for (const auto& d : engine::json_object(Items::instance().get_item(weapon), "dmg")) wmax += d[1].get<double>();
-        int64_t power = 0, range = 0;
-        {
-            InventoryLease lease;
-            lease.inv.load_from_dict(Json{{"name", name}, {"vocation", "warrior"}}, rec["save"]);
-            power = lease.inv.attack_power();
-            range = lease.inv.attack_range();
-        }
+        const auto inv = SessionState::make(Json{{"name", name}, {"vocation", "warrior"}}, rec["save"]);
+        const int64_t power = inv->attack_power(), range = inv->attack_range();
         const PlayerSession& s = core->sessions.at(peer);
         EXPECT_NEAR(s.raw_cap, (power * 1.15 * 2.0 + wmax) * c.mult * 1.5 + 60.0, 1e-9) << peer;
         EXPECT_EQ(s.range, range) << peer;

@@ -156,8 +156,8 @@ TEST_F(LoginTest, FullWorldRefusesNewAccountsButLetsOnlineOnesReplaceTheirSessio
     for (int i = 0; i < 248; ++i) {
         PlayerSession s;
         s.user = "filler" + std::to_string(i);
-        core->sessions[100 + i] = s;
         core->online_users[s.user] = 100 + i;
+        core->sessions[100 + i] = std::move(s);
     }
     ASSERT_EQ(core->sessions.size(), 250u);
     core->acc.register_account("mira", "geheim123", "8.8.8.8");

@@ -56,7 +56,7 @@ struct PlayerSession {
     int64_t earn_gold = 0;
     int64_t premium_until = 0;
     int64_t wh_open = 1;
-    std::set<std::string> q_claimed;
+    std::set<std::string> q_claimed;  // quest rewards paid to the character (ClaimedQuests)
     std::vector<double> strike_t;
     std::optional<CombatState> cs;
 };

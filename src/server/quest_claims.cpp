@@ -2,6 +2,7 @@
 
 #include "core/quests.hpp"
 #include "core/saturating.hpp"
+#include "server/claimed_quests.hpp"
 #include "server/server_core.hpp"
 
 namespace tavri {
@@ -45,12 +46,13 @@ Json QuestClaims::claim(ServerCore& core, int peer, const Json& args) {
     if (core.acc.load_acc(s->user).empty()) return {{"ok", false}, {"msg", "Akun tidak ditemukan."}};
     const std::string id = engine::json_str(args, "id", "");
     if (const std::string why = refusal(core, peer, *s, id); !why.empty()) return {{"ok", false}, {"msg", why}};
+    // On file before it is paid: a crash right after must not let it be claimed again.
+    if (!ClaimedQuests::record(core, *s, id)) return {{"ok", false}, {"msg", "Gagal menyimpan data. Coba lagi nanti."}};
     // The reward arrives with the client's next save; the check lets exactly this much in.
     const int64_t gold = engine::json_int(engine::json_object(Quests::quest(id), "reward"), "gold", 0);
     if (gold > 0) s->earn_gold = sat_add(s->earn_gold, gold);
     for (const auto& [item, count] : Quests::reward_items(id, s->vocation))
         if (count > 0) s->pick[item] = sat_add(s->pick[item], count);
-    s->q_claimed.insert(id);
     return {{"ok", true}, {"msg", ""}};
 }
 

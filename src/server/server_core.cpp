@@ -20,6 +20,7 @@
 #include "engine/core/paths.hpp"
 #include "engine/core/utf8_text.hpp"
 #include "server/char_repair.hpp"
+#include "server/claimed_quests.hpp"
 #include "server/log_text.hpp"
 #include "server/name_rules.hpp"
 #include "server/quest_claims.hpp"
@@ -732,6 +733,7 @@ Json ServerCore::play(int peer, std::string_view name) {
     s->pvp_since = engine::json_int(s->save, "pvp_since", 0);
     // A fresh state per chosen character: nothing of the one played before stays in it.
     s->state = SessionState::make(Json{{"name", s->char_name}, {"vocation", s->vocation}}, s->save);
+    s->q_claimed = ClaimedQuests::read(rec);
     s->pick.clear();
     s->in_world = false;
     s->earn_gold = 0;

@@ -17,7 +17,8 @@ const char* BOOK = R"({
     "high": {"name": "Tinggi", "level": 9, "objectives": []},
     "wiz": {"name": "Sihir", "vocation": "wizard", "objectives": []},
     "side": {"name": "Samping", "extra": true, "objectives": []},
-    "later": {"name": "Nanti", "objectives": []}
+    "later": {"name": "Nanti", "objectives": []},
+    "daily": {"name": "Harian", "repeatable": true, "reward": {"gold": 10}, "objectives": []}
   },
   "npcs": {
     "10,5": {"name": "Kepala", "quests": ["first", "second", "side"]},
@@ -89,6 +90,34 @@ TEST_F(QuestClaimsTest, AClaimCountsOnceAndLetsItsRewardIntoTheNextSave) {
     done("first");
     s().q_claimed.clear();
     EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "done in the accepted save";
+}
+
+TEST_F(QuestClaimsTest, AClaimHoldsForTheCharacterAcrossReconnectsButNotForItsSiblings) {
+    ASSERT_TRUE(claim("first")["ok"].get<bool>());
+    ASSERT_TRUE(claim("daily")["ok"].get<bool>());
+    core->on_left(2);
+    ASSERT_TRUE(auth(2, "login", "rana", "geheim123").value("ok", false));
+    ASSERT_FALSE(core->play(2, "Rana").contains("err"));
+    EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "the save marking it done never came";
+    EXPECT_EQ(s().earn_gold, 0);
+    EXPECT_TRUE(claim("daily")["ok"].get<bool>()) << "a repeatable quest is claimed once per connection";
+
+    // Another character of the same account has its own claims.
+    ASSERT_EQ(core->char_create(2, "Rani", Json::object()), "");
+    ASSERT_FALSE(core->play(2, "Rani").contains("err"));
+    EXPECT_TRUE(claim("first")["ok"].get<bool>());
+}
+
+TEST_F(QuestClaimsTest, AClaimThatCannotBeWrittenDownPaysNothing) {
+    const std::string path = core->char_path("Rana");
+    ASSERT_TRUE(engine::remove_file(path));
+    engine::make_dirs(path);  // the file can be neither read nor replaced
+    const Json r = claim("first");
+    EXPECT_FALSE(r["ok"].get<bool>());
+    EXPECT_EQ(r["msg"], "Gagal menyimpan data. Coba lagi nanti.");
+    EXPECT_EQ(s().earn_gold, 0);
+    EXPECT_TRUE(s().pick.empty());
+    EXPECT_TRUE(s().q_claimed.empty());
 }
 
 }  // namespace

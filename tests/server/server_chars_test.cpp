@@ -185,11 +185,12 @@ TEST_F(CharsTest, PlayLoadsTheRecordIntoTheSession) {
     rec["friends"] = Json::array({"Zaki", 5, "Ani"});
     rec["save"]["pvp"] = true;
     rec["save"]["pvp_since"] = 1234;
+    rec["quests_claimed"] = Json::array({"q1", 3});
     ASSERT_TRUE(core->save_char(rec));
     PlayerSession& s = core->sessions.at(2);
     s.pick[7] = 2;
     s.earn_gold = 300;
-    s.q_claimed.insert("q1");
+    s.q_claimed.insert("of another character");
     clock.engine = 77;
 
     Json r = core->play(2, "Yuni");
@@ -204,7 +205,7 @@ TEST_F(CharsTest, PlayLoadsTheRecordIntoTheSession) {
     EXPECT_EQ(s.pvp_since, 1234);
     EXPECT_TRUE(s.pick.empty());
     EXPECT_EQ(s.earn_gold, 0);
-    EXPECT_EQ(s.q_claimed.count("q1"), 1u);
+    EXPECT_EQ(s.q_claimed, (std::set<std::string>{"q1"}));
     EXPECT_TRUE(s.cs.has_value());
     EXPECT_GT(s.raw_cap, 60.0);
     EXPECT_EQ(Inventory::instance().char_name, "");

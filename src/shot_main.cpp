@@ -23,6 +23,7 @@
 #include "screens/shots/hud_shots.hpp"
 #include "screens/shots/menu_shots.hpp"
 #include "screens/shots/looks_shots.hpp"
+#include "screens/shots/market_shots.hpp"
 #include "screens/shots/modal_shots.hpp"
 #include "screens/shots/talk_shots.hpp"
 #include "screens/shots/dungeon_shots.hpp"
@@ -252,6 +253,42 @@ const std::vector<ShotScreen>& screens() {
         {"workshop", "the smith's workshop on tier 2 with its filter row, a sword just made",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::ModalShots::render(req.screen, canvas);
+         }},
+        {"market", "the player market's Beli tab: other players' sell orders, an own order, the badge",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MarketShots::render(req.screen, canvas);
+         }},
+        {"market-sell", "the market's Jual tab: the bag's intact items summed per item",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MarketShots::render(req.screen, canvas);
+         }},
+        {"market-order", "the market's Order Beli tab: the catalogue for buy orders",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MarketShots::render(req.screen, canvas);
+         }},
+        {"market-mine", "the market's Order Saya tab: an own sell and buy order",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MarketShots::render(req.screen, canvas);
+         }},
+        {"market-done", "the market's Selesai tab: gold and items waiting, a message",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MarketShots::render(req.screen, canvas);
+         }},
+        {"market-buy", "the market's buy dialog on a sell order, seven units",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MarketShots::render(req.screen, canvas);
+         }},
+        {"market-post", "the market's sell dialog: market prices, a direct sale, the preview after tax",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MarketShots::render(req.screen, canvas);
+         }},
+        {"market-order-dialog", "the market's buy-order dialog with the gold it deposits",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MarketShots::render(req.screen, canvas);
+         }},
+        {"market-offline", "the market offline: its notice only",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MarketShots::render(req.screen, canvas);
          }},
     };
     return list;

@@ -16,6 +16,7 @@
 #include "screens/modal/skill_trainer_window.hpp"
 #include "screens/modal/warehouse_window.hpp"
 #include "screens/modal/workshop_window.hpp"
+#include "screens/overlay/market_ui.hpp"
 #include "screens/modal/npc_dialog.hpp"
 #include "screens/modal/premium_shop.hpp"
 #include "screens/modal/skin_shop.hpp"
@@ -123,9 +124,9 @@ void HudScreens::build() {
                                                                 "Peringkat");
     trade_ = make_online_stand_in<PlayerStandIn<TradeScreen>>(
         f, "Tukar", "Tukar barang dengan pemain lain." + later, "Tukar barang dengan pemain lain");
-    market_ = make_online_stand_in<ListStandIn<MarketScreen>>(
-        f, "Pasar Kota", "Jual beli barang antar pemain." + later, "Pasar pemain",
-        "\n\nMasuk lewat menu Online untuk membeli dan menjual barang dengan pemain lain.");
+    // The overlay windows stand in the world's own layer, over the head-up display.
+    market_ = std::make_unique<MarketUI>(
+        *f.world.layer().add<MarketWindow>(f.world, f.inv, NetServerRequests::shared()));
     shop_ = std::make_unique<ItemShop>(f.world, *f.layer().add<ShopWindow>(f.world.windows(), f.inv));
     skill_trainer_ = std::make_unique<ModalDoor<SkillTrainerScreen, SkillTrainerWindow>>(
         f.world, *f.layer().add<SkillTrainerWindow>(f.world.windows(), f.inv),

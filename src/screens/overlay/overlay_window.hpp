@@ -19,11 +19,10 @@
 #include "engine/ui/shade_rect.hpp"
 #include "engine/ui/stack_window.hpp"
 #include "engine/ui/window_stack.hpp"
+#include "screens/modal/server_requests.hpp"
 #include "screens/overlay/widget_ref.hpp"
 
 namespace tavri {
-
-class ServerRequests;
 
 // A member's own values. Sizes are box units; positions inside the box too.
 struct OverlayLook {
@@ -103,10 +102,10 @@ public:
     engine::Label* toast_label() const { return toast_.get(); }
 
     // A callback that does nothing once this window is freed.
-    template <class... A>
-    std::function<void(A...)> guarded(std::function<void(A...)> fn) const {
-        return [life = life(), fn = std::move(fn)](A... a) {
-            if (!life.expired()) fn(a...);
+    template <class F>
+    auto guarded(F fn) const {
+        return [life = life(), fn = std::move(fn)](auto&&... a) {
+            if (!life.expired()) fn(std::forward<decltype(a)>(a)...);
         };
     }
 

@@ -28,10 +28,6 @@ TEST_F(StandInTest, OnlineOnlyScreensShowTheirNoticeWhenNotOnline) {
     } cases[] = {
         {"Teman", "Daftar teman" + online, [&] { s.friends().open(); }, &s.friends()},
         {"Peringkat", "Peringkat" + online, [&] { s.ranking().open(); }, &s.ranking()},
-        {"Pasar Kota",
-         "Pasar pemain" + online +
-             "\n\nMasuk lewat menu Online untuk membeli dan menjual barang dengan pemain lain.",
-         [&] { s.market().open(); }, &s.market()},
         {"Balai Guild",
          "Fitur guild" + online + "\n\nMasuk lewat menu Online untuk mendirikan atau bergabung dengan guild.",
          [&] { s.guild().open(engine::Json::object()); }, &s.guild()},

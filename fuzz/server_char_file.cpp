@@ -1,5 +1,5 @@
-// A character file as found on disk: choosing it, listing it, flushing over it,
-// updating its look and deleting it.
+// A character file as found on disk: ranking it on every board, choosing it, listing
+// it, flushing over it, updating its look and deleting it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     const std::string path = core->char_path("Fuzz Hero");
     engine::write_text(path, std::string(reinterpret_cast<const char*>(data), size));
+
+    // A fresh board each time: the core's own keeps its rows for a minute.
+    for (const char* board : {"level", "pvp", "gather"})
+        for (const char* kind : {"all", "fish"}) (void)tavri::Rankings(*core).query(board, kind, "fuzz hero");
 
     engine::Json req{{"v", 1}, {"user", "fuzzchar"}, {"pass", "geheim123"}};
     (void)core->handle_auth(2, req);

@@ -1,28 +1,45 @@
 #include "server/guilds.hpp"
 
+#include <algorithm>
+
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
+#include "server/accounts.hpp"
+#include "server/guild_rules.hpp"
+#include "server/server_core.hpp"
 
 namespace tavri {
 
 using engine::Json;
 
-int Guilds::rank_level(std::string_view rank) {
-    static const char* ranks[] = {"owner", "leader", "vice", "member"};
-    for (int i = 0; i < 4; ++i)
-        if (rank == ranks[i]) return i;
-    return 99;
-}
+namespace {
+
+constexpr const char* kNoGuild = "Kamu belum punya guild.";
+constexpr const char* kNoMember = "Anggota tidak ditemukan.";
+constexpr const char* kFull = "Guild sudah penuh (%d anggota).";
+
+std::string fmt(std::string_view f, const std::vector<engine::FmtArg>& args) { return engine::format(f, args); }
+
+std::string arg_text(const Json& args, std::string_view key) { return engine::json_str(args, key, ""); }
+
+}  // namespace
 
 Guilds::Guilds(ServerCore& core) : core_(core), path_(engine::user_path("server/guilds.json")) {
     data_ = Json{{"next", 1}, {"guilds", Json::object()}};
     if (auto j = engine::load_json_file(path_); j && j->is_object()) {
         auto g = j->find("guilds");
         if (g != j->end() && g->is_object()) {
-            data_["next"] = engine::json_int(*j, "next", 1);
-            data_["guilds"] = *g;
+            data_["next"] = std::max<int64_t>(engine::json_int(*j, "next", 1), 1);
+            // Only records can be guilds; a member list of another shape is an empty one.
+            for (auto it = g->begin(); it != g->end(); ++it) {
+                if (!it.value().is_object()) continue;
+                Json rec = it.value();
+                if (!rec["members"].is_object()) rec["members"] = Json::object();
+                data_["guilds"][it.key()] = std::move(rec);
+            }
         }
     }
     rebuild_index();
@@ -30,62 +47,153 @@ Guilds::Guilds(ServerCore& core) : core_(core), path_(engine::user_path("server/
 
 void Guilds::rebuild_index() {
     index_.clear();
-    const Json& guilds = engine::json_object(data_, "guilds");
+    const Json& guilds = data_["guilds"];
     for (auto it = guilds.begin(); it != guilds.end(); ++it) {
-        const Json& members = engine::json_object(it.value(), "members");
+        const Json& members = it.value()["members"];
         for (auto m = members.begin(); m != members.end(); ++m) index_[engine::ascii_lower(m.key())] = it.key();
     }
 }
 
-Json Guilds::guild_of(std::string_view char_name) const {
+bool Guilds::write() const {
+    if (!engine::write_atomic(path_, data_.dump(1, ' ', false, Json::error_handler_t::replace),
+                             engine::kModeOwnerOnly)) {
+        engine::log_error("Gagal menulis " + path_);
+        return false;
+    }
+    return true;
+}
+
+int64_t Guilds::price() const { return std::max<int64_t>(core_.cfg.whole("guild_price"), 0); }
+
+int64_t Guilds::max_members() const { return core_.cfg.whole("guild_max_members"); }
+
+// --- lookups ----------------------------------------------------------------------------
+
+std::string Guilds::gid_of(std::string_view char_name) const {
     auto it = index_.find(engine::ascii_lower(char_name));
-    if (it == index_.end()) return Json::object();
-    const Json& guilds = engine::json_object(data_, "guilds");
-    auto g = guilds.find(it->second);
-    if (g == guilds.end() || !g->is_object()) return Json::object();
-    return *g;
+    return it == index_.end() ? std::string() : it->second;
+}
+
+Json* Guilds::record(const std::string& gid) {
+    if (gid.empty()) return nullptr;
+    Json& guilds = data_["guilds"];
+    auto g = guilds.find(gid);
+    return g == guilds.end() ? nullptr : &*g;
+}
+
+const Json* Guilds::record(const std::string& gid) const {
+    if (gid.empty()) return nullptr;
+    const Json& guilds = data_["guilds"];
+    auto g = guilds.find(gid);
+    return g == guilds.end() ? nullptr : &*g;
+}
+
+std::string Guilds::member_key(const Json& g, std::string_view name) {
+    const std::string want = engine::ascii_lower(engine::trim_blanks(name));
+    if (want.empty()) return {};
+    const Json& members = g["members"];
+    for (auto m = members.begin(); m != members.end(); ++m)
+        if (engine::ascii_lower(m.key()) == want) return m.key();
+    return {};
+}
+
+std::string Guilds::rank_of(const Json& g, const std::string& key) { return engine::json_str(g["members"], key, ""); }
+
+std::vector<std::string> Guilds::member_names(const Json& g) {
+    std::vector<std::string> out;
+    const Json& members = g["members"];
+    for (auto m = members.begin(); m != members.end(); ++m) out.push_back(m.key());
+    return out;
+}
+
+Json Guilds::guild_of(std::string_view char_name) const {
+    const Json* g = record(gid_of(char_name));
+    return g ? *g : Json::object();
+}
+
+std::string Guilds::guild_name_of(std::string_view char_name) const {
+    const Json* g = record(gid_of(char_name));
+    return g ? engine::json_str(*g, "name", "") : std::string();
 }
 
 std::vector<std::string> Guilds::members() const {
     std::vector<std::string> out;
-    const Json& guilds = engine::json_object(data_, "guilds");
-    for (auto g = guilds.begin(); g != guilds.end(); ++g) {
-        const Json& m = engine::json_object(g.value(), "members");
-        for (auto it = m.begin(); it != m.end(); ++it) out.push_back(it.key());
-    }
+    const Json& guilds = data_["guilds"];
+    for (auto g = guilds.begin(); g != guilds.end(); ++g)
+        for (std::string& m : member_names(g.value())) out.push_back(std::move(m));
     return out;
 }
 
-std::string Guilds::guild_name_of(std::string_view char_name) const {
-    return engine::json_str(guild_of(char_name), "name", "");
+bool Guilds::invite_valid(const Invite& inv) const {
+    return core_.nowf() - inv.t < kInviteLife && record(inv.gid) != nullptr;
+}
+
+Json Guilds::view(std::string_view char_name) const {
+    Json v{{"price", price()}, {"max", max_members()}};
+    if (auto it = invites_.find(engine::ascii_lower(char_name)); it != invites_.end() && invite_valid(it->second))
+        v["invite"] = Json{{"guild", engine::json_str(*record(it->second.gid), "name", "")}, {"from", it->second.from}};
+    const std::string gid = gid_of(char_name);
+    const Json* g = record(gid);
+    if (!g) return v;
+
+    struct Row {
+        std::string name, rank;
+        int level;
+        bool on;
+    };
+    std::vector<Row> rows;
+    const Json& members = (*g)["members"];
+    for (auto m = members.begin(); m != members.end(); ++m) {
+        const std::string rank = m.value().is_string() ? m.value().get<std::string>() : std::string();
+        rows.push_back({m.key(), rank, GuildRules::rank_level(rank), core_.online_char(m.key()) != 0});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.level != b.level) return a.level < b.level;
+        if (a.on != b.on) return a.on;
+        return engine::natural_less_nocase(a.name, b.name);
+    });
+    Json list = Json::array();
+    for (const Row& r : rows) list.push_back(Json{{"n", r.name}, {"r", r.rank}, {"on", r.on}});
+    v["guild"] = Json{{"id", gid},
+                      {"name", engine::json_str(*g, "name", "")},
+                      {"motd", engine::json_str(*g, "motd", "")},
+                      {"created", engine::json_int(*g, "created", 0)},
+                      {"me", rank_of(*g, member_key(*g, char_name))},
+                      {"members", std::move(list)}};
+    return v;
+}
+
+// --- changes ----------------------------------------------------------------------------
+
+void Guilds::add_member(const std::string& gid, const std::string& name, const std::string& rank) {
+    Json* g = record(gid);
+    if (!g) return;
+    (*g)["members"][name] = rank;
+    index_[engine::ascii_lower(name)] = gid;
+}
+
+void Guilds::drop_member(const std::string& gid, const std::string& key) {
+    if (Json* g = record(gid)) (*g)["members"].erase(key);
+    if (auto it = index_.find(engine::ascii_lower(key)); it != index_.end() && it->second == gid) index_.erase(it);
 }
 
 void Guilds::remove_char(std::string_view char_name) {
-    auto it = index_.find(engine::ascii_lower(char_name));
-    if (it == index_.end()) return;
-    const std::string gid = it->second;
-    index_.erase(it);
-    Json& guilds = data_["guilds"];
-    auto g = guilds.find(gid);
-    if (g == guilds.end() || !g->is_object()) return;
+    invites_.erase(engine::ascii_lower(char_name));
+    const std::string gid = gid_of(char_name);
+    Json* g = record(gid);
+    if (!g) return;
+    const std::string key = member_key(*g, char_name);
+    const bool was_owner = rank_of(*g, key) == "owner";
+    drop_member(gid, key);
     Json& members = (*g)["members"];
-    if (!members.is_object()) members = Json::object();
-    std::string was_rank;
-    for (auto m = members.begin(); m != members.end(); ++m) {
-        if (engine::ascii_lower(m.key()) == engine::ascii_lower(char_name)) {
-            was_rank = m.value().is_string() ? m.value().get<std::string>() : std::string();
-            members.erase(m.key());
-            break;
-        }
-    }
     if (members.empty()) {
-        guilds.erase(gid);
-    } else if (was_rank == "owner") {
+        data_["guilds"].erase(gid);
+    } else if (was_owner) {
         // The first member of the best remaining rank, in member order, takes over.
         std::string heir;
         int best = 100;
         for (auto m = members.begin(); m != members.end(); ++m) {
-            int lv = rank_level(m.value().is_string() ? m.value().get<std::string>() : "");
+            const int lv = GuildRules::rank_level(m.value().is_string() ? m.value().get<std::string>() : "");
             if (lv < best) {
                 best = lv;
                 heir = m.key();
@@ -97,13 +205,245 @@ void Guilds::remove_char(std::string_view char_name) {
     write();
 }
 
-bool Guilds::write() const {
-    if (!engine::write_atomic(path_, data_.dump(1, ' ', false, Json::error_handler_t::replace),
-                             engine::kModeOwnerOnly)) {
-        engine::log_error("Gagal menulis " + path_);
-        return false;
+// --- pushes -----------------------------------------------------------------------------
+
+void Guilds::guild_changed_for(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        const int peer = core_.online_char(name);
+        PlayerSession* s = peer ? core_.find_session(peer) : nullptr;
+        if (!s) continue;
+        const std::string key = engine::ascii_lower(s->char_name);
+        const std::string gname = guild_name_of(s->char_name);
+        if (s->in_world && shown_[key] != gname) core_.link().republish(peer, core_.public_info(peer));
+        shown_[key] = gname;
+        core_.send(peer, "_cl_guild", Json::array({view(s->char_name)}));
     }
-    return true;
+}
+
+void Guilds::push_guild(const std::string& gid, const std::vector<std::string>& extra) {
+    std::vector<std::string> names = extra;
+    if (const Json* g = record(gid))
+        for (std::string& m : member_names(*g)) names.push_back(std::move(m));
+    guild_changed_for(names);
+}
+
+void Guilds::guild_system(const std::string& gid, const std::string& text) {
+    const Json* g = record(gid);
+    if (!g) return;
+    for (const std::string& m : member_names(*g))
+        if (const int peer = core_.online_char(m)) core_.link().send_ch(peer, "guild_sys", "", text, "");
+}
+
+void Guilds::entered(int peer) {
+    PlayerSession* s = core_.find_session(peer);
+    if (!s || s->char_name.empty()) return;
+    shown_[engine::ascii_lower(s->char_name)] = guild_name_of(s->char_name);
+    core_.send(peer, "_cl_guild", Json::array({view(s->char_name)}));
+}
+
+// --- requests ---------------------------------------------------------------------------
+
+Json Guilds::handle(int peer, const Json& args) {
+    PlayerSession* s = core_.find_session(peer);
+    if (!s) return Json{{"ok", false}, {"msg", "Belum masuk."}};
+    if (s->char_name.empty()) return Json{{"ok", false}, {"msg", "Belum masuk dunia."}};
+    const std::string me = s->char_name;
+    const Outcome r = run(peer, arg_text(args, "op"), args);
+    return Json{{"ok", r.ok}, {"msg", r.msg}, {"guild_view", view(me)}};
+}
+
+Guilds::Outcome Guilds::run(int peer, const std::string& op, const Json& args) {
+    const std::string me = core_.session(peer).char_name;
+    if (op == "info") return {true, ""};
+    if (op == "create") return create(peer, me, args);
+    if (op == "invite") return invite(me, args);
+    if (op == "accept") return accept(me);
+    if (op == "decline") {
+        invites_.erase(engine::ascii_lower(me));
+        return {true, "Undangan guild ditolak."};
+    }
+    if (op == "leave") return leave(me);
+    if (op == "kick") return kick(me, args);
+    if (op == "rank") return set_rank(me, args);
+    if (op == "transfer") return transfer(me, args);
+    if (op == "disband") return disband(me);
+    if (op == "motd") return motd(me, args);
+    return {false, "Perintah guild tidak dikenal."};
+}
+
+Guilds::Outcome Guilds::create(int peer, const std::string& me, const Json& args) {
+    if (record(gid_of(me))) return {false, "Kamu sudah menjadi anggota guild. Keluar dulu untuk membuat guild baru."};
+    const auto name = GuildRules::clean_name(arg_text(args, "name"));
+    if (!name) return {false, "Nama guild 3-20 karakter, hanya huruf, angka, dan spasi."};
+    const std::string lower = engine::ascii_lower(*name);
+    const Json& guilds = data_["guilds"];
+    for (auto g = guilds.begin(); g != guilds.end(); ++g)
+        if (engine::ascii_lower(engine::json_str(g.value(), "name", "")) == lower)
+            return {false, fmt("Nama guild \"%s\" sudah dipakai.", {*name})};
+
+    Json account = core_.acc.load_acc(core_.session(peer).user);
+    if (account.empty()) return {false, "Akun tidak ditemukan."};
+    const int64_t cost = price();
+    const int64_t balance = engine::json_int(account, "platinum", 0);
+    if (balance < cost)
+        return {false, fmt("Platinum tidak cukup. Membuat guild butuh %d platinum, kamu punya %d.", {cost, balance})};
+    account["platinum"] = balance - cost;
+    Accounts::log_history(account, Json{{"type", "spend"}, {"for", "guild:" + *name}, {"platinum", -cost}});
+    // The platinum is gone on disk before the guild exists, so a failed write costs nothing.
+    if (!core_.acc.save_acc(account)) return {false, "Gagal menyimpan data. Coba lagi nanti."};
+
+    // A number taken by a guild already in the file is passed over, never reused.
+    int64_t next = std::max<int64_t>(engine::json_int(data_, "next", 1), 1);
+    while (record(std::to_string(next))) ++next;
+    const std::string gid = std::to_string(next);
+    data_["next"] = next + 1;
+    data_["guilds"][gid] = Json{{"id", gid},          {"name", *name}, {"owner", me},
+                                {"created", core_.now()}, {"motd", ""},  {"members", Json::object()}};
+    add_member(gid, me, "owner");
+    invites_.erase(engine::ascii_lower(me));
+    write();
+    guild_changed_for({me});
+    guild_system(gid, fmt("Guild %s didirikan oleh %s.", {*name, me}));
+    return {true, fmt("Guild \"%s\" berhasil dibuat! (-%d platinum)", {*name, cost})};
+}
+
+Guilds::Outcome Guilds::invite(const std::string& me, const Json& args) {
+    const std::string gid = gid_of(me);
+    const Json* g = record(gid);
+    if (!g) return {false, kNoGuild};
+    if (!GuildRules::may_invite(rank_of(*g, member_key(*g, me))))
+        return {false, "Hanya Pemilik, Pemimpin, dan Wakil yang bisa mengundang."};
+    const std::string wanted = engine::trim_blanks(arg_text(args, "name"));
+    const int peer = core_.online_char(wanted);
+    PlayerSession* target = peer ? core_.find_session(peer) : nullptr;
+    if (!target || target->char_name.empty()) return {false, fmt("Pemain \"%s\" tidak sedang online.", {wanted})};
+    const std::string who = target->char_name;
+    if (record(gid_of(who))) return {false, fmt("%s sudah menjadi anggota guild lain.", {who})};
+    if (static_cast<int64_t>((*g)["members"].size()) >= max_members()) return {false, fmt(kFull, {max_members()})};
+
+    const double t = core_.nowf();
+    std::erase_if(invites_, [&](const auto& e) { return t - e.second.t >= kInviteLife; });
+    invites_[engine::ascii_lower(who)] = Invite{gid, me, t};
+    core_.link().guild_invite(peer, engine::json_str(*g, "name", ""), me);
+    return {true, fmt("Undangan dikirim ke %s.", {who})};
+}
+
+Guilds::Outcome Guilds::accept(const std::string& me) {
+    constexpr const char* kNone = "Tidak ada undangan guild (atau sudah kedaluwarsa).";
+    auto it = invites_.find(engine::ascii_lower(me));
+    if (it == invites_.end()) return {false, kNone};
+    const Invite inv = it->second;
+    invites_.erase(it);  // used up by the attempt, whatever follows
+    if (core_.nowf() - inv.t >= kInviteLife) return {false, kNone};
+    if (record(gid_of(me))) return {false, "Kamu sudah menjadi anggota guild."};
+    const Json* g = record(inv.gid);
+    if (!g) return {false, "Guild itu sudah dibubarkan."};
+    if (static_cast<int64_t>((*g)["members"].size()) >= max_members()) return {false, fmt(kFull, {max_members()})};
+    const std::string gname = engine::json_str(*g, "name", "");
+    add_member(inv.gid, me, "member");
+    write();
+    guild_system(inv.gid, fmt("%s bergabung dengan guild.", {me}));
+    push_guild(inv.gid);
+    return {true, fmt("Kamu bergabung dengan guild %s!", {gname})};
+}
+
+Guilds::Outcome Guilds::leave(const std::string& me) {
+    const std::string gid = gid_of(me);
+    const Json* g = record(gid);
+    if (!g) return {false, kNoGuild};
+    const std::string key = member_key(*g, me);
+    if (rank_of(*g, key) == "owner")
+        return {false, "Pemilik tidak bisa keluar. Serahkan kepemilikan dulu, atau bubarkan guild."};
+    const std::string gname = engine::json_str(*g, "name", "");
+    drop_member(gid, key);
+    write();
+    guild_system(gid, fmt("%s keluar dari guild.", {key}));
+    push_guild(gid, {me});
+    return {true, fmt("Kamu keluar dari guild %s.", {gname})};
+}
+
+Guilds::Outcome Guilds::kick(const std::string& me, const Json& args) {
+    const std::string gid = gid_of(me);
+    const Json* g = record(gid);
+    if (!g) return {false, kNoGuild};
+    const std::string asked = arg_text(args, "name");
+    const std::string target = member_key(*g, asked);
+    if (target.empty()) return {false, fmt("%s bukan anggota guild ini.", {asked})};
+    const std::string self = member_key(*g, me);
+    if (target == self) return {false, "Gunakan tombol Keluar Guild."};
+    if (!GuildRules::may_kick(rank_of(*g, self), rank_of(*g, target)))
+        return {false, fmt("Pangkatmu tidak cukup untuk mengeluarkan %s.", {target})};
+    drop_member(gid, target);
+    write();
+    guild_system(gid, fmt("%s dikeluarkan dari guild oleh %s.", {target, self}));
+    push_guild(gid, {target});
+    return {true, fmt("%s dikeluarkan dari guild.", {target})};
+}
+
+Guilds::Outcome Guilds::set_rank(const std::string& me, const Json& args) {
+    const std::string gid = gid_of(me);
+    Json* g = record(gid);
+    if (!g) return {false, kNoGuild};
+    const std::string to = arg_text(args, "rank");
+    if (to != "leader" && to != "vice" && to != "member") return {false, "Pangkat tidak dikenal."};
+    const std::string target = member_key(*g, arg_text(args, "name"));
+    const std::string self = member_key(*g, me);
+    if (target.empty() || target == self) return {false, kNoMember};
+    const std::string had = rank_of(*g, target);
+    if (!GuildRules::may_set_rank(rank_of(*g, self), had, to))
+        return {false, fmt("Pangkatmu tidak cukup untuk mengubah pangkat %s.", {target})};
+    const std::string title = GuildRules::rank_title(to);
+    if (had == to) return {false, fmt("%s sudah berpangkat %s.", {target, title})};
+    (*g)["members"][target] = to;
+    write();
+    guild_system(gid, fmt("%s sekarang menjadi %s (oleh %s).", {target, title, self}));
+    push_guild(gid);
+    return {true, fmt("%s sekarang %s.", {target, title})};
+}
+
+Guilds::Outcome Guilds::transfer(const std::string& me, const Json& args) {
+    const std::string gid = gid_of(me);
+    Json* g = record(gid);
+    const std::string self = g ? member_key(*g, me) : std::string();
+    if (!g || rank_of(*g, self) != "owner") return {false, "Hanya pemilik guild yang bisa menyerahkan kepemilikan."};
+    const std::string target = member_key(*g, arg_text(args, "name"));
+    if (target.empty() || target == self) return {false, kNoMember};
+    (*g)["members"][target] = "owner";
+    (*g)["owner"] = target;
+    (*g)["members"][self] = "leader";
+    write();
+    guild_system(gid, fmt("Kepemilikan guild diserahkan dari %s kepada %s.", {self, target}));
+    push_guild(gid);
+    return {true, fmt("%s sekarang pemilik guild. Kamu menjadi Pemimpin.", {target})};
+}
+
+Guilds::Outcome Guilds::disband(const std::string& me) {
+    const std::string gid = gid_of(me);
+    const Json* g = record(gid);
+    const std::string self = g ? member_key(*g, me) : std::string();
+    if (!g || rank_of(*g, self) != "owner") return {false, "Hanya pemilik guild yang bisa membubarkan guild."};
+    const std::string gname = engine::json_str(*g, "name", "");
+    // Told while they still belong to it, so the line reaches them.
+    guild_system(gid, fmt("Guild %s dibubarkan oleh %s.", {gname, self}));
+    const std::vector<std::string> former = member_names(*g);
+    for (const std::string& m : former) drop_member(gid, m);
+    data_["guilds"].erase(gid);
+    std::erase_if(invites_, [&](const auto& e) { return e.second.gid == gid; });
+    write();
+    guild_changed_for(former);
+    return {true, fmt("Guild %s dibubarkan.", {gname})};
+}
+
+Guilds::Outcome Guilds::motd(const std::string& me, const Json& args) {
+    const std::string gid = gid_of(me);
+    Json* g = record(gid);
+    if (!g) return {false, kNoGuild};
+    if (!GuildRules::may_set_motd(rank_of(*g, member_key(*g, me))))
+        return {false, "Hanya Pemilik dan Pemimpin yang bisa mengubah pengumuman."};
+    (*g)["motd"] = GuildRules::clean_motd(arg_text(args, "text"));
+    write();
+    push_guild(gid);
+    return {true, "Pengumuman guild diperbarui."};
 }
 
 }  // namespace tavri

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,33 +13,85 @@ namespace tavri {
 class ServerCore;
 
 // The guilds of the dedicated server, kept in server/guilds.json and loaded
-// when the server starts, with an in-memory index from character to guild.
-// This holds the store and the membership lookups the core needs; founding,
-// invitations and ranks are handled by the guild requests.
+// when the server starts, with an in-memory index from character to guild and
+// the pending invitations (which do not outlive the process). It answers the
+// "guild" requests: founding for platinum, invitations, ranks, kicks, leaving,
+// handing over, disbanding and the message of the day. After every change the
+// members who are online get their new guild view and roster name, and the
+// guild's system lines go to its online members.
 class Guilds {
 public:
-    static int rank_level(std::string_view rank);
+    static constexpr double kInviteLife = 300.0;  // engine seconds
 
     explicit Guilds(ServerCore& core);
+
+    // The answer to a "guild" request: {ok, msg, guild_view}.
+    engine::Json handle(int peer, const engine::Json& args);
 
     // The character's GuildRecord, or an empty object.
     engine::Json guild_of(std::string_view char_name) const;
     std::string guild_name_of(std::string_view char_name) const;
+    // What the character's guild window shows: the price, the limit, its invitation and its guild.
+    engine::Json view(std::string_view char_name) const;
+    int64_t price() const;
+    int64_t max_members() const;
     // A deleted character leaves its guild; an emptied guild goes, an owner is succeeded.
     void remove_char(std::string_view char_name);
     // Every member's name, as the guilds list them.
     std::vector<std::string> members() const;
+    // The player just entered the world: its guild view goes to it.
+    void entered(int peer);
 
     const engine::Json& data() const { return data_; }
 
 private:
+    struct Outcome {
+        bool ok;
+        std::string msg;
+    };
+    struct Invite {
+        std::string gid;
+        std::string from;
+        double t = 0;
+    };
+
+    Outcome run(int peer, const std::string& op, const engine::Json& args);
+    Outcome create(int peer, const std::string& me, const engine::Json& args);
+    Outcome invite(const std::string& me, const engine::Json& args);
+    Outcome accept(const std::string& me);
+    Outcome leave(const std::string& me);
+    Outcome kick(const std::string& me, const engine::Json& args);
+    Outcome set_rank(const std::string& me, const engine::Json& args);
+    Outcome transfer(const std::string& me, const engine::Json& args);
+    Outcome disband(const std::string& me);
+    Outcome motd(const std::string& me, const engine::Json& args);
+
+    std::string gid_of(std::string_view char_name) const;
+    engine::Json* record(const std::string& gid);
+    const engine::Json* record(const std::string& gid) const;
+    // The member's name as stored, matched ignoring case; empty when not a member.
+    static std::string member_key(const engine::Json& g, std::string_view name);
+    static std::string rank_of(const engine::Json& g, const std::string& key);
+    static std::vector<std::string> member_names(const engine::Json& g);
+    void add_member(const std::string& gid, const std::string& name, const std::string& rank);
+    void drop_member(const std::string& gid, const std::string& key);
+    bool invite_valid(const Invite& inv) const;
     void rebuild_index();
     bool write() const;
 
-    [[maybe_unused]] ServerCore& core_;
+    // Each named online character takes its guild's name in the roster and gets its view.
+    void guild_changed_for(const std::vector<std::string>& names);
+    // The current members and `extra`.
+    void push_guild(const std::string& gid, const std::vector<std::string>& extra = {});
+    // A "guild_sys" line to the guild's online members.
+    void guild_system(const std::string& gid, const std::string& text);
+
+    ServerCore& core_;
     std::string path_;
     engine::Json data_;
-    std::map<std::string, std::string> index_;  // lower-case character name -> guild id
+    std::map<std::string, std::string> index_;   // lower-case character name -> guild id
+    std::map<std::string, Invite> invites_;      // lower-case invited character -> invitation
+    std::map<std::string, std::string> shown_;   // lower-case character -> guild name in its roster entry
 };
 
 }  // namespace tavri

@@ -70,6 +70,10 @@ void NetServerLink::notice(int peer, std::string_view msg) { net_.notice(peer, m
 
 void NetServerLink::send_pvp_state(int peer, bool on, int64_t since) { net_.send_pvp_state(peer, on, since); }
 
+void NetServerLink::guild_invite(int peer, std::string_view guild_name, std::string_view from_name) {
+    net_.guild_invite(peer, guild_name, from_name);
+}
+
 void NetServerLink::trade_push(int peer, const engine::Json& d) { net_.trade_push(peer, d); }
 
 }  // namespace tavri

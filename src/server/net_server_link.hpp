@@ -24,6 +24,7 @@ public:
                  std::string_view to_name) override;
     void notice(int peer, std::string_view msg) override;
     void send_pvp_state(int peer, bool on, int64_t since) override;
+    void guild_invite(int peer, std::string_view guild_name, std::string_view from_name) override;
     void trade_push(int peer, const engine::Json& d) override;
 
 private:

@@ -89,6 +89,8 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
         guilds.remove_char(name);
     }
     add_request("quest_done", [this](int peer, const Json& args) { return QuestClaims::claim(*this, peer, args); });
+    add_request("guild", [this](int peer, const Json& args) { return guilds.handle(peer, args); });
+    add_request("rank", [this](int peer, const Json& args) { return rankings.request(peer, args); });
 }
 
 // The core goes when the process stops (or Net stops serving): nothing accepted may be lost.
@@ -524,6 +526,7 @@ Json ServerCore::enter_world(int peer) {
 
 void ServerCore::entered(int peer) {
     if (PlayerSession* s = find_session(peer)) friend_notify(s->char_name, true);
+    guilds.entered(peer);
 }
 
 void ServerCore::moved(int peer, Tile tile) {

@@ -38,6 +38,9 @@ public:
     virtual void send_pvp_state(int peer, bool on, int64_t since) {
         send(peer, "_cl_pvp_state", engine::Json::array({on, since}));
     }
+    virtual void guild_invite(int peer, std::string_view guild_name, std::string_view from_name) {
+        send(peer, "_cl_guild_invite", engine::Json::array({std::string(guild_name), std::string(from_name)}));
+    }
     virtual void trade_push(int peer, const engine::Json& d) { send(peer, "_cl_trade", engine::Json::array({d})); }
     // Runs `work` off the main loop; the function it returns runs on the main
     // loop afterwards. Here both run at once, as a recorder in a test wants.

@@ -1,0 +1,145 @@
+#include "server/rankings.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "core/saturating.hpp"
+#include "engine/core/ascii_text.hpp"
+#include "engine/core/files.hpp"
+#include "server/server_core.hpp"
+
+namespace tavri {
+
+using engine::Json;
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kKinds = {"all", "wood", "ore", "fish", "hide"};
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+Json Rankings::request(int peer, const Json& args) {
+    PlayerSession* s = core_.find_session(peer);
+    if (!s) return Json{{"ok", false}, {"msg", "Belum masuk."}};
+    return query(engine::json_str(args, "board", "level"), engine::json_str(args, "kind", "all"), s->char_name);
+}
+
+std::optional<Rankings::Row> Rankings::row_of(const Json& rec, const Json& save) {
+    if (!save.is_object()) return std::nullopt;
+    Row r;
+    r.name = engine::json_str(rec, "name", "");
+    if (r.name.empty()) return std::nullopt;
+    r.vocation = engine::json_str(rec, "vocation", "warrior");
+    r.level = engine::json_int(save, "level", 1);
+    r.xp = engine::json_int(save, "xp", 0);
+    const Json& stats = engine::json_object(save, "stats");
+    r.pk = engine::json_int(stats, "pk", 0);
+    r.pd = engine::json_int(stats, "pd", 0);
+    const Json& gather = engine::json_object(save, "gather");
+    for (auto it = gather.begin(); it != gather.end(); ++it) {
+        if (!it.value().is_object()) continue;
+        const Level l{engine::json_int(it.value(), "lv", 1), engine::json_int(it.value(), "xp", 0)};
+        r.gather[it.key()] = l;
+        r.gather_sum = sat_add(r.gather_sum, l.lv);
+        r.gather_xp = sat_add(r.gather_xp, l.xp);
+    }
+    return r;
+}
+
+void Rankings::build() {
+    built_t_ = core_.nowf();
+    rows_.clear();
+    std::map<std::string, const Json*> online;
+    for (const auto& [peer, s] : core_.sessions)
+        if (!s.char_name.empty() && s.save.is_object() && !s.save.empty())
+            online[engine::ascii_lower(s.char_name)] = &s.save;
+
+    std::error_code ec;
+    std::filesystem::directory_iterator dir(core_.char_dir(), ec);
+    if (ec) return;
+    for (const auto& entry : dir) {
+        const std::string file = entry.path().filename().string();
+        // Deleted characters' files carry a longer ending and stay out.
+        if (!ends_with(file, ".json")) continue;
+        const auto rec = engine::load_json_file(entry.path().string());
+        if (!rec || !rec->is_object()) continue;
+        const std::string name = engine::json_str(*rec, "name", "");
+        if (name.empty()) continue;
+        auto on = online.find(engine::ascii_lower(name));
+        const Json& save = on != online.end() ? *on->second : engine::json_object(*rec, "save");
+        const auto found = rec->find("save");
+        if (on == online.end() && (found == rec->end() || !found->is_object())) continue;
+        if (auto row = row_of(*rec, save)) rows_.push_back(std::move(*row));
+    }
+}
+
+std::optional<Rankings::Score> Rankings::score(const Row& r, const std::string& board, const std::string& kind) {
+    if (board == "pvp") {
+        if (r.pk <= 0) return std::nullopt;
+        return Score{r.pk, sat_sub(0, r.pd), r.level};
+    }
+    if (board == "gather") {
+        Score s{};
+        if (kind == "all") {
+            s = {r.gather_sum, r.gather_xp, 0};
+        } else {
+            auto it = r.gather.find(kind);
+            s = it == r.gather.end() ? Score{0, 0, 0} : Score{it->second.lv, it->second.xp, 0};
+        }
+        if (s[0] <= 0) return std::nullopt;
+        return s;
+    }
+    return Score{r.level, r.xp, 0};
+}
+
+Json Rankings::columns(const Row& r, const std::string& board, const std::string& kind) {
+    if (board == "pvp") return Json::array({r.pk, r.pd});
+    if (board == "gather") {
+        if (kind == "all") return Json::array({r.gather_sum, r.level});
+        auto it = r.gather.find(kind);
+        return Json::array({it == r.gather.end() ? int64_t{0} : it->second.lv, r.level});
+    }
+    return Json::array({r.level, r.pk});
+}
+
+Json Rankings::query(std::string_view board_in, std::string_view kind_in, std::string_view char_name) {
+    const std::string board = (board_in == "pvp" || board_in == "gather") ? std::string(board_in) : "level";
+    const std::string kind =
+        std::find(kKinds.begin(), kKinds.end(), kind_in) != kKinds.end() ? std::string(kind_in) : "all";
+    if (!built_t_ || core_.nowf() - *built_t_ >= kCacheLife) build();
+
+    std::vector<std::pair<Score, const Row*>> ranked;
+    ranked.reserve(rows_.size());
+    for (const Row& r : rows_)
+        if (auto s = score(r, board, kind)) ranked.emplace_back(*s, &r);
+    // Equal scores have no order of their own; the name keeps the answer the same from query to query.
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        return a.second->name < b.second->name;
+    });
+
+    const std::string me = engine::ascii_lower(char_name);
+    Json rows = Json::array();
+    Json mine = Json::array();
+    for (size_t i = 0; i < ranked.size(); ++i) {
+        const Row& r = *ranked[i].second;
+        const bool is_me = !me.empty() && engine::ascii_lower(r.name) == me;
+        if (i >= kShown && (!mine.empty() || me.empty())) break;
+        if (i >= kShown && !is_me) continue;
+        Json line = Json::array({static_cast<int64_t>(i + 1), r.name, r.vocation});
+        for (const auto& c : columns(r, board, kind)) line.push_back(c);
+        if (is_me) mine = line;
+        if (i < kShown) rows.push_back(std::move(line));
+    }
+    const auto age = static_cast<int64_t>(std::floor(std::max(core_.nowf() - *built_t_, 0.0)));
+    return Json{{"ok", true},      {"msg", ""},    {"board", board},
+                {"kind", kind},    {"rows", rows}, {"me", mine},
+                {"total", static_cast<int64_t>(ranked.size())}, {"age", age}};
+}
+
+}  // namespace tavri

@@ -105,19 +105,23 @@ std::string Inventory::full_text() const {
     return no_free_cell_text();
 }
 
-double Inventory::carried_weight() const {
+double Inventory::carried_weight() const { return weight_of(bag.data(), BAG_SIZE, equip); }
+
+double Inventory::capacity() const { return capacity_of(equip); }
+
+double Inventory::weight_of(const BagCell* cells, int n_cells, const std::map<std::string, int64_t>& worn) {
     const Items& items = Items::instance();
     double total = 0.0;
-    for (const BagCell& c : bag)
-        if (c) total += items.weight(c->id) * c->n;
-    for (const auto& [slot, id] : equip) total += items.weight(id);
+    for (int i = 0; i < n_cells; ++i)
+        if (const BagCell& c = cells[i]) total += items.weight(c->id) * c->n;
+    for (const auto& [slot, id] : worn) total += items.weight(id);
     return total;
 }
 
-double Inventory::capacity() const {
+double Inventory::capacity_of(const std::map<std::string, int64_t>& worn) {
     double cap = 0.0;
-    auto it = equip.find("backpack");
-    if (it != equip.end()) cap = static_cast<double>(engine::json_int(def_of(it->second), "cap", 0));
+    auto it = worn.find("backpack");
+    if (it != worn.end()) cap = static_cast<double>(engine::json_int(def_of(it->second), "cap", 0));
     return BASE_CAPACITY + cap;
 }
 

@@ -96,6 +96,12 @@ public:
     std::string full_text() const;
     double carried_weight() const;
     double capacity() const;
+    // The bag's placing rule on any cells: same stacks first, then empty cells in order;
+    // the count that found no cell.
+    static int64_t place(BagCell* cells, int n_cells, int64_t id, int64_t count, int dur);
+    // What carried_weight and capacity compute, for a bag and equipment other than these.
+    static double weight_of(const BagCell* cells, int n_cells, const std::map<std::string, int64_t>& worn);
+    static double capacity_of(const std::map<std::string, int64_t>& worn);
     void remove_at(int cell, int64_t count = 1);
     // The entry taken, nullopt for an empty cell; count <= 0 takes the whole entry.
     std::optional<BagEntry> drop_slot(int cell, int64_t count = -1);
@@ -179,7 +185,6 @@ public:
     std::vector<std::string> worn_slots() const;
 
 private:
-    int64_t place(BagCell* cells, int n_cells, int64_t id, int64_t count, int dur);
     void clamp_vitals();
     void low_dur_warning(const std::string& key, const std::string& name, int d);
     void consolidate(BagCell* cells, int n_cells);

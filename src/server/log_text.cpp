@@ -1,6 +1,9 @@
 #include "server/log_text.hpp"
 
 #include <cstdio>
+#include <ctime>
+
+#include "engine/core/clock.hpp"
 
 namespace tavri {
 
@@ -65,6 +68,16 @@ std::string LogText::clean(std::string_view text, size_t max_len) {
         i += step;
     }
     return out;
+}
+
+std::string LogText::local_stamp(int64_t unix_seconds) {
+    std::time_t t = static_cast<std::time_t>(unix_seconds + engine::clock().utc_offset_seconds());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return stamp;
 }
 
 }  // namespace tavri

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ class LogText {
 public:
     static constexpr size_t kMaxLen = 200;
     static std::string clean(std::string_view text, size_t max_len = kMaxLen);
+    // "2026-12-31T15:04:05": the local date and time of unix seconds, as the server's
+    // logs begin their lines.
+    static std::string local_stamp(int64_t unix_seconds);
 };
 
 }  // namespace tavri

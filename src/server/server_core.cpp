@@ -195,14 +195,8 @@ void ServerCore::log_cheat(int peer, std::string_view what) {
         ch = s->char_name;
         ip = s->ip;
     }
-    std::time_t t = static_cast<std::time_t>(now() + engine::clock().utc_offset_seconds());
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     std::string line = fmt("%s  akun=%s  karakter=%s  ip=%s  %s",
-                           {std::string(stamp), LogText::clean(user), LogText::clean(ch), LogText::clean(ip),
+                           {LogText::local_stamp(now()), LogText::clean(user), LogText::clean(ch), LogText::clean(ip),
                             LogText::clean(what)});
     engine::make_private_dir(engine::user_path("server"));
     engine::append_text(cheat_path_, line + "\n", engine::kModeOwnerOnly);

@@ -16,7 +16,7 @@ using engine::Json;
 
 namespace {
 
-constexpr double GOLD_MAX = 2000000000.0;
+constexpr double GOLD_MAX = static_cast<double>(Validator::GOLD_MAX);
 constexpr double VITAL_MAX = 1000000.0;
 constexpr size_t WH_ENTRIES_MAX = 2000;
 constexpr int WH_CELLS = 100;

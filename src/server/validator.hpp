@@ -19,6 +19,8 @@ class Validator {
 public:
     using Json = engine::Json;
     using Counts = std::map<int64_t, int64_t>;
+    // The most gold a save may hold; server credits stop here too.
+    static constexpr int64_t GOLD_MAX = 2000000000;
 
     // What the server credited since the last accepted save.
     struct Ledger {

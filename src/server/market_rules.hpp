@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/json.hpp"
+#include "server/market_book.hpp"
+
+namespace tavri {
+
+class Inventory;
+
+// The market's rules as the packaged data/market.json sets them; a key that is
+// missing or not a number keeps its default.
+struct MarketSettings {
+    int64_t expire_days = 30;
+    int64_t page_size = 8;
+    int64_t tax_ppm = 40000;  // the tax as parts per million, so that it is taken exactly
+    int64_t max_qty = 9999;
+    int64_t max_price = 100000000;
+    int64_t max_orders = 30;
+
+    static MarketSettings from_json(const engine::Json& j);
+    static MarketSettings load();
+    int64_t tax_of(int64_t gold) const;
+    int64_t life() const;  // seconds an order stands
+};
+
+// The character a market operation is for: its state, its key (the name in lower
+// case), its name as written and the peer that plays it.
+struct MarketTrader {
+    Inventory& inv;
+    std::string key;
+    std::string name;
+    int peer = 0;
+};
+
+// What the market rules need around them: the clock, and where a changed character,
+// a note to an order's owner, a log line and a changed book go.
+class MarketEvents {
+public:
+    virtual ~MarketEvents() = default;
+    virtual int64_t now() const = 0;
+    // The trader's bag or gold changed.
+    virtual void commit(MarketTrader& t) = 0;
+    // A system line for the owner, when that character is online.
+    virtual void notify(const std::string& owner, const std::string& text) = 0;
+    virtual void log(const std::string& line) = 0;
+    virtual void book_changed() = 0;
+};
+
+// The player market's operations on the book: listings, posting sell and buy orders
+// with what they hold taken at once, filling them partly or wholly (never one order by
+// another), tax, cancelling, expiry and taking the claims. Every change of a character
+// is made on a copy of its bag and gold and committed only when all checks passed. No
+// gold a character receives lifts it above what a save may hold: the rest stays a claim.
+class MarketRules {
+public:
+    using Json = engine::Json;
+
+    MarketRules(MarketBook& book, const MarketSettings& settings, MarketEvents& events)
+        : book_(book), set_(settings), ev_(events) {}
+
+    // The reply record of one market request.
+    Json handle(MarketTrader& t, const Json& args);
+    // Refunds every order past its life; true when any went.
+    bool expire();
+
+private:
+    Json list(const MarketTrader& t, const Json& args) const;
+    Json best(const Json& args) const;
+    Json mine(const MarketTrader& t) const;
+    Json claims(const MarketTrader& t) const;
+    Json post(MarketTrader& t, bool sell, const Json& args);
+    Json buy(MarketTrader& t, const Json& args);
+    Json sell(MarketTrader& t, const Json& args);
+    Json cancel(MarketTrader& t, const Json& args);
+    Json take(MarketTrader& t, int64_t idx);
+
+    Json row(const MarketOrder& o, const std::string& key) const;
+    Json claims_json(const std::string& key) const;
+    void refund(const MarketOrder& o, const std::string& reason);
+
+    MarketBook& book_;
+    const MarketSettings& set_;
+    MarketEvents& ev_;
+};
+
+}  // namespace tavri

@@ -1,14 +1,59 @@
 #include "server/market.hpp"
 
+#include "engine/core/ascii_text.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/paths.hpp"
+#include "server/log_text.hpp"
 #include "server/server_core.hpp"
 
 namespace tavri {
+
+using engine::Json;
+
+Market::Market(ServerCore& core, ServerLink& link)
+    : core_(core),
+      link_(link),
+      path_(engine::user_path("server/market.json")),
+      log_path_(engine::user_path("server/market_log.txt")),
+      settings_(MarketSettings::load()),
+      book_(MarketBook::from_json(engine::load_json_file(path_).value_or(Json::object()))) {}
+
+Json Market::handle(int peer, const Json& args) {
+    PlayerSession* s = core_.find_session(peer);
+    if (!s || s->char_name.empty() || !s->state) return Json{{"ok", false}, {"msg", "Belum masuk ke dunia."}};
+    MarketTrader t{core_.state(peer), engine::ascii_lower(s->char_name), s->char_name, peer};
+    return rules_.handle(t, args);
+}
 
 bool Market::tick() {
     const double t = core_.nowf();
     if (t - last_pass_ < kExpiryEvery) return false;
     last_pass_ = t;
+    if (rules_.expire() || unwritten_) book_changed();
     return true;
+}
+
+int64_t Market::now() const { return core_.now(); }
+
+// The server's own change: the accepted save and the character file follow at once.
+void Market::commit(MarketTrader& t) {
+    core_.state_changed(t.peer);
+    if (PlayerSession* s = core_.find_session(t.peer)) core_.flush_save(*s);
+}
+
+void Market::notify(const std::string& owner, const std::string& text) {
+    if (const int peer = core_.online_char(owner)) link_.send_ch(peer, "sys", "", text, "");
+}
+
+void Market::log(const std::string& line) {
+    engine::append_text(log_path_, LogText::local_stamp(core_.now()) + " " + LogText::clean(line) + "\n",
+                        engine::kModeOwnerOnly);
+}
+
+void Market::book_changed() {
+    unwritten_ = !engine::write_atomic(path_, engine::dump_compact(book_.to_json()), engine::kModeOwnerOnly);
+    if (unwritten_) engine::log_error("Gagal menulis " + path_);
 }
 
 }  // namespace tavri

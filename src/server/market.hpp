@@ -1,26 +1,51 @@
 #pragma once
 
+#include <string>
+
+#include "engine/core/json.hpp"
+#include "server/market_book.hpp"
+#include "server/market_rules.hpp"
+
 namespace tavri {
 
 class ServerLink;
 class ServerCore;
 
-// The player market's order book. The server tick drives its expiry pass,
-// which runs at most once per minute of engine time; posting, filling and
-// refunds come with the market rules.
-class Market {
+// The player market of the dedicated server: the order book kept in
+// server/market.json and its log, the "market" requests of players who are in the
+// world, and the expiry pass the server tick drives, at most once per minute of
+// engine time. A fill changes only the player who asks; what the other side gets
+// waits in its claims, whether that character is online or not.
+class Market : private MarketEvents {
 public:
+    using Json = engine::Json;
     static constexpr double kExpiryEvery = 60.0;
 
-    Market(ServerCore& core, ServerLink& link) : core_(core), link_(link) {}
+    Market(ServerCore& core, ServerLink& link);
 
+    // The reply record of one market request.
+    Json handle(int peer, const Json& args);
     // Expiry pass; true when it ran this call.
     bool tick();
 
+    const MarketBook& book() const { return book_; }
+    const std::string& book_path() const { return path_; }
+
 private:
+    int64_t now() const override;
+    void commit(MarketTrader& t) override;
+    void notify(const std::string& owner, const std::string& text) override;
+    void log(const std::string& line) override;
+    void book_changed() override;
+
     ServerCore& core_;
-    [[maybe_unused]] ServerLink& link_;
+    ServerLink& link_;
+    std::string path_, log_path_;
+    MarketSettings settings_;
+    MarketBook book_;
+    MarketRules rules_{book_, settings_, *this};
     double last_pass_ = 0;
+    bool unwritten_ = false;  // the last write failed; the book lives on in memory
 };
 
 }  // namespace tavri

@@ -91,6 +91,8 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
     add_request("quest_done", [this](int peer, const Json& args) { return QuestClaims::claim(*this, peer, args); });
     add_request("guild", [this](int peer, const Json& args) { return guilds.handle(peer, args); });
     add_request("rank", [this](int peer, const Json& args) { return rankings.request(peer, args); });
+    add_request("market", [this](int peer, const Json& args) { return market.handle(peer, args); });
+    add_request("trade", [this](int peer, const Json& args) { return trades.handle(peer, args); });
 }
 
 // The core goes when the process stops (or Net stops serving): nothing accepted may be lost.
@@ -524,7 +526,10 @@ void ServerCore::entered(int peer) {
 }
 
 void ServerCore::moved(int peer, Tile tile) {
-    if (PlayerSession* s = find_session(peer)) s->tile = tile;
+    PlayerSession* s = find_session(peer);
+    if (!s) return;
+    s->tile = tile;
+    trades.on_moved(peer);
 }
 
 std::optional<Tile> ServerCore::correction(int peer) {

@@ -1,0 +1,107 @@
+// The market on the server core: who may use it, a sale between two players with the
+// book, the character files, the log and the notes it leaves, the book surviving a
+// restart, and the expiry pass on the tick.
+#include <gtest/gtest.h>
+
+#include "core/items.hpp"
+#include "server_fixture.hpp"
+
+namespace tavri::test {
+namespace {
+
+constexpr int64_t POTION = 1;
+
+struct MarketServerTest : ServerTest {
+    void SetUp() override {
+        ServerTest::SetUp();
+        Items::instance().load();
+        start();
+        playing(2, "rana", "Rana");
+        playing(3, "budi", "Budi");
+        core->state(2).bag = {};
+        core->state(2).bag[0] = BagEntry{POTION, 20, -1};
+        core->state(2).gold = 0;
+        core->state(3).bag = {};
+        core->state(3).gold = 1000;
+        core->state_changed(2);
+        core->state_changed(3);
+    }
+    Json market(int peer, Json args) { return core->request(peer, "market", args); }
+    Json book_file() const { return engine::load_json_file(engine::user_path("server/market.json")).value_or(Json()); }
+    std::vector<std::string> sys_lines(int peer) const {
+        std::vector<std::string> out;
+        for (const auto& s : link->to(peer, "_cl_chat_ch"))
+            if (s.args[0] == "sys") out.push_back(s.args[2]);
+        return out;
+    }
+};
+
+TEST_F(MarketServerTest, OnlyAPlayerWithACharacterUsesTheMarket) {
+    join(5, "tamu");
+    EXPECT_EQ(market(5, {{"op", "list"}})["msg"], "Belum masuk ke dunia.");
+    EXPECT_EQ(market(9, {{"op", "list"}})["msg"], "Belum masuk ke dunia.");
+    EXPECT_EQ(market(2, {{"op", "x"}})["msg"], "Perintah pasar tidak dikenal.");
+}
+
+TEST_F(MarketServerTest, ASaleReachesTheBookBothCharacterFilesTheLogAndTheSeller) {
+    const double save_t = core->sessions.at(2).save_t;
+    clock.advance(5);
+    Json r = market(2, {{"op", "post_sell"}, {"item", POTION}, {"n", 10}, {"price", 30}});
+    ASSERT_TRUE(r.value("ok", false)) << r.dump();
+    EXPECT_GT(core->sessions.at(2).save_t, save_t);  // the next client save is measured from here
+    EXPECT_EQ(core->load_char("Rana")["save"]["bag"][0]["n"], 10);
+    Json book = book_file();
+    ASSERT_EQ(book["orders"].size(), 1u);
+    EXPECT_EQ(book["next"], 2);
+    EXPECT_EQ(book["orders"]["1"]["o"], "rana");
+    EXPECT_EQ(book["orders"]["1"]["on"], "Rana");
+
+    r = market(3, {{"op", "buy"}, {"oid", "1"}, {"n", 4}});
+    ASSERT_TRUE(r.value("ok", false)) << r.dump();
+    EXPECT_EQ(core->load_char("Budi")["save"]["gold"], 880);
+    EXPECT_EQ(core->sessions.at(3).save["gold"], 880);
+    EXPECT_EQ(sys_lines(2).back(), "[Pasar] Ramuan Darah Kecil x4 milikmu terjual 116 emas. Ambil di Pasar > Transaksi Selesai.");
+    EXPECT_EQ(book_file()["orders"]["1"]["n"], 6);
+    EXPECT_EQ(book_file()["claims"]["rana"][0]["g"], 116);
+
+    const std::string log = engine::read_text(engine::user_path("server/market_log.txt")).value_or("");
+    EXPECT_NE(log.find("T"), std::string::npos);
+    EXPECT_NE(log.find(" ORDER JUAL Rana : 1 x10 @30\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" BELI Budi <- Rana : 1 x4 @30\n"), std::string::npos) << log;
+
+    // A restart keeps the book and the claims.
+    core.reset();
+    start();
+    playing(2, "rana2", "Rani");
+    EXPECT_EQ(core->market.book().orders.at("1").n, 6);
+    ASSERT_EQ(core->market.book().claims_of("rana").size(), 1u);
+    EXPECT_EQ(core->market.book().next, 2);
+}
+
+TEST_F(MarketServerTest, TheTickRefundsExpiredOrdersOncePerMinute) {
+    ASSERT_TRUE(market(3, {{"op", "post_buy"}, {"item", POTION}, {"n", 10}, {"price", 50}}).value("ok", false));
+    clock.advance(30.0 * 86400 + 1);
+    core->market.tick();  // the clock is past 60 s: the pass runs
+    EXPECT_TRUE(core->market.book().orders.empty());
+    ASSERT_EQ(book_file()["claims"]["budi"].size(), 1u);
+    EXPECT_EQ(book_file()["claims"]["budi"][0]["g"], 500);
+
+    ASSERT_TRUE(market(3, {{"op", "take_all"}}).value("ok", false));
+    EXPECT_EQ(core->load_char("Budi")["save"]["gold"], 1000);
+    EXPECT_TRUE(book_file()["claims"].empty());
+
+    ASSERT_TRUE(market(3, {{"op", "post_buy"}, {"item", POTION}, {"n", 1}, {"price", 50}}).value("ok", false));
+    EXPECT_FALSE(core->market.tick());
+    clock.advance(30.0 * 86400 - 30);
+    EXPECT_TRUE(core->market.tick());  // runs, but the order is young enough
+    EXPECT_EQ(core->market.book().orders.size(), 1u);
+    clock.advance(40);
+    EXPECT_FALSE(core->market.tick());  // expired, but the minute is not over
+    EXPECT_EQ(core->market.book().orders.size(), 1u);
+    clock.advance(20);
+    EXPECT_TRUE(core->market.tick());
+    EXPECT_TRUE(core->market.book().orders.empty());
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -25,6 +25,7 @@
 #include "screens/shots/looks_shots.hpp"
 #include "screens/shots/market_shots.hpp"
 #include "screens/shots/modal_shots.hpp"
+#include "screens/shots/social_shots.hpp"
 #include "screens/shots/talk_shots.hpp"
 #include "screens/shots/dungeon_shots.hpp"
 #include "screens/shots/farm_shots.hpp"
@@ -85,6 +86,11 @@ bool weather_shot(const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canv
     return tavri::WeatherShots::render(req.screen, canvas);
 }
 
+// The friends, guild, player sheet and ranking windows.
+bool social_shot(const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+    return tavri::SocialShots::render(req.screen, canvas);
+}
+
 // Later screens add their line here.
 const std::vector<ShotScreen>& screens() {
     static const std::vector<ShotScreen> list = {
@@ -124,6 +130,13 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest&, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::WorldShots::render("player-menu", canvas);
          }},
+        {"friends", "the friends window online: two friends online first, then the others in natural order",
+         &social_shot},
+        {"guild", "the guild hall without a guild, with a pending invitation", &social_shot},
+        {"guild-member", "the guild hall of an owner with a vice selected", &social_shot},
+        {"sheet", "another player's sheet: gear, PvP counts, kill history and actions", &social_shot},
+        {"sheet-detail", "one kill of a player's sheet: both fighters' gear side by side", &social_shot},
+        {"ranking", "the PvP board with the player's own row and place", &social_shot},
         {"world-snow", "the world under falling snow", &weather_shot},
         {"world-night", "the world at night, lit around the player", &weather_shot},
         {"world-rain", "the world in the rain with cloud shadows", &weather_shot},

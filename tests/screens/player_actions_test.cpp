@@ -23,6 +23,7 @@
 #include "screens/hud/player_actions.hpp"
 #include "screens/hud/player_menu.hpp"
 #include "screens/modal/server_requests.hpp"
+#include "support/recording_server.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/confirm_box.hpp"
 #include "world/player_movement.hpp"
@@ -36,25 +37,7 @@ namespace {
 using engine::Cell;
 using engine::Json;
 
-// Keeps what was asked and answers when the test says so.
-class FakeServer : public ServerRequests {
-public:
-    bool online = true;
-    struct Sent {
-        std::string op;
-        Json args;
-        Answer answer;
-    };
-    std::vector<Sent> sent;
-    bool is_client_online() const override { return online; }
-    void request(const std::string& op, const Json& args, Answer answer) override {
-        sent.push_back({op, args, std::move(answer)});
-    }
-    void answer(bool ok, const std::string& msg, Json data = Json::object()) {
-        ASSERT_FALSE(sent.empty());
-        sent.back().answer({ok, msg, std::move(data)});
-    }
-};
+using FakeServer = RecordingServer;
 
 class PlayerActionsTest : public ::testing::Test {
 protected:

@@ -19,6 +19,7 @@
 #include "screens/hud/landscape_hud.hpp"
 #include "screens/hud/low_health_warning.hpp"
 #include "screens/hud/status_texts.hpp"
+#include "world/player_movement.hpp"
 #include "world/world.hpp"
 #include "world/world_exit.hpp"
 
@@ -33,12 +34,26 @@ class MenuActions : public InGameMenu::Actions {
 public:
     MenuActions(HudFrame& frame, WorldExit& exit) : frame_(frame), exit_(exit) {}
     void switch_language(std::string_view code) override { exit_.switch_language(code); }
-    void open_guild() override { frame_.screens().guild().open(engine::Json::object()); }
-    void open_friends() override { frame_.screens().players().open_friends(); }
-    void open_ranking() override { frame_.screens().ranking().open(); }
+    void open_guild() override {
+        if (frame_.screens().guild().is_open()) return;
+        hide_menu();
+        frame_.world.movement().stop_walk();
+        frame_.screens().guild().open(engine::Json::object());
+    }
+    void open_friends() override {
+        hide_menu();
+        frame_.screens().players().open_friends();
+    }
+    void open_ranking() override {
+        hide_menu();
+        frame_.screens().ranking().open();
+    }
     void quit_to_menu() override { exit_.quit_to_menu(); }
 
 private:
+    void hide_menu() {
+        if (InGameMenu* m = frame_.menu_parts.menu; m && m->is_open()) m->close();
+    }
     HudFrame& frame_;
     WorldExit& exit_;
 };

@@ -1,5 +1,6 @@
 #include "screens/hud/hud_screens.hpp"
 
+#include "core/inventory.hpp"
 #include "net/net.hpp"
 #include "screens/hud/char_info.hpp"
 #include "screens/hud/hud_frame.hpp"
@@ -20,6 +21,7 @@
 #include "screens/modal/npc_dialog.hpp"
 #include "screens/modal/premium_shop.hpp"
 #include "screens/modal/skin_shop.hpp"
+#include "screens/social/social_screens.hpp"
 #include "world/player_movement.hpp"
 #include "world/town_figures.hpp"
 
@@ -103,6 +105,15 @@ static std::unique_ptr<S> make_online_stand_in(HudFrame& f, const std::string& t
 void HudScreens::build() {
     HudFrame& f = frame_;
     const std::string later = " Layar ini belum ada di versi ini.";
+    ServerRequests& server = NetServerRequests::shared();
+    players_ = std::make_unique<PlayerActions>(f, server);
+    guild_ = SocialScreens::guild(
+        f.world, server, *players_, [&inv = f.inv] { return inv.char_name; },
+        [] { return engine::json_int(net().account, "platinum", 0); });
+    player_sheet_ = SocialScreens::sheet(f.world);
+    friends_ = SocialScreens::friends(f.world, server, *players_);
+    ranking_ = SocialScreens::ranking(f.world, server, [&inv = f.inv] { return inv.char_name; });
+    players_->ask_friends();
     quests_ = std::make_unique<QuestWindowScreen>(
         f.world, f.inv, *f.layer().add<QuestWindow>(f.inv, NetServerRequests::shared()));
     character_ = std::make_unique<CharInfo>(f, *f.layer().add<CharInfoWindow>(f.inv));
@@ -113,15 +124,6 @@ void HudScreens::build() {
     warehouse_ = std::make_unique<ModalDoor<WarehouseScreen, WarehouseWindow>>(
         f.world, *f.layer().add<WarehouseWindow>(f.world.windows(), f.inv, NetServerRequests::shared()),
         [](WarehouseWindow& w, const engine::Json&) { w.open(); });
-    guild_ = make_online_stand_in<DoorStandIn<GuildScreen>>(
-        f, "Balai Guild", "Guild, anggota dan undangannya." + later, "Fitur guild",
-        "\n\nMasuk lewat menu Online untuk mendirikan atau bergabung dengan guild.");
-    player_sheet_ = make_online_stand_in<PlayerStandIn<PlayerSheetScreen>>(
-        f, "Info Pemain", "Lembar karakter pemain lain." + later, "Info pemain lain");
-    friends_ = make_online_stand_in<ListStandIn<FriendsScreen>>(
-        f, "Teman", "Daftar teman dan permintaan pertemanan." + later, "Daftar teman");
-    ranking_ = make_online_stand_in<ListStandIn<RankingScreen>>(f, "Peringkat", "Peringkat para pemain." + later,
-                                                                "Peringkat");
     trade_ = make_online_stand_in<PlayerStandIn<TradeScreen>>(
         f, "Tukar", "Tukar barang dengan pemain lain." + later, "Tukar barang dengan pemain lain");
     // The overlay windows stand in the world's own layer, over the head-up display.
@@ -146,7 +148,6 @@ void HudScreens::build() {
     npc_dialog_ = std::move(talk);
     skin_shop_ = std::make_unique<SkinShop>(
         f.world, *f.layer().add<SkinShopWindow>(f.world.windows(), f.inv, NetServerRequests::shared()));
-    players_ = std::make_unique<PlayerActions>(f, NetServerRequests::shared());
     net().guild_view.connect(*players_, [p = players_.get()](const engine::Json& v) { p->on_guild_view(v); });
     net().trade_event.connect(*players_, [p = players_.get()](const engine::Json& e) { p->on_trade_event(e); });
     net().guild_invited.connect(*players_, [p = players_.get()](const std::string& guild, const std::string& by) {

@@ -11,6 +11,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/signal.hpp"
 #include "screens/hud/landscape_geometry.hpp"
+#include "screens/hud/player_action.hpp"
 #include "world/world.hpp"
 
 namespace tavri {
@@ -80,7 +81,11 @@ class PlayerScreen : public HudScreen {
 public:
     virtual void open(const std::string& player) = 0;
 };
-class PlayerSheetScreen : public PlayerScreen {};
+// Another player's sheet: the record the server sent and what the player may do to them.
+class PlayerSheetScreen : public HudScreen {
+public:
+    virtual void open(const engine::Json& info, PlayerActionList actions) = 0;
+};
 class TradeScreen : public PlayerScreen {};
 // Screens of the dedicated server's shared lists.
 class ListScreen : public HudScreen {

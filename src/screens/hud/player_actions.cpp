@@ -74,8 +74,11 @@ void PlayerActions::show_view(int peer) {
     Sound::instance().click();
     const std::string name = r->pname;
     server_.request("pinfo", Json{{"name", name}}, guarded([this, peer, name](const ServerRequests::Reply& reply) {
-        if (!reply.ok || !avatar(peer)) return show_menu(peer);
-        frame_.screens().player_sheet().open(name);
+        RemotePlayer* r = avatar(peer);
+        if (!reply.ok || !r) return show_menu(peer);
+        engine::Json info = engine::json_object(reply.data, "info");
+        if (!info.contains("look") || !info["look"].is_object() || info["look"].empty()) info["look"] = r->info_data;
+        frame_.screens().player_sheet().open(info, actions(peer, false));
     }));
 }
 
@@ -106,7 +109,7 @@ PlayerActionList PlayerActions::actions(int peer, bool with_stats) {
     out.push_back({"Trade", [this, peer] { trade_request(peer); }});
     if (!is_friend(name)) out.push_back({"Tambah Teman", [this, name] { friend_op("add", name); }});
     if (may_invite(*r)) out.push_back({"Undang ke Guild", [this, name] { guild_invite(name); }});
-    out.push_back({"Chat Privat", [this, name] { open_private_chat(name); }});
+    out.push_back({"Chat Privat", [this, name] { private_chat(name); }});
     if (!with_stats) out.push_back(stats);
     return out;
 }
@@ -130,7 +133,7 @@ bool PlayerActions::may_invite(const RemotePlayer& r) const {
     return officer && engine::json_str(r.info_data, "guild", "").empty();
 }
 
-void PlayerActions::open_private_chat(const std::string& name) {
+void PlayerActions::private_chat(const std::string& name) {
     ChatPanel* chat = frame_.chat_parts.chat_panel;
     if (!chat) return;
     chat->log().open_link(std::string(ChatLog::PM_LINK) + name);
@@ -166,9 +169,16 @@ void PlayerActions::guild_invite(const std::string& name) {
 void PlayerActions::friend_op(const std::string& op, const std::string& name) {
     if (!need_server("Daftar teman")) return;
     server_.request("friend", Json{{"op", op}, {"name", name}}, guarded([this](const ServerRequests::Reply& r) {
-        if (auto f = r.data.find("friends"); f != r.data.end() && f->is_array()) friends_ = *f;
+        if (auto f = r.data.find("friends"); f != r.data.end() && f->is_array()) {
+            friends_ = *f;
+            friends_changed.emit();
+        }
         answer_line(r.ok, r.msg, FRIEND_COLOR);
     }));
+}
+
+void PlayerActions::ask_friends() {
+    if (server_.is_client_online()) friend_op("list");
 }
 
 void PlayerActions::open_friends() {
@@ -202,6 +212,7 @@ void PlayerActions::on_guild_view(const Json& view) {
     world_.own_guild = after;
     // Joined, here or at the guild hall: the pending invitation is settled.
     if (!after.empty() && invitation_open()) invite_box_->close();
+    guild_view_changed.emit(guild_view_);
 }
 
 bool PlayerActions::invitation_open() const { return !invite_life_.expired() && invite_box_->is_open(); }

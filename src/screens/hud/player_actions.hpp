@@ -5,6 +5,7 @@
 
 #include "engine/core/connection_owner.hpp"
 #include "engine/core/json.hpp"
+#include "engine/core/signal.hpp"
 #include "screens/hud/player_action.hpp"
 
 namespace tavri {
@@ -48,6 +49,10 @@ public:
     void player_stats(const std::string& name);
     void guild_invite(const std::string& name);
     void friend_op(const std::string& op, const std::string& name = "");
+    // The friend list, asked once the game is online on a server (entering the world).
+    void ask_friends();
+    // The chat on the private tab, ready to write to `name`.
+    void private_chat(const std::string& name);
     void trade_request(int peer);
     // The friends screen, with the list asked anew on an online client.
     void open_friends();
@@ -62,6 +67,9 @@ public:
     // {"n": name, "on": online} entries as the server last sent them.
     const engine::Json& friends() const { return friends_; }
     const engine::Json& guild_view() const { return guild_view_; }
+    // After every answer that replaced the friend list, and every new guild view.
+    engine::Signal<> friends_changed;
+    engine::Signal<const engine::Json&> guild_view_changed;
     PlayerMenu& menu() const { return *menu_; }
     InfoBox& info_box() const { return *info_; }
 
@@ -70,7 +78,6 @@ private:
     std::string guild_name() const;
     bool is_friend(const std::string& name) const;
     bool may_invite(const RemotePlayer& r) const;
-    void open_private_chat(const std::string& name);
     void answer_line(bool ok, const std::string& msg, const char* ok_color);
     template <class F>
     auto guarded(F fn) const;

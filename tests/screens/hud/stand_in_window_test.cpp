@@ -26,13 +26,7 @@ TEST_F(StandInTest, OnlineOnlyScreensShowTheirNoticeWhenNotOnline) {
         std::function<void()> open;
         HudScreen* screen;
     } cases[] = {
-        {"Teman", "Daftar teman" + online, [&] { s.friends().open(); }, &s.friends()},
-        {"Peringkat", "Peringkat" + online, [&] { s.ranking().open(); }, &s.ranking()},
-        {"Balai Guild",
-         "Fitur guild" + online + "\n\nMasuk lewat menu Online untuk mendirikan atau bergabung dengan guild.",
-         [&] { s.guild().open(engine::Json::object()); }, &s.guild()},
         {"Tukar", "Tukar barang dengan pemain lain" + online, [&] { s.trade().open("Sari"); }, &s.trade()},
-        {"Info Pemain", "Info pemain lain" + online, [&] { s.player_sheet().open("Sari"); }, &s.player_sheet()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -50,20 +44,20 @@ TEST_F(StandInTest, OnlineOnlyScreensShowTheirNoticeWhenNotOnline) {
 }
 
 TEST_F(StandInTest, TheNoticeIsAskedForAtEveryOpening) {
-    StandInWindow* w = window_titled(hud->layer(), "Teman");
+    StandInWindow* w = window_titled(hud->layer(), "Tukar");
     ASSERT_NE(w, nullptr);
     bool online = false;
     w->set_online_only("offline", [&] { return online; });
-    hud->screens().friends().open();
+    hud->screens().trade().open("Sari");
     frame();
     EXPECT_TRUE(w->shows_notice());
-    hud->screens().friends().close();
+    hud->screens().trade().close();
     frame();
     online = true;
-    hud->screens().friends().open();
+    hud->screens().trade().open("Sari");
     frame();
     EXPECT_FALSE(w->shows_notice()) << "online the screen says what it is";
-    hud->screens().friends().close();
+    hud->screens().trade().close();
     frame();
     // A screen without a notice never shows one.
     StandInWindow* c = window_titled(hud->layer(), "Info Karakter");

@@ -8,6 +8,7 @@
 #include "screens/social/paper_stains.hpp"
 #include "screens/social/ranking_boards.hpp"
 #include "screens/social/sheet_formats.hpp"
+#include "support/recording_server.hpp"
 
 namespace tavri::test {
 namespace {
@@ -169,21 +170,7 @@ TEST(PaperStains, OneSizeAlwaysGivesTheSameStains) {
     EXPECT_NE(other[0].centre, a[0].centre * (640.f / 380.f));
 }
 
-// Keeps what was asked and answers when the test says so.
-class FakeServer : public ServerRequests {
-public:
-    bool online = true;
-    struct Sent {
-        std::string op;
-        Json args;
-        Answer answer;
-    };
-    std::vector<Sent> sent;
-    bool is_client_online() const override { return online; }
-    void request(const std::string& op, const Json& args, Answer answer) override {
-        sent.push_back({op, args, std::move(answer)});
-    }
-};
+using FakeServer = RecordingServer;
 
 Json rows_upto(int n) {
     Json rows = Json::array();

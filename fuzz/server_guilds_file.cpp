@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ascii_text.hpp"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.user = "fuzz";
         s.char_name = members[i];
         s.in_world = true;
-        core->sessions[peer] = s;
+        core->sessions[peer] = std::move(s);
         core->online_chars[engine::ascii_lower(members[i])] = peer;
     }
     const char* ops[] = {"info", "motd", "invite", "accept", "rank", "kick", "transfer", "leave", "disband", "decline"};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
@@ -191,6 +192,54 @@ TEST_F(ServerRelaysTest, PublicChatSkipsItsSenderAndGuildChatComesBack) {
     ASSERT_TRUE(run([&] { return cia.heard("sys", "Kamu belum bergabung dengan guild."); }));
     settle();
     EXPECT_FALSE(ann.heard("guild", "boleh ikut?"));
+}
+
+TEST_F(ServerRelaysTest, TwoPlayersFoundAGuildOverTheNetworkAndChatInIt) {
+    Player& ann = join("ann", "Ann");
+    Player& bob = join("bob", "Bob");
+    Json a = core->acc.load_acc("ann");
+    a["platinum"] = 1200;
+    ASSERT_TRUE(core->acc.save_acc(a));
+    std::vector<Json> ann_views, bob_views;
+    ann.net.guild_view.connect([&](Json v) { ann_views.push_back(v); });
+    bob.net.guild_view.connect([&](Json v) { bob_views.push_back(v); });
+    std::map<int, Json> upserts;
+    ann.net.peer_upsert.connect([&](int id, Json info) { upserts[id] = info; });
+    std::pair<std::string, std::string> invited;
+    bob.net.guild_invited.connect([&](std::string g, std::string from) { invited = {g, from}; });
+    auto ask = [&](Player& p, const Json& args) {
+        std::optional<std::pair<bool, std::string>> reply;
+        p.net.request("guild", args, [&](bool ok, const std::string& msg, const Json&) { reply = {ok, msg}; });
+        EXPECT_TRUE(run([&] { return reply.has_value(); })) << args.dump();
+        return reply.value_or(std::pair{false, std::string("no reply")});
+    };
+
+    EXPECT_EQ(ask(ann, {{"op", "create"}, {"name", "Naga Merah"}}).second,
+              "Guild \"Naga Merah\" berhasil dibuat! (-1000 platinum)");
+    EXPECT_EQ(ann.net.account["platinum"], 200) << "the reply's account view reached the client";
+    EXPECT_EQ(ask(ann, {{"op", "invite"}, {"name", "bob"}}).second, "Undangan dikirim ke Bob.");
+    ASSERT_TRUE(run([&] { return invited.first == "Naga Merah"; }));
+    EXPECT_EQ(invited.second, "Ann");
+    EXPECT_TRUE(ask(bob, {{"op", "accept"}}).first);
+    ASSERT_TRUE(run([&] { return ann.heard("guild_sys", "Bob bergabung dengan guild."); }));
+    ASSERT_FALSE(bob_views.empty());
+    EXPECT_EQ(bob_views.back()["guild"]["me"], "member");
+    EXPECT_EQ(ann_views.back()["guild"]["members"].size(), 2u);
+    // Ann's client shows Bob's new guild beside his name.
+    const int bob_id = id_of(bob);
+    ASSERT_TRUE(run([&] { return upserts.count(bob_id) && engine::json_str(upserts[bob_id], "guild", "") == "Naga Merah"; }));
+
+    bob.net.send_guild_chat("halo semua");
+    ASSERT_TRUE(run([&] { return ann.heard("guild", "halo semua"); }));
+
+    // Entering again, the view comes first thing.
+    bob_views.clear();
+    Player& bob2 = join("bob", "Bob", false, false);
+    std::vector<Json> again;
+    bob2.net.guild_view.connect([&](Json v) { again.push_back(v); });
+    bob2.net.enter_world();
+    ASSERT_TRUE(run([&] { return !again.empty(); }));
+    EXPECT_EQ(again.back()["guild"]["name"], "Naga Merah");
 }
 
 TEST_F(ServerRelaysTest, CombatRequestsReachServerCombatWithinTheirLimits) {

@@ -196,6 +196,26 @@ TEST_F(GuildsTest, FoundingCleansTheNameRefusesCaseTwinsAndCostsThePrice) {
     EXPECT_EQ(again.data(), core->guilds.data());
 }
 
+TEST_F(GuildsTest, AFailedWriteCostsNothingAndKeepsTheChangeInMemory) {
+    // A folder where the account's temporary file goes: the account cannot be written.
+    const std::string acc_tmp = core->acc.path_of(user(2)) + ".tmp";
+    engine::make_dirs(acc_tmp);
+    Json r = guild(2, {{"op", "create"}, {"name", "Naga"}});
+    EXPECT_FALSE(r["ok"].get<bool>());
+    EXPECT_EQ(r["msg"], "Gagal menyimpan data. Coba lagi nanti.");
+    EXPECT_EQ(platinum(2), 5000);
+    EXPECT_EQ(core->guilds.guild_name_of("Pemilik"), "") << "no guild without the payment on disk";
+    engine::remove_file(acc_tmp);
+
+    // The guild file cannot be written: the guild lives on in memory, the old file stays.
+    ok(2, {{"op", "create"}, {"name", "Naga"}});
+    const Json before = file();
+    engine::make_dirs(engine::user_path("server/guilds.json.tmp"));
+    join(3);
+    EXPECT_EQ(core->guilds.guild_name_of("Pemimpin"), "Naga");
+    EXPECT_EQ(file(), before);
+}
+
 TEST_F(GuildsTest, RightsAreCheckedOnTheLiveGuild) {
     full_guild();
     struct Case {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
@@ -175,7 +176,7 @@ TEST_F(ServerRelaysTest, PublicChatSkipsItsSenderAndGuildChatComesBack) {
     join("cia", "Cia", false);
     // Ann and Bob share a guild; Cia has none.
     restart_with(R"({"next": 2, "guilds": {"1": {"name": "Naga", "owner": "Ann",
-                    "members": {"Ann": {"rank": "owner"}, "Bob": {"rank": "member"}}}}})");
+                    "members": {"Ann": "owner", "Bob": "member"}}}})");
     Player& ann = join("ann", "Ann", true, false);
     Player& bob = join("bob", "Bob", true, false);
     Player& cia = join("cia", "Cia", true, false);
@@ -231,6 +232,15 @@ TEST_F(ServerRelaysTest, TwoPlayersFoundAGuildOverTheNetworkAndChatInIt) {
 
     bob.net.send_guild_chat("halo semua");
     ASSERT_TRUE(run([&] { return ann.heard("guild", "halo semua"); }));
+
+    // Both stand on the level board.
+    std::optional<Json> board;
+    ann.net.request("rank", Json{{"board", "level"}}, [&](bool, const std::string&, const Json& d) { board = d; });
+    ASSERT_TRUE(run([&] { return board.has_value(); }));
+    std::set<std::string> ranked;
+    for (const auto& row : engine::json_array(*board, "rows")) ranked.insert(row[1].get<std::string>());
+    EXPECT_EQ(ranked, (std::set<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(engine::json_array(*board, "me")[1], "Ann");
 
     // Entering again, the view comes first thing.
     bob_views.clear();

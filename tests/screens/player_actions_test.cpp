@@ -23,6 +23,7 @@
 #include "screens/hud/player_actions.hpp"
 #include "screens/hud/player_menu.hpp"
 #include "screens/modal/server_requests.hpp"
+#include "screens/social/player_sheet_window.hpp"
 #include "support/recording_server.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/confirm_box.hpp"
@@ -276,6 +277,26 @@ TEST_F(PlayerActionsTest, AnAnswerAfterThePlayerLeftOrTheActionsWentAwayDoesNoth
     acts.reset();
     server.answer(false, "");  // must not touch the freed object
     frame();
+}
+
+TEST_F(PlayerActionsTest, AnAnsweredTapOpensTheSheetWithTheSheetsActions) {
+    FakeServer server;
+    PlayerActions acts(*hud, server);
+    RemotePlayer& r = add(2, "Sekar", {start.x + 1, start.y});
+    acts.show_view(2);
+    ASSERT_EQ(server.sent.size(), 1u);
+    server.answer(true, "", Json{{"info", {{"name", "Sekar"}, {"level", 14}}}});
+    frame();
+    auto* sheet = dynamic_cast<PlayerSheetWindow*>(world->windows().top());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(hud->screens().player_sheet().is_open());
+    EXPECT_FALSE(acts.menu().is_open());
+    // The statistics come last on the sheet.
+    EXPECT_EQ(sheet->action_labels(), (std::vector<std::string>{"Trade", "Tambah Teman", "Chat Privat", "Statistik"}));
+    EXPECT_EQ(sheet->shown_info()["look"], r.info_data) << "an empty look is the avatar's own";
+    hud->screens().player_sheet().close();
+    frame();
+    EXPECT_FALSE(sheet->is_open());
 }
 
 ConfirmBox* open_box(World& w) {

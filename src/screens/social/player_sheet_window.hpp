@@ -40,6 +40,7 @@ public:
 
     // What the last build shows, for tests and the shot.
     bool detail_shown() const { return detail_; }
+    const engine::Json& shown_info() const { return info_; }
     engine::Control* paper() const { return paper_.get(); }
     std::string status_text() const;
     const std::vector<std::string>& history_lines() const { return history_lines_; }
@@ -53,6 +54,8 @@ public:
     void press_shade(engine::Vec2 at);
 
     void on_close() override;
+    // Keys do nothing here: the "X", the shade and the actions close the sheet.
+    void escape() override {}
 
 private:
     void release();

@@ -324,6 +324,20 @@ Json kill(const char* k, const char* v, int64_t t) {
     return Json{{"t", t}, {"k", k}, {"v", v}, {"place", "Arena PvP"}, {"kl", 9}, {"vl", 4}, {"fame", 1200}};
 }
 
+TEST(PlayerSheetScale, BothAxesOfTheViewWithinItsBounds) {
+    struct Case {
+        engine::Vec2 vs, size;
+        float k;
+    } cases[] = {
+        {{1280, 720}, PlayerSheetWindow::GEAR_SIZE, 720.f / 670},
+        {{1280, 720}, PlayerSheetWindow::DETAIL_SIZE, 720.f / 500},
+        {{800, 360}, PlayerSheetWindow::GEAR_SIZE, 0.6f},
+        {{700, 2400}, PlayerSheetWindow::DETAIL_SIZE, 700.f / 670},  // the width decides
+        {{4000, 4000}, PlayerSheetWindow::GEAR_SIZE, 2.6f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(PlayerSheetWindow::scale_for(c.vs, c.size), c.k, 1e-4) << c.vs.x << "x" << c.vs.y;
+}
+
 TEST_F(SocialTest, PlayerSheetGearHistoryDetailAndActions) {
     auto* win = world->layer().add<PlayerSheetWindow>(world->windows());
     win->now = [] { return int64_t(100000); };

@@ -59,24 +59,10 @@ public:
 };
 
 template <class I>
-class DoorStandIn : public StandInBase<I> {
-public:
-    using StandInBase<I>::StandInBase;
-    void open(const engine::Json&) override { this->show(); }
-};
-
-template <class I>
 class PlayerStandIn : public StandInBase<I> {
 public:
     using StandInBase<I>::StandInBase;
     void open(const std::string&) override { this->show(); }
-};
-
-template <class I>
-class ListStandIn : public StandInBase<I> {
-public:
-    using StandInBase<I>::StandInBase;
-    void open() override { this->show(); }
 };
 
 }  // namespace

@@ -1,0 +1,206 @@
+// The dedicated server under many players: for 50, 250 and 1000 load bots (or the sizes
+// given) it runs the server with its world in this process on a free loopback port and a
+// fresh user folder, starts build/tavri-bot --bots N against it, and prints per run the
+// server's own tick times (building and sending the batches) p50/p99/max, the frame rate
+// it reached, bytes per second down and up per player, the own-position latency p50/p99,
+// ticks it skipped and its resident memory.
+//   server_load [--sizes 50,250,1000] [--seconds S]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "activities/activity_set.hpp"
+#include "activities/gathering_rules.hpp"
+#include "core/data_services.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/node_tree.hpp"
+#include "engine/core/paths.hpp"
+#include "net/net.hpp"
+#include "screens/hud/hud_frame.hpp"
+#include "screens/scene_catalogue.hpp"
+#include "server/net_server_link.hpp"
+#include "server/server_config.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace tavri;
+using Json = engine::Json;
+using Clock = std::chrono::steady_clock;
+
+double pct(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(std::floor(p * static_cast<double>(v.size() - 1)))];
+}
+
+double rss_mb() {
+    std::ifstream f("/proc/self/status");
+    std::string key;
+    while (f >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            f >> kb;
+            return kb / 1024.0;
+        }
+        f.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+std::string fresh_folder(const char* tag) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / (std::string("tavri-") + tag + "-XXXXXX")).string();
+    const char* made = mkdtemp(tmpl.data());
+    return made ? made : "";
+}
+
+struct Sample {
+    double t, ms;
+};
+
+struct Run {
+    std::vector<Sample> ticks, frames;
+    Json report;
+    double elapsed = 0;
+};
+
+// The server with its world; the bots in their own process until they report.
+Run serve(int players, double seconds, const std::string& bot) {
+    Run run;
+    const std::string user = fresh_folder("load");
+    setenv("TAVRI_USER_DIR", user.c_str(), 1);
+    Json cfg = Json::object();
+    for (const auto& e : ServerConfig::defaults()) cfg[std::string(e.key)] = e.def;
+    cfg["port"] = 0;
+    cfg["max_players"] = players + 16;
+    cfg["status_file"] = "";
+    // Many accounts from one address, made cheaply: a measuring setting, not a server's.
+    cfg["password_iterations"] = 1000;
+    cfg["register_per_ip_per_hour"] = 1000000;
+    cfg["ip_fail_limit"] = 1000000;
+    Net& n = net();
+    if (n.start_server(cfg) != Net::Error::ok) {
+        std::fprintf(stderr, "server did not start\n");
+        return run;
+    }
+    const std::string report = user + "/report.json";
+    {
+        engine::NodeTree tree;
+        SceneCatalogue::register_all(tree.scenes());
+        tree.change_scene("scenes/world");
+        const std::string server = "127.0.0.1:" + std::to_string(n.hosted_port);
+        const std::string cert = engine::user_path("server/server_cert.crt");
+        const std::string count = std::to_string(players), secs = std::to_string(seconds);
+        std::vector<std::string> args = {bot, "--bots", count, "--server", server, "--cert", cert,
+                                         "--seconds", secs, "--report", report};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        if (posix_spawn(&child, bot.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            std::fprintf(stderr, "cannot start %s\n", bot.c_str());
+            n.stop();
+            return run;
+        }
+        const int fps = static_cast<int>(cfg["server_fps"].get<int64_t>());
+        const double period = 1.0 / fps;
+        const auto t0 = Clock::now();
+        auto last = t0;
+        int64_t ticks = n.perf().ticks;
+        double tick_sum = n.perf().tick_ms_sum;
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            const auto start = Clock::now();
+            const double dt = std::chrono::duration<double>(start - last).count();
+            last = start;
+            n.poll(dt);
+            tree.process_frame(dt);
+            const double t = std::chrono::duration<double>(start - t0).count();
+            if (n.perf().ticks != ticks) {
+                run.ticks.push_back({t, n.perf().tick_ms_sum - tick_sum});
+                ticks = n.perf().ticks;
+                tick_sum = n.perf().tick_ms_sum;
+            }
+            const double used = std::chrono::duration<double>(Clock::now() - start).count();
+            run.frames.push_back({t, used * 1000.0});
+            n.wait(period - used);
+        }
+        run.elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    if (auto r = engine::load_json_file(report)) run.report = *r;
+    n.stop();
+    std::error_code ec;
+    std::filesystem::remove_all(user, ec);
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes = {50, 250, 1000};
+    double seconds = 20;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i], v = argv[i + 1];
+        if (a == "--seconds") {
+            seconds = std::max(2.0, std::atof(v.c_str()));
+        } else if (a == "--sizes") {
+            sizes.clear();
+            for (size_t at = 0; at < v.size();) {
+                const size_t comma = v.find(',', at);
+                sizes.push_back(std::atoi(v.substr(at, comma - at).c_str()));
+                at = comma == std::string::npos ? v.size() : comma + 1;
+            }
+        }
+    }
+    if (!std::getenv("TAVRI_DATA_DIR")) setenv("TAVRI_DATA_DIR", TAVRI_BENCH_PACKAGE_DIR, 1);
+    const std::string bot = (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "tavri-bot").string();
+    DataServices::start(true);
+    GatheringRules::install_book_hook();
+    ActivitySet::install();
+    HudFrame::install();
+    NetServerLink::install(net());
+
+    std::printf("%7s %9s %9s %9s %7s %12s %12s %9s %9s %8s %8s %8s\n", "players", "tick_p50", "tick_p99", "tick_max",
+                "fps", "down_B/s/pl", "up_B/s/pl", "lat_p50", "lat_p99", "skipped", "rss_MB", "playing");
+    for (int players : sizes) {
+        if (players < 1) continue;
+        Run r = serve(players, seconds, bot);
+        if (!r.report.is_object()) {
+            std::printf("%7d  (no report from the bots)\n", players);
+            continue;
+        }
+        // Only the measured stretch: the bots' last `seconds`, all of them in the world.
+        const double span = engine::json_num(r.report, "seconds", seconds);
+        const double from = r.elapsed - span;
+        std::vector<double> tick_ms, frame_ms;
+        for (const Sample& s : r.ticks)
+            if (s.t >= from) tick_ms.push_back(s.ms);
+        size_t frames = 0;
+        for (const Sample& s : r.frames)
+            if (s.t >= from) ++frames, frame_ms.push_back(s.ms);
+        const double expected = std::floor(span / Net::SERVER_TICK);
+        const double skipped = std::max(0.0, expected - static_cast<double>(tick_ms.size()) - 1);
+        std::printf("%7d %8.2fms %8.2fms %8.2fms %7.1f %12.0f %12.0f %7.1fms %7.1fms %8.0f %8.1f %8lld\n", players,
+                    pct(tick_ms, 0.5), pct(tick_ms, 0.99), tick_ms.empty() ? 0.0 : *std::max_element(tick_ms.begin(), tick_ms.end()),
+                    static_cast<double>(frames) / std::max(span, 1e-3), engine::json_num(r.report, "bytes_in_per_s_per_bot", 0),
+                    engine::json_num(r.report, "bytes_out_per_s_per_bot", 0), engine::json_num(r.report, "latency_p50_ms", 0),
+                    engine::json_num(r.report, "latency_p99_ms", 0), skipped, rss_mb(),
+                    static_cast<long long>(engine::json_int(r.report, "playing", 0)));
+        std::printf("        frame p99 %.2f ms, logins took %.1f s, refusals %lld, corrections %lld\n", pct(frame_ms, 0.99),
+                    engine::json_num(r.report, "login_seconds", 0),
+                    static_cast<long long>(engine::json_int(r.report, "refusals", 0)),
+                    static_cast<long long>(engine::json_int(r.report, "corrections", 0)));
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -3,17 +3,22 @@
 // fresh user folder, starts build/tavri-bot --bots N against it, and prints per run the
 // server's own tick times (building and sending the batches) p50/p99/max, the frame rate
 // it reached, bytes per second down and up per player, the own-position latency p50/p99,
-// ticks it skipped and its resident memory.
+// ticks it skipped and its resident memory. The whole frame (network, relays, world and
+// the core's tick) is shown beside it, with the bots' own processor share and the
+// machine's load, since other work on the machine moves every figure.
 //   server_load [--sizes 50,250,1000] [--seconds S]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <thread>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +27,7 @@
 #include "activities/gathering_rules.hpp"
 #include "core/data_services.hpp"
 #include "engine/core/json.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/core/paths.hpp"
 #include "net/net.hpp"
@@ -58,6 +64,20 @@ double rss_mb() {
     return 0;
 }
 
+// Unlike the wall clock, not moved by other programs taking the processor away.
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double load_average() {
+    std::ifstream f("/proc/loadavg");
+    double one = 0;
+    f >> one;
+    return one;
+}
+
 std::string fresh_folder(const char* tag) {
     std::string tmpl = (std::filesystem::temp_directory_path() / (std::string("tavri-") + tag + "-XXXXXX")).string();
     const char* made = mkdtemp(tmpl.data());
@@ -65,13 +85,16 @@ std::string fresh_folder(const char* tag) {
 }
 
 struct Sample {
-    double t, ms;
+    double t, value;  // seconds into the run; milliseconds or megabytes
 };
 
 struct Run {
-    std::vector<Sample> ticks, frames;
+    std::vector<Sample> ticks, frames, rss;
+    std::vector<Sample> tick_frames_cpu;  // processor time of the frames that ran a tick
     Json report;
     double elapsed = 0;
+    double bot_cpu_s = 0;  // the bot process's user and system time
+    size_t log_lines = 0, cheat_lines = 0;
 };
 
 // The server with its world; the bots in their own process until they report.
@@ -119,23 +142,39 @@ Run serve(int players, double seconds, const std::string& bot) {
         int64_t ticks = n.perf().ticks;
         double tick_sum = n.perf().tick_ms_sum;
         int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) {
+        rusage usage{};
+        double next_rss = 0;
+        // The server's lines are counted, not printed: thousands of them would bury the table.
+        engine::LogCapture log;
+        while (wait4(child, &status, WNOHANG, &usage) == 0) {
             const auto start = Clock::now();
             const double dt = std::chrono::duration<double>(start - last).count();
             last = start;
+            const double cpu0 = thread_cpu_ms();
             n.poll(dt);
             tree.process_frame(dt);
             const double t = std::chrono::duration<double>(start - t0).count();
             if (n.perf().ticks != ticks) {
                 run.ticks.push_back({t, n.perf().tick_ms_sum - tick_sum});
+                run.tick_frames_cpu.push_back({t, thread_cpu_ms() - cpu0});
                 ticks = n.perf().ticks;
                 tick_sum = n.perf().tick_ms_sum;
             }
             const double used = std::chrono::duration<double>(Clock::now() - start).count();
             run.frames.push_back({t, used * 1000.0});
+            if (t >= next_rss) {
+                run.rss.push_back({t, rss_mb()});
+                next_rss = t + 0.5;
+            }
             n.wait(period - used);
         }
         run.elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+        run.bot_cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        for (const engine::LogLine& l : log.lines()) {
+            ++run.log_lines;
+            if (l.text.find("[ANTI-CURANG]") != std::string::npos) ++run.cheat_lines;
+        }
     }
     if (auto r = engine::load_json_file(report)) run.report = *r;
     n.stop();
@@ -174,6 +213,7 @@ int main(int argc, char** argv) {
                 "fps", "down_B/s/pl", "up_B/s/pl", "lat_p50", "lat_p99", "skipped", "rss_MB", "playing");
     for (int players : sizes) {
         if (players < 1) continue;
+        const double load_before = load_average();
         Run r = serve(players, seconds, bot);
         if (!r.report.is_object()) {
             std::printf("%7d  (no report from the bots)\n", players);
@@ -182,24 +222,39 @@ int main(int argc, char** argv) {
         // Only the measured stretch: the bots' last `seconds`, all of them in the world.
         const double span = engine::json_num(r.report, "seconds", seconds);
         const double from = r.elapsed - span;
-        std::vector<double> tick_ms, frame_ms;
-        for (const Sample& s : r.ticks)
-            if (s.t >= from) tick_ms.push_back(s.ms);
-        size_t frames = 0;
+        std::vector<double> tick_ms, frame_ms, tick_cpu;
+        // A batch is skipped when a whole tick passes without one.
+        double skipped = 0, prev = -1;
+        for (const Sample& s : r.ticks) {
+            if (s.t < from) continue;
+            tick_ms.push_back(s.value);
+            if (prev >= 0) skipped += std::max(0.0, std::floor((s.t - prev) / Net::SERVER_TICK + 1e-9) - 1);
+            prev = s.t;
+        }
+        for (const Sample& s : r.tick_frames_cpu)
+            if (s.t >= from) tick_cpu.push_back(s.value);
         for (const Sample& s : r.frames)
-            if (s.t >= from) ++frames, frame_ms.push_back(s.ms);
-        const double expected = std::floor(span / Net::SERVER_TICK);
-        const double skipped = std::max(0.0, expected - static_cast<double>(tick_ms.size()) - 1);
+            if (s.t >= from) frame_ms.push_back(s.value);
+        double rss = 0;
+        for (const Sample& s : r.rss)
+            if (s.t >= from) rss = std::max(rss, s.value);
         std::printf("%7d %8.2fms %8.2fms %8.2fms %7.1f %12.0f %12.0f %7.1fms %7.1fms %8.0f %8.1f %8lld\n", players,
                     pct(tick_ms, 0.5), pct(tick_ms, 0.99), tick_ms.empty() ? 0.0 : *std::max_element(tick_ms.begin(), tick_ms.end()),
-                    static_cast<double>(frames) / std::max(span, 1e-3), engine::json_num(r.report, "bytes_in_per_s_per_bot", 0),
+                    static_cast<double>(frame_ms.size()) / std::max(span, 1e-3),
+                    engine::json_num(r.report, "bytes_in_per_s_per_bot", 0),
                     engine::json_num(r.report, "bytes_out_per_s_per_bot", 0), engine::json_num(r.report, "latency_p50_ms", 0),
-                    engine::json_num(r.report, "latency_p99_ms", 0), skipped, rss_mb(),
+                    engine::json_num(r.report, "latency_p99_ms", 0), skipped, rss,
                     static_cast<long long>(engine::json_int(r.report, "playing", 0)));
-        std::printf("        frame p99 %.2f ms, logins took %.1f s, refusals %lld, corrections %lld\n", pct(frame_ms, 0.99),
-                    engine::json_num(r.report, "login_seconds", 0),
+        std::printf("        %zu ticks; frames that ran one took %.2f ms p50, %.2f ms p99 of processor time\n", tick_ms.size(),
+                    pct(tick_cpu, 0.5), pct(tick_cpu, 0.99));
+        std::printf("        frame p50 %.2f ms p99 %.2f ms; logins took %.1f s; refusals %lld, corrections %lld, "
+                    "cheat lines %zu of %zu logged\n",
+                    pct(frame_ms, 0.5), pct(frame_ms, 0.99), engine::json_num(r.report, "login_seconds", 0),
                     static_cast<long long>(engine::json_int(r.report, "refusals", 0)),
-                    static_cast<long long>(engine::json_int(r.report, "corrections", 0)));
+                    static_cast<long long>(engine::json_int(r.report, "corrections", 0)), r.cheat_lines, r.log_lines);
+        std::printf("        bots used %.0f%% of a core; machine load %.1f before, %.1f after (%u cores)\n",
+                    100.0 * r.bot_cpu_s / std::max(r.elapsed, 1e-3), load_before, load_average(),
+                    std::thread::hardware_concurrency());
         std::fflush(stdout);
     }
     return 0;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -125,24 +124,15 @@ void line(const Json& j) {
     std::fflush(stdout);
 }
 
-// The client trusts data/server_cert.crt of the packaged folder: a pinned file
-// given on the command line becomes that, in a folder of its own.
-class PinnedCertFolder {
-public:
-    bool make(const std::string& cert) {
-        dir_.emplace("tavri-bot");
-        const std::string& dir = dir_->path();
-        if (dir.empty()) return false;
-        std::error_code ec;
-        std::filesystem::create_directories(dir + "/data", ec);
-        if (ec || !std::filesystem::copy_file(cert, dir + "/data/server_cert.crt", ec)) return false;
-        setenv("TAVRI_DATA_DIR", dir.c_str(), 1);
-        return true;
-    }
-
-private:
-    std::optional<engine::ScratchDir> dir_;
-};
+// A certificate given on the command line is trusted instead of the packaged one; the
+// rest of the packaged data (the map the swarm walks on) still comes from its folder.
+bool pin_certificate(const std::string& cert) {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::absolute(cert, ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec)) return false;
+    Net::trust_certificate(file.string());
+    return true;
+}
 
 // Every bot holds a socket: let the process open as many as it may.
 void raise_file_limit() {
@@ -195,8 +185,7 @@ int main(int argc, char** argv) {
         usage(stderr);
         return 2;
     }
-    PinnedCertFolder pinned;
-    if (!o.cert.empty() && !pinned.make(o.cert)) {
+    if (!o.cert.empty() && !pin_certificate(o.cert)) {
         line(Json{{"event", "error"}, {"msg", "certificate file cannot be read: " + o.cert}});
         return 2;
     }

@@ -31,8 +31,10 @@ bool BotMap::load(std::string* error) {
 
 bool BotMap::walkable(Tile t) const {
     const engine::Cell c{t.x, t.y};
-    return grid_.ground_tiles.contains(c) && !grid_.blocked.contains(c);
+    return grid_.ground_tiles.contains(c) && !grid_.blocked.contains(c) && !refused_.contains({t.x, t.y});
 }
+
+void BotMap::refuse(Tile t) { refused_.insert({t.x, t.y}); }
 
 Tile BotMap::spot(size_t i, int radius) {
     if (radius > 0 && radius != near_radius_) {

@@ -1,6 +1,8 @@
 #pragma once
 // The cells a load bot may walk on, read from the packaged map.
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/tile.hpp"
@@ -15,6 +17,9 @@ public:
     // False (with the reason) when the packaged map cannot be read.
     bool load(std::string* error);
     bool walkable(Tile t) const;
+    // A cell the server refused a step onto (a figure, a gathering node, rented land: what
+    // the map file does not show); no bot tries it again.
+    void refuse(Tile t);
     // The `i`-th of the walkable cells in a fixed order (wrapping), so bots spread out:
     // over the whole map, or within `radius` tiles of its start tile when above 0.
     Tile spot(size_t i, int radius = 0);
@@ -24,6 +29,7 @@ private:
     WalkGrid grid_;
     Tile start_;
     std::vector<Tile> cells_;
+    std::set<std::pair<int32_t, int32_t>> refused_;
     int near_radius_ = -1;
     std::vector<Tile> near_;  // the cells within near_radius_ of the start
 };

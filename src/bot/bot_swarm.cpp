@@ -33,10 +33,14 @@ void BotSwarm::poll_all(double dt, double now) {
 BotSwarm::Json BotSwarm::run() {
     const auto t0 = Clock::now();
     double last = 0, next_start = 0;
+    // Only a login holds one of the server's few pending places per address; a bot past it
+    // picks its character and enters while the next ones log in.
     const auto in_flight = [this] {
+        return std::count_if(bots_.begin(), bots_.end(), [](const auto& b) { return b->phase() == LoadBot::Phase::logging_in; });
+    };
+    const auto settling = [this] {
         return std::count_if(bots_.begin(), bots_.end(), [](const auto& b) {
-            const auto p = b->phase();
-            return p == LoadBot::Phase::logging_in || p == LoadBot::Phase::choosing || p == LoadBot::Phase::entering;
+            return b->phase() == LoadBot::Phase::choosing || b->phase() == LoadBot::Phase::entering;
         });
     };
     const auto playing = [this] {
@@ -56,7 +60,7 @@ BotSwarm::Json BotSwarm::run() {
         }
         poll_all(now - last, now);
         last = now;
-        const bool all_started = static_cast<int>(bots_.size()) >= s_.bots && in_flight() == 0;
+        const bool all_started = static_cast<int>(bots_.size()) >= s_.bots && in_flight() == 0 && settling() == 0;
         if (all_started || now > s_.login_limit) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "bot/bot_map.hpp"
 #include "engine/core/json.hpp"
@@ -42,6 +43,10 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
     net_.save_rejected.connect(conns_, [this](const std::string&, const Json&) { ++refusals_; });
     net_.corrected.connect(conns_, [this](Tile t) {
         ++corrections_;
+        // The step refused is the first one sent after the place the server holds us at.
+        auto held = std::find_if(pending_.begin(), pending_.end(), [t](const auto& p) { return p.first == t; });
+        const auto refused = held == pending_.end() ? pending_.begin() : std::next(held);
+        if (refused != pending_.end()) map_.refuse(refused->first);
         at_ = t;
         pending_.clear();
         net_.send_pos(t, DIRS[facing_], false);

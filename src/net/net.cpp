@@ -85,6 +85,11 @@ ENetPeer* open_client(const std::string& addr, bool resolve_names, int port, uin
     return peer;
 }
 
+std::string& trusted_cert_override() {
+    static std::string path;
+    return path;
+}
+
 }  // namespace
 
 Net::Net() : impl_(std::make_unique<Impl>()) {
@@ -102,7 +107,12 @@ Net& net() {
     return instance;
 }
 
-std::string Net::pinned_cert_path() { return engine::data_path(CERT_PATH); }
+std::string Net::pinned_cert_path() {
+    const std::string& pinned = trusted_cert_override();
+    return pinned.empty() ? engine::data_path(CERT_PATH) : pinned;
+}
+
+void Net::trust_certificate(std::string path) { trusted_cert_override() = std::move(path); }
 
 // --- modes -------------------------------------------------------------------
 

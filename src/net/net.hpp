@@ -358,8 +358,11 @@ public:
     engine::Signal<std::string, std::string> guild_invited;
     engine::Signal<Json> trade_event;
 
-    // The certificate the client trusts: CERT_PATH in the packaged data folder.
+    // The certificate the client trusts: CERT_PATH in the packaged data folder, or the
+    // file given to trust_certificate (a tool pinning a test server's certificate while
+    // still reading the rest of the packaged data); an empty path goes back to the packaged one.
     static std::string pinned_cert_path();
+    static void trust_certificate(std::string path);
 
 private:
     struct Impl;

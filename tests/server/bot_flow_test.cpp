@@ -96,5 +96,21 @@ TEST_F(BotFlowTest, RegisterCreatePlayThenAWrongPasswordIsRefused) {
     server.stop();
 }
 
+// A pinned certificate replaces only the trusted certificate: the swarm still reads the
+// packaged map, and its report comes back with every bot playing.
+TEST_F(BotFlowTest, SwarmWithAPinnedCertificateStillWalksThePackagedMap) {
+    Net server;
+    NetServerLink::install(server);
+    ASSERT_EQ(server.start_server(test_config(Json{{"port", 0}, {"max_players", 8}})), Net::Error::ok);
+    const std::string addr = "127.0.0.1:" + std::to_string(server.hosted_port);
+    const std::string report = engine::user_path("swarm.json");
+    BotRun run = run_bot(server, {"--bots", "2", "--server", addr, "--cert", engine::user_path("server/server_cert.crt"),
+                                  "--seconds", "1.5", "--report", report});
+    EXPECT_EQ(run.status, 0) << (run.lines.empty() ? std::string() : run.lines.front().dump());
+    const Json r = engine::load_json_file(report).value_or(Json());
+    EXPECT_EQ(r.value("playing", int64_t{0}), 2) << r.dump();
+    server.stop();
+}
+
 }  // namespace
 }  // namespace tavri::test

@@ -47,9 +47,9 @@ Guilds::Guilds(ServerCore& core) : core_(core), path_(engine::user_path("server/
 
 void Guilds::rebuild_index() {
     index_.clear();
-    const Json& guilds = data_["guilds"];
+    const Json& guilds = engine::json_object(data_, "guilds");
     for (auto it = guilds.begin(); it != guilds.end(); ++it) {
-        const Json& members = it.value()["members"];
+        const Json& members = engine::json_object(it.value(), "members");
         for (auto m = members.begin(); m != members.end(); ++m) index_[engine::ascii_lower(m.key())] = it.key();
     }
 }
@@ -83,7 +83,7 @@ Json* Guilds::record(const std::string& gid) {
 
 const Json* Guilds::record(const std::string& gid) const {
     if (gid.empty()) return nullptr;
-    const Json& guilds = data_["guilds"];
+    const Json& guilds = engine::json_object(data_, "guilds");
     auto g = guilds.find(gid);
     return g == guilds.end() ? nullptr : &*g;
 }
@@ -91,17 +91,17 @@ const Json* Guilds::record(const std::string& gid) const {
 std::string Guilds::member_key(const Json& g, std::string_view name) {
     const std::string want = engine::ascii_lower(engine::trim_blanks(name));
     if (want.empty()) return {};
-    const Json& members = g["members"];
+    const Json& members = engine::json_object(g, "members");
     for (auto m = members.begin(); m != members.end(); ++m)
         if (engine::ascii_lower(m.key()) == want) return m.key();
     return {};
 }
 
-std::string Guilds::rank_of(const Json& g, const std::string& key) { return engine::json_str(g["members"], key, ""); }
+std::string Guilds::rank_of(const Json& g, const std::string& key) { return engine::json_str(engine::json_object(g, "members"), key, ""); }
 
 std::vector<std::string> Guilds::member_names(const Json& g) {
     std::vector<std::string> out;
-    const Json& members = g["members"];
+    const Json& members = engine::json_object(g, "members");
     for (auto m = members.begin(); m != members.end(); ++m) out.push_back(m.key());
     return out;
 }
@@ -118,7 +118,7 @@ std::string Guilds::guild_name_of(std::string_view char_name) const {
 
 std::vector<std::string> Guilds::members() const {
     std::vector<std::string> out;
-    const Json& guilds = data_["guilds"];
+    const Json& guilds = engine::json_object(data_, "guilds");
     for (auto g = guilds.begin(); g != guilds.end(); ++g)
         for (std::string& m : member_names(g.value())) out.push_back(std::move(m));
     return out;
@@ -142,7 +142,7 @@ Json Guilds::view(std::string_view char_name) const {
         bool on;
     };
     std::vector<Row> rows;
-    const Json& members = (*g)["members"];
+    const Json& members = engine::json_object(*g, "members");
     for (auto m = members.begin(); m != members.end(); ++m) {
         const std::string rank = m.value().is_string() ? m.value().get<std::string>() : std::string();
         rows.push_back({m.key(), rank, GuildRules::rank_level(rank), core_.online_char(m.key()) != 0});
@@ -276,7 +276,7 @@ Guilds::Outcome Guilds::create(int peer, const std::string& me, const Json& args
     const auto name = GuildRules::clean_name(arg_text(args, "name"));
     if (!name) return {false, "Nama guild 3-20 karakter, hanya huruf, angka, dan spasi."};
     const std::string lower = engine::ascii_lower(*name);
-    const Json& guilds = data_["guilds"];
+    const Json& guilds = engine::json_object(data_, "guilds");
     for (auto g = guilds.begin(); g != guilds.end(); ++g)
         if (engine::ascii_lower(engine::json_str(g.value(), "name", "")) == lower)
             return {false, fmt("Nama guild \"%s\" sudah dipakai.", {*name})};
@@ -319,7 +319,7 @@ Guilds::Outcome Guilds::invite(const std::string& me, const Json& args) {
     if (!target || target->char_name.empty()) return {false, fmt("Pemain \"%s\" tidak sedang online.", {wanted})};
     const std::string who = target->char_name;
     if (record(gid_of(who))) return {false, fmt("%s sudah menjadi anggota guild lain.", {who})};
-    if (static_cast<int64_t>((*g)["members"].size()) >= max_members()) return {false, fmt(kFull, {max_members()})};
+    if (static_cast<int64_t>(engine::json_object(*g, "members").size()) >= max_members()) return {false, fmt(kFull, {max_members()})};
 
     const double t = core_.nowf();
     std::erase_if(invites_, [&](const auto& e) { return t - e.second.t >= kInviteLife; });
@@ -338,7 +338,7 @@ Guilds::Outcome Guilds::accept(const std::string& me) {
     if (record(gid_of(me))) return {false, "Kamu sudah menjadi anggota guild."};
     const Json* g = record(inv.gid);
     if (!g) return {false, "Guild itu sudah dibubarkan."};
-    if (static_cast<int64_t>((*g)["members"].size()) >= max_members()) return {false, fmt(kFull, {max_members()})};
+    if (static_cast<int64_t>(engine::json_object(*g, "members").size()) >= max_members()) return {false, fmt(kFull, {max_members()})};
     const std::string gname = engine::json_str(*g, "name", "");
     add_member(inv.gid, me, "member");
     write();

@@ -81,6 +81,10 @@ void plain_pieces(tavri::World& world, std::vector<engine::PlainCopyBaseline::Pi
         if (p.layer == MapView::OVER) add(p.tex, p.pos, p.size, p.mirrored);
 }
 
+// The measured frame on its own, so that a profiler can be told to count only it
+// (valgrind --tool=callgrind --toggle-collect='*measured_frame*').
+[[gnu::noinline]] void measured_frame(tavri::ClientShell& shell, engine::Canvas& canvas) { shell.frame(STEP, &canvas); }
+
 void BM_WorldFrame(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1)), which = int(state.range(2));
     const bool hud = state.range(3) != 0;
@@ -121,6 +125,8 @@ void BM_WorldFrame(benchmark::State& state) {
         // world with its head-up display.
         world->windows().close_all();
         shell.frame(STEP, nullptr);
+        // A few drawn frames fill the caches of texts and map chunks before timing starts.
+        for (int i = 0; i < 10; ++i) shell.frame(STEP, canvas.get());
         // Along the town's main street, there and back, one cell per eight frames.
         const int y = world->map().start.y, x0 = 12, x1 = 60;
         int frame = 0;
@@ -133,7 +139,7 @@ void BM_WorldFrame(benchmark::State& state) {
             if (frame % 8 == 0) world->movement().place({x, y});
             clock.unix = fade ? sway(frame) : clock.unix + STEP;
             const auto t0 = Clock::now();
-            shell.frame(STEP, canvas.get());
+            measured_frame(shell, *canvas);
             const auto t1 = Clock::now();
             state.PauseTiming();
             plain_pieces(*world, pieces);

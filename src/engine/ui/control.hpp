@@ -165,6 +165,8 @@ private:
     Anchors anchors_;
     Margins offsets_;
     bool queued_free_ = false;
+    // Hidden when its parent was laid out: its own children wait until it shows.
+    bool layout_stale_ = false;
     std::shared_ptr<Theme> theme_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     std::vector<std::unique_ptr<Control>> children_;

@@ -128,6 +128,8 @@ bool GuiRoot::input(InputEvent e) {
     gestures_.feed(e, time_);
     map_.feed(e);
     if (pre_filter && pre_filter(e)) return true;
+    // Something shown since the last frame is hit where it will be drawn.
+    lay_out_shown(top_.get());
     bool used = route(e);
     free_queued(top_.get());
     if (!used) unhandled.emit(e);
@@ -319,7 +321,21 @@ void GuiRoot::layout_tree(Control* c) {
         }
     }
     c->arrange();
-    for (auto& ch : c->children_) layout_tree(ch.get());
+    c->layout_stale_ = false;
+    // Hidden subtrees (closed windows, other tabs) are laid out when they next show: a
+    // frame would otherwise walk every control the game has ever built.
+    for (auto& ch : c->children_) {
+        if (ch->visible) layout_tree(ch.get());
+        else ch->layout_stale_ = true;
+    }
+}
+
+void GuiRoot::lay_out_shown(Control* c) {
+    for (auto& ch : c->children_) {
+        if (!ch->visible) continue;
+        if (ch->layout_stale_) layout_tree(ch.get());
+        else lay_out_shown(ch.get());
+    }
 }
 
 void GuiRoot::draw(Canvas& canvas) {
@@ -349,6 +365,7 @@ void GuiRoot::draw(Canvas& canvas) {
 
 void GuiRoot::draw_tree(Control* c, Canvas& canvas) {
     if (!c->visible || c->queued_free_) return;
+    if (c->layout_stale_) layout_tree(c);
     const bool scaled = c->scale != 1 && c->scale > 0;
     if (scaled) canvas.push_transform({{0, 0}, c->scale});
     draw_subtree(c, canvas);

@@ -89,6 +89,8 @@ private:
     void update_hover(Vec2 p);
     void focus_next(bool backwards);
     void layout_tree(Control* c);
+    // Lays out the shown subtrees that were hidden at the last layout.
+    void lay_out_shown(Control* c);
     void draw_tree(Control* c, Canvas& canvas);
     void draw_subtree(Control* c, Canvas& canvas);
     void free_queued(Control* c);

@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = engine::user_path("server/market.json");
     engine::write_text(path, std::string(reinterpret_cast<const char*>(data), size));
     tavri::Market market(*core, core->link());
+    engine::remove_file(path + ".bad");  // where an unreadable book went
     MarketBook book = market.book();
     const Json written = book.to_json();
     if (MarketBook::from_json(engine::parse_json(engine::dump_compact(written)).value_or(Json())).to_json() != written) {

@@ -1,5 +1,8 @@
 #include "server/market.hpp"
 
+#include <optional>
+
+#include "core/damaged_file.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
@@ -11,13 +14,29 @@ namespace tavri {
 
 using engine::Json;
 
+namespace {
+
+// A book file that cannot be read goes aside, where the operator can still recover the
+// orders and claims from it, instead of under the first write of an empty book.
+MarketBook load_book(const std::string& path) {
+    if (!engine::file_exists(path)) return MarketBook();
+    const std::optional<Json> j = engine::read_json_object(path);
+    if (!j || !engine::json_has(*j, "orders") || !j->at("orders").is_object()) {
+        DamagedFile::move_aside(path);
+        return MarketBook();
+    }
+    return MarketBook::from_json(*j);
+}
+
+}  // namespace
+
 Market::Market(ServerCore& core, ServerLink& link)
     : core_(core),
       link_(link),
       path_(engine::user_path("server/market.json")),
       log_path_(engine::user_path("server/market_log.txt")),
       settings_(MarketSettings::load()),
-      book_(MarketBook::from_json(engine::load_json_file(path_).value_or(Json::object()))) {}
+      book_(load_book(path_)) {}
 
 Json Market::handle(int peer, const Json& args) {
     PlayerSession* s = core_.find_session(peer);

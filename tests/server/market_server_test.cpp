@@ -103,5 +103,25 @@ TEST_F(MarketServerTest, TheTickRefundsExpiredOrdersOncePerMinute) {
     EXPECT_TRUE(core->market.book().orders.empty());
 }
 
+TEST_F(MarketServerTest, AnUnreadableBookGoesAsideInsteadOfUnderTheNextWrite) {
+    for (const char* text : {"{\"orders\": {\"1\": ", "[1, 2]", "{\"orders\": []}"}) {
+        core.reset();
+        const std::string path = engine::user_path("server/market.json");
+        engine::remove_file(path + ".bad");
+        ASSERT_TRUE(engine::write_text(path, text));
+        start();
+        EXPECT_TRUE(core->market.book().orders.empty());
+        EXPECT_EQ(engine::read_text(path + ".bad").value_or(""), text);
+        EXPECT_FALSE(engine::file_exists(path));
+    }
+    // A good file is read as it is.
+    core.reset();
+    const std::string path = engine::user_path("server/market.json");
+    ASSERT_TRUE(engine::write_text(path, R"({"next": 4, "orders": {}})"));
+    start();
+    EXPECT_EQ(core->market.book().next, 4);
+    EXPECT_TRUE(engine::file_exists(path));
+}
+
 }  // namespace
 }  // namespace tavri::test

@@ -303,6 +303,10 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::MarketShots::render(req.screen, canvas);
          }},
+        {"trade", "the trade window: three potions and two gems offered for 150 gold, the partner agreed",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::MarketShots::render(req.screen, canvas);
+         }},
     };
     return list;
 }

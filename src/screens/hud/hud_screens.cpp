@@ -10,7 +10,6 @@
 #include "screens/hud/inventory_ui.hpp"
 #include "screens/hud/player_actions.hpp"
 #include "screens/hud/skill_slots.hpp"
-#include "screens/hud/stand_in_window.hpp"
 #include "screens/modal/item_shop.hpp"
 #include "screens/modal/modal_door.hpp"
 #include "screens/modal/net_server_requests.hpp"
@@ -18,6 +17,7 @@
 #include "screens/modal/warehouse_window.hpp"
 #include "screens/modal/workshop_window.hpp"
 #include "screens/overlay/market_ui.hpp"
+#include "screens/overlay/trade_ui.hpp"
 #include "screens/modal/npc_dialog.hpp"
 #include "screens/modal/premium_shop.hpp"
 #include "screens/modal/skin_shop.hpp"
@@ -27,70 +27,12 @@
 
 namespace tavri {
 
-namespace {
-
-// A screen not in this build: its interface opens a stand-in window saying what it is.
-template <class I>
-class StandInBase : public I {
-public:
-    StandInBase(World& world, StandInWindow& window) : world_(world), window_(window), life_(window.life()) {
-        window.closed.connect(*this, [this] { this->closed.emit(); });
-    }
-    bool is_open() const override { return alive() && window_.is_open(); }
-    void close() override {
-        if (alive()) window_.close();
-    }
-
-protected:
-    bool alive() const { return !life_.expired(); }
-    void show() {
-        if (alive()) world_.windows().open(window_);
-    }
-    World& world_;
-    StandInWindow& window_;
-    std::weak_ptr<int> life_;
-};
-
-template <class I>
-class ToggleStandIn : public StandInBase<I> {
-public:
-    using StandInBase<I>::StandInBase;
-    void toggle() override { this->is_open() ? this->close() : this->show(); }
-};
-
-template <class I>
-class PlayerStandIn : public StandInBase<I> {
-public:
-    using StandInBase<I>::StandInBase;
-    void open(const std::string&) override { this->show(); }
-};
-
-}  // namespace
-
 HudScreens::HudScreens(HudFrame& frame) : frame_(frame) { build(); }
 
 HudScreens::~HudScreens() = default;
 
-template <class S>
-static std::unique_ptr<S> make_stand_in(HudFrame& f, const std::string& title, const std::string& about) {
-    auto* w = f.layer().add<StandInWindow>(title, about);
-    return std::make_unique<S>(f.world, *w);
-}
-
-// A screen that works only online on the dedicated server: offline and on a LAN its
-// stand-in shows the screen's own notice and sends nothing.
-template <class S>
-static std::unique_ptr<S> make_online_stand_in(HudFrame& f, const std::string& title, const std::string& about,
-                                               const std::string& subject, const std::string& then = "") {
-    auto* w = f.layer().add<StandInWindow>(title, about);
-    w->set_online_only(subject + " hanya tersedia saat bermain [color=#ffd95a]online di server[/color]." + then,
-                       [] { return net().is_client_online(); });
-    return std::make_unique<S>(f.world, *w);
-}
-
 void HudScreens::build() {
     HudFrame& f = frame_;
-    const std::string later = " Layar ini belum ada di versi ini.";
     ServerRequests& server = NetServerRequests::shared();
     players_ = std::make_unique<PlayerActions>(f, server);
     guild_ = SocialScreens::guild(
@@ -110,9 +52,9 @@ void HudScreens::build() {
     warehouse_ = std::make_unique<ModalDoor<WarehouseScreen, WarehouseWindow>>(
         f.world, *f.layer().add<WarehouseWindow>(f.world.windows(), f.inv, NetServerRequests::shared()),
         [](WarehouseWindow& w, const engine::Json&) { w.open(); });
-    trade_ = make_online_stand_in<PlayerStandIn<TradeScreen>>(
-        f, "Tukar", "Tukar barang dengan pemain lain." + later, "Tukar barang dengan pemain lain");
     // The overlay windows stand in the world's own layer, over the head-up display.
+    auto* trade = f.world.layer().add<TradeWindow>(f.world, f.inv, NetServerRequests::shared());
+    trade_ = std::make_unique<TradeUI>(*trade);
     market_ = std::make_unique<MarketUI>(
         *f.world.layer().add<MarketWindow>(f.world, f.inv, NetServerRequests::shared()));
     shop_ = std::make_unique<ItemShop>(f.world, *f.layer().add<ShopWindow>(f.world.windows(), f.inv));
@@ -136,6 +78,8 @@ void HudScreens::build() {
         f.world, *f.layer().add<SkinShopWindow>(f.world.windows(), f.inv, NetServerRequests::shared()));
     net().guild_view.connect(*players_, [p = players_.get()](const engine::Json& v) { p->on_guild_view(v); });
     net().trade_event.connect(*players_, [p = players_.get()](const engine::Json& e) { p->on_trade_event(e); });
+    net().trade_event.connect(*trade_, [t = trade_.get()](const engine::Json& e) { t->on_event(e); });
+    trade->before_open = [p = players_.get()] { p->close_menu(); };
     net().guild_invited.connect(*players_, [p = players_.get()](const std::string& guild, const std::string& by) {
         p->on_guild_invite(guild, by);
     });

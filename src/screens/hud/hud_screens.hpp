@@ -1,8 +1,7 @@
 #pragma once
 // The screens the world opens beyond the head-up frame's own pieces, one narrow interface
 // each, so the class that fills a screen only has to implement its interface and take
-// its place in the table (HudScreens::build). Until then every screen is a stand-in window
-// that says what it is. The table also wires the doors of the map to their screens: a
+// its place in the table (HudScreens::build). The table also wires the doors of the map to their screens: a
 // door's screen opens, and when it closes the player steps one cell down, off the door.
 #include <memory>
 #include <string>
@@ -18,7 +17,6 @@ namespace tavri {
 
 class HudFrame;
 class PlayerActions;
-class StandInWindow;
 
 // What every screen of the table answers.
 class HudScreen : public engine::ConnectionOwner {
@@ -76,17 +74,17 @@ class SkinShopScreen : public DoorScreen {
 public:
     engine::Signal<const engine::Json&> look_changed;
 };
-// Screens about another player, by name.
-class PlayerScreen : public HudScreen {
-public:
-    virtual void open(const std::string& player) = 0;
-};
 // Another player's sheet: the record the server sent and what the player may do to them.
 class PlayerSheetScreen : public HudScreen {
 public:
     virtual void open(const engine::Json& info, PlayerActionList actions) = 0;
 };
-class TradeScreen : public PlayerScreen {};
+// The face-to-face trade: the server's events open, update and close it.
+class TradeScreen : public HudScreen {
+public:
+    // One trade event of the server other than an invitation.
+    virtual void on_event(const engine::Json& event) = 0;
+};
 // Screens of the dedicated server's shared lists.
 class ListScreen : public HudScreen {
 public:

@@ -1,5 +1,6 @@
 #include "screens/shots/market_shots.hpp"
 
+#include <functional>
 #include <string>
 
 #include "core/data_services.hpp"
@@ -9,6 +10,7 @@
 #include "screens/hud/hud_frame.hpp"
 #include "screens/modal/server_requests.hpp"
 #include "screens/overlay/market_window.hpp"
+#include "screens/overlay/trade_window.hpp"
 #include "screens/shots/shot_steps.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
@@ -79,7 +81,8 @@ void fill_bag(Inventory& inv) {
     inv.bag[6] = BagEntry{254, 9, -1};
 }
 
-bool market(engine::Canvas& canvas, std::string_view screen) {
+// The world of the sample character with a filled bag, drawn after `pose` opened a window.
+bool shoot(engine::Canvas& canvas, const std::function<void(World&, HudFrame&, ShotServer&)>& pose) {
     DataServices::start(false);
     ClientShell shell(canvas.size());
     engine::Json c = WorldShots::sample_character();
@@ -94,24 +97,43 @@ bool market(engine::Canvas& canvas, std::string_view screen) {
     hud->inv.char_name.clear();  // the shot saves nothing
     fill_bag(hud->inv);
     ShotServer server;
-    server.online = screen != "market-offline";
-    auto* win = w->layer().add<MarketWindow>(*w, hud->inv, server);
     shots::run_frames(shell, 0.1);
-    win->open();
-    if (screen == "market-sell" || screen == "market-post") win->choose_tab("sell");
-    if (screen == "market-order" || screen == "market-order-dialog") win->choose_tab("order");
-    if (screen == "market-mine") win->choose_tab("mine");
-    if (screen == "market-done") win->choose_tab("done");
-    if (screen == "market-buy" && !win->order_rows().empty()) win->open_buy(win->order_rows()[0]);
-    if (screen == "market-post" && !win->stack_rows().empty()) win->open_sell(win->stack_rows()[0].item, win->stack_rows()[0].n);
-    if (screen == "market-order-dialog" && win->stack_rows().size() > 3) win->open_order(win->stack_rows()[3].item);
-    if (screen == "market-buy") win->type_count("7");
-    if (screen == "market-done") win->show_toast("Diambil: +672 emas.", true);
+    pose(*w, *hud, server);
     shots::run_frames(shell, 0.3);
     shell.frame(shots::STEP, &canvas);
-    win->close();
+    w->windows().close_all();
     hud->inv.char_name = name;
     return true;
+}
+
+bool trade(engine::Canvas& canvas) {
+    return shoot(canvas, [](World& w, HudFrame& hud, ShotServer& server) {
+        auto* win = w.layer().add<TradeWindow>(w, hud.inv, server);
+        win->on_event({{"open", true},
+                       {"partner", "Penjual1"},
+                       {"mine", {{"items", Json::array({Json::array({0, 1, 3}), Json::array({3, 202, 2})})}, {"gold", 0}}},
+                       {"theirs", {{"items", Json::array()}, {"gold", 150}}},
+                       {"my_ok", false},
+                       {"their_ok", true}});
+    });
+}
+
+bool market(engine::Canvas& canvas, std::string_view screen) {
+    return shoot(canvas, [screen](World& w, HudFrame& hud, ShotServer& server) {
+        server.online = screen != "market-offline";
+        auto* win = w.layer().add<MarketWindow>(w, hud.inv, server);
+        win->open();
+        if (screen == "market-sell" || screen == "market-post") win->choose_tab("sell");
+        if (screen == "market-order" || screen == "market-order-dialog") win->choose_tab("order");
+        if (screen == "market-mine") win->choose_tab("mine");
+        if (screen == "market-done") win->choose_tab("done");
+        if (screen == "market-buy" && !win->order_rows().empty()) win->open_buy(win->order_rows()[0]);
+        if (screen == "market-post" && !win->stack_rows().empty())
+            win->open_sell(win->stack_rows()[0].item, win->stack_rows()[0].n);
+        if (screen == "market-order-dialog" && win->stack_rows().size() > 3) win->open_order(win->stack_rows()[3].item);
+        if (screen == "market-buy") win->type_count("7");
+        if (screen == "market-done") win->show_toast("Diambil: +672 emas.", true);
+    });
 }
 
 }  // namespace
@@ -120,6 +142,7 @@ bool MarketShots::render(std::string_view screen, engine::Canvas& canvas) {
     for (std::string_view n : {"market", "market-sell", "market-order", "market-mine", "market-done", "market-buy",
                                "market-post", "market-order-dialog", "market-offline"})
         if (screen == n) return market(canvas, screen);
+    if (screen == "trade") return trade(canvas);
     return false;
 }
 

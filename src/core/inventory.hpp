@@ -106,9 +106,6 @@ public:
     // The entry taken, nullopt for an empty cell; count <= 0 takes the whole entry.
     std::optional<BagEntry> drop_slot(int cell, int64_t count = -1);
     int64_t bag_count(int64_t id) const;
-    // Places items into cells as the bag does: stacks topped up in cell order, then empty
-    // cells (a worn item alone in its cell, keeping its durability); the count left over.
-    static int64_t place(BagCell* cells, int n_cells, int64_t id, int64_t count, int dur);
     // "book", "potion", "equip" or "".
     std::string use_slot(int cell);
     // As use_slot for the lowest cell holding the item, "none" when no cell does.

@@ -25,6 +25,7 @@ constexpr engine::Color HEAD{1.0f, 0.85f, 0.35f, 1};
 constexpr engine::Color MUTED{0.78f, 0.72f, 0.6f, 1};
 constexpr engine::Color GOLD{1.0f, 0.84f, 0.3f, 1};
 constexpr engine::Color OFFERED{0.55f, 1.0f, 0.55f, 1};
+constexpr const char* REMOVE_TEXT = "x";  // the button that takes a cell out of the offer
 constexpr float ROWS_Y = 66, OWN_STEP = 30, THEIR_STEP = 28, GOLD_Y = 252;
 
 engine::Label* text(engine::Control& at, const std::string& t, const engine::Rect& r, int size = 12,
@@ -311,7 +312,7 @@ void TradeWindow::build_own(engine::Control& b, float lw) {
         f->tooltip = engine::format("Jumlah (maks %d)", {int64_t{e.n}});
         f->text_changed.connect(*this, [this, c = cell](const std::string& t) { type_count(c, t); });
         count_edits_.emplace_back(cell, f);
-        auto* x = b.add_child(UI::nine_button("x", "button_default_idle", "button_default_active", 6, {28, 26}));
+        auto* x = b.add_child(UI::nine_button(REMOVE_TEXT, "button_default_idle", "button_default_active", 6, {28, 26}));
         x->font_size_override = 12;
         x->set_position({16 + lw - 30, y - 1});
         x->pressed.connect(*this, [this, c = cell] { remove_cell(c); });

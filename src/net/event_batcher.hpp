@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,17 +43,30 @@ public:
     static constexpr int VIEW = 24;   // radius of the monster list on entering a chunk
     static constexpr int CHUNK = 8;   // side of a monster chunk
 
-    // The four lists of _cl_batch.
+    // One entry of a batch's list, packed once a tick however many batches hold it.
+    struct Op {
+        Json json;
+        std::string packed;  // its MessagePack bytes
+    };
+    // The four lists of _cl_batch; the entries of the last are the tick's ops.
     struct Batch {
         std::vector<int32_t> pos, st, mon;
-        Json list = Json::array();
+        std::vector<uint32_t> list;  // indexes into Tick::ops
         bool empty() const { return pos.empty() && st.empty() && mon.empty() && list.empty(); }
-        Json args() const;
     };
     // One batch and the players who get it.
     struct Delivery {
         Batch batch;
         std::vector<int> to;
+    };
+    // What a tick sends: its batches and the list entries they share.
+    struct Tick {
+        std::vector<Op> ops;
+        std::vector<Delivery> deliveries;
+        Json list(const Batch& b) const;
+        // _cl_batch's arguments, as JSON and as the MessagePack array the JSON packs to.
+        Json args(const Batch& b) const;
+        std::string packed_args(const Batch& b) const;
     };
     // Where a roster player stands and faces; players without a tile are in no cell.
     struct Spot {
@@ -98,11 +110,12 @@ public:
     // A player entering the world gets the monsters around its next position.
     void forget_chunk(int id) { mon_chunk_.erase(id); }
     bool idle() const { return events_.empty() && statq_.empty(); }
-    // Who `id` currently sees (for tests and tools).
-    const std::set<int>* seen_by(int id) const;
+    // Who `id` currently sees, in rising order (for tests and tools).
+    const std::vector<int>* seen_by(int id) const;
 
-    // Builds the tick's batches for the roster and empties the queue.
-    std::vector<Delivery> flush(const std::map<int, Spot>& roster, const Sources& src);
+    // Builds the tick's batches for the roster and empties the queue. A list entry that
+    // could not be sent (a non-finite number or bad text in a record) is left out.
+    Tick flush(const std::map<int, Spot>& roster, const Sources& src);
 
 private:
     enum class Kind : uint8_t { pos, attack, vitals, mon_move, mon_op, global, chat };
@@ -117,7 +130,7 @@ private:
 
     std::vector<Event> events_;
     std::map<int, std::array<double, 4>> statq_;
-    std::map<int, std::set<int>> vis_;
+    std::unordered_map<int, std::vector<int>> vis_;  // sorted
     std::map<int, Chunk> mon_chunk_;
 };
 

@@ -516,10 +516,10 @@ void Net::flush_events() {
     src.vitals = [core](int id) { return core ? core->vitals(id) : std::nullopt; };
     if (world) src.monsters_near = [w = world](Tile t, int radius) { return w->monsters_near(t, radius); };
     const RpcProcedure* proc = RpcCatalogue::find("_cl_batch");
-    for (const EventBatcher::Delivery& d : m.batcher.flush(roster, src)) {
+    const EventBatcher::Tick tick = m.batcher.flush(roster, src);
+    for (const EventBatcher::Delivery& d : tick.deliveries) {
         // Encoded once for every player it goes to.
-        const std::string msg = RpcCodec::encode(*proc, d.batch.args());
-        if (msg.empty()) continue;
+        const std::string msg = RpcCodec::frame(*proc, tick.packed_args(d.batch));
         for (int id : d.to) {
             if (!is_connected(id)) continue;
             if (send_message(*link(id), msg, true)) ++perf_.rpcs;

@@ -55,11 +55,15 @@ std::string RpcCodec::encode(const RpcProcedure& proc, const Json& args) {
     // Nested records may still hold NaN, bad UTF-8 or too much depth: refuse to
     // send what the other end would refuse to read.
     if (MsgpackCheck::check(body, MAX_DEPTH) != MsgpackCheck::Result::ok) return {};
+    return frame(proc, body);
+}
+
+std::string RpcCodec::frame(const RpcProcedure& proc, std::string_view packed_args) {
     std::string out;
-    out.reserve(2 + body.size());
+    out.reserve(2 + packed_args.size());
     out.push_back(static_cast<char>(WIRE_RPC));
     out.push_back(static_cast<char>(proc.index));
-    out.append(body);
+    out.append(packed_args);
     return out;
 }
 

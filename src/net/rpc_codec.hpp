@@ -33,6 +33,8 @@ public:
 
     // Empty when args do not match the procedure (a bug on our own side).
     static std::string encode(const RpcProcedure& proc, const Json& args);
+    // The message of a procedure whose arguments are already packed and checked.
+    static std::string frame(const RpcProcedure& proc, std::string_view packed_args);
     static Decoded decode(std::string_view message, size_t max_size);
     static bool matches(RpcArg type, const Json& value);
     static bool args_match(const RpcProcedure& proc, const Json& args);

@@ -1,9 +1,14 @@
 // Area of interest on a fake roster: who gets which news of a tick, and in what form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "net/event_batcher.hpp"
+#include "net/rpc_catalogue.hpp"
+#include "net/rpc_codec.hpp"
 
 namespace tavri::test {
 namespace {
@@ -11,28 +16,39 @@ namespace {
 using Json = EventBatcher::Json;
 using Spot = EventBatcher::Spot;
 
+// One player's batch of a tick, its list entries as JSON.
+struct Got {
+    std::vector<int32_t> pos, st, mon;
+    Json list = Json::array();
+};
+
 // The batches of one tick by player.
-std::map<int, EventBatcher::Batch> by_player(const std::vector<EventBatcher::Delivery>& ds) {
-    std::map<int, EventBatcher::Batch> out;
-    for (const auto& d : ds)
+std::map<int, Got> by_player(const EventBatcher::Tick& t) {
+    std::map<int, Got> out;
+    for (const auto& d : t.deliveries)
         for (int id : d.to) {
             EXPECT_FALSE(out.contains(id)) << "player " << id << " got two batches";
-            out[id] = d.batch;
+            out[id] = {d.batch.pos, d.batch.st, d.batch.mon, t.list(d.batch)};
         }
     return out;
 }
 
 // Positions in a batch as (id -> [x, y, code]).
-std::map<int, std::vector<int32_t>> positions(const EventBatcher::Batch& b) {
+std::map<int, std::vector<int32_t>> positions(const Got& b) {
     std::map<int, std::vector<int32_t>> out;
     for (size_t i = 0; i + 4 <= b.pos.size(); i += 4) out[b.pos[i]] = {b.pos[i + 1], b.pos[i + 2], b.pos[i + 3]};
     return out;
 }
 
-bool has_op(const EventBatcher::Batch& b, const Json& op) {
+bool has_op(const Got& b, const Json& op) {
     for (const auto& e : b.list)
         if (e == op) return true;
     return false;
+}
+
+bool sees(const EventBatcher& q, int who, int other) {
+    const std::vector<int>* seen = q.seen_by(who);
+    return seen && std::find(seen->begin(), seen->end(), other) != seen->end();
 }
 
 struct Fixture {
@@ -44,7 +60,7 @@ struct Fixture {
         roster[id] = {t, dir};
         q.pos(id, t, dir, moving);
     }
-    std::map<int, EventBatcher::Batch> tick() { return by_player(q.flush(roster, src)); }
+    std::map<int, Got> tick() { return by_player(q.flush(roster, src)); }
 };
 
 TEST(EventBatcher, PlayerNewsReachesTheNearCellsAndNoFurther) {
@@ -90,14 +106,13 @@ TEST(EventBatcher, WalkingOutOfSightAndBackTellsBothSides) {
     auto got = f.tick();
     EXPECT_EQ(positions(got[1]).at(2), (std::vector<int32_t>{0, 0, 1}));
     EXPECT_EQ(got[1].st, (std::vector<int32_t>{2, 0, 7, 50, 20}));  // hp not below 0
-    ASSERT_NE(f.q.seen_by(2), nullptr);
-    EXPECT_TRUE(f.q.seen_by(2)->contains(1));
+    EXPECT_TRUE(sees(f.q, 2, 1));
 
     f.step(1, {20, 0});  // 20 tiles: out of sight, still in the near ring
     got = f.tick();
     EXPECT_TRUE(has_op(got[1], Json::array({"o", 2})));
     EXPECT_TRUE(has_op(got[2], Json::array({"o", 1})));
-    EXPECT_FALSE(f.q.seen_by(2)->contains(1));
+    EXPECT_FALSE(sees(f.q, 2, 1));
 
     f.step(1, {12, 0});  // back within 16 tiles
     got = f.tick();
@@ -112,7 +127,7 @@ TEST(EventBatcher, TwoStepsInOneTickTravelBothButCountOnceForSight) {
     f.step(1, {24, 0});  // 16: in sight
     auto got = f.tick();
     EXPECT_EQ(got[1].pos.size(), 12u);  // both own steps and B's position
-    EXPECT_TRUE(f.q.seen_by(1)->contains(2));
+    EXPECT_TRUE(sees(f.q, 1, 2));
 }
 
 TEST(EventBatcher, VitalsReachOnlyTheNearCellsAndAreRounded) {
@@ -154,10 +169,10 @@ TEST(EventBatcher, OneBatchPerCellIsSharedAndChatSkipsItsSender) {
     g.roster[2] = {{2, 2}, "down"};
     g.q.attack(1, {1, 1});
     const auto shared = g.q.flush(g.roster, g.src);
-    ASSERT_EQ(shared.size(), 1u);
-    EXPECT_EQ(shared[0].to, (std::vector<int>{1, 2}));
+    ASSERT_EQ(shared.deliveries.size(), 1u);
+    EXPECT_EQ(shared.deliveries[0].to, (std::vector<int>{1, 2}));
     EXPECT_TRUE(g.q.idle());
-    EXPECT_TRUE(g.q.flush(g.roster, g.src).empty());  // a quiet tick sends nothing
+    EXPECT_TRUE(g.q.flush(g.roster, g.src).deliveries.empty());  // a quiet tick sends nothing
 }
 
 TEST(EventBatcher, EnteringANewChunkBringsTheMonstersAround) {
@@ -197,6 +212,41 @@ TEST(EventBatcher, CellsAndDistancesHoldAtTheEndsOf32Bits) {
     auto got = f.tick();
     EXPECT_FALSE(got.contains(1));
     EXPECT_TRUE(f.q.seen_by(2)->empty());
+}
+
+// The batch is packed without building its JSON first: the bytes must be the ones the
+// JSON packs to, at every integer and list length where MessagePack changes form.
+TEST(EventBatcher, PackedBatchesAreTheBytesTheirJsonPacksTo) {
+    const std::vector<int32_t> edges = {0, 1, 31, 127, 128, 255, 256, 65535, 65536, INT32_MAX, -1, -32, -33, -128,
+                                        -129, -32768, -32769, INT32_MIN};
+    for (size_t n : {size_t{0}, size_t{15}, size_t{16}, size_t{65535}, size_t{65536}}) {
+        EventBatcher::Tick t;
+        t.ops.push_back({Json::array({"a", 7}), {}});
+        t.ops.push_back({Json::array({"c", 2, "Bob", "h\u00e4i"}), {}});
+        for (auto& op : t.ops) Json::to_msgpack(op.json, op.packed);
+        EventBatcher::Batch b;
+        for (size_t i = 0; i < n; ++i) b.pos.push_back(edges[i % edges.size()]);
+        b.st = edges;
+        b.mon = {INT32_MIN, -5, 5};
+        for (size_t i = 0; i < std::min<size_t>(n, 40); ++i) b.list.push_back(static_cast<uint32_t>(i % 2));
+        const std::vector<uint8_t> want = Json::to_msgpack(t.args(b));
+        const std::string got = t.packed_args(b);
+        ASSERT_EQ(got, std::string(want.begin(), want.end())) << "list length " << n;
+    }
+}
+
+// A record the client would refuse (a non-finite number) costs its own entry, not the tick.
+TEST(EventBatcher, AnUnsendableEntryIsLeftOutOfAnOtherwiseWholeBatch) {
+    Fixture f;
+    f.roster[1] = {{1, 1}, "down"};
+    f.q.node("set", Json{{"c", Json::array({2, 2})}, {"n", std::numeric_limits<double>::quiet_NaN()}});
+    f.q.attack(1, {1, 1});
+    const EventBatcher::Tick t = f.q.flush(f.roster, f.src);
+    ASSERT_EQ(t.deliveries.size(), 1u);
+    EXPECT_EQ(t.list(t.deliveries[0].batch), Json::array({Json::array({"a", 1})}));
+    const std::string msg = RpcCodec::frame(*RpcCatalogue::find("_cl_batch"), t.packed_args(t.deliveries[0].batch));
+    const auto back = RpcCodec::decode(msg, msg.size());
+    EXPECT_EQ(back.status, RpcCodec::Status::ok);
 }
 
 }  // namespace

@@ -28,12 +28,6 @@ struct MarketServerTest : ServerTest {
     }
     Json market(int peer, Json args) { return core->request(peer, "market", args); }
     Json book_file() const { return engine::load_json_file(engine::user_path("server/market.json")).value_or(Json()); }
-    std::vector<std::string> sys_lines(int peer) const {
-        std::vector<std::string> out;
-        for (const auto& s : link->to(peer, "_cl_chat_ch"))
-            if (s.args[0] == "sys") out.push_back(s.args[2]);
-        return out;
-    }
 };
 
 TEST_F(MarketServerTest, OnlyAPlayerWithACharacterUsesTheMarket) {
@@ -60,7 +54,7 @@ TEST_F(MarketServerTest, ASaleReachesTheBookBothCharacterFilesTheLogAndTheSeller
     ASSERT_TRUE(r.value("ok", false)) << r.dump();
     EXPECT_EQ(core->load_char("Budi")["save"]["gold"], 880);
     EXPECT_EQ(core->sessions.at(3).save["gold"], 880);
-    EXPECT_EQ(sys_lines(2).back(), "[Pasar] Ramuan Darah Kecil x4 milikmu terjual 116 emas. Ambil di Pasar > Transaksi Selesai.");
+    EXPECT_EQ(link->sys_lines(2).back(), "[Pasar] Ramuan Darah Kecil x4 milikmu terjual 116 emas. Ambil di Pasar > Transaksi Selesai.");
     EXPECT_EQ(book_file()["orders"]["1"]["n"], 6);
     EXPECT_EQ(book_file()["claims"]["rana"][0]["g"], 116);
 

@@ -57,6 +57,13 @@ struct FakeLink : ServerLink {
             if (s.peer == peer && s.proc == proc) out.push_back(s);
         return out;
     }
+    // The texts of the system chat lines sent to `peer`, oldest first.
+    std::vector<std::string> sys_lines(int peer) const {
+        std::vector<std::string> out;
+        for (const auto& s : to(peer, "_cl_chat_ch"))
+            if (s.args.is_array() && s.args.size() > 2 && s.args[0] == "sys") out.push_back(s.args[2]);
+        return out;
+    }
 };
 
 // The shipped defaults with a cheap hash and no status file, then `over`.

@@ -39,12 +39,6 @@ struct TradesTest : ServerTest {
         for (const auto& s : link->to(peer, "_cl_trade")) out.push_back(s.args[0]);
         return out;
     }
-    std::vector<std::string> sys_lines(int peer) const {
-        std::vector<std::string> out;
-        for (const auto& s : link->to(peer, "_cl_chat_ch"))
-            if (s.args[0] == "sys") out.push_back(s.args[2]);
-        return out;
-    }
     // Rana asks Budi and Budi accepts.
     void open_trade() {
         ASSERT_TRUE(trade(2, {{"op", "req"}, {"name", " budi "}}).value("ok", false));
@@ -104,7 +98,7 @@ TEST_F(TradesTest, RequestsLastAMinuteAndANewerOneReplacesTheOlder) {
     core->request(4, "trade", {{"op", "cancel"}});
     ASSERT_TRUE(trade(2, {{"op", "req"}, {"name", "Budi"}}).value("ok", false));
     EXPECT_TRUE(trade(3, {{"op", "decline_req"}}).value("ok", false));
-    EXPECT_EQ(sys_lines(2).back(), "Budi menolak ajakan trade.");
+    EXPECT_EQ(link->sys_lines(2).back(), "Budi menolak ajakan trade.");
     EXPECT_EQ(msg(trade(3, {{"op", "accept_req"}})), "Ajakan trade sudah kedaluwarsa.");
 }
 
@@ -176,7 +170,7 @@ TEST_F(TradesTest, AFailedExchangeKeepsTheTradeOpenWithBothAgreementsCleared) {
     EXPECT_EQ(msg(r), "");
     const std::string why = "Trade gagal: barang tawaran Rana sudah berubah. Periksa lagi tawarannya.";
     EXPECT_EQ(events(3).back(), (Json{{"msg", why}}));
-    EXPECT_EQ(sys_lines(2).back(), why);
+    EXPECT_EQ(link->sys_lines(2).back(), why);
     EXPECT_TRUE(core->trades.trading(2));
     EXPECT_EQ(events(2)[events(2).size() - 2]["my_ok"], false);
     EXPECT_EQ(core->state(3).gold, 100);

@@ -129,10 +129,11 @@ Json MarketRules::list(const MarketTrader& t, const Json& args) const {
     });
     const int64_t size = set_.page_size;
     const int64_t total = static_cast<int64_t>(hits.size());
-    const int64_t pages = std::max<int64_t>(1, (total + size - 1) / size);
+    const int64_t pages = total == 0 ? 1 : (total - 1) / size + 1;
     const int64_t page = std::clamp<int64_t>(engine::json_int(args, "page", 0), 0, pages - 1);
     Json rows = Json::array();
-    for (int64_t i = page * size; i < std::min(total, (page + 1) * size); ++i) rows.push_back(row(*hits[i], t.key));
+    const int64_t first = page * size;
+    for (int64_t i = first; i < total && i - first < size; ++i) rows.push_back(row(*hits[i], t.key));
     Json r = done("");
     r["rows"] = std::move(rows);
     r["page"] = page;

@@ -391,6 +391,11 @@ TEST_F(MarketRulesTest, ListingsSortByPriceThenAgeAndClampThePage) {
     EXPECT_EQ(r["pages"], 1);
     EXPECT_EQ(op(budi, {{"op", "list"}, {"cat", "weapon"}})["total"], 0);
     EXPECT_EQ(op(budi, {{"op", "list"}, {"cat", "potion"}})["total"], 20);
+    settings.page_size = INT64_MAX;  // one page of everything, without overflowing
+    r = op(budi, {{"op", "list"}, {"item", POTION}, {"page", 3}});
+    EXPECT_EQ(r["pages"], 1);
+    EXPECT_EQ(r["rows"].size(), 20u);
+    settings.page_size = 8;
 
     budi_inv.gold = 100;
     ASSERT_TRUE(ok(op(budi, {{"op", "post_buy"}, {"item", POTION}, {"n", 3}, {"price", 20}})));

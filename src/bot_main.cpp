@@ -155,6 +155,9 @@ int run_swarm(const Options& o) {
     s.bot.name = "Bot";
     s.bot.register_account = !o.login;
     s.bot.spread = o.spread;
+    // Against a server on this machine, as many logins at once as it takes from many addresses.
+    s.spread_sources = o.host.starts_with("127.");
+    if (s.spread_sources) s.logins_in_flight = 16;
     tavri::BotSwarm swarm(s);
     std::string why;
     if (!swarm.ready(&why)) {

@@ -54,6 +54,10 @@ BotSwarm::Json BotSwarm::run() {
             b.index = bots_.size();
             b.user = s_.bot.user + std::to_string(b.index);
             b.name = s_.bot.name + std::to_string(b.index);
+            // On this machine's loopback, bots send from addresses of their own, so the server's
+            // limits per address see them as the many players they stand for.
+            if (s_.spread_sources && b.host.starts_with("127."))
+                b.source_ip = "127.0." + std::to_string(1 + b.index / 250) + "." + std::to_string(1 + b.index % 250);
             bots_.push_back(std::make_unique<LoadBot>(b, map_));
             bots_.back()->start();
             next_start = now + s_.login_gap;

@@ -21,6 +21,7 @@ public:
         LoadBot::Settings bot;   // user and name get the bot's number appended
         int bots = 1;
         int logins_in_flight = 4;
+        bool spread_sources = false;  // each bot sends from a loopback address of its own
         double login_gap = 0.02;    // seconds between two login starts
         double login_limit = 120;   // seconds for every bot to be playing
         double seconds = 10;        // the measured stretch once all are in (or the limit passed)

@@ -74,6 +74,7 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
 
 void LoadBot::start() {
     phase_ = Phase::logging_in;
+    net_.source_ip = s_.source_ip;
     net_.connect_online(s_.host, s_.port, s_.user, s_.password, s_.register_account);
 }
 

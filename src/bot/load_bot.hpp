@@ -26,6 +26,7 @@ public:
 
     struct Settings {
         std::string host = "127.0.0.1";
+        std::string source_ip;  // the address this bot sends from; empty: the system's choice
         int port = Net::DEFAULT_PORT;
         std::string user, password, name;
         bool register_account = true;

@@ -71,13 +71,16 @@ std::string resolve_ipv4(const std::string& name) {
 
 // A client host with one connection under way to addr:port; null (and
 // nothing left open) when the address or the port is not usable.
-ENetPeer* open_client(const std::string& addr, bool resolve_names, int port, uint32_t in_bw, size_t max_packet) {
-    ENetAddress a{};
+ENetPeer* open_client(const std::string& addr, bool resolve_names, int port, uint32_t in_bw, size_t max_packet,
+                      const std::string& source = "") {
+    ENetAddress a{}, from{};
     if (!enet_ready() || addr.empty() || port <= 0 || port > 65535) return nullptr;
     if ((resolve_names ? enet_address_set_host(&a, addr.c_str()) : enet_address_set_host_ip(&a, addr.c_str())) != 0)
         return nullptr;
     a.port = static_cast<uint16_t>(port);
-    ENetHost* h = enet_host_create(nullptr, 1, 1, in_bw, 0);
+    if (!source.empty() && enet_address_set_host_ip(&from, source.c_str()) != 0) return nullptr;
+    from.port = ENET_PORT_ANY;
+    ENetHost* h = enet_host_create(source.empty() ? nullptr : &from, 1, 1, in_bw, 0);
     if (!h) return nullptr;
     h->maximumPacketSize = max_packet;
     ENetPeer* peer = enet_host_connect(h, &a, 1, 0);
@@ -200,7 +203,7 @@ void Net::open_online(std::string_view ip, int port, std::string_view user, std:
         online_result.emit(false, engine::format("Server %s tidak ditemukan. Periksa koneksi internet.", {addr}));
         return;
     }
-    ENetPeer* peer = open_client(resolved, false, port, CLIENT_IN_BW, TLS_CHUNK + PACKET_SLACK);
+    ENetPeer* peer = open_client(resolved, false, port, CLIENT_IN_BW, TLS_CHUNK + PACKET_SLACK, source_ip);
     if (!peer) {
         online_result.emit(false, "Alamat server tidak valid.");
         return;
@@ -484,9 +487,13 @@ void Net::wait(double seconds) {
         const ServingScope serving(this);
         if (enet_host_service(m.host, &ev, static_cast<uint32_t>(left)) <= 0) break;
         --budget;
+        const uint64_t sent = traffic_.packets_out;
         service_event(&ev);
-        if (m.host && gen == m.generation) enet_host_flush(m.host);
+        // A reply goes out at once; most events (positions) send nothing, and a flush walks
+        // every peer, so those wait for the one after the loop.
+        if (m.host && gen == m.generation && traffic_.packets_out != sent) enet_host_flush(m.host);
     }
+    if (m.host) enet_host_flush(m.host);
     const auto rest = until - std::chrono::steady_clock::now();
     if (rest > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(rest);
 }

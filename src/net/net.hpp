@@ -305,6 +305,9 @@ public:
     int hosted_port = 0;  // the port host() or start_server() listens on
     // The pending LoginRequest (null when none); the password is blanked once sent.
     const Json& auth_request() const { return auth_req_; }
+    // The local address an online client sends from; empty lets the system choose. Many
+    // load bots on one machine spread over loopback addresses as players over the internet.
+    std::string source_ip;
     // Where the last online attempt went, for an automatic resume.
     std::string resume_ip;
     int resume_port = 0;

@@ -216,6 +216,17 @@ void Net::send_rpc_all(std::string_view name, const Json& args, int except) {
         if (id != except && is_connected(id)) send_message(*l, msg, p->delivery == RpcDelivery::reliable);
 }
 
+void Net::send_rpc_roster(std::string_view name, const Json& args, int except) {
+    const RpcProcedure* p = RpcCatalogue::find(name);
+    if (!p || p->dir != RpcDir::to_client || !is_host()) return;
+    // Packed once for everyone in the roster.
+    const std::string msg = encode_or_warn(*p, args);
+    if (msg.empty()) return;
+    for (const auto& [id, info] : players)
+        if (id != except && id != my_id() && is_connected(id))
+            send_message(*link(id), msg, p->delivery == RpcDelivery::reliable);
+}
+
 bool Net::send_to_authority(std::string_view name, const Json& args) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_authority || impl_->mode != Impl::Mode::client || !is_connected(1)) return false;

@@ -91,11 +91,6 @@ void Net::add_relays() {
     });
 }
 
-void Net::send_rpc_roster(std::string_view name, const Json& args, int except) {
-    for (const auto& [id, p] : players)
-        if (id != except && id != my_id()) send_rpc(id, name, args);
-}
-
 void Net::broadcast_upsert(int id) {
     auto it = players.find(id);
     if (it == players.end()) return;
@@ -116,8 +111,12 @@ void Net::relay_enter(int caller) {
         players[caller] = std::move(info);
     }
     Json others = Json::object();
+    // The roster's ids are unique: appended without the object's key search, which made a
+    // whole roster cost the square of its size.
+    auto& entries = others.get_ref<Json::object_t&>();
+    entries.reserve(players.size());
     for (const auto& [id, p] : players)
-        if (id != caller) others[std::to_string(id)] = p;
+        if (id != caller) entries.emplace_back(std::to_string(id), p);
     send_rpc(caller, "_cl_roster", Json::array({others}));
     if (world) {
         send_rpc(caller, "_cl_snapshot", Json::array({world->snapshot_nodes(), world->snapshot_loot()}));

@@ -5,6 +5,8 @@
 #include "engine/ui/gallery/widget_gallery.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/option_button.hpp"
+#include "engine/ui/rich_label.hpp"
+#include "engine/ui/text_painter.hpp"
 
 using namespace engine;
 
@@ -207,6 +209,47 @@ TEST(Text, LabelSizeFollowsTextFontAndWidth) {
     EXPECT_EQ(l.lines().size(), 2u);
 }
 
+// Coloured runs of a rich label end in a space before the next run: however the interface
+// is scaled, the next run starts where the one before ends as drawn, so the space between
+// them stays and neither covers the other.
+TEST(Text, RichRunsKeepTheSpaceBetweenThemAtEveryScale) {
+    FontLibrary& f = fonts();
+    const std::string first = " mengajakmu bergabung dengan guild ";
+    for (float k : {1.f, 1.44f, 1.5f}) {
+        SCOPED_TRACE(k);
+        GuiRoot root({1280, 400});
+        auto* box = root.top().add<Control>();
+        box->scale = k;
+        box->set_rect({0, 0, 800, 200});
+        auto* rl = box->add<RichLabel>("[color=#ff0000]" + first + "[/color][color=#00ff00]Elang Merah[/color]");
+        rl->font_size_override = 13;
+        rl->outline_override = 0;
+        rl->set_rect({10, 10, 700, 40});
+        root.layout();
+        const auto& runs = rl->runs();
+        ASSERT_EQ(runs.size(), 2u);
+        Font drawn = TextPainter::screen_font(rl->font(), k);
+        const float first_w = float(f.render(drawn, first, {1, 1, 1, 1})->width()) / k;
+        EXPECT_NEAR(runs[1].rect.x, runs[0].rect.x + first_w, 0.5f);
+
+        auto canvas = Canvas::offscreen(1280, 400);
+        canvas->clear({0, 0, 0, 1});
+        root.draw(*canvas);
+        Image img = canvas->read_pixels();
+        int red_right = -1, green_left = img.width();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                Pixel p = img.get(x, y);
+                if (p.r > 60 && p.g < 30) red_right = std::max(red_right, x);
+                if (p.g > 60 && p.r < 30) green_left = std::min(green_left, x);
+            }
+        ASSERT_GE(red_right, 0);
+        // The ink of "d" and of "E" are a space apart, less the letters' own margins.
+        const float space = float(f.measure(drawn, " ").x);
+        EXPECT_GE(float(green_left - red_right), space * 0.6f);
+    }
+}
+
 TEST(Gallery, DrawsEveryPartWithoutADisplay) {
     fonts();
     GuiRoot root({1280, 720});
@@ -231,3 +274,4 @@ TEST(Gallery, DrawsEveryPartWithoutADisplay) {
 }
 
 }  // namespace
+

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/font_library.hpp"
+#include "engine/ui/gui_root.hpp"
 
 namespace engine {
 
@@ -33,10 +34,16 @@ TextStyle RichLabel::span_style(const RichText::Span& sp) const {
     return s;
 }
 
+float RichLabel::draw_scale() const {
+    const GuiRoot* r = root();
+    return global_scale() * (r ? r->scale() : 1.f);
+}
+
 const std::vector<RichLabel::Run>& RichLabel::runs() const {
-    float w = autowrap ? size().x : 0;
-    if (w != laid_width_) {
+    float w = autowrap ? size().x : 0, k = draw_scale();
+    if (w != laid_width_ || k != laid_scale_) {
         laid_width_ = w;
+        laid_scale_ = k;
         relayout();
     }
     return runs_;
@@ -62,16 +69,23 @@ void RichLabel::relayout() const {
         lines.push_back({runs_.size(), fl.line_height(font())});
         x = 0;
     };
-    auto place = [&](size_t span, std::string text, TextureRef img, Vec2 sz) {
+    // Text is measured as it will be drawn: at the size it is rasterised with on screen,
+    // and as the whole run, since the run is drawn as one line and the pieces' widths
+    // need not add up to the whole's. A run laid narrower than it draws covers the next.
+    const float k = laid_scale_;
+    auto place = [&](size_t span, std::string text, TextureRef img, Vec2 sz, const Font* font) {
         // Merge with the run before when it is the same span on the same line.
         if (!img && !runs_.empty() && runs_.back().span == span && !runs_.back().image &&
             runs_.size() > lines.back().first && runs_.back().rect.end().x == x) {
-            runs_.back().text += text;
-            runs_.back().rect.w += sz.x;
+            Run& r = runs_.back();
+            r.text += text;
+            r.rect.w = TextPainter::drawn_width(fl, *font, r.text, k);
+            x = r.rect.end().x;
         } else {
+            if (font) sz.x = TextPainter::drawn_width(fl, *font, text, k);
             runs_.push_back({{x, 0, sz.x, sz.y}, span, std::move(text), std::move(img), chars});
+            x += sz.x;
         }
-        x += sz.x;
         max_x = std::max(max_x, x);
         lines.back().height = std::max(lines.back().height, sz.y);
     };
@@ -81,7 +95,7 @@ void RichLabel::relayout() const {
             TextureRef t = images ? images(sp.text) : default_images() ? default_images()(sp.text) : nullptr;
             Vec2 sz = sp.image_size.x > 0 ? sp.image_size : t ? t->size() : Vec2{0, 0};
             if (x > 0 && x + sz.x > width) new_line();
-            place(si, {}, t, sz);
+            place(si, {}, t, sz, nullptr);
             chars += 1;
             continue;
         }
@@ -100,24 +114,25 @@ void RichLabel::relayout() const {
             size_t tok_end = word_end;
             while (tok_end < rest.size() && rest[tok_end] == ' ') ++tok_end;
             std::string_view word = rest.substr(0, word_end), tok = rest.substr(0, tok_end);
-            float ww = fl.measure(ts.font, word).x;
+            auto measure = [&](std::string_view t) { return TextPainter::drawn_width(fl, ts.font, t, k); };
+            float ww = measure(word);
             if (x > 0 && x + ww > width) new_line();
             if (ww > width) {
                 // Wider than a whole line: cut between letters.
                 size_t n = utf8::char_count(word), lo = 1, hi = n;
                 while (lo < hi) {
                     size_t mid = (lo + hi + 1) / 2;
-                    if (fl.measure(ts.font, utf8::prefix(word, mid)).x <= width - x) lo = mid;
+                    if (measure(utf8::prefix(word, mid)) <= width - x) lo = mid;
                     else hi = mid - 1;
                 }
                 std::string_view head = utf8::prefix(word, lo);
-                place(si, std::string(head), nullptr, {fl.measure(ts.font, head).x, lh});
+                place(si, std::string(head), nullptr, {0, lh}, &ts.font);
                 chars += utf8::char_count(head);
                 rest.remove_prefix(head.size());
                 new_line();
                 continue;
             }
-            place(si, std::string(tok), nullptr, {fl.measure(ts.font, tok).x, lh});
+            place(si, std::string(tok), nullptr, {0, lh}, &ts.font);
             chars += utf8::char_count(tok);
             rest.remove_prefix(tok.size());
         }
@@ -182,7 +197,10 @@ void RichLabel::draw(Canvas& canvas) {
         if (!sp.link.empty() && !sp.has_color) ts.color = color("link", {0.45f, 0.7f, 1, 1});
         std::string_view shown = left < 0 ? std::string_view(r.text) : utf8::prefix(r.text, size_t(left));
         TextPainter::line(canvas, fl, ts, shown, dest.pos() - Vec2{float(ts.outline), float(ts.outline)}, mod);
-        if (!sp.link.empty()) canvas.fill_rect({dest.x, dest.end().y - 2, fl.measure(ts.font, shown).x, 1}, ts.color * mod);
+        if (!sp.link.empty()) {
+            const float w = TextPainter::drawn_width(fl, ts.font, shown, canvas.transform().scale);
+            canvas.fill_rect({dest.x, dest.end().y - 2, w, 1}, ts.color * mod);
+        }
     }
     if (!fit_content) canvas.pop_clip();
 }

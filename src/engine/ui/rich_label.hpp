@@ -48,10 +48,13 @@ public:
 private:
     TextStyle span_style(const RichText::Span& sp) const;
     void relayout() const;
+    // Interface units to screen pixels, as the canvas will have it when this is drawn.
+    float draw_scale() const;
     std::string markup_;
     std::vector<RichText::Span> spans_;
     mutable std::vector<Run> runs_;
     mutable float laid_width_ = -1;
+    mutable float laid_scale_ = 0;
     mutable Vec2 laid_size_;
     mutable size_t total_chars_ = 0;
     std::string pressed_link_;

@@ -7,18 +7,29 @@
 
 namespace engine {
 
+namespace {
+bool is_scaled(float k) { return k > 0 && std::abs(k - 1.f) > 1e-3f; }
+}  // namespace
+
+Font TextPainter::screen_font(const Font& f, float k) {
+    Font out = f;
+    if (is_scaled(k)) out.size = std::max(1, int(std::lround(float(f.size) * k)));
+    return out;
+}
+
+float TextPainter::drawn_width(FontLibrary& fonts, const Font& f, std::string_view text, float k) {
+    const float w = fonts.measure(screen_font(f, k), text).x;
+    return is_scaled(k) ? w / k : w;
+}
+
 Vec2 TextPainter::line(Canvas& canvas, FontLibrary& fonts, const TextStyle& s, std::string_view text, Vec2 pos,
                        Color modulate) {
     // Under a scaled transform (the head-up layer at 1.5) the text is rasterised at the
     // size it will have on screen, so it stays sharp instead of being stretched.
     float k = canvas.transform().scale;
-    bool scaled = k > 0 && std::abs(k - 1.f) > 1e-3f;
-    Font f = s.font;
-    int outline = s.outline;
-    if (scaled) {
-        f.size = std::max(1, int(std::lround(float(f.size) * k)));
-        outline = int(std::lround(float(outline) * k));
-    }
+    bool scaled = is_scaled(k);
+    Font f = screen_font(s.font, k);
+    int outline = scaled ? int(std::lround(float(s.outline) * k)) : s.outline;
     TextureRef t = fonts.render(f, text, s.color, outline, s.outline_color);
     if (!t) return {0, fonts.line_height(s.font) + 2.f * float(s.outline)};
     DrawOptions o;

@@ -33,6 +33,11 @@ public:
     static void block(Canvas& canvas, FontLibrary& fonts, const TextStyle& s, const std::vector<std::string>& lines,
                       const Rect& box, HAlign h, VAlign v, long max_chars = -1, Color modulate = {1, 1, 1, 1});
     static Vec2 block_size(FontLibrary& fonts, const TextStyle& s, const std::vector<std::string>& lines);
+    // The face a line is rasterised with under a transform of scale k.
+    static Font screen_font(const Font& f, float k);
+    // The width a line takes once drawn under scale k, in the units before scaling: glyphs
+    // hinted at the larger size are not exactly k times as wide.
+    static float drawn_width(FontLibrary& fonts, const Font& f, std::string_view text, float k);
 };
 
 }  // namespace engine

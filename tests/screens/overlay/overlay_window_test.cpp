@@ -1,10 +1,12 @@
 // The overlay frame: where its box stands for a view, the notice while not online, the
-// shade that takes every press, releasing a build, and closing twice.
+// shade that takes every press and dims the view, releasing a build, and closing twice.
 #include <gtest/gtest.h>
 
 #include "core/data_services.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/gfx/canvas.hpp"
 #include "engine/gfx/font_library.hpp"
+#include "engine/ui/gui_root.hpp"
 #include "screens/modal/server_requests.hpp"
 #include "screens/overlay/overlay_window.hpp"
 
@@ -171,6 +173,45 @@ TEST_F(OverlayTest, TheMessageLineHoldsThenFades) {
     EXPECT_EQ(l->color_overrides["font_color"], OverlayWindow::BAD);
     win->frame(10);
     EXPECT_FLOAT_EQ(l->modulate.a, 0.f);
+}
+
+// Drawn offscreen over a scaled layer of a known colour, the shade dims everything the box
+// leaves visible by its opacity, and the box itself is drawn above it, not dimmed.
+TEST(OverlayShade, DimsTheViewAroundTheBoxOffscreen) {
+    DataServices::start(false);
+    engine::FontLibrary::global().use_default_faces(engine::data_dir());
+    engine::GuiRoot root({800, 360});
+    auto* under = root.top().add<engine::Control>();
+    under->scale = 1.5f;
+    under->set_anchors_preset(engine::Control::Preset::full_rect);
+    const engine::Color ground{0.8f, 0.6f, 0.4f, 1};
+    under->add<engine::ShadeRect>(ground)->modal = false;
+    engine::WindowStack stack;
+    Offline server;
+    auto* win = root.top().add<OverlayWindow>(stack, server, market_look());
+    win->show_window();
+    stack.apply();
+    root.layout();
+    auto canvas = engine::Canvas::offscreen(800, 360);
+    auto render = [&](float shade) {
+        win->look().shade_alpha = shade;
+        win->build_frame();
+        root.layout();
+        canvas->clear({0, 0, 0, 1});
+        root.draw(*canvas);
+        return canvas->read_pixels();
+    };
+    const engine::Image bare = render(0), shaded = render(0.55f);
+    for (engine::Vec2 p : {engine::Vec2{2, 2}, engine::Vec2{40, 300}, engine::Vec2{797, 180}}) {
+        SCOPED_TRACE(p.x);
+        const engine::Pixel px = shaded.get(int(p.x), int(p.y));
+        EXPECT_NEAR(px.r, 255 * ground.r * 0.45f, 2);
+        EXPECT_NEAR(px.g, 255 * ground.g * 0.45f, 2);
+        EXPECT_NEAR(px.b, 255 * ground.b * 0.45f, 2);
+    }
+    const engine::Rect box = win->box()->global_rect();
+    const engine::Vec2 mid = box.center() * win->box()->scale;
+    EXPECT_EQ(shaded.get(int(mid.x), int(mid.y)), bare.get(int(mid.x), int(mid.y))) << "the box is not under its own shade";
 }
 
 }  // namespace

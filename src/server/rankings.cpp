@@ -1,6 +1,7 @@
 #include "server/rankings.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -12,8 +13,11 @@
 namespace tavri {
 
 using engine::Json;
+namespace fs = std::filesystem;
 
 namespace {
+
+constexpr auto kSettle = std::chrono::seconds(2);
 
 constexpr std::array<std::string_view, 5> kKinds = {"all", "wood", "ore", "fish", "hide"};
 
@@ -21,7 +25,21 @@ bool ends_with(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+// The server's own reader: the file as it stands on disk.
+class DiskCharFileReader final : public CharFileReader {
+public:
+    std::optional<Json> read(const std::string& path) override { return engine::load_json_file(path); }
+};
+
 }  // namespace
+
+Rankings::Rankings(ServerCore& core) : core_(core), reader_(std::make_unique<DiskCharFileReader>()) {}
+
+Rankings::~Rankings() = default;
+
+void Rankings::use_reader(std::unique_ptr<CharFileReader> reader) {
+    if (reader) reader_ = std::move(reader);
+}
 
 Json Rankings::request(int peer, const Json& args) {
     PlayerSession* s = core_.find_session(peer);
@@ -29,12 +47,11 @@ Json Rankings::request(int peer, const Json& args) {
     return query(engine::json_str(args, "board", "level"), engine::json_str(args, "kind", "all"), s->char_name);
 }
 
-std::optional<Rankings::Row> Rankings::row_of(const Json& rec, const Json& save) {
-    if (!save.is_object()) return std::nullopt;
+std::optional<Rankings::Row> Rankings::row_of(const std::string& name, const std::string& vocation, const Json& save) {
+    if (!save.is_object() || name.empty()) return std::nullopt;
     Row r;
-    r.name = engine::json_str(rec, "name", "");
-    if (r.name.empty()) return std::nullopt;
-    r.vocation = engine::json_str(rec, "vocation", "warrior");
+    r.name = name;
+    r.vocation = vocation;
     r.level = engine::json_int(save, "level", 1);
     r.xp = engine::json_int(save, "xp", 0);
     const Json& stats = engine::json_object(save, "stats");
@@ -51,31 +68,67 @@ std::optional<Rankings::Row> Rankings::row_of(const Json& rec, const Json& save)
     return r;
 }
 
+Rankings::Kept Rankings::read_kept(const Json& rec) {
+    Kept k;
+    k.name = engine::json_str(rec, "name", "");
+    if (k.name.empty()) return k;
+    k.record = true;
+    k.vocation = engine::json_str(rec, "vocation", "warrior");
+    k.key = engine::ascii_lower(k.name);
+    const auto save = rec.find("save");
+    if (save != rec.end() && save->is_object()) k.own = row_of(k.name, k.vocation, *save);
+    return k;
+}
+
+Rankings::Kept* Rankings::refresh(const fs::directory_entry& entry, fs::file_time_type settled_before) {
+    std::error_code ec;
+    const auto mtime = entry.last_write_time(ec);
+    if (ec) return nullptr;
+    const auto size = entry.file_size(ec);
+    if (ec) return nullptr;
+    Kept& k = kept_[entry.path().filename().string()];
+    if (!k.settled || k.mtime != mtime || k.size != size) {
+        const auto rec = reader_->read(entry.path().string());
+        k = rec && rec->is_object() ? read_kept(*rec) : Kept{};
+        k.mtime = mtime;
+        k.size = size;
+        k.settled = mtime < settled_before;
+    }
+    k.seen = builds_;
+    return &k;
+}
+
 void Rankings::build() {
     built_t_ = core_.nowf();
+    ++builds_;
     rows_.clear();
+    online_rows_.clear();
     std::map<std::string, const Json*> online;
     for (const auto& [peer, s] : core_.sessions)
         if (!s.char_name.empty() && s.save.is_object() && !s.save.empty())
             online[engine::ascii_lower(s.char_name)] = &s.save;
 
     std::error_code ec;
-    std::filesystem::directory_iterator dir(core_.char_dir(), ec);
+    fs::directory_iterator dir(core_.char_dir(), ec);
     if (ec) return;
-    for (const auto& entry : dir) {
-        const std::string file = entry.path().filename().string();
+    // The file system stamps times in coarse steps: a file written again within one step of
+    // its last read can show the same time and size, so a file that new is read again next time.
+    const auto settled_before = fs::file_time_type::clock::now() - kSettle;
+    for (; !ec && dir != fs::directory_iterator(); dir.increment(ec)) {
         // Deleted characters' files carry a longer ending and stay out.
-        if (!ends_with(file, ".json")) continue;
-        const auto rec = engine::load_json_file(entry.path().string());
-        if (!rec || !rec->is_object()) continue;
-        const std::string name = engine::json_str(*rec, "name", "");
-        if (name.empty()) continue;
-        auto on = online.find(engine::ascii_lower(name));
-        const Json& save = on != online.end() ? *on->second : engine::json_object(*rec, "save");
-        const auto found = rec->find("save");
-        if (on == online.end() && (found == rec->end() || !found->is_object())) continue;
-        if (auto row = row_of(*rec, save)) rows_.push_back(std::move(*row));
+        if (!ends_with(dir->path().filename().string(), ".json")) continue;
+        const Kept* k = refresh(*dir, settled_before);
+        if (!k || !k->record) continue;
+        auto on = online.find(k->key);
+        if (on == online.end()) {
+            if (k->own) rows_.push_back(&*k->own);
+        } else if (auto row = row_of(k->name, k->vocation, *on->second)) {
+            online_rows_.push_back(std::move(*row));
+        }
     }
+    for (const Row& r : online_rows_) rows_.push_back(&r);
+    // Files that are gone leave with their rows.
+    std::erase_if(kept_, [this](const auto& e) { return e.second.seen != builds_; });
 }
 
 std::optional<Rankings::Score> Rankings::score(const Row& r, const std::string& board, const std::string& kind) {
@@ -115,8 +168,8 @@ Json Rankings::query(std::string_view board_in, std::string_view kind_in, std::s
 
     std::vector<std::pair<Score, const Row*>> ranked;
     ranked.reserve(rows_.size());
-    for (const Row& r : rows_)
-        if (auto s = score(r, board, kind)) ranked.emplace_back(*s, &r);
+    for (const Row* r : rows_)
+        if (auto s = score(*r, board, kind)) ranked.emplace_back(*s, r);
     // Equal scores have no order of their own; the name keeps the answer the same from query to query.
     std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;

@@ -1,12 +1,27 @@
 // Leader boards over the stored characters: the order and its ties, who stands on a board,
-// the first 50 and the asking player's own place, and the minute the rows are kept.
+// the first 50 and the asking player's own place, the minute the rows are kept, and a
+// rebuild reading only the character files that changed.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <map>
+
 #include "engine/core/files.hpp"
+#include "server/char_file_reader.hpp"
 #include "server_fixture.hpp"
 
 namespace tavri::test {
 namespace {
+
+// Reads the disk and counts the reads of each file.
+struct CountingReader : CharFileReader {
+    std::map<std::string, int> reads;  // by file name
+    std::optional<Json> read(const std::string& path) override {
+        ++reads[std::filesystem::path(path).filename().string()];
+        return engine::load_json_file(path);
+    }
+};
 
 class RankingsTest : public ServerTest {
 protected:
@@ -25,6 +40,20 @@ protected:
     Json ask(const std::string& board, const std::string& kind = "all", const std::string& me = "") {
         return core->rankings.query(board, kind, me);
     }
+    // The boards read through a counter from now on.
+    CountingReader& counting() {
+        auto reader = std::make_unique<CountingReader>();
+        CountingReader& out = *reader;
+        core->rankings.use_reader(std::move(reader));
+        return out;
+    }
+    // Every character file as if written an hour ago.
+    void written_long_ago() {
+        const auto then = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const auto& e : std::filesystem::directory_iterator(core->char_dir()))
+            std::filesystem::last_write_time(e.path(), then);
+    }
+    std::string file_of(const std::string& lower_name) const { return core->char_dir() + "/" + lower_name + ".json"; }
     static std::vector<std::string> names(const Json& r) {
         std::vector<std::string> out;
         for (const auto& row : r["rows"]) out.push_back(row[1]);
@@ -106,6 +135,75 @@ TEST_F(RankingsTest, RowsAreKeptForAMinuteAndAnOnlineSaveStandsInForTheFile) {
     EXPECT_EQ(r["age"], 0);
     EXPECT_EQ(names(r), (std::vector<std::string>{"Budi", "Citra", "Ana"}));
     EXPECT_EQ(r["rows"][0][3], 30);
+}
+
+TEST_F(RankingsTest, ARebuildReadsOnlyTheFilesThatChanged) {
+    stored("Ana", lv(5));
+    stored("Budi", lv(6));
+    stored("Citra", lv(7));
+    playing(2, "dewi", "Dewi");
+    written_long_ago();
+    CountingReader& files = counting();
+    EXPECT_EQ(names(ask("level")), (std::vector<std::string>{"Citra", "Budi", "Ana", "Dewi"}));
+    EXPECT_EQ(files.reads,
+              (std::map<std::string, int>{{"ana.json", 1}, {"budi.json", 1}, {"citra.json", 1}, {"dewi.json", 1}}));
+
+    files.reads.clear();
+    stored("Budi", lv(9));  // the same size, a new time
+    clock.advance(59);
+    EXPECT_EQ(names(ask("level")), (std::vector<std::string>{"Citra", "Budi", "Ana", "Dewi"}));
+    EXPECT_TRUE(files.reads.empty()) << "within the minute nothing is read";
+
+    clock.advance(1);
+    Json r = ask("level");
+    EXPECT_EQ(names(r), (std::vector<std::string>{"Budi", "Citra", "Ana", "Dewi"}));
+    EXPECT_EQ(r["rows"][0][3], 9);
+    EXPECT_EQ(files.reads, (std::map<std::string, int>{{"budi.json", 1}}));
+
+    // A new accepted save of an online character shows without its file being read.
+    written_long_ago();
+    clock.advance(60);
+    ask("level");
+    files.reads.clear();
+    core->sessions.at(2).save["level"] = 50;
+    clock.advance(60);
+    r = ask("level");
+    EXPECT_EQ(names(r), (std::vector<std::string>{"Dewi", "Budi", "Citra", "Ana"}));
+    EXPECT_EQ(r["rows"][0][3], 50);
+    EXPECT_TRUE(files.reads.empty());
+}
+
+TEST_F(RankingsTest, AWriteWithTheSameTimeAndSizeRightAfterAReadStillShows) {
+    // The file system's clock moves in steps: two writes within one step share a time.
+    stored("Ana", lv(5));
+    const auto stamp = std::filesystem::last_write_time(file_of("ana"));
+    EXPECT_EQ(ask("level")["rows"][0][3], 5);
+    stored("Ana", lv(8));
+    std::filesystem::last_write_time(file_of("ana"), stamp);
+    clock.advance(60);
+    EXPECT_EQ(ask("level")["rows"][0][3], 8);
+}
+
+TEST_F(RankingsTest, AFileThatIsGoneLeavesTheBoard) {
+    const std::vector<std::function<void(const std::string&)>> ways = {
+        [](const std::string& f) { engine::remove_file(f); },
+        [](const std::string& f) { engine::rename_file(f, f + ".deleted_1"); },
+    };
+    for (size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string ana = "Ana" + std::to_string(i), budi = "Budi" + std::to_string(i);
+        stored(ana, lv(5));
+        stored(budi, lv(6));
+        written_long_ago();
+        clock.advance(60);
+        EXPECT_EQ(names(ask("level")), (std::vector<std::string>{budi, ana}));
+        ways[i](file_of("budi" + std::to_string(i)));
+        clock.advance(60);
+        const Json r = ask("level");
+        EXPECT_EQ(names(r), (std::vector<std::string>{ana}));
+        EXPECT_EQ(r["total"], 1);
+        engine::remove_file(file_of("ana" + std::to_string(i)));
+    }
 }
 
 TEST_F(RankingsTest, OnlyReadableRecordsOfLivingCharactersCount) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/core/clock.hpp"
+#include "engine/core/file_stamps.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
 #include "server/server_config.hpp"
@@ -109,6 +110,13 @@ BENCHMARK(BM_RankingsRebuildNothingChanged)->Arg(1000)->Arg(5000)->Unit(benchmar
 
 void BM_RankingsRebuildOnePercentChanged(benchmark::State& state) { rebuild_after_saves(state, 1); }
 BENCHMARK(BM_RankingsRebuildOnePercentChanged)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The floor under a rebuild with nothing changed: listing the folder with one stat a file.
+void BM_CharFolderStamps(benchmark::State& state) {
+    auto core = core_with(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(engine::list_file_stamps(core->char_dir()));
+}
+BENCHMARK(BM_CharFolderStamps)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // Between rebuilds: scoring and sorting the kept rows only.
 void BM_RankingsFromKeptRows(benchmark::State& state) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 
 #include "core/saturating.hpp"
 #include "engine/core/ascii_text.hpp"
@@ -13,7 +12,6 @@
 namespace tavri {
 
 using engine::Json;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -80,22 +78,17 @@ Rankings::Kept Rankings::read_kept(const Json& rec) {
     return k;
 }
 
-Rankings::Kept* Rankings::refresh(const fs::directory_entry& entry, fs::file_time_type settled_before) {
-    std::error_code ec;
-    const auto mtime = entry.last_write_time(ec);
-    if (ec) return nullptr;
-    const auto size = entry.file_size(ec);
-    if (ec) return nullptr;
-    Kept& k = kept_[entry.path().filename().string()];
-    if (!k.settled || k.mtime != mtime || k.size != size) {
-        const auto rec = reader_->read(entry.path().string());
+Rankings::Kept& Rankings::refresh(const engine::FileStamp& file, int64_t settled_before_ns) {
+    Kept& k = kept_[file.name];
+    if (!k.settled || k.mtime_ns != file.mtime_ns || k.size != file.size) {
+        const auto rec = reader_->read(core_.char_dir() + "/" + file.name);
         k = rec && rec->is_object() ? read_kept(*rec) : Kept{};
-        k.mtime = mtime;
-        k.size = size;
-        k.settled = mtime < settled_before;
+        k.mtime_ns = file.mtime_ns;
+        k.size = file.size;
+        k.settled = file.mtime_ns < settled_before_ns;
     }
     k.seen = builds_;
-    return &k;
+    return k;
 }
 
 void Rankings::build() {
@@ -108,21 +101,22 @@ void Rankings::build() {
         if (!s.char_name.empty() && s.save.is_object() && !s.save.empty())
             online[engine::ascii_lower(s.char_name)] = &s.save;
 
-    std::error_code ec;
-    fs::directory_iterator dir(core_.char_dir(), ec);
-    if (ec) return;
+    const auto files = engine::list_file_stamps(core_.char_dir());
+    if (!files) return;
     // The file system stamps times in coarse steps: a file written again within one step of
     // its last read can show the same time and size, so a file that new is read again next time.
-    const auto settled_before = fs::file_time_type::clock::now() - kSettle;
-    for (; !ec && dir != fs::directory_iterator(); dir.increment(ec)) {
+    const int64_t settled_before_ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch() - kSettle)
+            .count();
+    for (const engine::FileStamp& file : *files) {
         // Deleted characters' files carry a longer ending and stay out.
-        if (!ends_with(dir->path().filename().string(), ".json")) continue;
-        const Kept* k = refresh(*dir, settled_before);
-        if (!k || !k->record) continue;
-        auto on = online.find(k->key);
+        if (!ends_with(file.name, ".json")) continue;
+        const Kept& k = refresh(file, settled_before_ns);
+        if (!k.record) continue;
+        auto on = online.find(k.key);
         if (on == online.end()) {
-            if (k->own) rows_.push_back(&*k->own);
-        } else if (auto row = row_of(k->name, k->vocation, *on->second)) {
+            if (k.own) rows_.push_back(&*k.own);
+        } else if (auto row = row_of(k.name, k.vocation, *on->second)) {
             online_rows_.push_back(std::move(*row));
         }
     }

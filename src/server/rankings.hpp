@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/file_stamps.hpp"
 #include "engine/core/json.hpp"
 #include "server/char_file_reader.hpp"
 
@@ -52,8 +52,8 @@ private:
     using Score = std::array<int64_t, 3>;
     // What one character file gave at its last read.
     struct Kept {
-        std::filesystem::file_time_type mtime{};
-        std::uintmax_t size = 0;
+        int64_t mtime_ns = 0;
+        uint64_t size = 0;
         // False while the file is too new for its time to tell a later write apart.
         bool settled = false;
         uint64_t seen = 0;  // the build that last listed the file
@@ -63,8 +63,8 @@ private:
     };
 
     void build();
-    // The file's kept values, read again when its time or size moved; none when it cannot be stat'ed.
-    Kept* refresh(const std::filesystem::directory_entry& entry, std::filesystem::file_time_type settled_before);
+    // The file's kept values, read again when its time or size moved.
+    Kept& refresh(const engine::FileStamp& file, int64_t settled_before_ns);
     static Kept read_kept(const engine::Json& rec);
     static std::optional<Row> row_of(const std::string& name, const std::string& vocation, const engine::Json& save);
     // The row's place in the order, or none when it does not stand on the board.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "engine/core/file_stamps.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
@@ -69,6 +72,28 @@ TEST(Files, TextRoundTripAppendAndListing) {
     EXPECT_FALSE(engine::file_exists(dir + "/z.txt"));
     EXPECT_TRUE(engine::list_dir(dir + "/missing").empty());
     EXPECT_FALSE(engine::read_text(dir).has_value());  // a folder is not a text
+}
+
+TEST(Files, FileStampsListPlainFilesWithTheirTimeAndSize) {
+    namespace fs = std::filesystem;
+    const std::string dir = engine::user_path("stamps");
+    ASSERT_TRUE(engine::make_dirs(dir + "/sub.json"));  // a folder is not one of the files
+    ASSERT_TRUE(engine::write_text(dir + "/a.json", "12345"));
+    ASSERT_TRUE(engine::write_text(dir + "/b.json", ""));
+    const auto when = fs::file_time_type::clock::now() - std::chrono::hours(3) + std::chrono::nanoseconds(123);
+    fs::last_write_time(dir + "/a.json", when);
+
+    auto stamps = engine::list_file_stamps(dir);
+    ASSERT_TRUE(stamps.has_value());
+    std::sort(stamps->begin(), stamps->end(), [](const auto& x, const auto& y) { return x.name < y.name; });
+    ASSERT_EQ(stamps->size(), 2u);
+    EXPECT_EQ((*stamps)[0].name, "a.json");
+    EXPECT_EQ((*stamps)[0].size, 5u);
+    const auto since_1970 = std::chrono::file_clock::to_sys(when).time_since_epoch();
+    EXPECT_EQ((*stamps)[0].mtime_ns, std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970).count());
+    EXPECT_EQ((*stamps)[1].name, "b.json");
+    EXPECT_EQ((*stamps)[1].size, 0u);
+    EXPECT_FALSE(engine::list_file_stamps(dir + "/missing").has_value());
 }
 
 TEST(Files, MovingAsideNeverReplacesAnEarlierCopy) {

@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include "bot/bot_cheats.hpp"
 #include "bot/bot_swarm.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
@@ -29,11 +30,13 @@ void usage(std::FILE* to) {
                  "       tavri-bot --lan [--host] [--server HOST:PORT] [--name CHARACTER] [--walk N] [--say TEXT]\n"
                  "                 [--seconds S]\n"
                  "       tavri-bot --bots N [--server HOST:PORT] [--cert FILE] [--user PREFIX] [--password TEXT]\n"
-                 "                 [--login] [--spread TILES] [--seconds S] [--report FILE]\n"
+                 "                 [--login] [--spread TILES] [--seconds S] [--report FILE] [--cheat MODE]\n"
                  "  --bots runs N players in this process: each registers PREFIX<i> (or logs in with\n"
                  "  --login), makes or plays character Bot<i>, walks, chats and sends its save; once all\n"
                  "  are in it measures S seconds (default 10) and prints one JSON report (or writes FILE);\n"
                  "  --spread starts them within TILES of the map's start instead of all over the map.\n"
+                 "  --cheat makes every bot (one without --bots) cheat while it plays, once a second:\n"
+                 "  speed, teleport, save-key, far-loot, pvp-range, splash or nan.\n"
                  "  --lan joins a LAN game (--host opens one on the port instead) and enters its world;\n"
                  "  once another player is seen it walks N steps to the right and says TEXT.\n"
                  "  default server 127.0.0.1:7777; --cert pins that certificate instead of the packaged one;\n"
@@ -59,6 +62,7 @@ struct Options {
     int bots = 0, spread = 0;
     bool login = false;
     std::string report;
+    std::string cheat;
 };
 
 bool parse_pos(const std::string& v, Options& o) {
@@ -114,6 +118,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--login") o.login = true;
         else if (a == "--spread") { if (!value(v)) return false; o.spread = std::atoi(v.c_str()); }
         else if (a == "--report") { if (!value(o.report)) return false; }
+        else if (a == "--cheat") { if (!value(o.cheat) || !tavri::BotCheat::parse(o.cheat)) return false; if (o.bots == 0) o.bots = 1; }
         else return false;
     }
     return true;
@@ -152,12 +157,13 @@ int run_swarm(const Options& o) {
     s.bot.port = o.port;
     s.bot.user = o.user;
     s.bot.password = o.pass.empty() ? "geheim123" : o.pass;
-    s.bot.name = "Bot";
+    s.bot.name = o.name;
     s.bot.register_account = !o.login;
     s.bot.spread = o.spread;
     // Against a server on this machine, as many logins at once as it takes from many addresses.
     s.spread_sources = o.host.starts_with("127.");
     if (s.spread_sources) s.logins_in_flight = 16;
+    s.bot.cheat = o.cheat;
     tavri::BotSwarm swarm(s);
     std::string why;
     if (!swarm.ready(&why)) {

@@ -188,6 +188,29 @@ bool ActivitySet::can_enter_for(engine::Cell c, std::string_view char_name) cons
 
 engine::Json ActivitySet::land_owners() const { return farm_and_land ? farm_and_land->rent().owners : engine::Json(); }
 
+std::string ActivitySet::zone_name(int zone) const { return pvp ? pvp->zone_name(zone) : "?"; }
+
+std::string ActivitySet::pvp_refusal(engine::Cell a, engine::Cell b, bool a_on, bool b_on) const {
+    return pvp ? pvp->rule_check(a, b, a_on, b_on) : WorldActivities::pvp_refusal(a, b, a_on, b_on);
+}
+
+bool ActivitySet::has_land_rules() const { return farm_and_land && !farm_and_land->rent().lands().empty(); }
+
+engine::Json ActivitySet::land_quote(std::string_view char_name, int land, const std::string& plan) const {
+    if (!has_land_rules()) return WorldActivities::land_quote(char_name, land, plan);
+    return farm_and_land->rent().server_quote(char_name, land, plan);
+}
+
+std::string ActivitySet::land_owner(int land) const { return farm_and_land ? farm_and_land->rent().owner_of(land) : ""; }
+
+void ActivitySet::set_land_owner(int land, const std::string& char_name, int64_t until) {
+    if (farm_and_land) farm_and_land->rent().server_set_owner(land, char_name, until);
+}
+
+std::vector<std::pair<int64_t, int64_t>> ActivitySet::farm_kit() const {
+    return farm_and_land ? farm_and_land->rent().cfg.farm_kit : std::vector<std::pair<int64_t, int64_t>>{};
+}
+
 void ActivitySet::node_hit(engine::Cell c) {
     if (gathering) gathering->net_server_hit(c);
 }

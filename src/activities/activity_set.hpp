@@ -40,11 +40,18 @@ public:
     bool near_gate(engine::Cell c, int radius) const override;
     bool can_enter_for(engine::Cell c, std::string_view char_name) const override;
     engine::Json land_owners() const override;
+    std::string zone_name(int zone) const override;
+    std::string pvp_refusal(engine::Cell a, engine::Cell b, bool a_on, bool b_on) const override;
+    bool has_land_rules() const override;
+    engine::Json land_quote(std::string_view char_name, int land, const std::string& plan) const override;
+    std::string land_owner(int land) const override;
+    void set_land_owner(int land, const std::string& char_name, int64_t until) override;
+    std::vector<std::pair<int64_t, int64_t>> farm_kit() const override;
     void node_hit(engine::Cell c) override;
     void tick(double dt) override;
 
     // The PvP zone of a cell: the town's safe cells -1, blue 0 where no zone is drawn.
-    int zone_at(engine::Cell c) const;
+    int zone_at(engine::Cell c) const override;
 
     World& world;
     // Resource nodes and the harvest; made first at step 5.

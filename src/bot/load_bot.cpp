@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "bot/bot_cheats.hpp"
 #include "bot/bot_map.hpp"
 #include "engine/core/json.hpp"
 
@@ -72,6 +73,8 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
     };
 }
 
+LoadBot::~LoadBot() = default;
+
 void LoadBot::start() {
     phase_ = Phase::logging_in;
     net_.source_ip = s_.source_ip;
@@ -101,6 +104,8 @@ void LoadBot::choose() {
 void LoadBot::enter() {
     phase_ = Phase::entering;
     at_ = map_.spot(s_.index, s_.spread);
+    if (const auto mode = BotCheat::parse(s_.cheat); mode && !cheat_) cheat_ = std::make_unique<BotCheat>(*mode, net_, map_);
+    if (cheat_) at_ = cheat_->start(at_);
     Json info{{"name", s_.name}, {"level", 1}, {"vocation", "warrior"}, {"pvp", false}};
     net_.enter_world();
     net_.set_info(info);
@@ -134,6 +139,7 @@ void LoadBot::poll(double dt, double now) {
     now_ = now;
     net_.poll(dt);
     if (phase_ != Phase::playing) return;
+    if (cheat_) cheat_->poll(dt, at_);
     if ((step_t_ -= dt) <= 0) {
         step_t_ += s_.step_every;
         walk(now);
@@ -174,7 +180,9 @@ LoadBot::Json LoadBot::report(double seconds) const {
                 {"chat_lines", chats_},
                 {"others_seen", others_.size()},
                 {"refusals", refusals_},
-                {"corrections", corrections_}};
+                {"corrections", corrections_},
+                {"cheat", s_.cheat},
+                {"cheats_sent", cheat_ ? cheat_->sent() : 0}};
 }
 
 }  // namespace tavri

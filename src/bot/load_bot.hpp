@@ -12,6 +12,7 @@
 
 namespace tavri {
 
+class BotCheat;
 class BotMap;
 
 // A player without a screen on the dedicated server: registers or logs in, makes or
@@ -35,10 +36,12 @@ public:
         double step_every = 0.4;
         double chat_every = 20;
         double save_every = 15;
+        std::string cheat;  // a BotCheat mode, "" for an honest player
     };
     enum class Phase { waiting, logging_in, choosing, entering, playing, failed };
 
     LoadBot(Settings s, BotMap& map);
+    ~LoadBot();
     LoadBot(const LoadBot&) = delete;
     LoadBot& operator=(const LoadBot&) = delete;
 
@@ -78,6 +81,7 @@ private:
     uint64_t in0_ = 0, out0_ = 0;
     int64_t refusals_ = 0, corrections_ = 0, batches_ = 0, positions_ = 0, chats_ = 0;
     std::vector<int> others_;  // other players heard of, once each
+    std::unique_ptr<BotCheat> cheat_;
 };
 
 }  // namespace tavri

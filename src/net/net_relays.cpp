@@ -266,9 +266,11 @@ void Net::relay_node_hit(int caller, Tile cell) {
 
 void Net::relay_pvp(int caller, int to, const std::string& kind, const Json& data) {
     if (!is_server()) return route_pvp(caller, to, kind, data);
+    // The server's rules answer the attacker and tell everyone a kill; what they hand back
+    // goes to the victim alone, as a hit. Every other kind from a client is dropped there.
     const Json checked = srv_ ? srv_->check_pvp(caller, to, kind, data) : Json::object();
-    if (!checked.is_object() || checked.empty()) return;
-    route_pvp(caller, to, kind, checked);
+    if (!checked.is_object() || checked.empty() || to <= 0 || to == caller || to == my_id()) return;
+    route_pvp(caller, to, "hit", checked);
 }
 
 void Net::send_ch(int to_id, std::string_view ch, std::string_view from_name, std::string_view text,

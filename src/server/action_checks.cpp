@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -34,7 +35,50 @@ bool entry_of(const Json& e, int64_t& item, int64_t& count) {
     return true;
 }
 
+struct Lock {
+    int64_t item = 0;
+    std::string owner;
+    int64_t until = 0;
+    auto operator<=>(const Lock&) const = default;
+};
+
+// The lock an entry carries: its owner and lock end, when it has both.
+std::optional<Lock> lock_of(const Json& e, int64_t item) {
+    if (e.size() < 4 || !e[2].is_string() || !e[3].is_number()) return std::nullopt;
+    return Lock{item, e[2].get<std::string>(), engine::to_int(e[3], 0)};
+}
+
 }  // namespace
+
+// Every stack locked for another owner must come back as a stack of its own with the same
+// item, owner and lock end and at least its count; matching by item totals alone would let
+// a client rewrite the owner and take it. The owner of a stack taken, or "".
+std::string ActionChecks::foreign_lock_taken(std::string_view me, const Json& current, const Json& items) const {
+    const int64_t now = core_.now();
+    std::map<Lock, std::vector<int64_t>> locked, offered;
+    for (const auto& e : current) {
+        int64_t item = 0, count = 0;
+        if (!entry_of(e, item, count)) continue;
+        const std::optional<Lock> lock = lock_of(e, item);
+        if (lock && !lock->owner.empty() && lock->owner != me && lock->until > now) locked[*lock].push_back(count);
+    }
+    if (locked.empty()) return {};
+    for (const auto& e : items) {
+        int64_t item = 0, count = 0;
+        if (!entry_of(e, item, count)) continue;
+        if (const std::optional<Lock> lock = lock_of(e, item); lock && locked.contains(*lock))
+            offered[*lock].push_back(count);
+    }
+    // Largest against largest: the pairing that can hold whenever any pairing can.
+    for (auto& [lock, counts] : locked) {
+        std::vector<int64_t>& back = offered[lock];
+        std::sort(counts.rbegin(), counts.rend());
+        std::sort(back.rbegin(), back.rend());
+        for (size_t i = 0; i < counts.size(); ++i)
+            if (i >= back.size() || back[i] < counts[i]) return lock.owner;
+    }
+    return {};
+}
 
 std::string ActionChecks::tile_text(Tile t) {
     return engine::format("(%d, %d)", {int64_t{t.x}, int64_t{t.y}});
@@ -186,17 +230,14 @@ bool ActionChecks::check_loot(int peer, Tile tile, const Json& items, const Json
         }
         after[item] += count;
     }
-    const int64_t now = core_.now();
-    for (const auto& e : current.is_array() ? current : Json::array()) {
+    const Json& old_list = current.is_array() ? current : Json::array();
+    for (const auto& e : old_list) {
         int64_t item = 0, count = 0;
-        if (!entry_of(e, item, count)) continue;
-        before[item] += count;
-        const std::string owner = e.size() > 2 && e[2].is_string() ? e[2].get<std::string>() : "";
-        const int64_t lock = e.size() > 3 && e[3].is_number() ? engine::to_int(e[3], 0) : 0;
-        if (!owner.empty() && owner != s->char_name && lock > now && after[item] < count) {
-            core_.log_cheat(peer, engine::format("mengambil loot terkunci milik %s", {owner}));
-            return false;
-        }
+        if (entry_of(e, item, count)) before[item] += count;
+    }
+    if (const std::string owner = foreign_lock_taken(s->char_name, old_list, items); !owner.empty()) {
+        core_.log_cheat(peer, engine::format("mengambil loot terkunci milik %s", {owner}));
+        return false;
     }
     double dropped = 0;
     for (const auto& [item, count] : after) {

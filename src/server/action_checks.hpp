@@ -40,6 +40,7 @@ private:
     bool walkable_for(const PlayerSession& s, Tile t) const;
     bool reachable(const PlayerSession& s, Tile from, Tile to, int64_t dist) const;
     bool jump_allowed(Tile from, Tile to) const;
+    std::string foreign_lock_taken(std::string_view me, const engine::Json& current, const engine::Json& items) const;
     // Refills a bucket of `size` at `rate` per second; the time becomes now.
     void refill(double& tokens, double& at, double size, double rate) const;
 

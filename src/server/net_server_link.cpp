@@ -74,6 +74,10 @@ void NetServerLink::guild_invite(int peer, std::string_view guild_name, std::str
     net_.guild_invite(peer, guild_name, from_name);
 }
 
+void NetServerLink::pvp_from(int to, int from, std::string_view kind, const engine::Json& data) {
+    net_.cl_pvp_from(to, from, kind, data);
+}
+
 void NetServerLink::trade_push(int peer, const engine::Json& d) { net_.trade_push(peer, d); }
 
 }  // namespace tavri

@@ -26,6 +26,7 @@ public:
     void send_pvp_state(int peer, bool on, int64_t since) override;
     void guild_invite(int peer, std::string_view guild_name, std::string_view from_name) override;
     void trade_push(int peer, const engine::Json& d) override;
+    void pvp_from(int to, int from, std::string_view kind, const engine::Json& data) override;
 
 private:
     Net& net_;

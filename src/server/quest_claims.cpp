@@ -43,7 +43,6 @@ std::string QuestClaims::refusal(ServerCore& core, int peer, PlayerSession& s, c
 Json QuestClaims::claim(ServerCore& core, int peer, const Json& args) {
     PlayerSession* s = core.find_session(peer);
     if (!s || s->char_name.empty()) return {{"ok", false}, {"msg", "Belum masuk."}};
-    if (core.acc.load_acc(s->user).empty()) return {{"ok", false}, {"msg", "Akun tidak ditemukan."}};
     const std::string id = engine::json_str(args, "id", "");
     if (const std::string why = refusal(core, peer, *s, id); !why.empty()) return {{"ok", false}, {"msg", why}};
     // On file before it is paid: a crash right after must not let it be claimed again.

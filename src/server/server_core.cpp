@@ -22,7 +22,10 @@
 #include "server/char_repair.hpp"
 #include "server/claimed_quests.hpp"
 #include "server/log_text.hpp"
+#include "server/friends.hpp"
 #include "server/name_rules.hpp"
+#include "server/player_sheet.hpp"
+#include "server/platinum.hpp"
 #include "server/quest_claims.hpp"
 #include "server/server_world.hpp"
 #include "server/session_state.hpp"
@@ -34,7 +37,6 @@ using engine::FmtArg;
 
 namespace {
 
-constexpr const char* kSaveFailed = "Gagal menyimpan data. Coba lagi nanti.";
 constexpr const char* kTooFast = "Terlalu cepat. Tunggu sebentar lalu coba lagi.";
 
 std::string fmt(std::string_view f, const std::vector<FmtArg>& args) { return engine::format(f, args); }
@@ -66,6 +68,7 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
       trades(*this, *link_),
       market(*this, *link_),
       rankings(*this),
+      pvp(*this, *link_, engine::user_path("server/pvp_kills.json")),
       cheat_path_(engine::user_path("server/cheat_log.txt")),
       deleted_(char_dir_, static_cast<size_t>(std::clamp<int64_t>(cfg.whole("deleted_chars_kept"), 0, 1000))) {
     // A hash made on a worker for this very login is used; anything else hashes here.
@@ -89,10 +92,15 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
         guilds.remove_char(name);
     }
     add_request("quest_done", [this](int peer, const Json& args) { return QuestClaims::claim(*this, peer, args); });
-    add_request("guild", [this](int peer, const Json& args) { return guilds.handle(peer, args); });
+    add_request("guild", [this](int peer, const Json& args) { return guilds.handle(peer, args); }, true);
     add_request("rank", [this](int peer, const Json& args) { return rankings.request(peer, args); });
     add_request("market", [this](int peer, const Json& args) { return market.handle(peer, args); });
     add_request("trade", [this](int peer, const Json& args) { return trades.handle(peer, args); });
+    add_request("friend", [this](int peer, const Json& args) { return Friends::handle(*this, peer, args); });
+    add_request("pinfo", [this](int, const Json& args) {
+        return PlayerSheet::player_info(*this, engine::json_str(args, "name", ""));
+    });
+    Platinum(*this).install();
 }
 
 // The core goes when the process stops (or Net stops serving): nothing accepted may be lost.

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "server/log_throttle.hpp"
 #include "server/market.hpp"
 #include "server/player_session.hpp"
+#include "server/pvp_check.hpp"
 #include "server/rankings.hpp"
 #include "server/resume_tokens.hpp"
 #include "server/server_config.hpp"
@@ -89,6 +91,9 @@ public:
     bool check_loot(int peer, Tile tile, const Json& items, const Json& current) override {
         return checks.check_loot(peer, tile, items, current);
     }
+    Json check_pvp(int from, int to, std::string_view kind, const Json& data) override {
+        return pvp.check(from, to, kind, data);
+    }
     int online_char(std::string_view name) const override;
     std::optional<GuildAudience> guild_audience(int peer) override;
     std::optional<std::array<double, 4>> vitals(int peer) const override;
@@ -149,11 +154,24 @@ public:
     static Json clean_save(const Json& save);
     // A client's save: "" accepted (merged and kept), "skip" too soon, else the refusal.
     std::string save(int peer, const Json& proposal, bool final);
-    // The reply record of one numbered request: always "ok" and "msg", and the account view.
+    // The reply record of one numbered request: always "ok" and "msg"; the account view
+    // with the spending kinds and an unknown kind. The one door of every request.
     Json request(int peer, std::string_view kind, const Json& args);
     using RequestFn = std::function<Json(int peer, const Json& args)>;
-    // The server part that answers requests of `kind`.
-    void add_request(std::string kind, RequestFn fn);
+    // The server part that answers requests of `kind`. With `account_view` the reply carries
+    // the account's view as the handler left it (a handler that writes the account itself).
+    void add_request(std::string kind, RequestFn fn, bool account_view = false);
+    // A spending request's answer: `account` (the dispatcher's fresh copy) is charged in
+    // place, and `apply` holds what may happen only once the charged account is on disk.
+    struct Spend {
+        Json reply;
+        std::function<void()> apply;
+    };
+    using SpendFn = std::function<Spend(int peer, Json& account, const Json& args)>;
+    // A kind that may change the account: written when the reply is ok, then `apply` runs;
+    // a failed write answers not ok and nothing changes.
+    void add_spend_request(std::string kind, SpendFn fn);
+    static constexpr const char* kSaveFailed = "Gagal menyimpan data. Coba lagi nanti.";
     bool on_dungeon_floor(Tile tile) const;
     static bool valid_char_name(std::string_view name);
     static Json clean_look(const Json& look);
@@ -175,6 +193,8 @@ private:
     std::unique_ptr<ServerLink> link_;
     std::vector<RpcRoute> routes_;
     std::map<std::string, RequestFn> requests_;
+    std::map<std::string, SpendFn> spends_;
+    std::set<std::string> view_kinds_;
 
     std::string make_char_dir();
     // The values the server owns (PvP, vocation, position, hit and mana points) put over `save`.
@@ -209,6 +229,7 @@ public:
     Trades trades;
     Market market;
     Rankings rankings;
+    PvpCheck pvp;
 
 private:
     std::string cheat_path_;

@@ -42,6 +42,10 @@ public:
         send(peer, "_cl_guild_invite", engine::Json::array({std::string(guild_name), std::string(from_name)}));
     }
     virtual void trade_push(int peer, const engine::Json& d) { send(peer, "_cl_trade", engine::Json::array({d})); }
+    // A PvP event to one player, as sent by peer `from`.
+    virtual void pvp_from(int to, int from, std::string_view kind, const engine::Json& data) {
+        send(to, "_cl_pvp", engine::Json::array({from, std::string(kind), data}));
+    }
     // Runs `work` off the main loop; the function it returns runs on the main
     // loop afterwards. Here both run at once, as a recorder in a test wants.
     using Work = std::function<std::function<void()>()>;

@@ -1,4 +1,4 @@
-// ServerCore: a client's save proposals and its numbered requests.
+// ServerCore: a client's save proposals.
 #include <algorithm>
 #include <array>
 
@@ -94,22 +94,5 @@ void ServerCore::state_changed(int peer) {
 }
 
 bool ServerCore::on_dungeon_floor(Tile tile) const { return world && world->on_dungeon_floor(tile); }
-
-Json ServerCore::request(int peer, std::string_view kind, const Json& args) {
-    Json out{{"ok", false}, {"msg", "Permintaan tidak dikenal."}};
-    if (auto it = requests_.find(std::string(kind)); it != requests_.end()) {
-        Json r = it->second(peer, args.is_object() ? args : Json::object());
-        if (r.is_object()) out = std::move(r);
-    }
-    if (!out.contains("ok")) out["ok"] = false;
-    if (!out.contains("msg")) out["msg"] = "";
-    if (PlayerSession* s = find_session(peer); s && !out.contains("account")) {
-        const Json a = acc.load_acc(s->user);
-        if (!a.empty()) out["account"] = Accounts::public_view(a);
-    }
-    return out;
-}
-
-void ServerCore::add_request(std::string kind, RequestFn fn) { requests_[std::move(kind)] = std::move(fn); }
 
 }  // namespace tavri

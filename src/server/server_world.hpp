@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "net/net_world.hpp"
 #include "net/tile.hpp"
@@ -25,6 +29,28 @@ public:
     virtual bool on_dungeon_floor(Tile cell) const = 0;
     // A dungeon gate lies within `radius` tiles (Chebyshev).
     virtual bool near_dungeon_gate(Tile cell, int radius) const = 0;
+
+    // PvP zones: -1 town, 0 blue, 1 yellow, 2 red, 3 black. Without zone rules every
+    // tile is town, where nobody fights.
+    virtual int zone_at(Tile /*cell*/) const { return -1; }
+    virtual std::string zone_name(int /*zone*/) const { return "?"; }
+    // "" when players on the two tiles with these PvP flags may fight, else the refusal.
+    virtual std::string pvp_refusal(Tile /*a*/, Tile /*b*/, bool /*a_on*/, bool /*b_on*/) const {
+        return "Tidak ada PvP di sini.";
+    }
+
+    // Rented land, when the world has its rules.
+    virtual bool has_land_rules() const { return false; }
+    // {ok false, msg} or {ok true, cost (platinum), until (unix seconds)}.
+    virtual Json land_quote(std::string_view /*char_name*/, int64_t /*land*/, const std::string& /*plan*/) const {
+        return Json{{"ok", false}, {"msg", "Sewa lahan tidak tersedia."}};
+    }
+    // The current tenant, "" when the land is free.
+    virtual std::string land_owner(int64_t /*land*/) const { return {}; }
+    // Stores the lease and tells every player.
+    virtual void set_land_owner(int64_t /*land*/, const std::string& /*char_name*/, int64_t /*until*/) {}
+    // Item id and count pairs a new tenant is handed.
+    virtual std::vector<std::pair<int64_t, int64_t>> farm_kit() const { return {}; }
 };
 
 }  // namespace tavri

@@ -4,8 +4,11 @@
 // through this interface, made for each world by the factory the program installs. A world
 // without a factory (the world's own tests) has no activities.
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/cell.hpp"
@@ -50,6 +53,20 @@ public:
     virtual bool can_enter_for(engine::Cell /*c*/, std::string_view /*char_name*/) const { return true; }
     // The rented lands' owner map; null without rented land.
     virtual engine::Json land_owners() const { return nullptr; }
+    // The PvP zone of a cell (-1 town) and its name; "" from pvp_refusal lets the pair fight.
+    virtual int zone_at(engine::Cell /*c*/) const { return -1; }
+    virtual std::string zone_name(int /*zone*/) const { return "?"; }
+    virtual std::string pvp_refusal(engine::Cell /*a*/, engine::Cell /*b*/, bool /*a_on*/, bool /*b_on*/) const {
+        return "Tidak ada PvP di sini.";
+    }
+    // The rented land's rules for the authority: quote, tenant, lease and the new tenant's kit.
+    virtual bool has_land_rules() const { return false; }
+    virtual engine::Json land_quote(std::string_view /*char_name*/, int /*land*/, const std::string& /*plan*/) const {
+        return engine::Json{{"ok", false}, {"msg", "Sewa lahan tidak tersedia."}};
+    }
+    virtual std::string land_owner(int /*land*/) const { return {}; }
+    virtual void set_land_owner(int /*land*/, const std::string& /*char_name*/, int64_t /*until*/) {}
+    virtual std::vector<std::pair<int64_t, int64_t>> farm_kit() const { return {}; }
     // A client's harvest hit that the authority accepted.
     virtual void node_hit(engine::Cell /*c*/) {}
     // Each frame, after the target marker: the PvP and arena ticks.

@@ -1,7 +1,9 @@
 #include "world/world_net.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "core/inventory.hpp"
 #include "core/outfit.hpp"
@@ -302,6 +304,60 @@ bool WorldNet::on_dungeon_floor(Tile c) const {
 bool WorldNet::near_dungeon_gate(Tile c, int radius) const {
     const WorldActivities* a = world_.activities();
     return a && a->near_gate(cell(c), radius);
+}
+
+int WorldNet::zone_at(Tile c) const {
+    const WorldActivities* a = world_.activities();
+    return a ? a->zone_at(cell(c)) : ServerWorld::zone_at(c);
+}
+
+std::string WorldNet::zone_name(int zone) const {
+    const WorldActivities* a = world_.activities();
+    return a ? a->zone_name(zone) : ServerWorld::zone_name(zone);
+}
+
+std::string WorldNet::pvp_refusal(Tile x, Tile y, bool x_on, bool y_on) const {
+    const WorldActivities* a = world_.activities();
+    return a ? a->pvp_refusal(cell(x), cell(y), x_on, y_on) : ServerWorld::pvp_refusal(x, y, x_on, y_on);
+}
+
+namespace {
+
+// Land ids beyond int are no land of any map.
+std::optional<int> land_id(int64_t land) {
+    if (land < INT_MIN || land > INT_MAX) return std::nullopt;
+    return static_cast<int>(land);
+}
+
+}  // namespace
+
+bool WorldNet::has_land_rules() const {
+    const WorldActivities* a = world_.activities();
+    return a && a->has_land_rules();
+}
+
+Json WorldNet::land_quote(std::string_view char_name, int64_t land, const std::string& plan) const {
+    const WorldActivities* a = world_.activities();
+    const std::optional<int> id = land_id(land);
+    if (a && id) return a->land_quote(char_name, *id, plan);
+    if (a) return Json{{"ok", false}, {"msg", "Lahan itu tidak ada."}};
+    return ServerWorld::land_quote(char_name, land, plan);
+}
+
+std::string WorldNet::land_owner(int64_t land) const {
+    const WorldActivities* a = world_.activities();
+    const std::optional<int> id = land_id(land);
+    return a && id ? a->land_owner(*id) : std::string();
+}
+
+void WorldNet::set_land_owner(int64_t land, const std::string& char_name, int64_t until) {
+    WorldActivities* a = world_.activities();
+    if (const std::optional<int> id = land_id(land); a && id) a->set_land_owner(*id, char_name, until);
+}
+
+std::vector<std::pair<int64_t, int64_t>> WorldNet::farm_kit() const {
+    const WorldActivities* a = world_.activities();
+    return a ? a->farm_kit() : std::vector<std::pair<int64_t, int64_t>>{};
 }
 
 }  // namespace tavri

@@ -63,6 +63,14 @@ public:
     Tile start_tile() const override;
     bool on_dungeon_floor(Tile cell) const override;
     bool near_dungeon_gate(Tile cell, int radius) const override;
+    int zone_at(Tile cell) const override;
+    std::string zone_name(int zone) const override;
+    std::string pvp_refusal(Tile a, Tile b, bool a_on, bool b_on) const override;
+    bool has_land_rules() const override;
+    Json land_quote(std::string_view char_name, int64_t land, const std::string& plan) const override;
+    std::string land_owner(int64_t land) const override;
+    void set_land_owner(int64_t land, const std::string& char_name, int64_t until) override;
+    std::vector<std::pair<int64_t, int64_t>> farm_kit() const override;
 
     // A name or text from another player, made safe inside chat markup.
     static std::string escape(const std::string& s);

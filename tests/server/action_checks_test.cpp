@@ -74,6 +74,16 @@ TEST_F(ChecksTest, JumpsAreLagNearbyTeleportsFarAndAllowedOnlyWhereTheMapSays) {
     EXPECT_EQ(move(world.start), "");
 }
 
+TEST_F(ChecksTest, ATwoTileStepRoundAWallCornerNeedsAWalkableWay) {
+    world.blocked = {{41, 40}};
+    EXPECT_EQ(move({40, 40}), "");
+    EXPECT_EQ(move({41, 41}), "");  // down, then right
+    EXPECT_EQ(s().move_tok, 6.0);
+    world.blocked = {{41, 40}, {40, 41}};
+    core->moved(2, {40, 40});
+    EXPECT_EQ(move({41, 41}), "lag:lompat 2 petak");
+}
+
 TEST_F(ChecksTest, ACorrectionSilencesReportsForFourSeconds) {
     EXPECT_EQ(move({10, 10}), "");
     EXPECT_EQ(core->check_move(2, {10, 21}), "teleport (10, 10) -> (10, 21)");
@@ -117,9 +127,31 @@ TEST_F(ChecksTest, LootChangesNeedReachRealItemsAndRespectLocks) {
     clock.advance(1.0);
     EXPECT_FALSE(core->check_loot(2, {10, 10}, Json::array(), locked));
     EXPECT_NE(cheat_log().find("mengambil loot terkunci milik Budi"), std::string::npos);
+    EXPECT_EQ(s().strike_t.size(), 2u);  // the reach and the bad item; the grab is no strike
     clock.advance(61.0);
     EXPECT_TRUE(core->check_loot(2, {10, 10}, Json::array(), locked));
     EXPECT_EQ(s().pick[item], 3);
+}
+
+TEST_F(ChecksTest, ALockedStackMustComeBackWithItsOwnerAndLock) {
+    core->moved(2, {10, 10});
+    const int64_t item = 1, lock = core->now() + 60;
+    const Json locked = Json::array({Json::array({item, 3, "Budi", lock, -1}), Json::array({item, 2, "", 0, -1})});
+    auto after = [&](Json entries) {
+        clock.advance(1.0);
+        return core->check_loot(2, {10, 10}, entries, locked);
+    };
+    // Same totals, but the owner rewritten or the lock shortened: the stack is gone.
+    EXPECT_FALSE(after(Json::array({Json::array({item, 3, "Ani", lock, -1}), Json::array({item, 2, "", 0, -1})})));
+    EXPECT_FALSE(after(Json::array({Json::array({item, 5, "", 0, -1})})));
+    EXPECT_FALSE(after(Json::array({Json::array({item, 3, "Budi", lock - 59, -1}), Json::array({item, 2, "", 0, -1})})));
+    EXPECT_TRUE(s().pick.empty());
+    // Taking only the free stack, or adding to the tile, leaves the lock whole.
+    EXPECT_TRUE(after(Json::array({Json::array({item, 3, "Budi", lock, -1})})));
+    EXPECT_EQ(s().pick[item], 2);
+    EXPECT_TRUE(after(Json::array({Json::array({item, 1, "", 0, -1}), Json::array({item, 3, "Budi", lock, -1}),
+                                   Json::array({item, 2, "", 0, -1})})));
+    EXPECT_TRUE(s().strike_t.empty());
 }
 
 TEST_F(ChecksTest, HarvestHitsNeedReachAndAPause) {

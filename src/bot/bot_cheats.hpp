@@ -1,0 +1,58 @@
+#pragma once
+// The load bot's cheats: what a tampered client would send, so the server's checks can
+// be watched refusing it.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "net/net.hpp"
+
+namespace tavri {
+
+class BotMap;
+
+// One cheat a bot repeats while it plays, once every `every` seconds: a burst of steps
+// faster than walking (`speed`), a jump across the map (`teleport`), a save holding a key
+// no save has (`save-key`), a floor-loot change far from the bot (`far-loot`), a PvP hit
+// on a player out of reach (`pvp-range`), a monster hit with more splash targets than
+// allowed (`splash`) and one whose damage is no number (`nan`). The server answers with
+// corrections, refusals and strikes; the bot only counts what it sent.
+class BotCheat {
+public:
+    enum class Mode { speed, teleport, save_key, far_loot, pvp_range, splash, nan };
+    static constexpr int SPEED_BURST = 12;      // steps sent at once, more than the burst allows
+    static constexpr int FAR = 20;              // tiles off for the jump and the loot change
+    static constexpr int SPLASH_TARGETS = 12;   // the server takes eight
+    static constexpr int64_t LOOT_ITEM = 1;
+
+    static std::optional<Mode> parse(std::string_view name);
+    static std::string_view name(Mode m);
+    static const std::vector<std::string_view>& names();
+
+    BotCheat(Mode mode, Net& net, BotMap& map, double every = 1.0) : mode_(mode), net_(net), map_(map), every_(every) {}
+
+    // Where the bot first reports itself, given where it meant to start: `pvp-range`
+    // stands far off, so its hits come from out of reach.
+    Tile start(Tile planned);
+    // One frame while the bot plays; `at` is where it stands (the steps of `speed` end
+    // where they began).
+    void poll(double dt, Tile at);
+    int64_t sent() const { return sent_; }
+    Mode mode() const { return mode_; }
+
+private:
+    bool act(Tile at);
+    // A walkable cell `FAR` tiles or more from `at` (a far one anyway when the map has none).
+    Tile far_from(Tile at);
+
+    Mode mode_;
+    Net& net_;
+    BotMap& map_;
+    double every_;
+    double wait_ = 1.0;  // first cheat a moment after entering, once the place is set
+    int64_t sent_ = 0;
+    int target_ = 0;  // the next peer id a PvP hit goes to, counted from 2
+};
+
+}  // namespace tavri

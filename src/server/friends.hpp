@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/json.hpp"
+
+namespace tavri {
+
+class ServerCore;
+
+// A player's one-way friend list on the dedicated server: listing with who is online,
+// adding a character that exists (told at once when online) and removing one. The list
+// lives in the session and is written into the character's record on every change.
+class Friends {
+public:
+    // The answer to "friend" with {op, name}: {ok, msg, friends}.
+    static engine::Json handle(ServerCore& core, int peer, const engine::Json& args);
+    // FriendEntry records {n, on} of a list.
+    static engine::Json entries(const ServerCore& core, const std::vector<std::string>& names);
+};
+
+}  // namespace tavri

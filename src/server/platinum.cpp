@@ -1,0 +1,149 @@
+#include "server/platinum.hpp"
+
+#include <algorithm>
+#include <ctime>
+
+#include "core/premium.hpp"
+#include "core/saturating.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/format.hpp"
+#include "engine/core/paths.hpp"
+#include "server/accounts.hpp"
+#include "server/server_world.hpp"
+
+namespace tavri {
+
+using engine::Json;
+
+namespace {
+
+ServerCore::Spend refuse(std::string msg) { return {Json{{"ok", false}, {"msg", std::move(msg)}}, nullptr}; }
+
+int64_t balance(const Json& account) { return engine::json_int(account, "platinum", 0); }
+
+void charge(Json& account, int64_t price, Json history) {
+    account["platinum"] = sat_sub(balance(account), price);
+    history["platinum"] = -price;
+    Accounts::log_history(account, std::move(history));
+}
+
+bool owns_skin(const Json& account, std::string_view id) {
+    for (const auto& s : engine::json_array(account, "skins"))
+        if (s.is_string() && s.get_ref<const std::string&>() == id) return true;
+    return false;
+}
+
+}  // namespace
+
+void Platinum::install() {
+    core_.add_spend_request("buy_skin", [p = *this](int, Json& a, const Json& args) {
+        return p.buy_skin(a, engine::json_str(args, "id", ""));
+    });
+    core_.add_spend_request("premium", [p = *this](int peer, Json& a, const Json& args) {
+        return p.buy_premium(peer, a, engine::json_str(args, "id", ""));
+    });
+    core_.add_spend_request("wh_tab", [p = *this](int peer, Json& a, const Json&) { return p.buy_wh_tab(peer, a); });
+    core_.add_spend_request("rent", [p = *this](int peer, Json& a, const Json& args) {
+        const Json& land = args.contains("land") ? args["land"] : Json();
+        // A land id that is no whole number names no land.
+        const int64_t id = land.is_number_integer() ? land.get<int64_t>() : (land.is_null() ? 0 : -1);
+        return p.rent(peer, a, id, engine::json_str(args, "plan", ""));
+    });
+}
+
+Platinum::Spend Platinum::buy_skin(Json& account, std::string_view skin_id) const {
+    // Read anew for every purchase, so a changed price counts at once.
+    const Json stock = engine::load_json_object(engine::data_path("data/skin_stock.json"));
+    const Json& skins = engine::json_object(stock, "skins");
+    const std::string id(skin_id);
+    if (id.empty() || !skins.contains(id) || !skins[id].is_object()) return refuse("Skin tidak ditemukan.");
+    if (owns_skin(account, id)) return refuse("Skin ini sudah kamu miliki.");
+    const Json& skin = skins[id];
+    const int64_t price = engine::json_int(skin, "price", 0);
+    if (price <= 0 || price > balance(account)) return refuse(engine::format("Platinum tidak cukup (butuh %d).", {price}));
+    charge(account, price, Json{{"type", "spend"}, {"for", "skin:" + id}});
+    if (!account["skins"].is_array()) account["skins"] = Json::array();
+    account["skins"].push_back(id);
+    const std::string name = engine::json_str(skin, "name", id);
+    return {Json{{"ok", true}, {"msg", engine::format("Skin %s dibeli (-%d platinum).", {name, price})}}, nullptr};
+}
+
+Platinum::Spend Platinum::buy_premium(int peer, Json& account, std::string_view package_id) const {
+    const Json packages = Premium::packages();
+    const Json* pack = nullptr;
+    for (const auto& p : packages)
+        if (p.is_object() && engine::json_str(p, "id", "") == package_id) {
+            pack = &p;
+            break;
+        }
+    if (!pack || package_id.empty()) return refuse("Paket tidak ditemukan.");
+    const int64_t price = engine::json_int(*pack, "platinum", 0);
+    if (price > balance(account)) return refuse(engine::format("Platinum tidak cukup (butuh %d).", {price}));
+    const int64_t days = std::max<int64_t>(0, engine::json_int(*pack, "days", 0));
+    // Days bought while premium runs are added to its end.
+    const int64_t from = std::max(engine::json_int(account, "premium_until", 0), core_.now());
+    const int64_t until = sat_add(from, sat_mul(days, DAY));
+    charge(account, price, Json{{"type", "premium"}, {"id", std::string(package_id)}});
+    account["premium_until"] = until;
+    const std::string name = engine::json_str(*pack, "name", std::string(package_id));
+    return {Json{{"ok", true}, {"msg", engine::format("%s aktif!", {name})}}, [this, peer, until] {
+                if (PlayerSession* s = core_.find_session(peer)) s->premium_until = until;
+            }};
+}
+
+Platinum::Spend Platinum::buy_wh_tab(int peer, Json& account) const {
+    const int64_t have = Accounts::wh_open(account, Premium::wh_free_tabs());
+    if (have >= WH_TABS) return refuse("Semua tab gudang sudah terbuka.");
+    const int64_t price = Premium::wh_tab_price();
+    const int64_t bal = balance(account);
+    if (price > bal)
+        return refuse(engine::format("Platinum tidak cukup. Butuh %d platinum, kamu punya %d.", {price, bal}));
+    const int64_t open = have + 1;
+    charge(account, price, Json{{"type", "spend"}, {"for", engine::format("gudang_tab_%d", {open})}});
+    account["wh_tabs"] = open;
+    return {Json{{"ok", true}, {"msg", engine::format("Tab gudang %d terbuka! (-%d platinum)", {open, price})}},
+            [this, peer, open] {
+                if (PlayerSession* s = core_.find_session(peer)) s->wh_open = open;
+            }};
+}
+
+Platinum::Spend Platinum::rent(int peer, Json& account, int64_t land, const std::string& plan) const {
+    ServerWorld* world = core_.world;
+    if (!world || !world->has_land_rules()) return refuse("Sewa lahan tidak tersedia.");
+    const PlayerSession* s = core_.find_session(peer);
+    if (!s || s->char_name.empty()) return refuse("Belum memilih karakter.");
+    const std::string tenant = s->char_name;
+    Json quote = world->land_quote(tenant, land, plan);
+    if (!engine::json_bool(quote, "ok", false))
+        return refuse(engine::json_str(quote, "msg", "Sewa lahan tidak tersedia."));
+    const int64_t cost = engine::json_int(quote, "cost", 0);
+    const int64_t until = engine::json_int(quote, "until", 0);
+    const int64_t bal = balance(account);
+    if (cost > bal) return refuse(engine::format("Platinum belum cukup. Butuh %d platinum, kau punya %d.", {cost, bal}));
+    charge(account, cost, Json{{"type", "spend"}, {"for", engine::format("lahan_%d_%s", {land, plan})}});
+    const bool was_free = world->land_owner(land).empty();
+    const std::string msg =
+        engine::format("Lahan %d milikmu sampai %s (-%d platinum).", {land, lease_end_text(until), cost});
+    return {Json{{"ok", true}, {"msg", msg}}, [this, peer, land, tenant, until, was_free] {
+                ServerWorld* w = core_.world;
+                if (!w) return;
+                w->set_land_owner(land, tenant, until);
+                // The client hands a new tenant the kit itself; the next save may hold it.
+                PlayerSession* p = core_.find_session(peer);
+                if (!was_free || !p) return;
+                for (const auto& [item, count] : w->farm_kit())
+                    if (count > 0) p->pick[item] = sat_add(p->pick[item], count);
+            }};
+}
+
+std::string Platinum::lease_end_text(int64_t unix_seconds) {
+    const auto t = static_cast<std::time_t>(unix_seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char out[96];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min);
+    return out;
+}
+
+}  // namespace tavri

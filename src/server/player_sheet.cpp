@@ -1,0 +1,47 @@
+#include "server/player_sheet.hpp"
+
+#include "core/saturating.hpp"
+#include "engine/core/ascii_text.hpp"
+#include "engine/core/format.hpp"
+#include "engine/core/utf8_text.hpp"
+#include "server/pvp_check.hpp"
+#include "server/server_core.hpp"
+
+namespace tavri {
+
+using engine::Json;
+
+Json PlayerSheet::player_info(ServerCore& core, std::string_view raw_name) {
+    const int peer = core.online_char(raw_name);
+    const PlayerSession* s = peer ? core.find_session(peer) : nullptr;
+    if (!s || s->char_name.empty())
+        return Json{{"ok", false},
+                    {"msg", engine::format("Pemain \"%s\" tidak sedang online.", {engine::utf8_prefix(raw_name, 40)})}};
+    const Json& save = s->save;
+    const Json& stats = engine::json_object(save, "stats");
+    int64_t kills = 0;
+    const Json& per_monster = engine::json_object(stats, "kills");
+    for (auto it = per_monster.begin(); it != per_monster.end(); ++it)
+        if (it->is_number_integer()) kills = sat_add(kills, it->get<int64_t>());
+    Json gather = Json::object();
+    const Json& skills = engine::json_object(save, "gather");
+    for (auto it = skills.begin(); it != skills.end(); ++it)
+        if (it->is_object()) gather[it.key()] = engine::json_int(*it, "level", 1);
+    Json info{{"name", s->char_name},
+              {"level", engine::json_int(save, "level", 1)},
+              {"vocation", s->vocation.empty() ? std::string("warrior") : s->vocation},
+              {"guild", core.guilds.guild_name_of(s->char_name)},
+              {"pk", engine::json_int(stats, "pk", 0)},
+              {"deaths_pvp", engine::json_int(stats, "pd", 0)},
+              {"kills", kills},
+              {"gather", std::move(gather)},
+              {"farm_xp", engine::json_int(save, "farm_xp", 0)},
+              {"pvp", s->pvp},
+              {"equip", PvpCheck::equip_of(save)},
+              {"look", s->look.is_object() ? s->look : Json::object()},
+              {"history", core.pvp.kills.history(s->char_name)},
+              {"fame", core.pvp.kills.fame_of(s->char_name)}};
+    return Json{{"ok", true}, {"msg", ""}, {"info", std::move(info)}};
+}
+
+}  // namespace tavri

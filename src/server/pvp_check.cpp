@@ -1,0 +1,131 @@
+#include "server/pvp_check.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/items.hpp"
+#include "core/saturating.hpp"
+#include "engine/core/format.hpp"
+#include "server/action_checks.hpp"
+#include "server/server_core.hpp"
+#include "server/server_world.hpp"
+
+namespace tavri {
+
+using engine::Json;
+
+namespace {
+
+int64_t chebyshev(Tile a, Tile b) { return std::max(std::llabs(int64_t{a.x} - b.x), std::llabs(int64_t{a.y} - b.y)); }
+
+Json tile_json(Tile t) { return Json::array({t.x, t.y}); }
+
+std::string vocation_of(const PlayerSession& s) {
+    if (!s.vocation.empty()) return s.vocation;
+    return engine::json_str(s.save, "vocation", "warrior");
+}
+
+}  // namespace
+
+std::string PvpCheck::element(const Json& data) {
+    const std::string e = engine::json_str(data, "elem", "hit");
+    return std::find(Items::ELEMENTS.begin(), Items::ELEMENTS.end(), e) != Items::ELEMENTS.end() ? e : "hit";
+}
+
+Json PvpCheck::equip_of(const Json& save) {
+    Json out = Json::object();
+    const Json& eq = engine::json_object(save, "equip");
+    for (auto it = eq.begin(); it != eq.end(); ++it) {
+        if (!Items::is_slot(it.key()) || !it->is_number_integer()) continue;
+        if (const int64_t id = it->get<int64_t>(); id > 0) out[it.key()] = id;
+    }
+    return out;
+}
+
+int64_t PvpCheck::fame_of_victim(const Json& save) {
+    int64_t worn = 0;
+    const Json eq = equip_of(save);
+    for (auto it = eq.begin(); it != eq.end(); ++it) worn = sat_add(worn, Items::instance().price(it->get<int64_t>()));
+    return sat_add(worn / 10, sat_mul(100, engine::json_int(save, "level", 1)));
+}
+
+Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) {
+    const Json drop = Json::object();
+    PlayerSession* a = core_.find_session(from);
+    if (!a || !a->in_world) return drop;
+    if (kind != "hit") return drop;  // results and kills come only from the server
+    PlayerSession* v = from == to ? nullptr : core_.find_session(to);
+    ServerWorld* world = core_.world;
+    if (!v || !v->in_world || !world || a->tile.is_none() || v->tile.is_none()) return drop;
+    const double t = core_.nowf();
+    // hit_t 0: no hit yet.
+    if (a->hit_t > 0 && t - a->hit_t < core_.n("pvp_min_interval", 0.45)) return drop;
+    if (chebyshev(a->tile, v->tile) > a->range + 1) {
+        core_.strike(from, engine::format("serang PvP dari jarak %s -> %s",
+                                          {ActionChecks::tile_text(a->tile), ActionChecks::tile_text(v->tile)}));
+        return drop;
+    }
+    if (!world->pvp_refusal(a->tile, v->tile, a->pvp, v->pvp).empty()) return drop;
+    a->hit_t = t;
+
+    // A non-finite claim reads as 0.
+    double raw = engine::json_num(data, "raw", 0);
+    if (raw > a->raw_cap) {
+        core_.log_cheat(from, engine::format("damage PvP %d dipotong ke batas %d",
+                                             {trunc_to_i64(raw), trunc_to_i64(a->raw_cap)}));
+        raw = a->raw_cap;
+    }
+    raw = std::max(raw, 0.0);
+    a->last_combat = v->last_combat = core_.now();
+    const std::string elem = element(data);
+
+    if (v->cs && !v->cs->dead && hurt) {
+        const int zone = std::min(world->zone_at(a->tile), world->zone_at(v->tile));
+        const double dealt = hurt(to, raw, elem, from, a->char_name);
+        // Combat may have ended sessions (a kick); look them up again.
+        a = core_.find_session(from);
+        v = core_.find_session(to);
+        if (!a || !v || !v->cs) return drop;
+        const bool killed = v->cs->dead;
+        link_.pvp_from(from, to, "result",
+                       Json{{"dmg", round_half_away(dealt)},
+                            {"killed", killed},
+                            {"zone", world->zone_at(v->tile)},
+                            {"hp", std::max<int64_t>(0, round_half_away(v->cs->hp))},
+                            {"hp_max", round_half_away(v->cs->hp_max)}});
+        if (killed) {
+            const Json notice{{"killer", a->char_name}, {"victim", v->char_name}, {"zone", zone}};
+            for (const auto& [peer, s] : core_.sessions)
+                if (s.in_world) link_.pvp_from(peer, to, "kill", notice);
+            log_kill(*a, *v, zone, world->in_arena(v->tile));
+        }
+    }
+    return Json{{"raw", raw},
+                {"elem", elem},
+                {"name", a->char_name},
+                {"pvp", a->pvp},
+                {"hp", a->cs ? round_half_away(a->cs->hp) : 0},
+                {"hp_max", a->cs ? round_half_away(a->cs->hp_max) : 1},
+                {"tile", tile_json(a->tile)}};
+}
+
+void PvpCheck::log_kill(const PlayerSession& killer, const PlayerSession& victim, int zone, bool arena) {
+    const ServerWorld* world = core_.world;
+    const std::string place = arena ? "Arena PvP" : (world ? world->zone_name(zone) : "?");
+    kills.add(Json{{"t", core_.now()},
+                   {"k", killer.char_name},
+                   {"v", victim.char_name},
+                   {"place", place},
+                   {"zone", zone},
+                   {"kl", engine::json_int(killer.save, "level", 1)},
+                   {"vl", engine::json_int(victim.save, "level", 1)},
+                   {"kv", vocation_of(killer)},
+                   {"vv", vocation_of(victim)},
+                   {"ke", equip_of(killer.save)},
+                   {"ve", equip_of(victim.save)},
+                   {"kk", killer.look.is_object() ? killer.look : Json::object()},
+                   {"vk", victim.look.is_object() ? victim.look : Json::object()},
+                   {"fame", fame_of_victim(victim.save)}});
+}
+
+}  // namespace tavri

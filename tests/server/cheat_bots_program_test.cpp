@@ -1,0 +1,106 @@
+// The dedicated program against bots that cheat, each in its own process, while an honest
+// bot plays beside them: every cheat is corrected, refused or ends in a kick, and the
+// cheat log names it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/files.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/paths.hpp"
+#include "support/bot_process.hpp"
+#include "support/program_process.hpp"
+
+namespace tavri::test {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Json;
+
+struct Cheat {
+    std::string mode, name;  // the character is name + "0"
+    std::vector<std::string> log;
+    bool kicked;
+    const char* answered;  // the report's count that must have grown, or ""
+};
+
+// A cheat-log line of the character holding `what`.
+bool logged(const std::string& log, const std::string& character, const std::string& what) {
+    size_t from = 0;
+    for (size_t nl; (nl = log.find('\n', from)) != std::string::npos; from = nl + 1) {
+        const std::string line = log.substr(from, nl - from);
+        if (line.find("karakter=" + character + "  ") != std::string::npos && line.find(what) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(CheatBotsProgram, EachCheatIsCorrectedRefusedOrKickedWhileAnHonestBotPlays) {
+    if (!bot_built() || !fs::exists(std::string(TAVRI_TEST_BIN_DIR) + "/tavri"))
+        GTEST_SKIP() << "tavri or tavri-bot is not built";
+    const std::string user = engine::user_dir() + "/cheat_bots";
+    fs::remove_all(user);
+    engine::make_dirs(user + "/server");
+    // Every bot registers from this one address.
+    ASSERT_TRUE(engine::write_text(user + "/server/server_config.json", R"({"register_per_ip_per_hour": 50})"));
+    const int port = free_udp_port();
+    ASSERT_GT(port, 0);
+    ProgramProcess server({"--server", "--", "--port", std::to_string(port)}, user, user + "/console.txt");
+    ASSERT_TRUE(server.wait_for("Tekan Ctrl+C untuk berhenti.")) << server.console();
+    const std::string addr = "127.0.0.1:" + std::to_string(port);
+
+    const std::vector<Cheat> cheats = {
+        {"speed", "Laju", {"GERAK DITOLAK: terlalu cepat berulang kali (speed hack?)"}, false, "corrections"},
+        {"teleport", "Lompat", {"GERAK DITOLAK: teleport ("}, false, "corrections"},
+        {"save-key", "Kunci", {"SIMPAN DITOLAK: kunci data tidak dikenal: god_mode"}, false, "refusals"},
+        {"far-loot", "Jarah", {"ubah loot dari jauh", "DIKELUARKAN (pelanggaran berulang)"}, true, ""},
+        {"pvp-range", "Jauh", {"serang PvP dari jarak", "DIKELUARKAN (pelanggaran berulang)"}, true, ""},
+    };
+    auto bot = [&](const std::string& name, const std::vector<std::string>& extra) {
+        std::vector<std::string> args{"--bots", "1", "--server", addr, "--cert", user + "/server/server_cert.crt",
+                                      "--user", "u" + name, "--name", name, "--seconds", "12",
+                                      "--report", user + "/" + name + ".json"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return std::make_unique<ProgramProcess>(args, "", user + "/" + name + ".txt", std::vector<std::string>{},
+                                                "tavri-bot");
+    };
+    auto honest = bot("Jujur", {});
+    std::vector<std::unique_ptr<ProgramProcess>> cheaters;
+    for (const Cheat& c : cheats) cheaters.push_back(bot(c.name, {"--cheat", c.mode}));
+    honest->wait_exit(90);
+    for (auto& p : cheaters) p->wait_exit(90);
+
+    const Json fair = engine::load_json_object(user + "/Jujur.json");
+    ASSERT_EQ(engine::json_int(fair, "playing", 0), 1) << fair.dump() << honest->console();
+    const Json& me = fair["per_bot"][0];
+    EXPECT_GT(engine::json_int(me, "steps_back", 0), 10) << me.dump();
+    EXPECT_EQ(engine::json_int(me, "corrections", -1), 0) << me.dump();
+    EXPECT_EQ(engine::json_int(me, "refusals", -1), 0) << me.dump();
+
+    const std::string log = engine::read_text(user + "/server/cheat_log.txt").value_or("");
+    EXPECT_EQ(log.find("karakter=Jujur0"), std::string::npos) << log;
+    for (size_t i = 0; i < cheats.size(); ++i) {
+        const Cheat& c = cheats[i];
+        const Json report = engine::load_json_object(user + "/" + c.name + ".json");
+        ASSERT_FALSE(report.empty()) << c.mode << ": " << cheaters[i]->console();
+        const Json& r = report["per_bot"][0];
+        EXPECT_GT(engine::json_int(r, "cheats_sent", 0), 0) << c.mode;
+        for (const std::string& want : c.log)
+            EXPECT_TRUE(logged(log, c.name + "0", want)) << c.mode << " wants " << want << "\n" << log;
+        EXPECT_EQ(r["phase"] == "failed", c.kicked) << c.mode << " " << r.dump();
+        if (*c.answered) {
+            EXPECT_GT(engine::json_int(r, c.answered, 0), 0) << c.mode << " " << r.dump();
+        }
+    }
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait_exit(), 0) << server.console();
+    fs::remove_all(user);
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -3,6 +3,7 @@
 #include "core/quests.hpp"
 #include "core/saturating.hpp"
 #include "server/claimed_quests.hpp"
+#include "server/validator.hpp"
 #include "server/server_core.hpp"
 
 namespace tavri {
@@ -37,6 +38,10 @@ std::string QuestClaims::refusal(ServerCore& core, int peer, PlayerSession& s, c
             if (Quests::counts_for_chain(e, s.vocation) && !settled(s, e)) return "Selesaikan dulu quest NPC sebelumnya.";
         }
     }
+    // Gold beyond what a save may hold would leave the character unable to save again.
+    const int64_t gold = engine::json_int(engine::json_object(q, "reward"), "gold", 0);
+    if (gold > 0 && sat_add(sat_add(engine::json_int(s.save, "gold", 0), s.earn_gold), gold) > Validator::GOLD_MAX)
+        return "Emasmu sudah terlalu banyak untuk menerima hadiah ini. Belanjakan atau simpan dulu sebagian.";
     return {};
 }
 

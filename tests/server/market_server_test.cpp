@@ -33,7 +33,7 @@ struct MarketServerTest : ServerTest {
 TEST_F(MarketServerTest, OnlyAPlayerWithACharacterUsesTheMarket) {
     join(5, "tamu");
     EXPECT_EQ(market(5, {{"op", "list"}})["msg"], "Belum masuk ke dunia.");
-    EXPECT_EQ(market(9, {{"op", "list"}})["msg"], "Belum masuk ke dunia.");
+    EXPECT_EQ(market(9, {{"op", "list"}})["msg"], "Belum masuk.");  // no session: the dispatcher answers
     EXPECT_EQ(market(2, {{"op", "x"}})["msg"], "Perintah pasar tidak dikenal.");
 }
 

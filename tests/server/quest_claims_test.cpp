@@ -92,6 +92,18 @@ TEST_F(QuestClaimsTest, AClaimCountsOnceAndLetsItsRewardIntoTheNextSave) {
     EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "done in the accepted save";
 }
 
+TEST_F(QuestClaimsTest, AGoldRewardThatWouldPassTheSaveCapIsRefusedAndStaysClaimable) {
+    s().save["gold"] = Validator::GOLD_MAX - 60000;
+    s().earn_gold = 20000;
+    const Json r = claim("first");
+    EXPECT_FALSE(r["ok"].get<bool>());
+    EXPECT_EQ(r["msg"], "Emasmu sudah terlalu banyak untuk menerima hadiah ini. Belanjakan atau simpan dulu sebagian.");
+    EXPECT_TRUE(s().q_claimed.empty());
+    EXPECT_EQ(s().earn_gold, 20000);
+    s().earn_gold = 0;
+    EXPECT_TRUE(claim("first")["ok"].get<bool>());
+}
+
 TEST_F(QuestClaimsTest, AClaimHoldsForTheCharacterAcrossReconnectsButNotForItsSiblings) {
     ASSERT_TRUE(claim("first")["ok"].get<bool>());
     ASSERT_TRUE(claim("daily")["ok"].get<bool>());

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "engine/core/clock.hpp"
 #include "engine/core/file_stamps.hpp"
@@ -33,8 +33,10 @@ struct QuietLink : tavri::ServerLink {
 // A core over `chars` stored characters, each a new character's record with some play on it.
 std::unique_ptr<tavri::ServerCore> core_with(int64_t chars) {
     if (!std::getenv("TAVRI_DATA_DIR")) setenv("TAVRI_DATA_DIR", TAVRI_BENCH_PACKAGE_DIR, 1);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tavri-bench-XXXXXX").string();
-    if (char* made = mkdtemp(tmpl.data())) setenv("TAVRI_USER_DIR", made, 1);
+    // Thousands of files a run: the folders go when the program ends.
+    static std::vector<std::unique_ptr<engine::ScratchDir>> folders;
+    folders.push_back(std::make_unique<engine::ScratchDir>("tavri-bench"));
+    if (!folders.back()->path().empty()) setenv("TAVRI_USER_DIR", folders.back()->path().c_str(), 1);
     Json cfg = Json::object();
     for (const auto& e : tavri::ServerConfig::defaults()) cfg[std::string(e.key)] = e.def;
     cfg["status_file"] = "";

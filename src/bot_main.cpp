@@ -2,6 +2,7 @@
 // does the greeting or the login exchange, optionally creates and plays a
 // character, and prints every reply and message it receives as one JSON line.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,13 +31,16 @@ void usage(std::FILE* to) {
                  "       tavri-bot --lan [--host] [--server HOST:PORT] [--name CHARACTER] [--walk N] [--say TEXT]\n"
                  "                 [--seconds S]\n"
                  "       tavri-bot --bots N [--server HOST:PORT] [--cert FILE] [--user PREFIX] [--password TEXT]\n"
-                 "                 [--login] [--spread TILES] [--seconds S] [--report FILE] [--cheat MODE]\n"
+                 "                 [--login] [--spread TILES] [--fight] [--near X,Y] [--seconds S] [--report FILE] [--cheat MODE]\n"
                  "  --bots runs N players in this process: each registers PREFIX<i> (or logs in with\n"
                  "  --login), makes or plays character Bot<i>, walks, chats and sends its save; once all\n"
                  "  are in it measures S seconds (default 10) and prints one JSON report (or writes FILE);\n"
                  "  --spread starts them within TILES of the map's start instead of all over the map.\n"
                  "  --cheat makes every bot (one without --bots) cheat while it plays, once a second:\n"
                  "  speed, teleport, save-key, far-loot, pvp-range, splash or nan.\n"
+                 "  --fight makes them walk to the nearest monster the server shows and strike it, and\n"
+                 "  report the fight (monster steps, hits, hurts, kills seen, rewards); --near X,Y starts\n"
+                 "  them around that cell.\n"
                  "  --lan joins a LAN game (--host opens one on the port instead) and enters its world;\n"
                  "  once another player is seen it walks N steps to the right and says TEXT.\n"
                  "  default server 127.0.0.1:7777; --cert pins that certificate instead of the packaged one;\n"
@@ -63,16 +67,20 @@ struct Options {
     bool login = false;
     std::string report;
     std::string cheat;
+    bool fight = false, near = false;
+    int64_t near_x = 0, near_y = 0;
 };
 
-bool parse_pos(const std::string& v, Options& o) {
+bool parse_xy(const std::string& v, int64_t& x, int64_t& y) {
     char* end = nullptr;
-    o.save_x = std::strtoll(v.c_str(), &end, 10);
+    x = std::strtoll(v.c_str(), &end, 10);
     if (!end || *end != ',') return false;
-    const char* y = end + 1;
-    o.save_y = std::strtoll(y, &end, 10);
-    return end && end != y && *end == '\0';
+    const char* ys = end + 1;
+    y = std::strtoll(ys, &end, 10);
+    return end && end != ys && *end == '\0' && x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX;
 }
+
+bool parse_pos(const std::string& v, Options& o) { return parse_xy(v, o.save_x, o.save_y); }
 
 bool parse_server(const std::string& v, Options& o) {
     const size_t colon = v.rfind(':');
@@ -119,6 +127,8 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--spread") { if (!value(v)) return false; o.spread = std::atoi(v.c_str()); }
         else if (a == "--report") { if (!value(o.report)) return false; }
         else if (a == "--cheat") { if (!value(o.cheat) || !tavri::BotCheat::parse(o.cheat)) return false; if (o.bots == 0) o.bots = 1; }
+        else if (a == "--fight") o.fight = true;
+        else if (a == "--near") { if (!value(v) || !parse_xy(v, o.near_x, o.near_y)) return false; o.near = true; }
         else return false;
     }
     return true;
@@ -164,6 +174,8 @@ int run_swarm(const Options& o) {
     s.spread_sources = o.host.starts_with("127.");
     if (s.spread_sources) s.logins_in_flight = 16;
     s.bot.cheat = o.cheat;
+    s.bot.fight = o.fight;
+    if (o.near) s.bot.near = {static_cast<int32_t>(o.near_x), static_cast<int32_t>(o.near_y)};
     tavri::BotSwarm swarm(s);
     std::string why;
     if (!swarm.ready(&why)) {

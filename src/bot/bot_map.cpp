@@ -49,4 +49,16 @@ Tile BotMap::spot(size_t i, int radius) {
     return from[(i * 7919) % from.size()];
 }
 
+Tile BotMap::spot_near(Tile centre, size_t i) const {
+    std::vector<std::pair<int64_t, Tile>> near;
+    for (const Tile t : cells_) {
+        const int64_t d = std::max(std::abs(int64_t{t.x} - centre.x), std::abs(int64_t{t.y} - centre.y));
+        if (d > 0 && d <= 3) near.emplace_back(d, t);
+    }
+    if (near.empty()) return NO_TILE;
+    // Nearest first; among equals the sorted order of the cells.
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return near[i % near.size()].second;
+}
+
 }  // namespace tavri

@@ -23,6 +23,8 @@ public:
     // The `i`-th of the walkable cells in a fixed order (wrapping), so bots spread out:
     // over the whole map, or within `radius` tiles of its start tile when above 0.
     Tile spot(size_t i, int radius = 0);
+    // The `i`-th nearest walkable cell around `centre` (wrapping), never `centre` itself.
+    Tile spot_near(Tile centre, size_t i) const;
     size_t size() const { return cells_.size(); }
 
 private:

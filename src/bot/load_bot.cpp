@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "bot/bot_cheats.hpp"
+#include "bot/bot_fighter.hpp"
 #include "bot/bot_map.hpp"
 #include "engine/core/json.hpp"
 
@@ -27,6 +28,7 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x7a571 + s_.index, s_.index) {
+    if (s_.fight) fighter_ = std::make_unique<BotFighter>(net_, map_);
     net_.online_result.connect(conns_, [this](bool ok, const std::string& msg) { on_login(ok, msg); });
     net_.chars_changed.connect(conns_, [this](const Json&) {
         if (phase_ == Phase::choosing) choose();
@@ -103,7 +105,7 @@ void LoadBot::choose() {
 
 void LoadBot::enter() {
     phase_ = Phase::entering;
-    at_ = map_.spot(s_.index, s_.spread);
+    at_ = s_.near.is_none() ? map_.spot(s_.index, s_.spread) : map_.spot_near(s_.near, s_.index);
     if (const auto mode = BotCheat::parse(s_.cheat); mode && !cheat_) cheat_ = std::make_unique<BotCheat>(*mode, net_, map_);
     if (cheat_) at_ = cheat_->start(at_);
     Json info{{"name", s_.name}, {"level", 1}, {"vocation", "warrior"}, {"pvp", false}};
@@ -140,9 +142,17 @@ void LoadBot::poll(double dt, double now) {
     net_.poll(dt);
     if (phase_ != Phase::playing) return;
     if (cheat_) cheat_->poll(dt, at_);
+    if (fighter_) fighter_->strike(dt, at_);
     if ((step_t_ -= dt) <= 0) {
         step_t_ += s_.step_every;
-        walk(now);
+        if (!fighter_) {
+            walk(now);
+        } else if (auto next = fighter_->step(at_)) {
+            facing_ = next->x != at_.x ? (next->x < at_.x ? 2 : 3) : (next->y < at_.y ? 1 : 0);
+            at_ = *next;
+            net_.send_pos(at_, DIRS[facing_], true);
+            pending_.emplace_back(at_, now);
+        }
     }
     if ((chat_t_ -= dt) <= 0) {
         chat_t_ += s_.chat_every * (0.5 + rng_.randf());
@@ -163,11 +173,12 @@ void LoadBot::reset_figures() {
     out0_ = bytes_out();
     latency_ms_.clear();
     refusals_ = corrections_ = batches_ = positions_ = chats_ = 0;
+    if (fighter_) fighter_->reset_figures();
 }
 
 LoadBot::Json LoadBot::report(double seconds) const {
     const double s = std::max(seconds, 1e-3);
-    return Json{{"name", s_.name},
+    Json out{{"name", s_.name},
                 {"phase", phase_ == Phase::playing ? "playing" : phase_ == Phase::failed ? "failed" : "connecting"},
                 {"why", why_},
                 {"bytes_in_per_s", static_cast<double>(bytes_in() - in0_) / s},
@@ -183,6 +194,8 @@ LoadBot::Json LoadBot::report(double seconds) const {
                 {"corrections", corrections_},
                 {"cheat", s_.cheat},
                 {"cheats_sent", cheat_ ? cheat_->sent() : 0}};
+    if (fighter_) fighter_->report(out);
+    return out;
 }
 
 }  // namespace tavri

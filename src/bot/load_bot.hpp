@@ -13,6 +13,7 @@
 namespace tavri {
 
 class BotCheat;
+class BotFighter;
 class BotMap;
 
 // A player without a screen on the dedicated server: registers or logs in, makes or
@@ -37,6 +38,10 @@ public:
         double chat_every = 20;
         double save_every = 15;
         std::string cheat;  // a BotCheat mode, "" for an honest player
+        // Fights the monsters near it instead of wandering (see BotFighter).
+        bool fight = false;
+        // Starts on a walkable cell around this one instead (the i-th nearest but itself).
+        Tile near = NO_TILE;
     };
     enum class Phase { waiting, logging_in, choosing, entering, playing, failed };
 
@@ -82,6 +87,7 @@ private:
     int64_t refusals_ = 0, corrections_ = 0, batches_ = 0, positions_ = 0, chats_ = 0;
     std::vector<int> others_;  // other players heard of, once each
     std::unique_ptr<BotCheat> cheat_;
+    std::unique_ptr<BotFighter> fighter_;
 };
 
 }  // namespace tavri

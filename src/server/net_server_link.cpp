@@ -80,4 +80,12 @@ void NetServerLink::pvp_from(int to, int from, std::string_view kind, const engi
 
 void NetServerLink::trade_push(int peer, const engine::Json& d) { net_.trade_push(peer, d); }
 
+void NetServerLink::mon_attack_news(const NetMonster& m, Tile face) { net_.mon_attack_bcast(m, face); }
+
+void NetServerLink::mon_hp_news(const NetMonster& m, int by, double dmg) { net_.mon_hp_bcast(m, by, dmg); }
+
+void NetServerLink::vitals_news(int peer, double hp, double mp, double hp_max, double mp_max) {
+    net_.bcast_pstat(peer, hp, mp, hp_max, mp_max);
+}
+
 }  // namespace tavri

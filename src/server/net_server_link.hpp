@@ -27,6 +27,9 @@ public:
     void guild_invite(int peer, std::string_view guild_name, std::string_view from_name) override;
     void trade_push(int peer, const engine::Json& d) override;
     void pvp_from(int to, int from, std::string_view kind, const engine::Json& data) override;
+    void mon_attack_news(const NetMonster& m, Tile face) override;
+    void mon_hp_news(const NetMonster& m, int by, double dmg) override;
+    void vitals_news(int peer, double hp, double mp, double hp_max, double mp_max) override;
 
 private:
     Net& net_;

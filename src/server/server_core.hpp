@@ -97,6 +97,11 @@ public:
     int online_char(std::string_view name) const override;
     std::optional<GuildAudience> guild_audience(int peer) override;
     std::optional<std::array<double, 4>> vitals(int peer) const override;
+    void player_hit(int peer, int64_t mon_id, double dmg, const Json& splash) override {
+        combat.player_hit(peer, mon_id, dmg, splash);
+    }
+    void use_skill(int peer, std::string_view sid) override { combat.use_skill(peer, sid); }
+    void use_potion(int peer, int64_t item_id) override { combat.use_potion(peer, item_id); }
 
     // --- clocks and settings ----------------------------------------------------
     double n(std::string_view key, double def) const { return cfg.n(key, def); }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/json.hpp"
+#include "net/event_batcher.hpp"
 
 namespace tavri {
 
@@ -46,6 +47,11 @@ public:
     virtual void pvp_from(int to, int from, std::string_view kind, const engine::Json& data) {
         send(to, "_cl_pvp", engine::Json::array({from, std::string(kind), data}));
     }
+    // News for the players near a monster or a player, delivered with the next batch;
+    // a link without batches has nobody near to tell.
+    virtual void mon_attack_news(const NetMonster& /*m*/, Tile /*face*/) {}
+    virtual void mon_hp_news(const NetMonster& /*m*/, int /*by*/, double /*dmg*/) {}
+    virtual void vitals_news(int /*peer*/, double /*hp*/, double /*mp*/, double /*hp_max*/, double /*mp_max*/) {}
     // Runs `work` off the main loop; the function it returns runs on the main
     // loop afterwards. Here both run at once, as a recorder in a test wants.
     using Work = std::function<std::function<void()>()>;

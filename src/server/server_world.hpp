@@ -1,15 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "net/event_batcher.hpp"
 #include "net/net_world.hpp"
 #include "net/tile.hpp"
 
 namespace tavri {
+
+// One monster of the server's world as the combat rules read it.
+struct ServerMonster {
+    NetMonster net;
+    const nlohmann::ordered_json* def = nullptr;  // the definition in force; never null in a returned view
+    bool dead = false;
+};
 
 // Everything the dedicated server reads of its world screen, in one place: the map's
 // walkability, the start tile, dungeon floors and gates, rented land, the PvP settings
@@ -51,6 +60,16 @@ public:
     virtual void set_land_owner(int64_t /*land*/, const std::string& /*char_name*/, int64_t /*until*/) {}
     // Item id and count pairs a new tenant is handed.
     virtual std::vector<std::pair<int64_t, int64_t>> farm_kit() const { return {}; }
+    // --- the monsters, for server combat (a world without monsters keeps the defaults) ---
+    virtual std::optional<ServerMonster> server_monster(int64_t /*net_id*/) const { return std::nullopt; }
+    // `peer` hits the monster for `dmg`: it is provoked, the first hitter is kept, the last
+    // one noted; a killing hit runs the world's death handling (and so the reward).
+    virtual void hit_monster(int64_t /*net_id*/, int /*peer*/, double /*dmg*/) {}
+    virtual bool is_safe(Tile /*cell*/) const { return false; }
+    // One piece of `item` on the floor without owner.
+    virtual void drop_loot(Tile /*cell*/, int64_t /*item*/) {}
+    // The rare drops of the dungeon floor holding the cell, for a monster of `level`.
+    virtual std::vector<int64_t> rare_drops(Tile /*cell*/, int64_t /*level*/) { return {}; }
 };
 
 }  // namespace tavri

@@ -25,6 +25,23 @@ std::string joined(const std::vector<std::string>& v) {
     return out;
 }
 
+// The carcass, quest lines, summary line and change signal every kill ends with.
+void tell(World& world, const std::string& mid, const std::string& name, const KillReward::Result& r,
+          const engine::Json* animal_def, engine::Cell cell, const KillReward::Hooks& hooks) {
+    if (animal_def) {
+        if (hooks.leave_carcass) hooks.leave_carcass(cell, *animal_def);
+        world.sys("Bangkai " + name + " bisa dikuliti dengan Pisau Kulit (klik bangkainya).");
+    }
+    for (const auto& line : Quests::on_kill(mid)) world.sys(line, QUEST_COLOR);
+    if (hooks.quests_changed) hooks.quests_changed();
+
+    std::string summary = name + " dikalahkan!  +" + std::to_string(r.xp) + " XP";
+    if (r.gold > 0) summary += "  +" + std::to_string(r.gold) + " emas";
+    if (!r.dropped.empty()) summary += "  (jatuh: " + joined(r.dropped) + ")";
+    world.sys(summary, SUMMARY_COLOR);
+    Inventory::instance().changed.emit();
+}
+
 }  // namespace
 
 KillReward::Result KillReward::give(World& world, const Monster& m, const Hooks& hooks, engine::Rng& rng) {
@@ -62,20 +79,17 @@ KillReward::Result KillReward::give(World& world, const Monster& m, const Hooks&
         }
     if (!r.dropped.empty()) Sound::instance().play_sfx(DROP_SFX);
 
-    if (engine::json_bool(def, "animal", false)) {
-        if (hooks.leave_carcass) hooks.leave_carcass(cell, def);
-        world.sys("Bangkai " + m.name() + " bisa dikuliti dengan Pisau Kulit (klik bangkainya).");
-    }
-
-    for (const auto& line : Quests::on_kill(m.mid)) world.sys(line, QUEST_COLOR);
-    if (hooks.quests_changed) hooks.quests_changed();
-
-    std::string summary = m.name() + " dikalahkan!  +" + std::to_string(r.xp) + " XP";
-    if (r.gold > 0) summary += "  +" + std::to_string(r.gold) + " emas";
-    if (!r.dropped.empty()) summary += "  (jatuh: " + joined(r.dropped) + ")";
-    world.sys(summary, SUMMARY_COLOR);
-    inv.changed.emit();
+    tell(world, m.mid, m.name(), r, engine::json_bool(def, "animal", false) ? &def : nullptr, cell, hooks);
     return r;
+}
+
+void KillReward::credit(World& world, const ServerKill& k, const engine::Json* def, const Hooks& hooks) {
+    Inventory& inv = Inventory::instance();
+    inv.count_kill(k.mid);
+    inv.gain_xp(k.xp);
+    if (k.gold > 0) inv.gold = sat_add(inv.gold, k.gold);
+    const std::string name = def ? engine::json_str(*def, "name", k.mid) : k.mid;
+    tell(world, k.mid, name, Result{k.xp, k.gold, k.dropped}, def && k.animal ? def : nullptr, k.cell, hooks);
 }
 
 }  // namespace tavri

@@ -2,7 +2,8 @@
 // What the local player gets for a kill offline, on a LAN host and on a LAN client: the
 // kill count and experience, gold (premium-multiplied), loot limited to the monster's
 // level and rolled for quality onto the floor, a dungeon floor's rare drops, an animal's
-// carcass, quest progress lines and the summary line.
+// carcass, quest progress lines and the summary line. A client of the dedicated server
+// gets the same lines for the kills the server credits it with.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,17 @@ public:
     };
 
     static Result give(World& world, const Monster& m, const Hooks& hooks, engine::Rng& rng);
+
+    // A kill the dedicated server decided: `def` is the monster's definition (null when
+    // this client's table lacks it), the drops lie on the floor already.
+    struct ServerKill {
+        std::string mid;
+        int64_t xp = 0, gold = 0;
+        std::vector<std::string> dropped;
+        engine::Cell cell;
+        bool animal = false;
+    };
+    static void credit(World& world, const ServerKill& k, const engine::Json* def, const Hooks& hooks);
 };
 
 }  // namespace tavri

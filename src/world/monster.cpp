@@ -39,7 +39,8 @@ void Monster::setup(std::string id, const engine::Json& d, Cell cell, World& wor
     world_ = &world;
     hooks_ = hooks;
     rng_ = rng ? rng : &engine::global_rng();
-    spawn_tile = tile = cell;
+    spawn_tile = cell;
+    set_tile(cell);
     hp_max = def_num("hp", 1);
     hp = hp_max;
     set_position(G::foot(cell));
@@ -70,9 +71,17 @@ void Monster::animate(double dt) {
     restart_pose_ = false;
 }
 
+void Monster::set_tile(Cell c) {
+    tile = c;
+    if (world_) world_->monster_cells().refile(*this);
+}
+
 void Monster::tick(double dt) {
     if (dead_ || !world_) return;
+    // A cell set from outside is filed before anyone asks for it.
+    world_->monster_cells().refile(*this);
     if (puppet) {
+        advance_slide(dt);
         animate(dt);
         return;
     }
@@ -213,7 +222,7 @@ void Monster::step_toward(Cell goal) {
 
 void Monster::move_to(Cell n) {
     face({n.x - tile.x, n.y - tile.y});
-    tile = n;
+    set_tile(n);
     const double mv = def_num("move", DEFAULT_MOVE);
     move_cd = mv;
     start_slide(n, SLIDE_SHARE * mv);
@@ -226,7 +235,7 @@ void Monster::wander() {
         player_on(n))
         return;
     face(d);
-    tile = n;
+    set_tile(n);
     const double mv = def_num("move", DEFAULT_MOVE);
     move_cd = mv * rng_->randf_range(1.2, 1.8);
     start_slide(n, SLIDE_SHARE * mv);
@@ -252,6 +261,46 @@ void Monster::advance_slide(double dt) {
     set_position(slide_from_.lerp(slide_to_, float(1 - slide_left_ / slide_time_)));
 }
 
+void Monster::net_move(Cell to, const std::string& facing) {
+    if (dead_) return;
+    if (facing == "down" || facing == "up" || facing == "left" || facing == "right") dir = facing;
+    const bool jump = manhattan(to, tile) > 2;
+    set_tile(to);
+    if (jump) {
+        moving = false;
+        set_position(G::foot(to));
+        return;
+    }
+    start_slide(to, SLIDE_SHARE * def_num("move", DEFAULT_MOVE));
+}
+
+void Monster::net_attack(Cell face_to) {
+    if (dead_) return;
+    face({face_to.x - tile.x, face_to.y - tile.y});
+    attack_anim = ATTACK_POSE;
+    restart_pose_ = true;
+}
+
+void Monster::net_hp(double value) {
+    if (dead_) return;
+    if (value < hp) flash_left_ = FLASH_TIME;
+    hp = std::clamp(value, 0.0, hp_max);
+    bar_shown_ = targeted || hp < hp_max;
+}
+
+void Monster::net_die() {
+    if (dead_) return;
+    hp = 0;
+    die();
+}
+
+void Monster::remove_now() {
+    dead_ = true;
+    if (world_) world_->monster_cells().forget();
+    bar_shown_ = false;
+    queue_free();
+}
+
 void Monster::set_targeted(bool on) {
     targeted = on;
     bar_shown_ = !dead_ && (targeted || hp < hp_max);
@@ -270,6 +319,7 @@ bool Monster::take_damage(double damage) {
 
 void Monster::die() {
     dead_ = true;
+    if (world_) world_->monster_cells().forget();
     bar_shown_ = false;
     died.emit(*this);
     if (!tree()) return;

@@ -54,6 +54,15 @@ public:
     void set_targeted(bool on) override;
     int64_t net_id() const override { return network_id; }
 
+    // A copy's operations, driven by the server's news; ignored once dead.
+    // A step of more than two cells (Manhattan) jumps, a shorter one slides.
+    void net_move(engine::Cell to, const std::string& facing);
+    void net_attack(engine::Cell face_to);
+    void net_hp(double value);
+    void net_die();
+    // A copy freed without the death fade.
+    void remove_now();
+
     std::string name() const;
     // "name" with " Lv<level>" when the level is above 0.
     std::string title() const;
@@ -99,6 +108,7 @@ private:
     void advance_slide(double dt);
     void attack();
     void die();
+    void set_tile(engine::Cell c);
     double def_num(const char* key, double fallback) const;
 
     World* world_ = nullptr;

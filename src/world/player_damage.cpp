@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/inventory.hpp"
+#include "core/items.hpp"
 #include "core/lang.hpp"
 #include "core/outfit.hpp"
 #include "core/sound.hpp"
@@ -70,20 +71,44 @@ void PlayerDamage::damage_player(double raw, WorldMonster* source, std::string e
             inv.mp = 0;
         }
     }
+    if (d > 0) inv.hp -= d;
+    feel(d, source != nullptr && inv.hp > 0);
+    if (d > 0 && inv.hp <= 0) player_die();
+}
+
+void PlayerDamage::feel(double d, bool wear) {
     const engine::Vec2 head = PlayerCombat::above_player(world_.movement().foot_position());
     if (d <= 0) {
         world_.float_text(head, "0", ABSORBED_COLOR, 14);
         return;
     }
-    inv.hp -= d;
     world_.float_text(head, std::to_string(int64_t(d)), HURT_COLOR, 15);
-    if (source && inv.hp > 0) inv.wear_hit();
+    if (wear) Inventory::instance().wear_hit();
+    CombatTimers& t = world_.timers;
     if (t.hurt_sfx_cd <= 0) {
         sfx(HURT_SFX);
         t.hurt_sfx_cd = HURT_SFX_PAUSE;
     }
     flash_left_ = HURT_FLASH;
-    if (inv.hp <= 0) player_die();
+}
+
+void PlayerDamage::server_hurt(const ServerHurt& h, WorldMonster* source) {
+    if (world_.player_dead) return;
+    Inventory& inv = Inventory::instance();
+    if (hooks.cancel_gathering) hooks.cancel_gathering("Diserang! Gathering dihentikan.");
+    const bool monster = h.kind == "mon";
+    if (monster) {
+        if (source && hooks.show_monster && !combat_.target()) hooks.show_monster(*source);
+    } else {
+        world_.play_fx(Items::elem_fx(h.elem), world_.movement().tile_pos, 1);
+    }
+    inv.hp = h.hp;
+    inv.mp = h.mp;
+    feel(h.dmg, monster && !h.died);
+    if (!h.died) return;
+    pvp_killer = h.killer;
+    player_die();
+    pvp_killer.clear();
 }
 
 void PlayerDamage::damage_from_player(double raw, const std::string& elem, const std::string& killer) {

@@ -70,6 +70,17 @@ public:
     // Another player's hit: that player counts as the killer while it is applied.
     void damage_from_player(double raw, const std::string& elem, const std::string& killer);
     void player_die();
+    // The dedicated server's result of a hit on the own character.
+    struct ServerHurt {
+        double dmg = 0;
+        std::string kind;  // "mon" or "pvp"
+        std::string elem;
+        double hp = 0, mp = 0;
+        bool died = false;
+        std::string killer;  // empty after a monster's kill
+    };
+    // `source`: the puppet of the monster that struck, when it is shown.
+    void server_hurt(const ServerHurt& h, WorldMonster* source);
     void on_level(int64_t level);
     // Counts down the hurt flash and the respawn; runs every frame, also while dead.
     void tick(double dt);
@@ -79,6 +90,8 @@ public:
     engine::Color figure_tint() const;
 
 private:
+    // Floating number, wear, hurt sound and flash of a hit of `d` (0: absorbed).
+    void feel(double d, bool wear);
     std::string outcome(bool in_arena, const std::string& killer);
     void respawn();
     engine::Control* show_death_screen();

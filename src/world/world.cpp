@@ -15,6 +15,7 @@
 #include "core/quests.hpp"
 #include "core/sound.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/gfx/font_library.hpp"
@@ -173,12 +174,17 @@ void World::build_hud() {
 
 void World::idle_display() {
     std::vector<engine::Control*> todo{&layer()};
+    int64_t stopped = 0;
     while (!todo.empty()) {
         engine::Control* c = todo.back();
         todo.pop_back();
-        if (dynamic_cast<ItemSparkleControl*>(c) || dynamic_cast<Weather*>(c)) c->processing = false;
+        if (c->processing && (dynamic_cast<ItemSparkleControl*>(c) || dynamic_cast<Weather*>(c))) {
+            c->processing = false;
+            ++stopped;
+        }
         for (const auto& ch : c->children()) todo.push_back(ch.get());
     }
+    engine::log_print(engine::format("[server] %d node tampilan dihentikan (hemat CPU)", {stopped}));
 }
 
 void World::load_character() {
@@ -324,12 +330,6 @@ void World::remember_pos() {
 void World::send_pos() {
     if (mode_ == Mode::server) return;
     net().send_pos({movement_->tile_pos.x, movement_->tile_pos.y}, movement_->facing, false);
-}
-
-WorldMonster* World::monster_at(Cell c) const {
-    for (const auto& r : monsters)
-        if (auto* m = r.as<WorldMonster>(); m && !m->dead() && m->cell() == c) return m;
-    return nullptr;
 }
 
 void World::door_checks(Cell c) {

@@ -17,6 +17,7 @@
 #include "engine/gfx/camera.hpp"
 #include "engine/ui/window_stack.hpp"
 #include "world/combat_timers.hpp"
+#include "world/monster_cells.hpp"
 #include "world/nearby_monsters.hpp"
 #include "world/quest_ready_watch.hpp"
 #include "world/safe_zone.hpp"
@@ -128,7 +129,8 @@ public:
 
     bool is_walkable(engine::Cell c) const { return grid_.is_walkable(c); }
     bool monster_walkable(engine::Cell c) const { return grid_.monster_walkable(c); }
-    WorldMonster* monster_at(engine::Cell c) const;
+    WorldMonster* monster_at(engine::Cell c) const { return cells_.at(c); }
+    MonsterCells& monster_cells() { return cells_; }
     void apply_cam_limits();
     void remember_pos();
     void send_pos();
@@ -173,6 +175,12 @@ public:
     double save_timer = 0;
     CombatTimers timers;
     std::vector<engine::NodeRef> monsters;
+
+private:
+    // Declared after the list it files.
+    mutable MonsterCells cells_{monsters};
+
+public:
 
     // Default keys of the world's actions; an action already bound keeps its keys.
     static void register_actions(engine::InputMap& map);

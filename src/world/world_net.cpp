@@ -7,6 +7,7 @@
 
 #include "core/inventory.hpp"
 #include "core/outfit.hpp"
+#include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/ui/rich_text.hpp"
@@ -51,6 +52,8 @@ NetMonster net_monster(const Monster& m) {
 
 ServerCore* server_core() { return dynamic_cast<ServerCore*>(net().srv()); }
 
+ServerMonster server_view(const Monster& m) { return {net_monster(m), &m.def, m.dead()}; }
+
 }  // namespace
 
 WorldNet::WorldNet(World& world, std::unique_ptr<ResumeLink> resume)
@@ -71,6 +74,7 @@ WorldNet::WorldNet(World& world, std::unique_ptr<ResumeLink> resume)
 }
 
 WorldNet::~WorldNet() {
+    if (tick_) world_.server_tick = nullptr;
     if (net().world == this) net().world = nullptr;
     if (ServerCore* core = server_core(); core && core->world == this) core->world = nullptr;
 }
@@ -106,6 +110,10 @@ void WorldNet::setup() {
     n.pvp_state.connect(conns_, [this](bool on, int64_t since) { on_pvp_state(on, since); });
     n.notice_received.connect(conns_, [this](const std::string& msg) { world_.sys(escape(msg)); });
 
+    if (mode == World::Mode::online_client) {
+        puppets_ = std::make_unique<MonsterPuppets>(world_);
+        puppets_->connect(n);
+    }
     publish_info(false);
     const PlayerMovement& mv = world_.movement();
     n.send_pos({mv.tile_pos.x, mv.tile_pos.y}, mv.facing, false);
@@ -129,6 +137,31 @@ void WorldNet::wire_server() {
         net().mon_died(net_monster(m), by > 0 && by <= INT32_MAX ? static_cast<int>(by) : 0);
     };
     sp.monster_hooks.server_monster_moved = [](Monster& m) { net().mon_moved(net_monster(m)); };
+
+    ServerWorldTick::Sources src;
+    src.players = [](std::vector<ServerWorldTick::Player>& out) {
+        ServerCore* core = server_core();
+        if (!core) return;
+        for (const auto& [peer, s] : core->sessions)
+            if (s.in_world && !s.tile.is_none())
+                out.push_back({peer, cell(s.tile), s.cs.has_value() && !s.cs->dead});
+    };
+    src.combat_tick = [](double dt) {
+        if (ServerCore* core = server_core()) core->combat.tick(dt);
+    };
+    src.now_ms = [] { return engine::clock().engine_seconds() * 1000.0; };
+    tick_ = std::make_unique<ServerWorldTick>(world_.monsters, world_.safe(), std::move(src));
+    world_.server_tick = [this](double dt) { tick_->tick(dt); };
+    sp.monster_hooks.server_monster_target = [this](Monster& m) { return tick_->target_for(m); };
+    sp.monster_hooks.server_player_at = [this](engine::Cell c) { return tick_->player_at(c); };
+    sp.monster_hooks.server_monster_attack = [](Monster& m, int64_t peer) {
+        if (ServerCore* core = server_core(); core && peer > 0 && peer <= INT32_MAX)
+            core->combat.monster_attack(server_view(m), static_cast<int>(peer));
+    };
+    sp.hooks.reward = [](Monster& m, int64_t peer) {
+        if (ServerCore* core = server_core(); core && peer > 0 && peer <= INT32_MAX)
+            core->combat.reward(server_view(m), static_cast<int>(peer));
+    };
 }
 
 void WorldNet::publish_info(bool arena) {
@@ -256,14 +289,46 @@ Json WorldNet::loot_items_at(Tile tile) const { return world_.loot().loot_items_
 
 Json WorldNet::monsters_near(Tile tile, int radius) const {
     Json out = Json::array();
+    auto add = [&](const Monster& m) {
+        if (!m.dead() && m.network_id != 0) out.push_back(Net::mon_entry(net_monster(m)));
+    };
+    if (tick_) {
+        for (const Monster* m : tick_->monsters_near(cell(tile), radius)) add(*m);
+        return out;
+    }
     for (const engine::NodeRef& ref : world_.monsters) {
         const auto* m = dynamic_cast<const Monster*>(ref.get());
-        if (!m || m->dead() || m->network_id == 0) continue;
+        if (!m) continue;
         const int64_t d = std::max(std::llabs(int64_t{m->tile.x} - tile.x), std::llabs(int64_t{m->tile.y} - tile.y));
-        if (d <= radius) out.push_back(Net::mon_entry(net_monster(*m)));
+        if (d <= radius) add(*m);
     }
     return out;
 }
+
+std::optional<ServerMonster> WorldNet::server_monster(int64_t net_id) const {
+    const auto& ids = world_.spawner().mon_by_id;
+    auto it = ids.find(net_id);
+    const Monster* m = it != ids.end() ? it->second.as<Monster>() : nullptr;
+    if (!m) return std::nullopt;
+    return server_view(*m);
+}
+
+void WorldNet::hit_monster(int64_t net_id, int peer, double dmg) {
+    auto& ids = world_.spawner().mon_by_id;
+    auto it = ids.find(net_id);
+    Monster* m = it != ids.end() ? it->second.as<Monster>() : nullptr;
+    if (!m || m->dead()) return;
+    m->provoked = true;
+    if (m->provoked_by == 0) m->provoked_by = peer;
+    m->last_hitter = peer;
+    m->take_damage(dmg);
+}
+
+bool WorldNet::is_safe(Tile c) const { return world_.safe().is_safe(cell(c)); }
+
+void WorldNet::drop_loot(Tile c, int64_t item) { world_.loot().drop_loot(cell(c), item, 1); }
+
+std::vector<int64_t> WorldNet::rare_drops(Tile c, int64_t level) { return world_.loot().floor_rare_drops(cell(c), level); }
 
 void WorldNet::node_hit(Tile c) {
     if (WorldActivities* a = world_.activities()) a->node_hit(cell(c));

@@ -8,7 +8,9 @@
 #include "server/server_world.hpp"
 #include "net/tile.hpp"
 #include "world/auto_resume.hpp"
+#include "world/monster_puppets.hpp"
 #include "world/remote_players.hpp"
+#include "world/server_world_tick.hpp"
 
 namespace tavri {
 
@@ -71,6 +73,15 @@ public:
     std::string land_owner(int64_t land) const override;
     void set_land_owner(int64_t land, const std::string& char_name, int64_t until) override;
     std::vector<std::pair<int64_t, int64_t>> farm_kit() const override;
+    std::optional<ServerMonster> server_monster(int64_t net_id) const override;
+    void hit_monster(int64_t net_id, int peer, double dmg) override;
+    bool is_safe(Tile cell) const override;
+    void drop_loot(Tile cell, int64_t item) override;
+    std::vector<int64_t> rare_drops(Tile cell, int64_t level) override;
+    // The server's monsters shown on an online client; null in the other modes.
+    MonsterPuppets* puppets() { return puppets_.get(); }
+    // The dedicated server's world step; null in the other modes.
+    ServerWorldTick* server_tick() { return tick_.get(); }
 
     // A name or text from another player, made safe inside chat markup.
     static std::string escape(const std::string& s);
@@ -84,6 +95,8 @@ private:
     std::unique_ptr<ResumeLink> resume_link_;
     std::unique_ptr<AutoResume> resume_;
     ReconnectOverlay* cover_ = nullptr;
+    std::unique_ptr<ServerWorldTick> tick_;
+    std::unique_ptr<MonsterPuppets> puppets_;
     bool wired_ = false, arena_ = false;
     double back_t_ = -1;  // time left until the title after a lost game
 };

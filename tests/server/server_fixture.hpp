@@ -51,6 +51,20 @@ struct FakeLink : ServerLink {
         auto it = ips.find(peer);
         return it != ips.end() ? it->second : "10.0.0." + std::to_string(peer);
     }
+    // News for the next batch: "ma", "mh" (monster id) and "s" (peer id), with their values.
+    struct News {
+        std::string kind;
+        int64_t id;
+        Json data;
+    };
+    std::vector<News> news;
+    void mon_attack_news(const NetMonster& m, Tile face) override { news.push_back({"ma", m.id, Json::array({face.x, face.y})}); }
+    void mon_hp_news(const NetMonster& m, int by, double dmg) override {
+        news.push_back({"mh", m.id, Json::array({m.hp, by, dmg})});
+    }
+    void vitals_news(int peer, double hp, double mp, double hp_max, double mp_max) override {
+        news.push_back({"s", peer, Json::array({hp, mp, hp_max, mp_max})});
+    }
     std::vector<Sent> to(int peer, std::string_view proc) const {
         std::vector<Sent> out;
         for (const auto& s : sent)

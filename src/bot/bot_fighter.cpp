@@ -1,0 +1,110 @@
+#include "bot/bot_fighter.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "bot/bot_map.hpp"
+
+namespace tavri {
+
+namespace {
+
+int64_t cheb(Tile a, Tile b) { return std::max(std::llabs(int64_t{a.x} - b.x), std::llabs(int64_t{a.y} - b.y)); }
+
+}  // namespace
+
+BotFighter::BotFighter(Net& net, const BotMap& map) : net_(net), map_(map) {
+    net_.mon_near.connect(conns_, [this](const Json& list) {
+        for (const Json& e : list) upsert(e);
+    });
+    net_.mon_spawn.connect(conns_, [this](const Json& e) { upsert(e); });
+    net_.mon_move.connect(conns_, [this](int64_t id, Tile t, const std::string&) {
+        ++moves_;
+        if (auto it = mons_.find(id); it != mons_.end()) it->second.tile = t;
+    });
+    net_.mon_hp.connect(conns_, [this](int64_t id, double hp, int by, double) {
+        if (by == net_.my_id()) ++own_hits_;
+        else ++others_hits_;
+        if (auto it = mons_.find(id); it != mons_.end()) it->second.hp = hp;
+    });
+    net_.mon_die.connect(conns_, [this](int64_t id, int by) {
+        kills_.push_back(Json::array({id, by}));
+        if (auto it = mons_.find(id); it != mons_.end()) it->second.dead = true;
+    });
+    net_.hurt.connect(conns_, [this](double, const std::string&, int64_t, const std::string&, double, double, bool,
+                                     const std::string&) { ++hurts_; });
+    net_.reward.connect(conns_, [this](const std::string& mid, int64_t xp, int64_t gold, const Json&, Tile t, bool) {
+        rewards_.push_back(Json{{"mid", mid}, {"xp", xp}, {"gold", gold}, {"tile", Json::array({t.x, t.y})}});
+    });
+}
+
+void BotFighter::upsert(const Json& e) {
+    if (!e.is_array() || e.size() < 6 || !e[0].is_number_integer() || !e[2].is_number_integer() ||
+        !e[3].is_number_integer() || !e[4].is_number())
+        return;
+    Mon& m = mons_[e[0].get<int64_t>()];
+    m.tile = {e[2].get<int32_t>(), e[3].get<int32_t>()};
+    m.hp = e[4].get<double>();
+    m.dead = m.hp <= 0;
+}
+
+std::optional<int64_t> BotFighter::target(Tile at) const {
+    std::optional<int64_t> best;
+    int64_t best_d = 0;
+    for (const auto& [id, m] : mons_) {
+        if (m.dead) continue;
+        const int64_t d = cheb(at, m.tile);
+        if (!best || d < best_d) best = id, best_d = d;
+    }
+    return best;
+}
+
+std::optional<Tile> BotFighter::step(Tile at) const {
+    const auto id = target(at);
+    if (!id) return std::nullopt;
+    const Tile goal = mons_.at(*id).tile;
+    if (cheb(at, goal) <= 1) return std::nullopt;
+    constexpr int STEP[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+    std::optional<Tile> best;
+    int64_t best_d = std::llabs(int64_t{at.x} - goal.x) + std::llabs(int64_t{at.y} - goal.y);
+    for (const auto& s : STEP) {
+        const Tile n{at.x + s[0], at.y + s[1]};
+        if (n == goal || !map_.walkable(n)) continue;
+        const int64_t d = std::llabs(int64_t{n.x} - goal.x) + std::llabs(int64_t{n.y} - goal.y);
+        if (d < best_d) best = n, best_d = d;
+    }
+    return best;
+}
+
+void BotFighter::strike(double dt, Tile at) {
+    hit_t_ -= dt;
+    if (hit_t_ > 0) return;
+    const auto id = target(at);
+    if (!id || cheb(at, mons_.at(*id).tile) > 1) return;
+    hit_t_ = HIT_EVERY;
+    net_.mon_hit(*id, CLAIM, Json::array());
+    ++sent_;
+    if (std::find(fought_.begin(), fought_.end(), Json(*id)) == fought_.end()) fought_.push_back(*id);
+}
+
+void BotFighter::reset_figures() {
+    moves_ = own_hits_ = others_hits_ = hurts_ = sent_ = 0;
+    kills_ = Json::array();
+    rewards_ = Json::array();
+    fought_ = Json::array();
+}
+
+void BotFighter::report(Json& out) const {
+    out["peer"] = net_.my_id();
+    out["monsters_known"] = mons_.size();
+    out["monster_moves"] = moves_;
+    out["hits_sent"] = sent_;
+    out["own_hits"] = own_hits_;
+    out["others_hits"] = others_hits_;
+    out["hurts"] = hurts_;
+    out["fought"] = fought_;
+    out["kills_seen"] = kills_;
+    out["rewards"] = rewards_;
+}
+
+}  // namespace tavri

@@ -1,0 +1,118 @@
+#include "world/server_world_tick.hpp"
+
+#include <algorithm>
+
+#include "engine/core/json.hpp"
+#include "world/monster.hpp"
+#include "world/safe_zone.hpp"
+#include "world/world_geometry.hpp"
+
+namespace tavri {
+
+using engine::Cell;
+using G = WorldGeometry;
+
+ServerWorldTick::ServerWorldTick(const std::vector<engine::NodeRef>& monsters, const SafeZone& safe, Sources src)
+    : monsters_(monsters), safe_(safe), src_(std::move(src)) {}
+
+Cell ServerWorldTick::grid_cell(Cell t) { return {G::floor_div(t.x, SRV_CELL), G::floor_div(t.y, SRV_CELL)}; }
+
+void ServerWorldTick::build_grid() {
+    players_.clear();
+    grid_.clear();
+    active_.clear();
+    if (src_.players) src_.players(players_);
+    std::vector<Cell> centres;
+    for (size_t i = 0; i < players_.size(); ++i) {
+        const Cell t = players_[i].tile;
+        if (G::is_none(t)) continue;
+        grid_[grid_cell(t)].push_back(i);
+        const Cell ch = {G::floor_div(t.x, CHUNK), G::floor_div(t.y, CHUNK)};
+        if (std::find(centres.begin(), centres.end(), ch) != centres.end()) continue;
+        centres.push_back(ch);
+        for (int dx = -ACTIVE_RING; dx <= ACTIVE_RING; ++dx)
+            for (int dy = -ACTIVE_RING; dy <= ACTIVE_RING; ++dy) active_[{ch.x + dx, ch.y + dy}] = true;
+    }
+}
+
+void ServerWorldTick::refresh_list() {
+    list_.clear();
+    if (active_.empty()) return;
+    for (const engine::NodeRef& r : monsters_) {
+        auto* m = r.as<Monster>();
+        if (m && active_.contains({G::floor_div(m->tile.x, CHUNK), G::floor_div(m->tile.y, CHUNK)}))
+            list_.push_back(r);
+    }
+}
+
+void ServerWorldTick::tick(double dt) {
+    build_grid();
+    refresh_left_ -= dt;
+    if (refresh_left_ <= 0) {
+        refresh_left_ = REFRESH;
+        refresh_list();
+    }
+    for (const engine::NodeRef& r : list_)
+        if (auto* m = r.as<Monster>()) m->tick(dt);
+    combat_acc_ += dt;
+    if (combat_acc_ >= COMBAT_EVERY) {
+        if (src_.combat_tick) src_.combat_tick(combat_acc_);
+        combat_acc_ = 0;
+    }
+}
+
+std::optional<MonsterHooks::Target> ServerWorldTick::target_for(const Monster& m) const {
+    const int aggro = int(engine::json_int(m.def, "aggro", DEFAULT_AGGRO));
+    const int lim0 = std::max(aggro, Monster::LEASH);
+    const bool animal = engine::json_bool(m.def, "animal", false);
+    const int limit = m.provoked ? Monster::LEASH : aggro;
+    const Cell lo = grid_cell({m.tile.x - lim0, m.tile.y - lim0}), hi = grid_cell({m.tile.x + lim0, m.tile.y + lim0});
+    const Player* best = nullptr;
+    int best_d = 0;
+    for (int cx = lo.x; cx <= hi.x; ++cx)
+        for (int cy = lo.y; cy <= hi.y; ++cy) {
+            auto it = grid_.find({cx, cy});
+            if (it == grid_.end()) continue;
+            for (size_t i : it->second) {
+                const Player& p = players_[i];
+                if (!p.fighter || safe_.is_safe(p.tile)) continue;
+                if (animal && p.peer != m.provoked_by) continue;
+                const int d = G::cheb(p.tile, m.tile);
+                if (d > limit || (best && d >= best_d)) continue;
+                best = &p;
+                best_d = d;
+            }
+        }
+    if (!best) return std::nullopt;
+    return MonsterHooks::Target{best->peer, best->tile};
+}
+
+bool ServerWorldTick::player_at(Cell c) const {
+    auto it = grid_.find(grid_cell(c));
+    if (it == grid_.end()) return false;
+    for (size_t i : it->second)
+        if (players_[i].tile == c) return true;
+    return false;
+}
+
+std::vector<Monster*> ServerWorldTick::monsters_near(Cell tile, int radius) {
+    const double now = src_.now_ms ? src_.now_ms() : 0;
+    if (now - area_ms_ > AREA_MAX_AGE_MS) {
+        area_.clear();
+        for (const engine::NodeRef& r : monsters_)
+            if (auto* m = r.as<Monster>()) area_[{G::floor_div(m->tile.x, CHUNK), G::floor_div(m->tile.y, CHUNK)}].push_back(r);
+        area_ms_ = now;
+    }
+    std::vector<Monster*> out;
+    const int reach = radius + AREA_SLACK;
+    for (int cx = G::floor_div(tile.x - reach, CHUNK); cx <= G::floor_div(tile.x + reach, CHUNK); ++cx)
+        for (int cy = G::floor_div(tile.y - reach, CHUNK); cy <= G::floor_div(tile.y + reach, CHUNK); ++cy) {
+            auto it = area_.find({cx, cy});
+            if (it == area_.end()) continue;
+            for (const engine::NodeRef& r : it->second)
+                if (auto* m = r.as<Monster>(); m && G::cheb(m->tile, tile) <= radius) out.push_back(m);
+        }
+    return out;
+}
+
+}  // namespace tavri

@@ -1,0 +1,79 @@
+#pragma once
+// The dedicated server's world step, run instead of the frame: it files the players in
+// the world on a grid of 8-tile cells, marks the 16-tile chunks within two chunks of any
+// player active, refreshes every 0.2 s the list of monsters standing in active chunks and
+// runs their behaviour, and drives the server's combat bookkeeping ten times a second.
+// It answers the monsters' questions (which player to go for, whether a player stands on
+// a cell) from that grid, and the network's "monsters around this tile" from a chunk
+// index at most half a second old.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/cell.hpp"
+#include "engine/core/node_ref.hpp"
+#include "world/monster_hooks.hpp"
+
+namespace tavri {
+
+class Monster;
+class SafeZone;
+
+class ServerWorldTick {
+public:
+    static constexpr int SRV_CELL = 8;
+    static constexpr int CHUNK = 16;
+    static constexpr int ACTIVE_RING = 2;  // chunks around a player's chunk
+    static constexpr double REFRESH = 0.2, COMBAT_EVERY = 0.1;
+    static constexpr double AREA_MAX_AGE_MS = 500;
+    static constexpr int AREA_SLACK = 4;  // tiles a monster may have walked since the index
+    static constexpr int DEFAULT_AGGRO = 5;
+
+    // A player of the world as this tick sees it: its accepted tile, and whether it can be
+    // fought (a combat state, alive).
+    struct Player {
+        int peer = 0;
+        engine::Cell tile;
+        bool fighter = false;
+    };
+    struct Sources {
+        // The players in the world with a known tile, in roster order.
+        std::function<void(std::vector<Player>&)> players;
+        // The server combat's regeneration and pushes, with the seconds since the last run.
+        std::function<void(double)> combat_tick;
+        // Milliseconds since the program started.
+        std::function<double()> now_ms;
+    };
+
+    ServerWorldTick(const std::vector<engine::NodeRef>& monsters, const SafeZone& safe, Sources src);
+
+    void tick(double dt);
+    // The nearest player a monster may go for, or none.
+    std::optional<MonsterHooks::Target> target_for(const Monster& m) const;
+    bool player_at(engine::Cell c) const;
+    // The monsters (dead ones included) within Chebyshev `radius` of a tile.
+    std::vector<Monster*> monsters_near(engine::Cell tile, int radius);
+
+    size_t ticking() const { return list_.size(); }
+    size_t active_chunks() const { return active_.size(); }
+
+private:
+    static engine::Cell grid_cell(engine::Cell t);
+    void build_grid();
+    void refresh_list();
+
+    const std::vector<engine::NodeRef>& monsters_;
+    const SafeZone& safe_;
+    Sources src_;
+    std::vector<Player> players_;
+    std::unordered_map<engine::Cell, std::vector<size_t>> grid_;  // grid cell -> indices into players_
+    std::unordered_map<engine::Cell, bool> active_;
+    std::vector<engine::NodeRef> list_;
+    double refresh_left_ = 0, combat_acc_ = 0;
+    std::unordered_map<engine::Cell, std::vector<engine::NodeRef>> area_;
+    double area_ms_ = -100000;
+};
+
+}  // namespace tavri

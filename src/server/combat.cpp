@@ -96,15 +96,6 @@ void Combat::send_stat(int peer, CombatState& cs) {
 
 void Combat::tick(double elapsed) {
     const double now = core_.nowf();
-    for (auto it = revive_at_.begin(); it != revive_at_.end();) {
-        if (it->second > now) {
-            ++it;
-            continue;
-        }
-        const int peer = it->first;
-        it = revive_at_.erase(it);
-        revive(peer);
-    }
     for (auto& [peer, s] : core_.sessions) {
         if (!s.in_world || !s.cs || s.cs->dead) continue;
         CombatState& cs = *s.cs;
@@ -116,6 +107,16 @@ void Combat::tick(double elapsed) {
             send_stat(peer, cs);
         }
         cs.sync_t = now;
+    }
+    // Revivals due now stand at half, regenerating from the next run.
+    for (auto it = revive_at_.begin(); it != revive_at_.end();) {
+        if (it->second > now) {
+            ++it;
+            continue;
+        }
+        const int peer = it->first;
+        it = revive_at_.erase(it);
+        revive(peer);
     }
 }
 

@@ -40,6 +40,7 @@ TEST(FightProgram, TwoPlayersFightTheSameMonstersAndEachKillRewardsItsLastHitter
         [](double) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }, 90);
     ASSERT_TRUE(run.finished) << run.out << server.console();
     const Json r = engine::load_json_file(report).value_or(Json());
+    ASSERT_TRUE(r.is_object()) << run.out << server.console();
     ASSERT_EQ(r.value("playing", 0), 2) << r.dump(1) << server.console();
     const Json& bots = r["per_bot"];
     ASSERT_EQ(bots.size(), 2u);

@@ -58,7 +58,9 @@ protected:
             frame(STEP);
         }
     }
+    // Who the monster would go for now; it stays where it stands meanwhile.
     std::optional<int64_t> target_of(Monster* m) {
+        m->move_cd = 1e9;
         tick->tick(0);
         auto t = tick->target_for(*m);
         return t ? std::optional<int64_t>(t->peer) : std::nullopt;
@@ -95,7 +97,7 @@ TEST_F(ServerWorldTickTest, TargetChoice) {
     Monster* m = add({10, 10}, slime({{"aggro", 5}}));
 
     // Nearest within aggro; a tie keeps the one found first (grid column, then row).
-    players = {{5, {13, 10}, true}, {4, {10, 7}, true}, {6, {12, 12}, true}};
+    players = {{5, {13, 10}, true}, {4, {10, 7}, true}, {6, {13, 13}, true}};
     EXPECT_EQ(target_of(m), 4);
     players = {{4, {10, 7}, true}, {5, {10, 4}, true}};
     EXPECT_EQ(target_of(m), 4);

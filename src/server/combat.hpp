@@ -32,8 +32,6 @@ public:
     static constexpr double SPLASH_SHARE = 0.6;
     static constexpr double HIT_PACE = 0.7;  // share of the weapon interval between two hits
     static constexpr double SYNC_EVERY = 1.0, FULL_EVERY = 5.0;
-    // Highest gold a character save may hold; a reward never pushes a character past it.
-    static constexpr int64_t GOLD_MAX = 2000000000;
 
     Combat(ServerCore& core, ServerLink& link);
 

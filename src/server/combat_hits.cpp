@@ -12,6 +12,7 @@
 #include "server/combat.hpp"
 #include "server/player_session.hpp"
 #include "server/server_core.hpp"
+#include "server/validator.hpp"
 
 namespace tavri {
 
@@ -114,12 +115,12 @@ void Combat::reward(const ServerMonster& m, int peer) {
             g *= engine::json_num(engine::json_object(Premium::cfg(), "bonus"), "gold", 1.0);
         gold = std::max<int64_t>(0, round_half_away(g));
     }
-    // The character must stay savable: gold beyond the save's limit stays with the monster.
+    // The character must stay savable: gold beyond what a save may hold stays with the monster.
     const int64_t held = sat_add(engine::json_int(s->save, "gold", 0), s->earn_gold);
-    const int64_t room = std::max<int64_t>(0, GOLD_MAX - held);
+    const int64_t room = std::max<int64_t>(0, Validator::GOLD_MAX - held);
     if (gold > room) {
         link_.notice(peer, engine::format("Emasmu sudah penuh (batas %d); %d emas tidak diambil.",
-                                          {GOLD_MAX, gold - room}));
+                                          {Validator::GOLD_MAX, gold - room}));
         gold = room;
     }
 

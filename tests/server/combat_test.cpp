@@ -305,7 +305,7 @@ TEST_F(CombatTest, TheKillRewardGoesToTheLastHitterAndNeverPastTheSavesGoldLimit
     EXPECT_EQ(news("mh").back().data, Json::array({0.0, 2, 50.0}));
 
     PlayerSession& s = core->sessions.at(2);
-    s.save["gold"] = Combat::GOLD_MAX - 4;
+    s.save["gold"] = Validator::GOLD_MAX - 4;
     world.add(2, {1, 0}, def);
     later();
     core->player_hit(2, 2, 50, Json::array());

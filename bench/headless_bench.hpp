@@ -7,14 +7,20 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/files.hpp"
 #include "engine/gfx/headless_drivers.hpp"
 
 namespace bench {
 
-inline int run_headless(int argc, char** argv) {
+// The packaged data and a throw-away user folder, removed when the program ends.
+inline void private_folders() {
     if (!std::getenv("TAVRI_DATA_DIR")) setenv("TAVRI_DATA_DIR", TAVRI_BENCH_PACKAGE_DIR, 1);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tavri-bench-XXXXXX").string();
-    if (char* made = mkdtemp(tmpl.data())) setenv("TAVRI_USER_DIR", made, 1);
+    static const engine::ScratchDir user("tavri-bench");
+    if (!user.path().empty()) setenv("TAVRI_USER_DIR", user.path().c_str(), 1);
+}
+
+inline int run_headless(int argc, char** argv) {
+    private_folders();
     engine::use_headless_drivers();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

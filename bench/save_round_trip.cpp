@@ -10,18 +10,13 @@
 #include "core/inventory.hpp"
 #include "core/items.hpp"
 #include "engine/core/json.hpp"
+#include "headless_bench.hpp"
 
 namespace {
 
 using engine::Json;
 using tavri::BagEntry;
 using tavri::Inventory;
-
-void private_folders() {
-    if (!std::getenv("TAVRI_DATA_DIR")) setenv("TAVRI_DATA_DIR", TAVRI_BENCH_PACKAGE_DIR, 1);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tavri-bench-XXXXXX").string();
-    if (char* made = mkdtemp(tmpl.data())) setenv("TAVRI_USER_DIR", made, 1);
-}
 
 // A record of a late-game character with nothing left empty.
 Json full_record() {
@@ -46,7 +41,7 @@ Json full_record() {
 }
 
 const Json& record() {
-    static const Json r = (private_folders(), full_record());
+    static const Json r = (bench::private_folders(), full_record());
     return r;
 }
 

@@ -31,7 +31,7 @@
 #include "engine/core/node_tree.hpp"
 #include "engine/core/paths.hpp"
 #include "net/net.hpp"
-#include "screens/hud/hud_frame.hpp"
+#include "world/world_hud.hpp"
 #include "screens/scene_catalogue.hpp"
 #include "server/net_server_link.hpp"
 #include "server/server_config.hpp"
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     DataServices::start(true);
     GatheringRules::install_book_hook();
     ActivitySet::install();
-    HudFrame::install();
+    WorldHud::install(nullptr);  // as the dedicated program: no head-up display
     NetServerLink::install(net());
 
     std::printf("%7s %9s %9s %9s %7s %12s %12s %9s %9s %8s %8s %8s\n", "players", "tick_p50", "tick_p99", "tick_max",

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/core/json.hpp"
+#include "headless_bench.hpp"
 #include "server/accounts.hpp"
 #include "server/server_config.hpp"
 #include "server/server_core.hpp"
@@ -26,12 +27,6 @@ struct QuietLink : tavri::ServerLink {
     std::string peer_ip(int) const override { return "127.0.0.1"; }
 };
 
-void private_folders() {
-    if (!std::getenv("TAVRI_DATA_DIR")) setenv("TAVRI_DATA_DIR", TAVRI_BENCH_PACKAGE_DIR, 1);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tavri-bench-XXXXXX").string();
-    if (char* made = mkdtemp(tmpl.data())) setenv("TAVRI_USER_DIR", made, 1);
-}
-
 void BM_Pbkdf2At20000(benchmark::State& state) {
     const std::string salt(16, '\x5a');
     for (auto _ : state) benchmark::DoNotOptimize(tavri::Accounts::pbkdf2("geheim123", salt, 20000));
@@ -42,7 +37,7 @@ BENCHMARK(BM_Pbkdf2At20000)->Unit(benchmark::kMillisecond);
 // One whole login (file read, hash, account write, session, token, character list)
 // and the session end; the time per iteration is the main-loop stall of one login.
 void BM_LoginStall(benchmark::State& state) {
-    private_folders();
+    bench::private_folders();
     Json cfg = Json::object();
     for (const auto& e : tavri::ServerConfig::defaults()) cfg[std::string(e.key)] = e.def;
     cfg["status_file"] = "";

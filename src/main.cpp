@@ -10,7 +10,7 @@
 #include "core/command_line.hpp"
 #include "core/data_services.hpp"
 #include "activities/activity_set.hpp"
-#include "screens/hud/hud_frame.hpp"
+#include "world/world_hud.hpp"
 #include "activities/gathering_rules.hpp"
 #include "core/gui_scene.hpp"
 #include "engine/audio/mixer_audio.hpp"
@@ -70,7 +70,8 @@ int run_server(const CommandLine& cl) {
     DataServices::start(true);
     GatheringRules::install_book_hook();
     ActivitySet::install();
-    HudFrame::install();
+    // Nobody looks at the server's world: it builds no head-up display.
+    WorldHud::install(nullptr);
     Net& n = net();
     NetInventoryHooks::install(Inventory::instance(), n);
     NetServerLink::install(n);

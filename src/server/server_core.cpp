@@ -91,6 +91,10 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
         engine::log_print(fmt("[perbaikan] %s keluar dari guild: karakternya sudah tidak ada", {LogText::clean(name)}));
         guilds.remove_char(name);
     }
+    // A checked PvP hit is dealt by combat, as kind "pvp" from the attacker.
+    pvp.hurt = [this](int victim, double raw, const std::string& elem, int attacker, const std::string& killer) {
+        return combat.hurt(victim, raw, elem, "pvp", attacker, killer);
+    };
     add_request("quest_done", [this](int peer, const Json& args) { return QuestClaims::claim(*this, peer, args); });
     add_request("guild", [this](int peer, const Json& args) { return guilds.handle(peer, args); }, true);
     add_request("rank", [this](int peer, const Json& args) { return rankings.request(peer, args); });

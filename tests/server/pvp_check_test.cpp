@@ -14,6 +14,7 @@ class PvpTest : public ServerTest {
 protected:
     FakeServerWorld world;
     std::vector<std::pair<int, double>> hurts;  // victim, raw
+    PvpCheck::Hurt combat_hurt;                  // what the core deals hits with
 
     void SetUp() override {
         ServerTest::SetUp();
@@ -31,6 +32,7 @@ protected:
             core->session(p).cs->hp = core->session(p).cs->hp_max = 100;
             core->session(p).raw_cap = 80;
         }
+        combat_hurt = core->pvp.hurt;
         // Raw damage straight off the hit points; 0 kills.
         core->pvp.hurt = [this](int victim, double raw, const std::string&, int, const std::string&) {
             hurts.emplace_back(victim, raw);
@@ -129,6 +131,20 @@ TEST_F(PvpTest, OnlyHitsFromPlayersInReachAndWithinTheCapCount) {
     EXPECT_TRUE(hit(5, 2, 2).empty());
     EXPECT_TRUE(hit(5, 2, 99).empty());
     EXPECT_EQ(hurts.size(), 2u);
+}
+
+TEST_F(PvpTest, TheServersCombatDealsACheckedHitAsPvpFromTheAttacker) {
+    ASSERT_TRUE(combat_hurt);
+    core->pvp.hurt = combat_hurt;
+    hit(50);
+    const auto sent = link->to(3, "_cl_hurt");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].args[1], "pvp");
+    EXPECT_EQ(sent[0].args[2], 2);
+    EXPECT_EQ(sent[0].args[7], "Ani");
+    EXPECT_GT(sent[0].args[0].get<double>(), 0);
+    EXPECT_LT(core->session(3).cs->hp, 100);
+    EXPECT_EQ(pvp_to(2, "result").back().args[2]["dmg"], sent[0].args[0]);
 }
 
 TEST_F(PvpTest, AKillIsAnnouncedAndLoggedWithItsFame) {

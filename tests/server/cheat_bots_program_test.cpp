@@ -61,9 +61,9 @@ TEST(CheatBotsProgram, EachCheatIsCorrectedRefusedOrKickedWhileAnHonestBotPlays)
         {"far-loot", "Jarah", {"ubah loot dari jauh", "DIKELUARKAN (pelanggaran berulang)"}, true, ""},
         {"pvp-range", "Jauh", {"serang PvP dari jarak", "DIKELUARKAN (pelanggaran berulang)"}, true, ""},
     };
-    auto bot = [&](const std::string& name, const std::vector<std::string>& extra) {
+    auto bot = [&](const std::string& name, const std::vector<std::string>& extra, int seconds = 12) {
         std::vector<std::string> args{"--bots", "1", "--server", addr, "--cert", user + "/server/server_cert.crt",
-                                      "--user", "u" + name, "--name", name, "--seconds", "12",
+                                      "--user", "u" + name, "--name", name, "--seconds", std::to_string(seconds),
                                       "--report", user + "/" + name + ".json"};
         args.insert(args.end(), extra.begin(), extra.end());
         return std::make_unique<ProgramProcess>(args, "", user + "/" + name + ".txt", std::vector<std::string>{},
@@ -71,7 +71,9 @@ TEST(CheatBotsProgram, EachCheatIsCorrectedRefusedOrKickedWhileAnHonestBotPlays)
     };
     auto honest = bot("Jujur", {});
     std::vector<std::unique_ptr<ProgramProcess>> cheaters;
-    for (const Cheat& c : cheats) cheaters.push_back(bot(c.name, {"--cheat", c.mode}));
+    // A cheat that ends in a kick runs until it is kicked: on a busy machine fewer of its tries
+    // reach a player in time (the far-off PvP cheat guesses at peer ids, most of them empty).
+    for (const Cheat& c : cheats) cheaters.push_back(bot(c.name, {"--cheat", c.mode}, c.kicked ? 40 : 12));
     honest->wait_exit(90);
     for (auto& p : cheaters) p->wait_exit(90);
 

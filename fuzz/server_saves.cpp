@@ -1,7 +1,10 @@
 // A client's save proposal as the server receives it: checked against the last accepted
-// save, merged, kept and written; the same text also stands as the last accepted save.
+// save, merged, kept and written; the same input also stands as the last accepted save.
+// An input whose first byte has bit 2 set is read as MessagePack, as the wire carries it
+// (with reals JSON text cannot hold).
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return c;
     }();
     if (core->play(2, "Fuzz Saver").contains("err")) return 0;
-    auto parsed = engine::parse_json(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::optional<engine::Json> parsed;
+    if (size > 0 && (data[0] & 2)) {
+        engine::Json j = engine::Json::from_msgpack(data + 1, data + size, true, false);
+        if (!j.is_discarded()) parsed = std::move(j);
+    } else {
+        parsed = engine::parse_json(std::string_view(reinterpret_cast<const char*>(data), size));
+    }
     if (!parsed) return 0;
     clock.advance(61);
     const bool final = size > 0 && (data[0] & 1);

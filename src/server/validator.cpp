@@ -6,6 +6,7 @@
 
 #include "core/inventory.hpp"
 #include "core/items.hpp"
+#include "core/saturating.hpp"
 #include "engine/core/format.hpp"
 #include "server/server_config.hpp"
 #include "server/server_core.hpp"
@@ -21,6 +22,11 @@ constexpr double VITAL_MAX = 1000000.0;
 constexpr size_t WH_ENTRIES_MAX = 2000;
 constexpr int WH_CELLS = 100;
 constexpr int SKILL_RANK_MAX = 5;
+// The parts the check does not read go to the character file as sent: a proposal may nest
+// at most this deep, hold at most this many values and no text or key longer than this.
+constexpr int DEPTH_MAX = 12;
+constexpr size_t VALUES_MAX = 50000;
+constexpr size_t TEXT_MAX = 1024;
 
 std::string fmt(std::string_view f, const std::vector<engine::FmtArg>& args) { return engine::format(f, args); }
 
@@ -29,14 +35,51 @@ double num(const Json& j, const char* key, double def) {
     return it != j.end() && it->is_number() ? it->get<double>() : def;
 }
 
-int64_t whole(const Json& v) {
-    if (v.is_number_integer()) return v.get<int64_t>();
-    if (v.is_number_unsigned()) return static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX));
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        return std::isfinite(d) ? static_cast<int64_t>(std::clamp(d, -9e18, 9e18)) : 0;
+// The whole number a value holds; nothing for reals, texts and everything else.
+std::optional<int64_t> integral(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<int64_t>(u);
     }
+    if (v.is_number_integer()) return v.get<int64_t>();
+    return std::nullopt;
+}
+
+// Any number's whole part, saturated; 0 for everything else.
+int64_t whole(const Json& v) {
+    if (auto i = integral(v)) return *i;
+    if (v.is_number_float()) return trunc_to_i64(v.get<double>());
+    if (v.is_number_unsigned()) return INT64_MAX;
     return 0;
+}
+
+// A rate's allowance as a whole number; a huge configured rate saturates.
+int64_t allowance(double v) { return trunc_to_i64(v); }
+
+enum class Shape { ok, too_big, not_finite };
+
+// Walks the whole proposal once: depth, number of values, text lengths and finite numbers.
+Shape shape(const Json& v, int depth, size_t& values) {
+    if (++values > VALUES_MAX || depth > DEPTH_MAX) return Shape::too_big;
+    switch (v.type()) {
+        case Json::value_t::number_float:
+            return std::isfinite(v.get<double>()) ? Shape::ok : Shape::not_finite;
+        case Json::value_t::string:
+            return v.get_ref<const std::string&>().size() > TEXT_MAX ? Shape::too_big : Shape::ok;
+        case Json::value_t::array:
+            for (const Json& e : v)
+                if (Shape s = shape(e, depth + 1, values); s != Shape::ok) return s;
+            return Shape::ok;
+        case Json::value_t::object:
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (it.key().size() > TEXT_MAX) return Shape::too_big;
+                if (Shape s = shape(it.value(), depth + 1, values); s != Shape::ok) return s;
+            }
+            return Shape::ok;
+        default:
+            return Shape::ok;
+    }
 }
 
 bool in_table(int64_t id) { return Items::instance().exists(id); }
@@ -47,20 +90,30 @@ int64_t rank_cost(int64_t r) { return r < 2 ? 0 : (r * (r + 1)) / 2 - 1; }
 int64_t points_spent(const Json& skills) {
     int64_t sum = 0;
     if (!skills.is_object()) return 0;
-    for (const auto& [id, r] : skills.items()) sum += rank_cost(std::clamp<int64_t>(whole(r), 0, SKILL_RANK_MAX));
+    for (const auto& [id, r] : skills.items())
+        sum = sat_add(sum, rank_cost(std::clamp<int64_t>(whole(r), 0, SKILL_RANK_MAX)));
     return sum;
 }
 
+// A part of a "tab_cell" key: plain digits without a leading zero, so that one cell has
+// exactly one key.
+std::optional<int64_t> key_number(std::string_view s) {
+    if (s.empty() || s.size() > 9 || (s.size() > 1 && s[0] == '0')) return std::nullopt;
+    int64_t n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 // "tab_cell" split into its two numbers; nothing when the key is not of that shape.
-std::optional<std::pair<int64_t, int64_t>> wh_key(const std::string& key) {
+std::optional<std::pair<int64_t, int64_t>> wh_key(std::string_view key) {
     const size_t u = key.find('_');
-    if (u == std::string::npos || key.find('_', u + 1) != std::string::npos) return std::nullopt;
-    const std::string a = key.substr(0, u), b = key.substr(u + 1);
-    auto digits = [](const std::string& s) {
-        return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!digits(a) || !digits(b)) return std::nullopt;
-    return std::pair<int64_t, int64_t>{std::stoll(a), std::stoll(b)};
+    if (u == std::string::npos) return std::nullopt;
+    const auto a = key_number(key.substr(0, u)), b = key_number(key.substr(u + 1));
+    if (!a || !b) return std::nullopt;
+    return std::pair<int64_t, int64_t>{*a, *b};
 }
 
 // Counts per item in the warehouse tabs from `from` upward; malformed entries are skipped.
@@ -71,7 +124,10 @@ std::map<std::pair<int64_t, int64_t>, int64_t> locked_tab_counts(const Json& sav
     for (const auto& [key, v] : it->items()) {
         const auto k = wh_key(key);
         if (!k || k->first < from || !v.is_array() || v.size() < 2) continue;
-        out[{k->first, whole(v[0])}] += whole(v[1]);
+        const auto id = integral(v[0]), n = integral(v[1]);
+        if (!id || !n) continue;
+        int64_t& sum = out[{k->first, *id}];
+        sum = sat_add(sum, *n);
     }
     return out;
 }
@@ -89,17 +145,17 @@ std::optional<Validator::Counts> Validator::count_items(const Json& save) {
     if (!bag.is_array() || bag.size() > size_t(Inventory::BAG_SIZE)) return std::nullopt;
     for (const Json& cell : bag) {
         if (cell.is_null()) continue;
-        if (!cell.is_object() || !cell.contains("id") || !cell["id"].is_number()) return std::nullopt;
-        const int64_t id = whole(cell["id"]);
-        const int64_t n = cell.contains("n") ? whole(cell["n"]) : 0;
-        if (!in_table(id) || n < 1 || n > Inventory::STACK_MAX) return std::nullopt;
-        out[id] += n;
+        if (!cell.is_object() || !cell.contains("id") || !cell.contains("n")) return std::nullopt;
+        const auto id = integral(cell["id"]), n = integral(cell["n"]);
+        if (!id || !n || !in_table(*id) || *n < 1 || *n > Inventory::STACK_MAX) return std::nullopt;
+        out[*id] += *n;
     }
     const Json& equip = save.contains("equip") ? save["equip"] : none_map;
     if (!equip.is_object()) return std::nullopt;
     for (const auto& [slot, v] : equip.items()) {
-        if (!v.is_number()) return std::nullopt;
-        const int64_t id = whole(v);
+        const auto worn = integral(v);
+        if (!worn) return std::nullopt;
+        const int64_t id = *worn;
         if (id == 0) continue;
         if (!in_table(id) || !Items::is_slot(slot)) return std::nullopt;
         if (engine::json_str(Items::instance().get_item(id), "slot", "") != slot) return std::nullopt;
@@ -110,11 +166,10 @@ std::optional<Validator::Counts> Validator::count_items(const Json& save) {
     for (const auto& [key, v] : whs.items()) {
         const auto k = wh_key(key);
         if (!k || !v.is_array() || v.size() < 2) return std::nullopt;
-        if (k->first < 0 || k->first >= Inventory::WH_TABS || k->second < 0 || k->second >= WH_CELLS) return std::nullopt;
-        if (!v[0].is_number() || !v[1].is_number()) return std::nullopt;
-        const int64_t id = whole(v[0]), n = whole(v[1]);
-        if (!in_table(id) || n < 1 || n > Inventory::STACK_MAX) return std::nullopt;
-        out[id] += n;
+        if (k->first >= Inventory::WH_TABS || k->second >= WH_CELLS) return std::nullopt;
+        const auto id = integral(v[0]), n = integral(v[1]);
+        if (!id || !n || !in_table(*id) || *n < 1 || *n > Inventory::STACK_MAX) return std::nullopt;
+        out[*id] += *n;
     }
     return out;
 }
@@ -124,6 +179,12 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
     const auto& keys = ServerCore::save_keys();
     for (const auto& [k, v] : neu.items())
         if (std::find(keys.begin(), keys.end(), k) == keys.end()) return fmt("kunci data tidak dikenal: %s", {k});
+    size_t values = 0;
+    switch (shape(neu, 0, values)) {
+        case Shape::too_big: return "data terlalu besar atau terlalu dalam";
+        case Shape::not_finite: return "angka tidak wajar";
+        case Shape::ok: break;
+    }
 
     const Json gold_j = neu.contains("gold") ? neu["gold"] : Json(0);
     const Json level_j = neu.contains("level") ? neu["level"] : Json(1);
@@ -131,7 +192,10 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
     const int64_t lv = whole(level_j);
     if (lv < 1 || static_cast<double>(lv) > limit("max_level", 1000000)) return fmt("level di luar batas (%d)", {lv});
     const double gold = gold_j.get<double>();
-    if (num(neu, "xp", 0) < 0 || gold < 0 || gold > GOLD_MAX) return "xp/emas tidak wajar";
+    const bool xp_ok = !neu.contains("xp") || neu["xp"].is_number();
+    if (!xp_ok || num(neu, "xp", 0) < 0 || gold < 0 || gold > GOLD_MAX) return "xp/emas tidak wajar";
+    for (const char* k : {"hp", "mp"})
+        if (neu.contains(k) && !neu[k].is_number()) return "HP/MP tidak wajar";
     if (num(neu, "hp", 1) > VITAL_MAX || num(neu, "mp", 1) > VITAL_MAX) return "HP/MP tidak wajar";
 
     if (neu.contains("vocation") && old.contains("vocation") && neu["vocation"] != old["vocation"])
@@ -142,9 +206,10 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
         const Json& before = old.contains("skills") && old["skills"].is_object() ? old["skills"] : none;
         bool rose = false;
         for (const auto& [id, rv] : s->items()) {
-            const int64_t r = whole(rv);
+            const auto rank = integral(rv);
+            if (!rank || *rank < 0 || *rank > SKILL_RANK_MAX) return "rank skill tidak wajar";
+            const int64_t r = *rank;
             const int64_t r0 = before.contains(id) ? whole(before[id]) : 0;
-            if (r < 0 || r > SKILL_RANK_MAX) return "rank skill tidak wajar";
             if (r0 <= 0 && r > 1) return fmt("skill %s langsung naik ke rank %d", {id, r});
             rose = rose || r > r0;
         }
@@ -165,16 +230,15 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
 
     const Counts then_items = count_items(old).value_or(Counts{});
     const double minutes = std::max(dt, 5.0) / 60.0;
-    const int64_t secs = static_cast<int64_t>(dt);
+    const int64_t secs = trunc_to_i64(dt);
 
-    const int64_t dl = lv - whole(old.contains("level") ? old["level"] : Json(1));
-    if (dl > static_cast<int64_t>(limit("level_per_min", 3) * minutes) + 1)
-        return fmt("level naik %d dalam %d detik", {dl, secs});
+    const int64_t dl = sat_sub(lv, whole(old.contains("level") ? old["level"] : Json(1)));
+    if (dl > sat_add(allowance(limit("level_per_min", 3) * minutes), 1)) return fmt("level naik %d dalam %d detik", {dl, secs});
 
     int64_t pick_n = 0;
     double pick_v = 0;
     for (const auto& [id, n] : ledger.pick) {
-        pick_n += n;
+        pick_n = sat_add(pick_n, n);
         pick_v += price(id) * static_cast<double>(n);
     }
     int64_t gained_n = 0;
@@ -192,17 +256,22 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
             lost_v += price(id) * static_cast<double>(-d);
         }
     }
-    const int64_t dg = static_cast<int64_t>(gold) - whole(old.contains("gold") ? old["gold"] : Json(0));
+    const int64_t dg = sat_sub(trunc_to_i64(gold), whole(old.contains("gold") ? old["gold"] : Json(0)));
 
-    if (gained_n > static_cast<int64_t>(limit("items_per_min", 150) * minutes) + pick_n + 20)
+    if (gained_n > sat_add(sat_add(allowance(limit("items_per_min", 150) * minutes), pick_n), 20))
         return fmt("%d item bertambah dalam %d detik", {gained_n, secs});
-    const double spent = static_cast<double>(std::max<int64_t>(0, -dg));
+    const double spent = static_cast<double>(std::max<int64_t>(0, sat_sub(0, dg)));
     if (gained_v > limit("item_value_per_min", 40000) * minutes + spent + pick_v + 2000.0)
-        return fmt("nilai item bertambah %d emas dalam %d detik", {static_cast<int64_t>(gained_v), secs});
+        return fmt("nilai item bertambah %d emas dalam %d detik", {trunc_to_i64(gained_v), secs});
     const int64_t gold_room =
-        static_cast<int64_t>(limit("gold_per_min", 20000) * minutes + lost_v * limit("sell_ratio", 0.6)) + ledger.earn_gold + 500;
+        sat_add(sat_add(allowance(limit("gold_per_min", 20000) * minutes + lost_v * limit("sell_ratio", 0.6)), ledger.earn_gold), 500);
     if (dg > gold_room) return fmt("emas bertambah %d dalam %d detik", {dg, secs});
     return "";
+}
+
+bool Validator::gold_fits(const Json& save, int64_t earned, int64_t more) {
+    const int64_t now = whole(save.contains("gold") ? save["gold"] : Json(0));
+    return sat_add(sat_add(now, earned), more) <= Validator::GOLD_MAX;
 }
 
 }  // namespace tavri

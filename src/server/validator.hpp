@@ -37,6 +37,9 @@ public:
     // malformed or holds an item the game does not have.
     static std::optional<Counts> count_items(const Json& save);
     static double price(int64_t id);
+    // Whether `more` gold, credited on top of the save's gold and what was earned since,
+    // still leaves a save the check accepts; a reward that does not fit must wait.
+    static bool gold_fits(const Json& save, int64_t earned, int64_t more);
 
 private:
     double limit(const char* key, double def) const;

@@ -120,6 +120,18 @@ TEST_F(QuestClaimsTest, AClaimHoldsForTheCharacterAcrossReconnectsButNotForItsSi
     EXPECT_TRUE(claim("first")["ok"].get<bool>());
 }
 
+TEST_F(QuestClaimsTest, GoldThatWouldPassTheSaveCapWaits) {
+    s().save["gold"] = 2000000000 - 60000;
+    s().earn_gold = 11000;
+    const Json r = claim("first");
+    EXPECT_FALSE(r["ok"].get<bool>());
+    EXPECT_EQ(r["msg"], "Emasmu terlalu banyak untuk hadiah ini. Belanjakan sebagian dulu.");
+    EXPECT_EQ(s().earn_gold, 11000);
+    EXPECT_TRUE(s().q_claimed.empty()) << "it can be claimed once the gold is spent";
+    s().earn_gold = 0;
+    EXPECT_TRUE(claim("first")["ok"].get<bool>()) << "room again once the earned gold is saved";
+}
+
 TEST_F(QuestClaimsTest, AClaimThatCannotBeWrittenDownPaysNothing) {
     const std::string path = core->char_path("Rana");
     ASSERT_TRUE(engine::remove_file(path));

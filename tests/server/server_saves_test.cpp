@@ -1,6 +1,9 @@
 // A client's save proposals on the server: timing, the check, the merge and the answers.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "core/inventory.hpp"
 #include "core/items.hpp"
 #include "net/rpc_catalogue.hpp"
 #include "net/rpc_router.hpp"
@@ -71,6 +74,91 @@ TEST_F(SavesTest, TheCheckRefusesBrokenOrImpossibleProposals) {
     EXPECT_EQ(core->save(2, proposal({{"level", 5}, {"gold", s().save.value("gold", 0) + 20000}}), false), "");
 }
 
+TEST_F(SavesTest, TheCheckTakesOnlyStrictTypesAndBoundedData) {
+    auto nested = [](int depth) {
+        Json v = 1;
+        for (int i = 0; i < depth; ++i) v = Json::array({v});
+        return v;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<Json, std::string> cases[] = {
+        {{{"bag", Json::array({{{"id", 1.0}, {"n", 1}}})}}, kItems},
+        {{{"bag", Json::array({{{"id", 1}, {"n", "1"}}})}}, kItems},
+        {{{"bag", Json::array({{{"id", 1}}})}}, kItems},
+        {{{"equip", {{"weapon", "97"}}}}, kItems},
+        {{{"whs", {{"01_5", Json::array({1, 1})}}}}, kItems},
+        {{{"whs", {{"1_05", Json::array({1, 1})}}}}, kItems},
+        {{{"whs", {{"-1_5", Json::array({1, 1})}}}}, kItems},
+        {{{"whs", {{"1_5", Json::array({1, 2.5})}}}}, kItems},
+        {{{"whs", {{"1_5", Json::array({1, 18446744073709551615ull})}}}}, kItems},
+        {{{"skills", {{"slash", 1.5}}}}, "rank skill tidak wajar"},
+        {{{"skills", {{"slash", "1"}}}}, "rank skill tidak wajar"},
+        {{{"xp", "5"}}, "xp/emas tidak wajar"},
+        {{{"mp", Json::array()}}, "HP/MP tidak wajar"},
+        {{{"gold", nan}}, "angka tidak wajar"},
+        {{{"xp", -inf}}, "angka tidak wajar"},
+        {{{"stats", {{"kills", {{"slime", inf}}}}}}, "angka tidak wajar"},
+        {{{"stats", nested(12)}}, "data terlalu besar atau terlalu dalam"},
+        {{{"gender", std::string(1025, 'x')}}, "data terlalu besar atau terlalu dalam"},
+        {{{"farm", {{std::string(1025, 'k'), 1}}}}, "data terlalu besar atau terlalu dalam"},
+        {{{"hotbar", Json(std::vector<int>(50001, 0))}}, "data terlalu besar atau terlalu dalam"},
+    };
+    const Json kept = s().save;
+    for (const auto& [over, why] : cases) {
+        EXPECT_EQ(core->save(2, proposal(over), false), why) << over.dump();
+        EXPECT_EQ(s().save, kept);
+    }
+    // The same data in its proper shape passes.
+    EXPECT_EQ(core->save(2, proposal({{"whs", {{"0_5", Json::array({1, 2, -1})}, {"0_0", Json::array({1, 1})}}},
+                                      {"stats", {{"kills", {{"slime", 3}}}}}, {"gender", std::string(1024, 'x')},
+                                      {"hotbar", nested(10)}}),
+                         false),
+              "");
+}
+
+TEST_F(SavesTest, RatesAllowTheirMinuteShareWithAFiveSecondFloor) {
+    struct Case {
+        double seconds;
+        int64_t levels, items, gold;
+        std::string why;
+    };
+    // Items go into the warehouse, one cell at a time; item 1 is cheap enough that only its
+    // count matters.
+    const Case cases[] = {
+        {60, 4, 0, 0, ""},
+        {60, 5, 0, 0, "level naik 5 dalam 60 detik"},
+        {60, 0, 170, 0, ""},
+        {60, 0, 171, 0, "171 item bertambah dalam 60 detik"},
+        {60, 0, 0, 20500, ""},
+        {60, 0, 0, 20501, "emas bertambah 20501 dalam 60 detik"},
+        {2, 1, 0, 0, ""},
+        {2, 2, 0, 0, "level naik 2 dalam 2 detik"},
+        {2, 0, 32, 0, ""},
+        {2, 0, 33, 0, "33 item bertambah dalam 2 detik"},
+        {2, 0, 0, 2166, ""},
+        {2, 0, 0, 2167, "emas bertambah 2167 dalam 2 detik"},
+    };
+    const Json base = s().save;
+    for (const Case& c : cases) {
+        s().save = base;
+        s().save_t = clock.engine - c.seconds;
+        Json over{{"level", engine::json_int(base, "level", 1) + c.levels},
+                  {"gold", engine::json_int(base, "gold", 0) + c.gold}};
+        Json whs = Json::object();
+        for (int64_t left = c.items, cell = 0; left > 0; left -= 999, ++cell)
+            whs["0_" + std::to_string(cell)] = Json::array({1, std::min<int64_t>(left, 999)});
+        if (c.items > 0) over["whs"] = whs;
+        EXPECT_EQ(core->save(2, proposal(over), false), c.why) << c.seconds << " s " << over.dump();
+    }
+    // What the server credited since the last save comes on top.
+    s().save = base;
+    s().save_t = clock.engine - 2;
+    s().pick[1] = 10;
+    s().earn_gold = 100;
+    EXPECT_EQ(core->save(2, proposal({{"whs", {{"0_0", Json::array({1, 42})}}}, {"gold", engine::json_int(base, "gold", 0) + 2266}}), false), "");
+}
+
 TEST_F(SavesTest, LockedWarehouseTabsMayNotFillUp) {
     s().wh_open = 3;
     s().save["whs"] = Json{{"3_0", Json::array({1, 2})}};
@@ -85,13 +173,22 @@ TEST_F(SavesTest, TheServersOwnValuesWinTheMerge) {
     s().tile = {12, 34};
     ASSERT_TRUE(s().cs);
     s().cs->hp = 0.25;
-    EXPECT_EQ(core->save(2, proposal({{"pvp", false}, {"pos", Json::array({1, 1, 0})}, {"hp", 999.0}, {"gold", 5}}), true),
-              "");
+    s().cs->mp = 3.5;
+    Json p = proposal({{"pvp", false}, {"pvp_since", 1}, {"pos", Json::array({1, 1, 0})}, {"hp", 999.0}, {"mp", 999.0},
+                       {"gold", 5}});
+    p.erase("vocation");
+    EXPECT_EQ(core->save(2, p, true), "");
     EXPECT_EQ(s().save["pvp"], true);
     EXPECT_EQ(s().save["pvp_since"], 77);
+    EXPECT_EQ(s().save["vocation"], "warrior");
     EXPECT_EQ(s().save["pos"], Json::array({12, 34, 0}));
     EXPECT_EQ(s().save["hp"], 1.0);
+    EXPECT_EQ(s().save["mp"], 3.5);
     EXPECT_EQ(s().save["gold"], 5);
+    // The session's state is the merged record, not the proposal.
+    EXPECT_EQ(core->state(2).gold, 5);
+    EXPECT_TRUE(core->state(2).pvp);
+    EXPECT_EQ(core->state(2).last_pos, (Inventory::Pos{12, 34}));
     // A final save is on disk at once.
     EXPECT_FALSE(s().disk_dirty);
     EXPECT_EQ(core->load_char("Rana")["save"]["gold"], 5);

@@ -9,6 +9,7 @@
 
 #include "core/inventory.hpp"
 #include "core/items.hpp"
+#include "bench_folders.hpp"
 #include "engine/core/json.hpp"
 #include "headless_bench.hpp"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench_folders.hpp"
 #include "engine/core/json.hpp"
 #include "headless_bench.hpp"
 #include "server/accounts.hpp"
@@ -19,13 +20,6 @@
 namespace {
 
 using engine::Json;
-
-struct QuietLink : tavri::ServerLink {
-    bool send(int, std::string_view, const Json&) override { return true; }
-    void kick(int, std::string_view) override {}
-    void replace_session(int, std::string_view) override {}
-    std::string peer_ip(int) const override { return "127.0.0.1"; }
-};
 
 void BM_Pbkdf2At20000(benchmark::State& state) {
     const std::string salt(16, '\x5a');
@@ -41,7 +35,7 @@ void BM_LoginStall(benchmark::State& state) {
     Json cfg = Json::object();
     for (const auto& e : tavri::ServerConfig::defaults()) cfg[std::string(e.key)] = e.def;
     cfg["status_file"] = "";
-    tavri::ServerCore core(std::make_unique<QuietLink>(), cfg);
+    tavri::ServerCore core(std::make_unique<bench::QuietLink>(), cfg);
     core.handle_auth(2, Json{{"v", 1}, {"op", "register"}, {"user", "benchuser"}, {"pass", "geheim123"}});
     core.on_left(2);
     const Json req{{"v", 1}, {"user", "benchuser"}, {"pass", "geheim123"}};

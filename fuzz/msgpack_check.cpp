@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json.hpp"
 
 #include "net/msgpack_check.hpp"
 
@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using tavri::MsgpackCheck;
     const std::string_view in(reinterpret_cast<const char*>(data), size);
     if (MsgpackCheck::check(in, 32) != MsgpackCheck::Result::ok) return 0;
-    const auto value = nlohmann::ordered_json::from_msgpack(in.begin(), in.end(), true, false);
+    const auto value = engine::Json::from_msgpack(in.begin(), in.end(), true, false);
     if (value.is_discarded()) std::abort();
-    const std::vector<uint8_t> again = nlohmann::ordered_json::to_msgpack(value);
+    const std::vector<uint8_t> again = engine::Json::to_msgpack(value);
     const std::string_view back(reinterpret_cast<const char*>(again.data()), again.size());
     if (MsgpackCheck::check(back, 32) != MsgpackCheck::Result::ok) std::abort();
     return 0;

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json.hpp"
 
 #include "net/tile.hpp"
 
@@ -36,7 +36,7 @@ struct NetMonster {
 // player was last told about. It knows nothing of the transport.
 class EventBatcher {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = engine::Json;
 
     static constexpr int GRID = 16;   // side of a grid cell, tiles
     static constexpr int AOI = 16;    // visibility radius (Chebyshev)

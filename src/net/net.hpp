@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json.hpp"
 
 #include "engine/core/signal.hpp"
 #include "net/event_batcher.hpp"
@@ -35,7 +35,7 @@ struct PeerLink;
 // process: bad messages are dropped and counted in stats().
 class Net {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = engine::Json;
 
     static constexpr int DEFAULT_PORT = 7777;
     static constexpr int MAX_PLAYERS = 8;

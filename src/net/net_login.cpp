@@ -15,16 +15,16 @@ namespace tavri {
 
 namespace {
 
-std::string dump(const nlohmann::ordered_json& j) {
-    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+std::string dump(const engine::Json& j) {
+    return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 }
 
-nlohmann::ordered_json refusal(std::string_view msg) {
-    return nlohmann::ordered_json{{"ok", false}, {"msg", std::string(msg)}};
+engine::Json refusal(std::string_view msg) {
+    return engine::Json{{"ok", false}, {"msg", std::string(msg)}};
 }
 
 // "ok" must be the flag true; anything else is a refusal.
-bool accepted(const nlohmann::ordered_json& reply) {
+bool accepted(const engine::Json& reply) {
     const auto it = reply.find("ok");
     return it != reply.end() && it->is_boolean() && it->get<bool>();
 }

@@ -4,14 +4,14 @@
 
 namespace tavri::net_text {
 
-nlohmann::ordered_json tile_json(Tile t) { return nlohmann::ordered_json::array({t.x, t.y}); }
+engine::Json tile_json(Tile t) { return engine::Json::array({t.x, t.y}); }
 
-Tile tile_from(const nlohmann::ordered_json& v) {
+Tile tile_from(const engine::Json& v) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) return NO_TILE;
     return Tile{static_cast<int32_t>(v[0].get<int64_t>()), static_cast<int32_t>(v[1].get<int64_t>())};
 }
 
-int peer_from(const nlohmann::ordered_json& v) {
+int peer_from(const engine::Json& v) {
     if (!v.is_number_integer()) return 0;
     if (v.is_number_unsigned()) {
         const auto u = v.get<uint64_t>();

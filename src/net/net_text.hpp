@@ -4,17 +4,17 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json.hpp"
 
 #include "net/tile.hpp"
 
 namespace tavri::net_text {
 
-nlohmann::ordered_json tile_json(Tile t);
+engine::Json tile_json(Tile t);
 // A checked [x, y] argument as a tile.
-Tile tile_from(const nlohmann::ordered_json& v);
+Tile tile_from(const engine::Json& v);
 // A checked whole-number argument as a peer id (0 when out of range).
-int peer_from(const nlohmann::ordered_json& v);
+int peer_from(const engine::Json& v);
 void put_u32(std::string& out, uint32_t v);
 uint32_t get_u32(const char* p);
 // A LAN host's cleaning of a chat or private text (net_relays.cpp).

@@ -1,6 +1,6 @@
 #pragma once
 // What the network service reads of the world screen on the authority.
-#include <nlohmann/json.hpp>
+#include "engine/core/json.hpp"
 
 #include "net/tile.hpp"
 
@@ -11,7 +11,7 @@ namespace tavri {
 // apply its clients' shared news (floor loot, harvest hits) to its own world.
 class NetWorld {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = engine::Json;
     virtual ~NetWorld() = default;
     // The shared gathering nodes, as NodeState records.
     virtual Json snapshot_nodes() const = 0;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json.hpp"
 
 #include "net/rpc_catalogue.hpp"
 #include "net/tile.hpp"
@@ -15,7 +15,7 @@ namespace tavri {
 // The getters convert without failing because the types were checked; asking
 // for a name the procedure lacks is our own bug and throws.
 struct RpcCall {
-    using Json = nlohmann::ordered_json;
+    using Json = engine::Json;
 
     const RpcProcedure& proc;
     int caller = 0;   // the transport's peer id: the only identity a call has

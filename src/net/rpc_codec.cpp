@@ -9,7 +9,7 @@ namespace tavri {
 
 namespace {
 
-bool is_int32(const nlohmann::ordered_json& v) {
+bool is_int32(const engine::Json& v) {
     if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
     if (v.is_number_integer()) {
         const int64_t x = v.get<int64_t>();

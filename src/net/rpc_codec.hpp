@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json.hpp"
 
 #include "net/rpc_catalogue.hpp"
 
@@ -18,7 +18,7 @@ namespace tavri {
 // it never throws and never trusts a length it has not seen bytes for.
 class RpcCodec {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = engine::Json;
 
     static constexpr uint8_t WIRE_RPC = 0x01;
     static constexpr size_t MAX_DEPTH = 32;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json.hpp"
 
 #include "net/rpc_call.hpp"
 #include "net/rpc_catalogue.hpp"
@@ -45,7 +45,7 @@ private:
 // register here; nothing else receives procedures.
 class RpcRouter {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = engine::Json;
     using Handler = std::function<void(const RpcCall&)>;
 
     enum class Outcome { executed, wrong_side, wrong_mode, not_in_roster, no_handler };

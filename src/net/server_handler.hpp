@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json.hpp"
 
 #include "net/rpc_router.hpp"
 #include "net/tile.hpp"
@@ -27,7 +27,7 @@ class Net;
 // every client gets a fresh id never reused during the process's life.
 class ServerHandler {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = engine::Json;
 
     virtual ~ServerHandler() = default;
 
@@ -107,6 +107,6 @@ public:
 };
 
 // Builds the server core for start_server with the merged server configuration.
-using ServerFactory = std::function<std::unique_ptr<ServerHandler>(Net& net, const nlohmann::ordered_json& cfg)>;
+using ServerFactory = std::function<std::unique_ptr<ServerHandler>(Net& net, const engine::Json& cfg)>;
 
 }  // namespace tavri

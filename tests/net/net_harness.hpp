@@ -19,7 +19,7 @@
 
 namespace tavri::test {
 
-using Json = nlohmann::ordered_json;
+using Json = engine::Json;
 
 // The step that polls `n` in pump().
 std::function<void(double)> step(Net& n);

@@ -15,7 +15,7 @@
 namespace tavri {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = engine::Json;
 using R = MsgpackCheck::Result;
 
 std::string bytes(std::initializer_list<int> b) {

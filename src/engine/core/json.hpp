@@ -10,9 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_object_map.hpp"
+
 namespace engine {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::basic_json<JsonObjectMap>;
 
 // nullopt on malformed text or nesting deeper than 512 levels; never throws.
 std::optional<Json> parse_json(std::string_view text);

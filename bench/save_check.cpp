@@ -1,0 +1,112 @@
+// What one client save costs the dedicated server: a full character (every bag cell and
+// all 2000 warehouse cells filled) checked against the last accepted save and merged in,
+// stats refreshed, as `save` does for each proposal; and the same with the proposal's
+// text decoded first. The file write is left out (it runs every 10 s, not per save).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "core/inventory.hpp"
+#include "core/items.hpp"
+#include "engine/core/clock.hpp"
+#include "bench_folders.hpp"
+#include "engine/core/json.hpp"
+#include "server/server_config.hpp"
+#include "server/server_core.hpp"
+#include "server/server_link.hpp"
+
+namespace {
+
+using engine::Json;
+using tavri::BagEntry;
+using tavri::Inventory;
+
+// A late-game warrior with nothing left empty; stackable items only, so that loading
+// keeps every cell as it is.
+Json full_save() {
+    Inventory inv;
+    inv.hooks.is_server = [] { return true; };
+    inv.load_from_dict(Json{{"name", "Bench"}, {"vocation", "warrior"}, {"level", 40}}, Json());
+    std::vector<int64_t> ids;
+    const tavri::Items& items = tavri::Items::instance();
+    for (auto it = items.defs().begin(); it != items.defs().end(); ++it) {
+        const int64_t id = std::strtoll(it.key().c_str(), nullptr, 10);
+        if (items.is_stackable(id) && !Inventory::has_dur(id)) ids.push_back(id);
+    }
+    size_t k = 0;
+    for (auto& c : inv.bag) c = BagEntry{ids[k++ % ids.size()], 7, -1};
+    for (auto& tab : inv.wh_tabs)
+        for (auto& c : tab) c = BagEntry{ids[k++ % ids.size()], 3, -1};
+    inv.equip = {{"weapon", 97}, {"armor", 99}};
+    for (int q = 0; q < 60; ++q) inv.quests["q" + std::to_string(q)] = tavri::QuestEntry{"done", Json::array({1, 2}), false};
+    for (int m = 0; m < 40; ++m) inv.stats.kills["monster_" + std::to_string(m)] = m * 31;
+    return inv.to_dict();
+}
+
+struct Server {
+    engine::FakeClock clock;
+    std::unique_ptr<tavri::ServerCore> core;
+    Json proposal[2];
+
+    Server() {
+        bench::private_folders();
+        engine::set_clock(&clock);
+        tavri::Items::instance().load();
+        Json cfg = Json::object();
+        for (const auto& e : tavri::ServerConfig::defaults()) cfg[std::string(e.key)] = e.def;
+        cfg["status_file"] = "";
+        cfg["password_iterations"] = 1000;
+        cfg["save_disk_interval"] = 1e12;
+        core = std::make_unique<tavri::ServerCore>(std::make_unique<bench::QuietLink>(), cfg);
+        core->handle_auth(2, Json{{"v", 1}, {"op", "register"}, {"user", "benchuser"}, {"pass", "geheim123"}});
+        core->char_create(2, "Bench", Json::object());
+        Json rec = core->load_char("Bench");
+        rec["save"] = full_save();
+        core->save_char(rec);
+        core->play(2, "Bench");
+        proposal[0] = proposal[1] = core->sessions.at(2).save;
+        proposal[1]["gold"] = engine::json_int(proposal[0], "gold", 0) + 1;
+    }
+    ~Server() { engine::set_clock(nullptr); }
+};
+
+Server& server() {
+    static Server s;
+    return s;
+}
+
+size_t warehouse_cells(const Json& save) { return engine::json_object(save, "whs").size(); }
+
+void BM_SaveCheckedAndMerged(benchmark::State& state) {
+    Server& s = server();
+    int i = 0;
+    for (auto _ : state) {
+        s.clock.advance(3);
+        const std::string why = s.core->save(2, s.proposal[++i & 1], false);
+        if (!why.empty()) state.SkipWithError(why.c_str());
+    }
+    state.counters["wh_cells"] = static_cast<double>(warehouse_cells(s.proposal[0]));
+}
+BENCHMARK(BM_SaveCheckedAndMerged)->Unit(benchmark::kMillisecond);
+
+void BM_SaveDecodedCheckedAndMerged(benchmark::State& state) {
+    Server& s = server();
+    const std::string text[2] = {engine::dump_compact(s.proposal[0]), engine::dump_compact(s.proposal[1])};
+    int i = 0;
+    for (auto _ : state) {
+        s.clock.advance(3);
+        const std::optional<Json> p = engine::parse_json(text[++i & 1]);
+        const std::string why = s.core->save(2, *p, false);
+        if (!why.empty()) state.SkipWithError(why.c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(text[0].size());
+}
+BENCHMARK(BM_SaveDecodedCheckedAndMerged)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -107,6 +107,34 @@ void BM_SaveDecodedCheckedAndMerged(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDecodedCheckedAndMerged)->Unit(benchmark::kMillisecond);
 
+// The parts of one save: the check alone, and the state read from the merged record.
+void BM_CheckOnly(benchmark::State& state) {
+    Server& s = server();
+    const tavri::PlayerSession& ps = s.core->sessions.at(2);
+    for (auto _ : state) {
+        const std::string why = s.core->val.check(ps.save, s.proposal[1], 3.0, tavri::Validator::Ledger{ps.pick, 0, ps.wh_open});
+        if (!why.empty()) state.SkipWithError(why.c_str());
+    }
+}
+BENCHMARK(BM_CheckOnly)->Unit(benchmark::kMillisecond);
+
+void BM_StateLoad(benchmark::State& state) {
+    Server& s = server();
+    Inventory& inv = s.core->state(2);
+    const Json summary{{"name", "Bench"}, {"vocation", "warrior"}};
+    for (auto _ : state) inv.load_from_dict(summary, s.proposal[1]);
+}
+BENCHMARK(BM_StateLoad)->Unit(benchmark::kMillisecond);
+
+void BM_Copy(benchmark::State& state) {
+    Server& s = server();
+    for (auto _ : state) {
+        Json c = tavri::ServerCore::clean_save(s.proposal[1]);
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

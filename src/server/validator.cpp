@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "core/inventory.hpp"
 #include "core/items.hpp"
@@ -116,18 +117,26 @@ std::optional<std::pair<int64_t, int64_t>> wh_key(std::string_view key) {
     return std::pair<int64_t, int64_t>{*a, *b};
 }
 
-// Counts per item in the warehouse tabs from `from` upward; malformed entries are skipped.
-std::map<std::pair<int64_t, int64_t>, int64_t> locked_tab_counts(const Json& save, int64_t from) {
-    std::map<std::pair<int64_t, int64_t>, int64_t> out;
+// (tab, item) -> count over the warehouse tabs from `from` upward, sorted by tab and item;
+// malformed entries are skipped. A sorted list, as a tree of up to 2000 nodes per save
+// would cost more than the rest of the check.
+using TabCounts = std::vector<std::pair<std::pair<int64_t, int64_t>, int64_t>>;
+
+TabCounts locked_tab_counts(const Json& save, int64_t from) {
+    TabCounts cells;
     const auto it = save.find("whs");
-    if (it == save.end() || !it->is_object()) return out;
+    if (it == save.end() || !it->is_object()) return cells;
     for (const auto& [key, v] : it->items()) {
         const auto k = wh_key(key);
         if (!k || k->first < from || !v.is_array() || v.size() < 2) continue;
         const auto id = integral(v[0]), n = integral(v[1]);
-        if (!id || !n) continue;
-        int64_t& sum = out[{k->first, *id}];
-        sum = sat_add(sum, *n);
+        if (id && n) cells.push_back({{k->first, *id}, *n});
+    }
+    std::sort(cells.begin(), cells.end());
+    TabCounts out;
+    for (const auto& c : cells) {
+        if (!out.empty() && out.back().first == c.first) out.back().second = sat_add(out.back().second, c.second);
+        else out.push_back(c);
     }
     return out;
 }
@@ -221,10 +230,12 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
     if (!now_items) return "isi tas/gudang/perlengkapan rusak atau memuat item yang tidak ada di game";
 
     if (ledger.wh_open < Inventory::WH_TABS) {
-        const auto before = locked_tab_counts(old, ledger.wh_open);
+        const TabCounts before = locked_tab_counts(old, ledger.wh_open);
         for (const auto& [tab_item, n] : locked_tab_counts(neu, ledger.wh_open)) {
-            auto it = before.find(tab_item);
-            if (n > (it == before.end() ? 0 : it->second)) return fmt("mengisi tab gudang %d yang belum dibuka", {tab_item.first + 1});
+            const auto it = std::lower_bound(before.begin(), before.end(), tab_item,
+                                             [](const auto& e, const auto& k) { return e.first < k; });
+            const int64_t had = it != before.end() && it->first == tab_item ? it->second : 0;
+            if (n > had) return fmt("mengisi tab gudang %d yang belum dibuka", {tab_item.first + 1});
         }
     }
 

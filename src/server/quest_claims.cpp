@@ -51,9 +51,6 @@ Json QuestClaims::claim(ServerCore& core, int peer, const Json& args) {
     const std::string id = engine::json_str(args, "id", "");
     if (const std::string why = refusal(core, peer, *s, id); !why.empty()) return {{"ok", false}, {"msg", why}};
     const int64_t gold = engine::json_int(engine::json_object(Quests::quest(id), "reward"), "gold", 0);
-    // Gold past the save cap would make every later save of the character fail.
-    if (gold > 0 && !Validator::gold_fits(s->save, s->earn_gold, gold))
-        return {{"ok", false}, {"msg", "Emasmu terlalu banyak untuk hadiah ini. Belanjakan sebagian dulu."}};
     // On file before it is paid: a crash right after must not let it be claimed again.
     if (!ClaimedQuests::record(core, *s, id)) return {{"ok", false}, {"msg", "Gagal menyimpan data. Coba lagi nanti."}};
     // The reward arrives with the client's next save; the check lets exactly this much in.

@@ -125,7 +125,7 @@ TEST_F(QuestClaimsTest, GoldThatWouldPassTheSaveCapWaits) {
     s().earn_gold = 11000;
     const Json r = claim("first");
     EXPECT_FALSE(r["ok"].get<bool>());
-    EXPECT_EQ(r["msg"], "Emasmu terlalu banyak untuk hadiah ini. Belanjakan sebagian dulu.");
+    EXPECT_EQ(r["msg"], "Emasmu sudah terlalu banyak untuk menerima hadiah ini. Belanjakan atau simpan dulu sebagian.");
     EXPECT_EQ(s().earn_gold, 11000);
     EXPECT_TRUE(s().q_claimed.empty()) << "it can be claimed once the gold is spent";
     s().earn_gold = 0;

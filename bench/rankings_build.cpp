@@ -17,18 +17,12 @@
 #include "engine/core/json.hpp"
 #include "server/server_config.hpp"
 #include "server/server_core.hpp"
+#include "bench_folders.hpp"
 #include "server/server_link.hpp"
 
 namespace {
 
 using engine::Json;
-
-struct QuietLink : tavri::ServerLink {
-    bool send(int, std::string_view, const Json&) override { return true; }
-    void kick(int, std::string_view) override {}
-    void replace_session(int, std::string_view) override {}
-    std::string peer_ip(int) const override { return "127.0.0.1"; }
-};
 
 // A core over `chars` stored characters, each a new character's record with some play on it.
 std::unique_ptr<tavri::ServerCore> core_with(int64_t chars) {
@@ -42,7 +36,7 @@ std::unique_ptr<tavri::ServerCore> core_with(int64_t chars) {
     cfg["status_file"] = "";
     cfg["password_iterations"] = 1;
     cfg["char_ops_burst"] = 10;
-    auto core = std::make_unique<tavri::ServerCore>(std::make_unique<QuietLink>(), cfg);
+    auto core = std::make_unique<tavri::ServerCore>(std::make_unique<bench::QuietLink>(), cfg);
     core->handle_auth(2, Json{{"v", 1}, {"op", "register"}, {"user", "benchuser"}, {"pass", "geheim123"}});
     core->char_create(2, "Contoh", Json::object());
     Json rec = core->load_char("Contoh");

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/json.hpp"
 #include "net/event_batcher.hpp"
 #include "net/net_world.hpp"
 #include "net/tile.hpp"
@@ -16,7 +17,7 @@ namespace tavri {
 // One monster of the server's world as the combat rules read it.
 struct ServerMonster {
     NetMonster net;
-    const nlohmann::ordered_json* def = nullptr;  // the definition in force; never null in a returned view
+    const engine::Json* def = nullptr;  // the definition in force; never null in a returned view
     bool dead = false;
 };
 

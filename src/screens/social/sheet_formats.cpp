@@ -30,7 +30,9 @@ SheetFormats::Civil SheetFormats::civil(int64_t t) {
     const int64_t top = std::numeric_limits<int64_t>::max();
     const int64_t local = t > top - ZONE_SECONDS ? top : t + ZONE_SECONDS;
     const int64_t days = floor_div(local, DAY);
-    const int64_t secs = local - days * DAY;
+    // The remainder taken directly: days * DAY overflows at the far negative end.
+    const int64_t rest = local % DAY;
+    const int64_t secs = rest < 0 ? rest + DAY : rest;
     // Days since 1970-01-01 to year, month, day in the proleptic Gregorian calendar,
     // counted from 0000-03-01 in 400-year eras so leap days fall at the end of a year.
     const int64_t z = days + 719468;

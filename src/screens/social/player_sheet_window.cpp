@@ -160,7 +160,7 @@ void PlayerSheetWindow::release() {
     stats_line_.clear();
 }
 
-engine::Control& PlayerSheetWindow::frame(Vec2 size) {
+engine::Control& PlayerSheetWindow::sheet_box(Vec2 size) {
     release();
     const Vec2 vs = parent() ? parent()->size() : this->size();
     set_rect({{0, 0}, vs});
@@ -264,7 +264,7 @@ void PlayerSheetWindow::grid(engine::Control& parent, Vec2 at, const Json& equip
 
 void PlayerSheetWindow::show_gear() {
     detail_ = false;
-    engine::Control& b = frame(GEAR_SIZE);
+    engine::Control& b = sheet_box(GEAR_SIZE);
     const float w = GEAR_SIZE.x;
     const std::string name = engine::json_str(info_, "name", "?");
     portrait(b, {20, 16}, 64, engine::json_object(info_, "look"));
@@ -370,7 +370,7 @@ void PlayerSheetWindow::card(engine::Control& parent, Vec2 at, const Json& k, bo
 
 void PlayerSheetWindow::show_detail(const Json& k) {
     detail_ = true;
-    engine::Control& b = frame(DETAIL_SIZE);
+    engine::Control& b = sheet_box(DETAIL_SIZE);
     const float w = DETAIL_SIZE.x, h = DETAIL_SIZE.y;
     b.add<PaintedArea>([](engine::Canvas& c, const Rect& r, Color tint) {
         const Color bone = Color{0.93f, 0.9f, 0.82f, 1} * tint, ink = EDGE * tint;

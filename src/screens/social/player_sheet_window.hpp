@@ -59,7 +59,7 @@ public:
 
 private:
     void release();
-    engine::Control& frame(engine::Vec2 size);
+    engine::Control& sheet_box(engine::Vec2 size);
     void show_gear();
     void show_detail(const engine::Json& kill);
     void card(engine::Control& parent, engine::Vec2 at, const engine::Json& kill, bool killer);

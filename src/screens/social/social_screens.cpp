@@ -27,27 +27,20 @@ protected:
     std::weak_ptr<int> life_;
 };
 
-class FriendsPanel : public OverlayScreen<FriendsScreen, FriendsWindow> {
+// A window that opens and closes as it is, with no record to show.
+template <class I, class W>
+class PlainPanel : public OverlayScreen<I, W> {
 public:
-    using OverlayScreen::OverlayScreen;
+    using OverlayScreen<I, W>::OverlayScreen;
     void open() override {
-        if (alive()) w_.open();
+        if (this->alive()) this->w_.open();
     }
     void close() override {
-        if (alive()) w_.close_window();
+        if (this->alive()) this->w_.close_window();
     }
 };
-
-class RankingPanel : public OverlayScreen<RankingScreen, RankingWindow> {
-public:
-    using OverlayScreen::OverlayScreen;
-    void open() override {
-        if (alive()) w_.open();
-    }
-    void close() override {
-        if (alive()) w_.close_window();
-    }
-};
+using FriendsPanel = PlainPanel<FriendsScreen, FriendsWindow>;
+using RankingPanel = PlainPanel<RankingScreen, RankingWindow>;
 
 class GuildPanel : public OverlayScreen<GuildScreen, GuildWindow> {
 public:

@@ -33,11 +33,13 @@ Guilds::Guilds(ServerCore& core) : core_(core), path_(engine::user_path("server/
         auto g = j->find("guilds");
         if (g != j->end() && g->is_object()) {
             data_["next"] = std::max<int64_t>(engine::json_int(*j, "next", 1), 1);
-            // Only records can be guilds; a member list of another shape is an empty one.
+            // Only records can be guilds; a member list of another shape is an empty one,
+            // and a member without a name is no character anyone can be.
             for (auto it = g->begin(); it != g->end(); ++it) {
                 if (!it.value().is_object()) continue;
                 Json rec = it.value();
                 if (!rec["members"].is_object()) rec["members"] = Json::object();
+                rec["members"].erase("");
                 data_["guilds"][it.key()] = std::move(rec);
             }
         }

@@ -414,7 +414,8 @@ TEST_F(GuildsTest, ABrokenFileStartsWithTheGuildsItCanRead) {
     core.reset();
     engine::write_text(engine::user_path("server/guilds.json"),
                        R"({"next": 1, "guilds": {"1": {"id": "1", "name": "Lama", "owner": "Pemilik",
-                           "members": {"Pemilik": "owner"}}, "2": "rusak", "3": {"name": "Kosong", "members": [1]}}})");
+                           "members": {"Pemilik": "owner", "": "owner"}}, "2": "rusak",
+                           "3": {"name": "Kosong", "members": [1]}}})");
     start(Json{{"char_ops_burst", 1000}});
     join_peer(3);
     // The stale "next" would hand out number 1 again and overwrite the old guild.
@@ -423,6 +424,8 @@ TEST_F(GuildsTest, ABrokenFileStartsWithTheGuildsItCanRead) {
     EXPECT_EQ(engine::json_str(engine::json_object(all, "1"), "name", ""), "Lama");
     EXPECT_EQ(engine::json_str(engine::json_object(all, "2"), "name", ""), "Baru") << "the unreadable record is gone";
     EXPECT_EQ(core->guilds.guild_name_of("Pemimpin"), "Baru");
+    EXPECT_FALSE(engine::json_object(engine::json_object(all, "1"), "members").contains(""))
+        << "a nameless member is nobody";
 
     core.reset();
     engine::write_text(engine::user_path("server/guilds.json"), "{\"guilds\": [");

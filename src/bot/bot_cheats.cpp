@@ -84,14 +84,22 @@ bool BotCheat::act(Tile at) {
             return true;
         }
         case Mode::splash: {
+            const auto id = aim ? aim(at) : std::nullopt;
+            if (!id) return false;
             Json splash = Json::array();
-            for (int i = 0; i < SPLASH_TARGETS; ++i) splash.push_back(Json::array({i + 2, 10.0}));
-            net_.mon_hit(1, 10.0, splash);
+            for (int i = 0; i < SPLASH_ENTRIES; ++i) splash.push_back(Json::array({*id, 10.0}));
+            net_.mon_hit(*id, 10.0, splash);
             return true;
         }
-        case Mode::nan:
-            net_.mon_hit(1, std::numeric_limits<double>::quiet_NaN(), Json::array());
-            return true;
+        case Mode::nan: {
+            // Net refuses to encode a NaN: pack the call by hand, as a tampered client would.
+            const auto id = aim ? aim(at) : std::nullopt;
+            if (!id) return false;
+            const std::vector<uint8_t> packed =
+                Json::to_msgpack(Json::array({*id, std::numeric_limits<double>::quiet_NaN(), Json::array()}));
+            return net_.send_unchecked_to_authority(
+                "_srv_mon_hit", std::string_view(reinterpret_cast<const char*>(packed.data()), packed.size()));
+        }
     }
     return false;
 }

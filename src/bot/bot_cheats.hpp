@@ -2,6 +2,7 @@
 // The load bot's cheats: what a tampered client would send, so the server's checks can
 // be watched refusing it.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -15,20 +16,23 @@ class BotMap;
 // One cheat a bot repeats while it plays, once every `every` seconds: a burst of steps
 // faster than walking (`speed`), a jump across the map (`teleport`), a save holding a key
 // no save has (`save-key`), a floor-loot change far from the bot (`far-loot`), a PvP hit
-// on a player out of reach (`pvp-range`), a monster hit with more splash targets than
-// allowed (`splash`) and one whose damage is no number (`nan`). The server answers with
-// corrections, refusals and strikes; the bot only counts what it sent.
+// on a player out of reach (`pvp-range`), a monster hit with a longer splash list than the
+// server takes (`splash`) and one whose damage is NaN (`nan`). The two hits go to a monster
+// within reach (see `aim`), so a server that took them would show the hit. The server
+// answers with corrections, refusals and strikes; the bot only counts what it sent.
 class BotCheat {
 public:
     enum class Mode { speed, teleport, save_key, far_loot, pvp_range, splash, nan };
     static constexpr int SPEED_BURST = 12;      // steps sent at once, more than the burst allows
     static constexpr int FAR = 20;              // tiles off for the jump and the loot change
-    static constexpr int SPLASH_TARGETS = 12;   // the server takes eight
+    static constexpr int SPLASH_ENTRIES = 17;   // one more than the server takes
     static constexpr int64_t LOOT_ITEM = 1;
 
     static std::optional<Mode> parse(std::string_view name);
     static std::string_view name(Mode m);
     static const std::vector<std::string_view>& names();
+    // Whether the mode hits monsters: the bot then walks to them instead of wandering.
+    static bool strikes(Mode m) { return m == Mode::splash || m == Mode::nan; }
 
     BotCheat(Mode mode, Net& net, BotMap& map, double every = 1.0) : mode_(mode), net_(net), map_(map), every_(every) {}
 
@@ -40,6 +44,9 @@ public:
     void poll(double dt, Tile at);
     int64_t sent() const { return sent_; }
     Mode mode() const { return mode_; }
+
+    // The monster next to `at` that a hit cheat strikes, none when no monster is in reach.
+    std::function<std::optional<int64_t>(Tile at)> aim;
 
 private:
     bool act(Tile at);

@@ -76,11 +76,17 @@ std::optional<Tile> BotFighter::step(Tile at) const {
     return best;
 }
 
+std::optional<int64_t> BotFighter::in_reach(Tile at) const {
+    const auto id = target(at);
+    if (!id || cheb(at, mons_.at(*id).tile) > 1) return std::nullopt;
+    return id;
+}
+
 void BotFighter::strike(double dt, Tile at) {
     hit_t_ -= dt;
     if (hit_t_ > 0) return;
-    const auto id = target(at);
-    if (!id || cheb(at, mons_.at(*id).tile) > 1) return;
+    const auto id = in_reach(at);
+    if (!id) return;
     hit_t_ = HIT_EVERY;
     net_.mon_hit(*id, CLAIM, Json::array());
     ++sent_;

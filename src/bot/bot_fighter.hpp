@@ -26,6 +26,8 @@ public:
 
     // The step toward the target, or none when the bot stands next to it or has none.
     std::optional<Tile> step(Tile at) const;
+    // The target when it stands next to `at`.
+    std::optional<int64_t> in_reach(Tile at) const;
     // Strikes the target when it stands next to `at` and the pace allows.
     void strike(double dt, Tile at);
     void reset_figures();

@@ -28,7 +28,10 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x7a571 + s_.index, s_.index) {
-    if (s_.fight) fighter_ = std::make_unique<BotFighter>(net_, map_);
+    // A cheat that hits monsters walks up to them like a fighter, but its hits are the cheat's.
+    const auto cheat = BotCheat::parse(s_.cheat);
+    cheat_strikes_ = cheat && BotCheat::strikes(*cheat);
+    if (s_.fight || cheat_strikes_) fighter_ = std::make_unique<BotFighter>(net_, map_);
     net_.online_result.connect(conns_, [this](bool ok, const std::string& msg) { on_login(ok, msg); });
     net_.chars_changed.connect(conns_, [this](const Json&) {
         if (phase_ == Phase::choosing) choose();
@@ -106,7 +109,10 @@ void LoadBot::choose() {
 void LoadBot::enter() {
     phase_ = Phase::entering;
     at_ = s_.near.is_none() ? map_.spot(s_.index, s_.spread) : map_.spot_near(s_.near, s_.index);
-    if (const auto mode = BotCheat::parse(s_.cheat); mode && !cheat_) cheat_ = std::make_unique<BotCheat>(*mode, net_, map_);
+    if (const auto mode = BotCheat::parse(s_.cheat); mode && !cheat_) {
+        cheat_ = std::make_unique<BotCheat>(*mode, net_, map_);
+        if (fighter_) cheat_->aim = [f = fighter_.get()](Tile t) { return f->in_reach(t); };
+    }
     if (cheat_) at_ = cheat_->start(at_);
     Json info{{"name", s_.name}, {"level", 1}, {"vocation", "warrior"}, {"pvp", false}};
     net_.enter_world();
@@ -142,7 +148,7 @@ void LoadBot::poll(double dt, double now) {
     net_.poll(dt);
     if (phase_ != Phase::playing) return;
     if (cheat_) cheat_->poll(dt, at_);
-    if (fighter_) fighter_->strike(dt, at_);
+    if (fighter_ && !cheat_strikes_) fighter_->strike(dt, at_);
     if ((step_t_ -= dt) <= 0) {
         step_t_ += s_.step_every;
         if (!fighter_) {

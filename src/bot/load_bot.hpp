@@ -88,6 +88,7 @@ private:
     std::vector<int> others_;  // other players heard of, once each
     std::unique_ptr<BotCheat> cheat_;
     std::unique_ptr<BotFighter> fighter_;
+    bool cheat_strikes_ = false;  // the cheat's hits take the place of the fighter's
 };
 
 }  // namespace tavri

@@ -212,6 +212,9 @@ public:
     void send_rpc_all(std::string_view name, const Json& args, int except = 0);
     // Client to the authority (a "_srv_" procedure).
     bool send_to_authority(std::string_view name, const Json& args);
+    // The same with the arguments packed by the caller and not checked: the load bot's
+    // tampered calls (a NaN, say), which this class never sends of its own.
+    bool send_unchecked_to_authority(std::string_view name, std::string_view packed_args);
     // The routing table every received procedure goes through. Net's own
     // receivers are registered at construction; the server core and the world's
     // objects add theirs, one per procedure.

@@ -235,6 +235,12 @@ bool Net::send_to_authority(std::string_view name, const Json& args) {
     return send_message(*link(1), msg, p->delivery == RpcDelivery::reliable);
 }
 
+bool Net::send_unchecked_to_authority(std::string_view name, std::string_view packed_args) {
+    const RpcProcedure* p = RpcCatalogue::find(name);
+    if (!p || p->dir != RpcDir::to_authority || impl_->mode != Impl::Mode::client || !is_connected(1)) return false;
+    return send_message(*link(1), RpcCodec::frame(*p, packed_args), p->delivery == RpcDelivery::reliable);
+}
+
 bool Net::is_connected(int peer) const {
     const Impl& m = *impl_;
     if (m.mode == Impl::Mode::off) return false;

@@ -6,13 +6,19 @@
 // ticks it skipped and its resident memory. The whole frame (network, relays, world and
 // the core's tick) is shown beside it, with the bots' own processor share and the
 // machine's load, since other work on the machine moves every figure.
-//   server_load [--sizes 50,250,1000] [--seconds S]
+// With --fight the world gets one more monster for every two players (or M), scattered over
+// the map outside the safe zones, and the bots walk to the nearest monster and strike it;
+// the world's own frame (monsters, server combat) is timed apart, and the monster steps,
+// hits, hurts, kills and rewards the bots saw are printed (a run that saw none says so and
+// the program exits with 1).
+//   server_load [--sizes 50,250,1000] [--seconds S] [--fight] [--monsters M]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -30,8 +36,14 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/core/rng.hpp"
 #include "net/net.hpp"
+#include "world/monster.hpp"
+#include "world/monster_spawner.hpp"
+#include "world/safe_zone.hpp"
+#include "world/world.hpp"
 #include "world/world_hud.hpp"
+#include "world/world_map.hpp"
 #include "screens/scene_catalogue.hpp"
 #include "server/net_server_link.hpp"
 #include "server/server_config.hpp"
@@ -90,6 +102,9 @@ struct Sample {
 
 struct Run {
     std::vector<Sample> ticks, frames, rss;
+    std::vector<Sample> world;  // the world's own frame: its monsters and the server combat
+    int monsters_placed = 0;
+    size_t monsters_end = 0;  // living monsters in the world when the bots left
     std::vector<Sample> tick_frames_cpu;  // processor time of the frames that ran a tick
     Json report;
     double elapsed = 0;
@@ -97,8 +112,28 @@ struct Run {
     size_t log_lines = 0, cheat_lines = 0;
 };
 
+// The fighting run's monsters: the kinds of the fields, spread over the map's walkable
+// cells outside the safe zones, each back on its cell after the usual respawn delay.
+int place_monsters(World& w, int count) {
+    static const char* const KINDS[] = {"slime_hijau", "goblin", "serigala_abu", "kadal_batu", "goblin_dukun"};
+    const engine::CellRect b = w.map().bounds;
+    if (b.empty()) return 0;
+    engine::Rng rng(22);
+    int made = 0;
+    for (int tries = 0; made < count && tries < count * 100; ++tries) {
+        const engine::Cell c{b.x + static_cast<int>(rng.randi_range(0, b.w - 1)),
+                             b.y + static_cast<int>(rng.randi_range(0, b.h - 1))};
+        if (!w.monster_walkable(c) || w.safe().is_safe(c) || w.monster_at(c)) continue;
+        const Json entry{{"x", c.x}, {"y", c.y}, {"monster", KINDS[made % std::size(KINDS)]}, {"respawn", 30}};
+        if (!w.spawner().spawn_monster(entry)) break;
+        ++made;
+    }
+    return made;
+}
+
 // The server with its world; the bots in their own process until they report.
-Run serve(int players, double seconds, const std::string& bot) {
+// `monsters` > 0: a fighting run with that many monsters more.
+Run serve(int players, double seconds, const std::string& bot, int monsters) {
     Run run;
     const std::string user = fresh_folder("load");
     setenv("TAVRI_USER_DIR", user.c_str(), 1);
@@ -121,11 +156,15 @@ Run serve(int players, double seconds, const std::string& bot) {
         engine::NodeTree tree;
         SceneCatalogue::register_all(tree.scenes());
         tree.change_scene("scenes/world");
+        tree.process_frame(0);  // builds the world
+        auto* world = dynamic_cast<World*>(tree.current_scene());
+        if (monsters > 0 && world) run.monsters_placed = place_monsters(*world, monsters);
         const std::string server = "127.0.0.1:" + std::to_string(n.hosted_port);
         const std::string cert = engine::user_path("server/server_cert.crt");
         const std::string count = std::to_string(players), secs = std::to_string(seconds);
         std::vector<std::string> args = {bot, "--bots", count, "--server", server, "--cert", cert,
                                          "--seconds", secs, "--report", report};
+        if (monsters > 0) args.push_back("--fight");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -152,8 +191,10 @@ Run serve(int players, double seconds, const std::string& bot) {
             last = start;
             const double cpu0 = thread_cpu_ms();
             n.poll(dt);
+            const auto world_start = Clock::now();
             tree.process_frame(dt);
             const double t = std::chrono::duration<double>(start - t0).count();
+            run.world.push_back({t, std::chrono::duration<double, std::milli>(Clock::now() - world_start).count()});
             if (n.perf().ticks != ticks) {
                 run.ticks.push_back({t, n.perf().tick_ms_sum - tick_sum});
                 run.tick_frames_cpu.push_back({t, thread_cpu_ms() - cpu0});
@@ -169,6 +210,9 @@ Run serve(int players, double seconds, const std::string& bot) {
             n.wait(period - used);
         }
         run.elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (world)
+            for (const engine::NodeRef& r : world->monsters)
+                if (auto* m = r.as<Monster>(); m && !m->dead()) ++run.monsters_end;
         run.bot_cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         for (const engine::LogLine& l : log.lines()) {
@@ -188,9 +232,19 @@ Run serve(int players, double seconds, const std::string& bot) {
 int main(int argc, char** argv) {
     std::vector<int> sizes = {50, 250, 1000};
     double seconds = 20;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string a = argv[i], v = argv[i + 1];
-        if (a == "--seconds") {
+    bool fight = false;
+    int monsters = -1;  // -1: one for every two players
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--fight") {
+            fight = true;
+            continue;
+        }
+        if (++i >= argc) break;
+        const std::string v = argv[i];
+        if (a == "--monsters") {
+            monsters = std::max(0, std::atoi(v.c_str()));
+        } else if (a == "--seconds") {
             seconds = std::max(2.0, std::atof(v.c_str()));
         } else if (a == "--sizes") {
             sizes.clear();
@@ -211,10 +265,11 @@ int main(int argc, char** argv) {
 
     std::printf("%7s %9s %9s %9s %7s %12s %12s %9s %9s %8s %8s %8s\n", "players", "tick_p50", "tick_p99", "tick_max",
                 "fps", "down_B/s/pl", "up_B/s/pl", "lat_p50", "lat_p99", "skipped", "rss_MB", "playing");
+    int unfought = 0;
     for (int players : sizes) {
         if (players < 1) continue;
         const double load_before = load_average();
-        Run r = serve(players, seconds, bot);
+        Run r = serve(players, seconds, bot, fight ? (monsters < 0 ? std::max(1, players / 2) : monsters) : 0);
         if (!r.report.is_object()) {
             std::printf("%7d  (no report from the bots)\n", players);
             continue;
@@ -255,7 +310,34 @@ int main(int argc, char** argv) {
         std::printf("        bots used %.0f%% of a core; machine load %.1f before, %.1f after (%u cores)\n",
                     100.0 * r.bot_cpu_s / std::max(r.elapsed, 1e-3), load_before, load_average(),
                     std::thread::hardware_concurrency());
+        if (fight) {
+            std::vector<double> world_ms;
+            for (const Sample& s : r.world)
+                if (s.t >= from) world_ms.push_back(s.value);
+            int64_t moves = 0, hits = 0, hurts = 0, rewards = 0;
+            std::set<std::pair<int64_t, int64_t>> kills;  // every bot near one sees it
+            for (const Json& b : engine::json_array(r.report, "per_bot")) {
+                moves += engine::json_int(b, "monster_moves", 0);
+                hits += engine::json_int(b, "own_hits", 0);
+                hurts += engine::json_int(b, "hurts", 0);
+                rewards += static_cast<int64_t>(engine::json_array(b, "rewards").size());
+                for (const Json& k : engine::json_array(b, "kills_seen"))
+                    if (k.is_array() && k.size() == 2) kills.insert({engine::to_int(k[0], 0), engine::to_int(k[1], 0)});
+            }
+            std::printf("        fight: %d monsters added, %zu alive at the end; world frame %.2f ms p50, %.2f ms p99, "
+                        "%.2f ms max\n",
+                        r.monsters_placed, r.monsters_end, pct(world_ms, 0.5), pct(world_ms, 0.99),
+                        world_ms.empty() ? 0.0 : *std::max_element(world_ms.begin(), world_ms.end()));
+            std::printf("        the bots saw %lld monster steps, landed %lld hits, took %lld hurts, saw %zu kills, "
+                        "got %lld rewards\n",
+                        static_cast<long long>(moves), static_cast<long long>(hits), static_cast<long long>(hurts),
+                        kills.size(), static_cast<long long>(rewards));
+            if (moves == 0 || hits == 0 || hurts == 0 || kills.empty()) {
+                std::printf("        NO FIGHT: the monsters did not move, strike or die\n");
+                ++unfought;
+            }
+        }
         std::fflush(stdout);
     }
-    return 0;
+    return unfought ? 1 : 0;
 }

@@ -2,13 +2,19 @@
 // all 2000 warehouse cells filled) checked against the last accepted save and merged in,
 // stats refreshed, as `save` does for each proposal; and the same with the proposal's
 // text decoded first. The file write is left out (it runs every 10 s, not per save).
+// Each run reports the median and the tail of single saves (p50/p90/p99/max_ms): a server
+// saving for hundreds of players feels its slow saves, not its average one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "core/inventory.hpp"
 #include "core/items.hpp"
@@ -81,59 +87,109 @@ Server& server() {
 
 size_t warehouse_cells(const Json& save) { return engine::json_object(save, "whs").size(); }
 
+// The time of each single iteration, handed to benchmark as its manual time and summed up
+// as the median and the tail.
+class Tail {
+public:
+    void start() { t0_ = std::chrono::steady_clock::now(); }
+    void stop(benchmark::State& state) {
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count();
+        samples_.push_back(s);
+        state.SetIterationTime(s);
+    }
+    void report(benchmark::State& state) {
+        if (samples_.empty()) return;
+        std::sort(samples_.begin(), samples_.end());
+        auto at = [this](double q) { return samples_[static_cast<size_t>(q * static_cast<double>(samples_.size() - 1))] * 1e3; };
+        state.counters["p50_ms"] = at(0.5);
+        state.counters["p90_ms"] = at(0.9);
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["max_ms"] = samples_.back() * 1e3;
+    }
+
+private:
+    std::chrono::steady_clock::time_point t0_;
+    std::vector<double> samples_;
+};
+
+// The proposal arrives as a record of its own, decoded from the client's message, which
+// the server may take apart; the copy handed over is made outside the timing.
 void BM_SaveCheckedAndMerged(benchmark::State& state) {
     Server& s = server();
+    Tail tail;
     int i = 0;
     for (auto _ : state) {
         s.clock.advance(3);
-        const std::string why = s.core->save(2, s.proposal[++i & 1], false);
+        Json p = s.proposal[++i & 1];
+        tail.start();
+        const std::string why = s.core->save(2, std::move(p), false);
+        tail.stop(state);
         if (!why.empty()) state.SkipWithError(why.c_str());
     }
+    tail.report(state);
     state.counters["wh_cells"] = static_cast<double>(warehouse_cells(s.proposal[0]));
 }
-BENCHMARK(BM_SaveCheckedAndMerged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCheckedAndMerged)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_SaveDecodedCheckedAndMerged(benchmark::State& state) {
     Server& s = server();
     const std::string text[2] = {engine::dump_compact(s.proposal[0]), engine::dump_compact(s.proposal[1])};
+    Tail tail;
     int i = 0;
     for (auto _ : state) {
         s.clock.advance(3);
-        const std::optional<Json> p = engine::parse_json(text[++i & 1]);
-        const std::string why = s.core->save(2, *p, false);
+        tail.start();
+        std::optional<Json> p = engine::parse_json(text[++i & 1]);
+        const std::string why = s.core->save(2, std::move(*p), false);
+        tail.stop(state);
         if (!why.empty()) state.SkipWithError(why.c_str());
     }
+    tail.report(state);
     state.counters["bytes"] = static_cast<double>(text[0].size());
 }
-BENCHMARK(BM_SaveDecodedCheckedAndMerged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDecodedCheckedAndMerged)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The parts of one save: the check alone, and the state read from the merged record.
 void BM_CheckOnly(benchmark::State& state) {
     Server& s = server();
     const tavri::PlayerSession& ps = s.core->sessions.at(2);
+    Tail tail;
     for (auto _ : state) {
+        tail.start();
         const std::string why = s.core->val.check(ps.save, s.proposal[1], 3.0, tavri::Validator::Ledger{ps.pick, 0, ps.wh_open});
+        tail.stop(state);
         if (!why.empty()) state.SkipWithError(why.c_str());
     }
+    tail.report(state);
 }
-BENCHMARK(BM_CheckOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_StateLoad(benchmark::State& state) {
     Server& s = server();
     Inventory& inv = s.core->state(2);
     const Json summary{{"name", "Bench"}, {"vocation", "warrior"}};
-    for (auto _ : state) inv.load_from_dict(summary, s.proposal[1]);
+    Tail tail;
+    for (auto _ : state) {
+        tail.start();
+        inv.load_from_dict(summary, s.proposal[1]);
+        tail.stop(state);
+    }
+    tail.report(state);
 }
-BENCHMARK(BM_StateLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StateLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_Copy(benchmark::State& state) {
     Server& s = server();
+    Tail tail;
     for (auto _ : state) {
+        tail.start();
         Json c = tavri::ServerCore::clean_save(s.proposal[1]);
         benchmark::DoNotOptimize(c);
+        tail.stop(state);
     }
+    tail.report(state);
 }
-BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <vector>
 
 #include "core/damaged_file.hpp"
 #include "core/inventory.hpp"
@@ -214,22 +215,41 @@ void Inventory::move_blocked_equipment() {
     }
 }
 
+// Each cell of a stackable item, front to back, is topped up from the later cells of the
+// same item until it is full. The cells are grouped by item first, so a tab of 100 cells
+// does not walk all later cells for each one.
 void Inventory::consolidate(BagCell* cells, int n_cells) {
     const Items& items = Items::instance();
-    for (int i = 0; i < n_cells; ++i) {
-        BagCell& a = cells[i];
-        if (!a || a->has_dur()) continue;
-        int checked = -1;  // the item table is asked only once a partner turns up
-        for (int j = i + 1; j < n_cells && a->n < STACK_MAX; ++j) {
-            BagCell& b = cells[j];
-            if (!b || b->id != a->id || b->has_dur()) continue;
-            if (checked < 0) checked = items.is_stackable(a->id) ? 1 : 0;
-            if (!checked) break;
-            int move = std::min(STACK_MAX - a->n, b->n);
-            a->n += move;
-            b->n -= move;
-            if (b->n <= 0) b.reset();
+    std::vector<std::pair<int64_t, int>> order;  // (item, cell), sorted: each item's cells in place order
+    order.reserve(static_cast<size_t>(std::max(n_cells, 0)));
+    for (int i = 0; i < n_cells; ++i)
+        if (cells[i] && !cells[i]->has_dur()) order.emplace_back(cells[i]->id, i);
+    std::sort(order.begin(), order.end());
+    for (size_t first = 0; first < order.size();) {
+        size_t last = first + 1;
+        while (last < order.size() && order[last].first == order[first].first) ++last;
+        if (last - first > 1 && items.is_stackable(order[first].first)) {
+            // `to` fills from `from` onward; the cells between them are emptied by then.
+            size_t to = first, from = first + 1;
+            while (from < last) {
+                BagCell& a = cells[order[to].second];
+                if (to == from) {
+                    ++from;
+                } else if (!a || a->n >= STACK_MAX) {
+                    ++to;
+                } else {
+                    BagCell& b = cells[order[from].second];
+                    const int move = std::min(STACK_MAX - a->n, b->n);
+                    a->n += move;
+                    b->n -= move;
+                    if (b->n <= 0) {
+                        b.reset();
+                        ++from;
+                    }
+                }
+            }
         }
+        first = last;
     }
 }
 

@@ -155,10 +155,11 @@ public:
 
     // --- saves and requests ----------------------------------------------------------------
     static const std::vector<std::string>& save_keys();
-    // Only the save keys the record holds, in their order.
-    static Json clean_save(const Json& save);
+    // Only the save keys the record holds, in their order (taken out of `save`, not copied).
+    static Json clean_save(Json save);
     // A client's save: "" accepted (merged and kept), "skip" too soon, else the refusal.
-    std::string save(int peer, const Json& proposal, bool final);
+    // The proposal is taken over: a full save is too big to copy for each proposal.
+    std::string save(int peer, Json proposal, bool final);
     // The reply record of one numbered request: always "ok" and "msg"; the account view
     // with the spending kinds and an unknown kind. The one door of every request.
     Json request(int peer, std::string_view kind, const Json& args);

@@ -28,15 +28,15 @@ const std::vector<std::string>& ServerCore::save_keys() {
     return keys;
 }
 
-Json ServerCore::clean_save(const Json& save) {
+Json ServerCore::clean_save(Json save) {
     Json out = Json::object();
     if (!save.is_object()) return out;
     for (const char* k : SAVE_KEYS)
-        if (auto it = save.find(k); it != save.end()) out[k] = *it;
+        if (auto it = save.find(k); it != save.end()) out[k] = std::move(*it);
     return out;
 }
 
-std::string ServerCore::save(int peer, const Json& proposal, bool final) {
+std::string ServerCore::save(int peer, Json proposal, bool final) {
     PlayerSession* s = find_session(peer);
     if (!s || s->char_name.empty() || !s->state) return "Belum memilih karakter.";
     const double t = nowf();
@@ -53,7 +53,7 @@ std::string ServerCore::save(int peer, const Json& proposal, bool final) {
         return why;
     }
 
-    Json merged = clean_save(proposal);
+    Json merged = clean_save(std::move(proposal));
     server_values(*s, merged);
     // The one parse of the accepted record; every rule after it reads the state.
     s->state->load_from_dict(Json{{"name", s->char_name}, {"vocation", s->vocation}}, merged);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <optional>
 #include <vector>
 
 #include "core/inventory.hpp"
@@ -96,48 +96,130 @@ int64_t points_spent(const Json& skills) {
     return sum;
 }
 
-// A part of a "tab_cell" key: plain digits without a leading zero, so that one cell has
-// exactly one key.
-std::optional<int64_t> key_number(std::string_view s) {
-    if (s.empty() || s.size() > 9 || (s.size() > 1 && s[0] == '0')) return std::nullopt;
+// One part of a "tab_cell" key from `p` up to `stop` (or the end): plain digits without a
+// leading zero, so that one cell has exactly one key.
+bool key_number(const char*& p, const char* end, char stop, int64_t& out) {
+    const char* const from = p;
     int64_t n = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
+    for (; p != end && *p != stop; ++p) {
+        if (*p < '0' || *p > '9' || p - from >= 9) return false;
+        n = n * 10 + (*p - '0');
     }
-    return n;
+    if (p == from || (p - from > 1 && *from == '0')) return false;
+    out = n;
+    return true;
 }
 
-// "tab_cell" split into its two numbers; nothing when the key is not of that shape.
-std::optional<std::pair<int64_t, int64_t>> wh_key(std::string_view key) {
-    const size_t u = key.find('_');
-    if (u == std::string::npos) return std::nullopt;
-    const auto a = key_number(key.substr(0, u)), b = key_number(key.substr(u + 1));
-    if (!a || !b) return std::nullopt;
-    return std::pair<int64_t, int64_t>{*a, *b};
+// "tab_cell" split into its two numbers; false when the key is not of that shape.
+bool wh_key(const std::string& key, int64_t& tab, int64_t& cell) {
+    const char* p = key.data();
+    const char* const end = p + key.size();
+    if (!key_number(p, end, '_', tab) || p == end) return false;
+    ++p;
+    return key_number(p, end, '\0', cell) && p == end;
 }
 
-// (tab, item) -> count over the warehouse tabs from `from` upward, sorted by tab and item;
-// malformed entries are skipped. A sorted list, as a tree of up to 2000 nodes per save
-// would cost more than the rest of the check.
+// (tab, item) -> count over the warehouse tabs from a given one upward, sorted by tab and
+// item; malformed entries are skipped.
 using TabCounts = std::vector<std::pair<std::pair<int64_t, int64_t>, int64_t>>;
 
-TabCounts locked_tab_counts(const Json& save, int64_t from) {
-    TabCounts cells;
-    const auto it = save.find("whs");
-    if (it == save.end() || !it->is_object()) return cells;
-    for (const auto& [key, v] : it->items()) {
-        const auto k = wh_key(key);
-        if (!k || k->first < from || !v.is_array() || v.size() < 2) continue;
-        const auto id = integral(v[0]), n = integral(v[1]);
-        if (id && n) cells.push_back({{k->first, *id}, *n});
-    }
+// A list of (key, count) summed per key: sorting the list once costs less than a tree
+// insert per warehouse cell.
+template <class Key>
+std::vector<std::pair<Key, int64_t>> summed(std::vector<std::pair<Key, int64_t>> cells) {
     std::sort(cells.begin(), cells.end());
-    TabCounts out;
-    for (const auto& c : cells) {
-        if (!out.empty() && out.back().first == c.first) out.back().second = sat_add(out.back().second, c.second);
-        else out.push_back(c);
+    size_t out = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (out > 0 && cells[out - 1].first == cells[i].first) cells[out - 1].second = sat_add(cells[out - 1].second, cells[i].second);
+        else cells[out++] = cells[i];
     }
+    cells.resize(out);
+    return cells;
+}
+
+// What the check reads of one save's items, in one pass over its warehouse: the item
+// counts (nothing when anything is malformed) and the counts of the tabs from
+// `locked_from` up, which skip malformed entries instead.
+struct ItemTally {
+    std::optional<Validator::Counts> items;
+    TabCounts locked;
+};
+
+constexpr int64_t NONE_LOCKED = INT64_MAX;
+
+ItemTally tally(const Json& save, int64_t locked_from) {
+    ItemTally out;
+    if (!save.is_object()) {
+        out.items = Validator::Counts{};
+        return out;
+    }
+    bool ok = true;
+    std::vector<std::pair<int64_t, int64_t>> cells;
+    auto fail = [&ok, &cells] {
+        ok = false;
+        cells.clear();
+    };
+
+    const auto bag = save.find("bag");
+    if (bag != save.end()) {
+        if (!bag->is_array() || bag->size() > size_t(Inventory::BAG_SIZE)) fail();
+        for (size_t i = 0; ok && i < bag->size(); ++i) {
+            const Json& cell = (*bag)[i];
+            if (cell.is_null()) continue;
+            const auto id_j = cell.is_object() ? cell.find("id") : cell.end();
+            const auto n_j = cell.is_object() ? cell.find("n") : cell.end();
+            if (!cell.is_object() || id_j == cell.end() || n_j == cell.end()) {
+                fail();
+                break;
+            }
+            const auto id = integral(*id_j), n = integral(*n_j);
+            if (!id || !n || *n < 1 || *n > Inventory::STACK_MAX) fail();
+            else cells.emplace_back(*id, *n);
+        }
+    }
+    const auto equip = ok ? save.find("equip") : save.end();
+    if (ok && equip != save.end()) {
+        if (!equip->is_object()) fail();
+        for (auto it = equip->begin(); ok && it != equip->end(); ++it) {
+            const auto worn = integral(it.value());
+            if (!worn) {
+                fail();
+                break;
+            }
+            const int64_t id = *worn;
+            if (id == 0) continue;
+            if (!in_table(id) || !Items::is_slot(it.key()) ||
+                engine::json_str(Items::instance().get_item(id), "slot", "") != it.key())
+                fail();
+            else cells.emplace_back(id, 1);
+        }
+    }
+    const auto whs = save.find("whs");
+    if (whs != save.end() && whs->is_object()) {
+        const auto& entries = whs->get_ref<const Json::object_t&>();
+        if (entries.size() > WH_ENTRIES_MAX) fail();
+        if (ok) cells.reserve(cells.size() + entries.size());
+        for (const auto& [key, v] : entries) {
+            if (!ok && locked_from == NONE_LOCKED) break;
+            int64_t tab = 0, cell = 0;
+            const bool shaped = wh_key(key, tab, cell) && v.is_array() && v.size() >= 2;
+            const auto id = shaped ? integral(v[0]) : std::nullopt;
+            const auto n = shaped ? integral(v[1]) : std::nullopt;
+            if (id && n && tab >= locked_from) out.locked.push_back({{tab, *id}, *n});
+            if (!ok) continue;
+            if (!shaped || tab >= Inventory::WH_TABS || cell >= WH_CELLS || !id || !n || *n < 1 || *n > Inventory::STACK_MAX)
+                fail();
+            else cells.emplace_back(*id, *n);
+        }
+    } else if (whs != save.end()) {
+        fail();
+    }
+    out.locked = summed(std::move(out.locked));
+    if (!ok) return out;
+    Validator::Counts counts = summed(std::move(cells));
+    for (const auto& [id, n] : counts)
+        if (!in_table(id)) return out;
+    out.items = std::move(counts);
     return out;
 }
 
@@ -147,41 +229,7 @@ double Validator::limit(const char* key, double def) const { return cfg_.n(key, 
 
 double Validator::price(int64_t id) { return static_cast<double>(Items::instance().price(id)); }
 
-std::optional<Validator::Counts> Validator::count_items(const Json& save) {
-    Counts out;
-    const Json none_list = Json::array(), none_map = Json::object();
-    const Json& bag = save.contains("bag") ? save["bag"] : none_list;
-    if (!bag.is_array() || bag.size() > size_t(Inventory::BAG_SIZE)) return std::nullopt;
-    for (const Json& cell : bag) {
-        if (cell.is_null()) continue;
-        if (!cell.is_object() || !cell.contains("id") || !cell.contains("n")) return std::nullopt;
-        const auto id = integral(cell["id"]), n = integral(cell["n"]);
-        if (!id || !n || !in_table(*id) || *n < 1 || *n > Inventory::STACK_MAX) return std::nullopt;
-        out[*id] += *n;
-    }
-    const Json& equip = save.contains("equip") ? save["equip"] : none_map;
-    if (!equip.is_object()) return std::nullopt;
-    for (const auto& [slot, v] : equip.items()) {
-        const auto worn = integral(v);
-        if (!worn) return std::nullopt;
-        const int64_t id = *worn;
-        if (id == 0) continue;
-        if (!in_table(id) || !Items::is_slot(slot)) return std::nullopt;
-        if (engine::json_str(Items::instance().get_item(id), "slot", "") != slot) return std::nullopt;
-        out[id] += 1;
-    }
-    const Json& whs = save.contains("whs") ? save["whs"] : none_map;
-    if (!whs.is_object() || whs.size() > WH_ENTRIES_MAX) return std::nullopt;
-    for (const auto& [key, v] : whs.items()) {
-        const auto k = wh_key(key);
-        if (!k || !v.is_array() || v.size() < 2) return std::nullopt;
-        if (k->first >= Inventory::WH_TABS || k->second >= WH_CELLS) return std::nullopt;
-        const auto id = integral(v[0]), n = integral(v[1]);
-        if (!id || !n || !in_table(*id) || *n < 1 || *n > Inventory::STACK_MAX) return std::nullopt;
-        out[*id] += *n;
-    }
-    return out;
-}
+std::optional<Validator::Counts> Validator::count_items(const Json& save) { return tally(save, NONE_LOCKED).items; }
 
 std::string Validator::check(const Json& old, const Json& neu, double dt, const Ledger& ledger) const {
     if (!neu.is_object()) return "format emas/level rusak";
@@ -226,20 +274,21 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
             return "poin skill tidak cukup";
     }
 
-    const std::optional<Counts> now_items = count_items(neu);
-    if (!now_items) return "isi tas/gudang/perlengkapan rusak atau memuat item yang tidak ada di game";
+    const int64_t locked_from = ledger.wh_open < Inventory::WH_TABS ? ledger.wh_open : NONE_LOCKED;
+    const ItemTally now = tally(neu, locked_from);
+    if (!now.items) return "isi tas/gudang/perlengkapan rusak atau memuat item yang tidak ada di game";
+    const ItemTally then = tally(old, locked_from);
 
-    if (ledger.wh_open < Inventory::WH_TABS) {
-        const TabCounts before = locked_tab_counts(old, ledger.wh_open);
-        for (const auto& [tab_item, n] : locked_tab_counts(neu, ledger.wh_open)) {
-            const auto it = std::lower_bound(before.begin(), before.end(), tab_item,
-                                             [](const auto& e, const auto& k) { return e.first < k; });
-            const int64_t had = it != before.end() && it->first == tab_item ? it->second : 0;
-            if (n > had) return fmt("mengisi tab gudang %d yang belum dibuka", {tab_item.first + 1});
-        }
+    for (const auto& [tab_item, n] : now.locked) {
+        const auto it = std::lower_bound(then.locked.begin(), then.locked.end(), tab_item,
+                                         [](const auto& e, const auto& k) { return e.first < k; });
+        const int64_t had = it != then.locked.end() && it->first == tab_item ? it->second : 0;
+        if (n > had) return fmt("mengisi tab gudang %d yang belum dibuka", {tab_item.first + 1});
     }
 
-    const Counts then_items = count_items(old).value_or(Counts{});
+    const Counts& now_items = *now.items;
+    static const Counts none;
+    const Counts& then_items = then.items ? *then.items : none;
     const double minutes = std::max(dt, 5.0) / 60.0;
     const int64_t secs = trunc_to_i64(dt);
 
@@ -254,12 +303,20 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
     }
     int64_t gained_n = 0;
     double gained_v = 0, lost_v = 0;
-    std::set<int64_t> ids;
-    for (const auto& [id, n] : *now_items) ids.insert(id);
-    for (const auto& [id, n] : then_items) ids.insert(id);
-    for (int64_t id : ids) {
-        const auto a = then_items.find(id), b = now_items->find(id);
-        const int64_t d = (b == now_items->end() ? 0 : b->second) - (a == then_items.end() ? 0 : a->second);
+    // Both lists are sorted by item: one walk over the two finds every rise and fall.
+    auto a = then_items.begin(), b = now_items.begin();
+    while (a != then_items.end() || b != now_items.end()) {
+        int64_t id = 0, d = 0;
+        if (b == now_items.end() || (a != then_items.end() && a->first < b->first)) {
+            id = a->first;
+            d = -(a++)->second;
+        } else if (a == then_items.end() || b->first < a->first) {
+            id = b->first;
+            d = (b++)->second;
+        } else {
+            id = a->first;
+            d = (b++)->second - (a++)->second;
+        }
         if (d > 0) {
             gained_n += d;
             gained_v += price(id) * static_cast<double>(d);

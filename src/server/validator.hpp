@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/json.hpp"
 
@@ -18,7 +20,8 @@ class ServerCore;
 class Validator {
 public:
     using Json = engine::Json;
-    using Counts = std::map<int64_t, int64_t>;
+    // Item id -> count, sorted by id.
+    using Counts = std::vector<std::pair<int64_t, int64_t>>;
     // The most gold a save may hold; server credits stop here too.
     static constexpr int64_t GOLD_MAX = 2000000000;
 

@@ -208,6 +208,39 @@ TEST_F(InventorySaveTest, BagOverflowLoadsTheSameTheSecondTime) {
     EXPECT_EQ(inv.to_dict(), first);
 }
 
+TEST_F(InventorySaveTest, PartStacksOfOneItemFillFromTheBackOnLoad) {
+    // Warehouse tab 0 as cells [id, n, dur?] before the load, and what each cell holds after.
+    using Cells = std::vector<tavri::BagCell>;
+    const auto none = std::nullopt;
+    struct Case {
+        const char* what;
+        Cells before, after;
+    };
+    const Case cases[] = {
+        {"a full stack between two parts", {cell(10, 500), cell(10, 999), cell(10, 500)}, {cell(10, 999), cell(10, 999), cell(10, 1)}},
+        {"other items in between",
+         {cell(10, 300), cell(11, 5), cell(10, 300), cell(11, 5), cell(10, 500)},
+         {cell(10, 999), cell(11, 10), none, none, cell(10, 101)}},
+        {"full stacks first", {cell(10, 999), cell(10, 5), none, cell(10, 5)}, {cell(10, 999), cell(10, 10), none, none}},
+        {"worn cells keep apart", {cell(26, 1, 40), cell(26, 1), cell(26, 1, 30), cell(26, 1)},
+         {cell(26, 1, 40), cell(26, 2), cell(26, 1, 30), none}},
+        {"items that do not stack", {cell(22, 1), cell(22, 1)}, {cell(22, 1), cell(22, 1)}},
+        {"a cell that fills exactly", {cell(10, 990), cell(10, 9), cell(10, 4), cell(10, 3)},
+         {cell(10, 999), none, cell(10, 7), none}},
+    };
+    for (const Case& c : cases) {
+        Json whs = Json::object();
+        for (size_t i = 0; i < c.before.size(); ++i) {
+            if (!c.before[i]) continue;
+            Json v = Json::array({c.before[i]->id, c.before[i]->n});
+            if (c.before[i]->has_dur()) v.push_back(c.before[i]->dur);
+            whs["0_" + std::to_string(i)] = v;
+        }
+        inv.load_from_dict(summary(), Json{{"gv", 3}, {"whs", whs}});
+        for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(inv.wh_tabs[0][i], c.after[i]) << c.what << ", cell " << i;
+    }
+}
+
 TEST_F(InventorySaveTest, OverflowThatFitsNowhereIsDroppedNotPutInLockedTabs) {
     Json rec = {{"gv", 3}, {"bag", Json::array()}, {"whs", Json::object()}};
     for (int i = 0; i < 19; ++i) rec["bag"].push_back({{"id", 22}, {"n", 1}});

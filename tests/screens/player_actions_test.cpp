@@ -14,6 +14,7 @@
 #include "engine/ui/line_edit.hpp"
 #include "engine/ui/rich_label.hpp"
 #include "engine/ui/rich_text.hpp"
+#include "engine/ui/scroll_container.hpp"
 #include "net/net.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/hud/chat_panel.hpp"
@@ -259,6 +260,38 @@ TEST_F(PlayerActionsTest, GuildInviteStatisticsAndPrivateChat) {
     acts.on_guild_view(Json{{"guild", {{"name", ""}}}});
     ASSERT_EQ(world->chat_lines().size(), before + 1);
     EXPECT_EQ(last_line().text, "Kamu tidak lagi menjadi anggota guild Serigala.");
+}
+
+// A member's statistics run past the box's height: the body scrolls down to its last
+// crafting line, which stays clear of the button, and the next text starts at its top.
+TEST_F(PlayerActionsTest, TheStatisticsBoxScrollsToItsLastLine) {
+    FakeServer server;
+    PlayerActions acts(*hud, server);
+    add(2, "Sekar", {start.x + 4, start.y});
+    run(acts.actions(2), "Statistik");
+    ASSERT_EQ(server.sent.size(), 1u);
+    server.answer(true, "", Json{{"info", {{"name", "Sekar"}, {"level", 14}, {"guild", "Serigala"}, {"kills", 25}}}});
+    frame();
+    InfoBox& box = acts.info_box();
+    ASSERT_TRUE(box.is_open());
+    const engine::RichLabel& body = box.body_label();
+    ASSERT_FALSE(body.runs().empty());
+    const engine::Rect last = body.runs().back().rect;
+    engine::ScrollContainer& scroll = box.body_scroll();
+    ASSERT_GT(scroll.max_scroll(), 0.f) << "the whole text fits: the case does not show the fault";
+    EXPECT_FLOAT_EQ(scroll.scroll(), 0.f);
+    // Nothing of the text is cut by the label itself, and the scroll reaches its end.
+    EXPECT_GE(body.size().y + 0.5f, last.y + last.h);
+    scroll.set_scroll(scroll.max_scroll());
+    frame();
+    EXPECT_LE(last.y + last.h - scroll.scroll(), scroll.size().y + 0.5f);
+    const engine::Rect view = scroll.global_rect(), button = box.close_button().global_rect();
+    EXPECT_LE(view.y + view.h, button.y + 0.5f);
+
+    box.show("Statistik Pemain", "pendek");
+    frame();
+    EXPECT_FLOAT_EQ(scroll.scroll(), 0.f);
+    EXPECT_FLOAT_EQ(scroll.max_scroll(), 0.f);
 }
 
 TEST_F(PlayerActionsTest, AnAnswerAfterThePlayerLeftOrTheActionsWentAwayDoesNothing) {

@@ -8,6 +8,7 @@ namespace engine {
 class Button;
 class Label;
 class RichLabel;
+class ScrollContainer;
 class ShadeRect;
 }  // namespace engine
 
@@ -15,7 +16,8 @@ namespace tavri {
 
 // A titled panel of markup text with one "Tutup" button, over a half-dark shade that keeps
 // the world from taking the pointer. It scales with the view's height and shrinks on a
-// low view. One box serves every text: showing it again replaces what it says.
+// low view; a text taller than the box scrolls. One box serves every text: showing it
+// again replaces what it says and starts at its top.
 class InfoBox : public engine::StackWindow {
 public:
     static constexpr float W = 360, MAX_H = 380, PAD = 16, BUTTON_W = 120, BUTTON_H = 32;
@@ -28,6 +30,7 @@ public:
 
     const engine::Label& title_label() const { return *title_; }
     const engine::RichLabel& body_label() const { return *body_; }
+    engine::ScrollContainer& body_scroll() const { return *scroll_; }
     engine::Button& close_button() const { return *close_btn_; }
     void on_open() override;
     void arrange() override;
@@ -37,6 +40,7 @@ private:
     engine::Control* panel_ = nullptr;
     engine::Control* frame_ = nullptr;
     engine::Label* title_ = nullptr;
+    engine::ScrollContainer* scroll_ = nullptr;
     engine::RichLabel* body_ = nullptr;
     engine::Button* close_btn_ = nullptr;
 };

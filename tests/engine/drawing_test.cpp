@@ -108,16 +108,18 @@ TEST(NineSlice, FramePutTogetherDrawsAsItsPieces) {
         TextureRef tex;
         Rect dest;
         Margins slice;
-        float scale, alpha;
+        float scale;
+        Color tint;
         bool centre;
     } cases[] = {
-        {"whole pixels", near, {2, 3, 30, 20}, {3, 2, 3, 2}, 1, 1, true},
-        {"fractional place", near, {2.6f, 3.3f, 30.2f, 19.5f}, {3, 2, 3, 2}, 1, 1, true},
-        {"scaled", near, {1.25f, 0.75f, 22, 14}, {3, 2, 2, 3}, 2, 1, true},
-        {"smooth and faded", smooth, {4.5f, 2, 33, 21}, {3, 2, 3, 2}, 2, 0.6f, true},
-        {"no centre", smooth, {0, 0, 36, 24}, {3}, 1, 1, false},
-        {"again at another size", near, {2, 3, 17, 25}, {3, 2, 3, 2}, 1, 1, true},
-        {"again elsewhere", near, {9.5f, 1, 30.2f, 19.5f}, {3, 2, 3, 2}, 1, 1, true},
+        {"whole pixels", near, {2, 3, 30, 20}, {3, 2, 3, 2}, 1, {1, 1, 1, 1}, true},
+        {"fractional place", near, {2.6f, 3.3f, 30.2f, 19.5f}, {3, 2, 3, 2}, 1, {1, 1, 1, 1}, true},
+        {"scaled", near, {1.25f, 0.75f, 22, 14}, {3, 2, 2, 3}, 2, {1, 1, 1, 1}, true},
+        {"smooth and faded", smooth, {4.5f, 2, 33, 21}, {3, 2, 3, 2}, 2, {1, 1, 1, 0.6f}, true},
+        {"no centre", smooth, {0, 0, 36, 24}, {3}, 1, {1, 1, 1, 1}, false},
+        {"again at another size", near, {2, 3, 17, 25}, {3, 2, 3, 2}, 1, {1, 1, 1, 1}, true},
+        {"again elsewhere", near, {9.5f, 1, 30.2f, 19.5f}, {3, 2, 3, 2}, 1, {1, 1, 1, 1}, true},
+        {"tinted and faded", near, {3.5f, 2, 30, 20}, {3, 2, 3, 2}, 1, {0.5f, 0.8f, 0.3f, 0.7f}, true},
     };
     auto canvas = Canvas::offscreen(64, 40);
     ASSERT_TRUE(canvas);
@@ -127,7 +129,7 @@ TEST(NineSlice, FramePutTogetherDrawsAsItsPieces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Color tint{1, 1, 1, c.alpha};
+        const Color tint = c.tint;
         background();
         canvas->push_transform({{0, 0}, c.scale});
         canvas->draw_nine_slice(c.tex, {c.dest.x / c.scale, c.dest.y / c.scale, c.dest.w / c.scale, c.dest.h / c.scale},
@@ -417,9 +419,13 @@ TEST(Canvas, OwnBlendingMatchesTheRenderersOn) {
         std::function<void(Canvas&)> draw;
         int tolerance;
     };
-    DrawOptions faded, unblended;
+    DrawOptions faded, unblended, tinted, mirrored, upturned;
     faded.modulate = {1, 1, 1, 0.45f};
     unblended.blend = false;
+    tinted.modulate = {0.3f, 0.75f, 0.5f, 1};
+    mirrored.flip_h = true;
+    upturned.flip_v = true;
+    upturned.modulate = {0.9f, 0.2f, 1, 0.6f};
     const std::vector<Case> cases{
         {"translucent fill", [](Canvas& c) { c.fill_rect({3.5f, 2, 20, 9.7f}, {0.9f, 0.3f, 0.1f, 0.37f}); }, 0},
         {"opaque fill", [](Canvas& c) { c.fill_rect({3, 2, 20, 10}, {0.9f, 0.3f, 0.5f, 1}); }, 0},
@@ -435,6 +441,20 @@ TEST(Canvas, OwnBlendingMatchesTheRenderersOn) {
              c.draw(near, {3, 9}, unblended);
              c.draw_rect(near, {9, 2, 17, 7}, unblended);
          }, 0},
+        {"tinted", [&](Canvas& c) {
+             c.draw(near, {3, 2}, tinted);
+             c.draw_rect(smooth, {10.5f, 3, 19, 11}, tinted);
+         }, 3},
+        {"tinted stretched", [&](Canvas& c) { c.draw_rect(near, {10.5f, 3, 16, 12}, tinted); }, 1},
+        {"mirrored", [&](Canvas& c) {
+             c.draw(near, {3, 2}, mirrored);
+             c.draw_sub(near, {1, 0, 2, 3}, {9, 1, 2, 3}, mirrored);
+             c.draw_rect(near, {13, 4, 13, 7}, mirrored);
+         }, 2},
+        {"upside down, tinted and faded", [&](Canvas& c) {
+             c.draw(near, {3, 2}, upturned);
+             c.draw(smooth, {19, 8}, upturned);
+         }, 1},
         {"clipped", [&](Canvas& c) {
              c.push_clip({4, 3, 10, 6});
              c.fill_rect({0, 0, 32, 16}, {0.2f, 0.2f, 0.9f, 0.5f});
@@ -468,6 +488,47 @@ TEST(Canvas, OwnBlendingMatchesTheRenderersOn) {
             }
         EXPECT_GT(changed, 0) << k.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A mirrored drawing, stretched and smooth as well, is the plain drawing of the mirror
+// image: every pixel of the picture lands where its mirror twin would.
+TEST(Canvas, MirroredDrawingIsTheMirrorImage) {
+    Image pic(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) pic.set(x, y, {uint8_t(60 * x + 20 * y), uint8_t(90 * y), 200, uint8_t(80 + 50 * x)});
+    auto mirror = [&](bool h, bool v) {
+        Image m(4, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) m.set(h ? 3 - x : x, v ? 2 - y : y, pic.get(x, y));
+        return m;
+    };
+    auto canvas = Canvas::offscreen(32, 16);
+    for (Filter f : {Filter::nearest, Filter::linear})
+        for (auto [h, v] : {std::pair{true, false}, {false, true}, {true, true}}) {
+            SCOPED_TRACE(testing::Message() << (f == Filter::linear ? "smooth" : "nearest") << " h " << h << " v " << v);
+            DrawOptions o;
+            o.modulate = {0.8f, 0.5f, 1, 0.7f};
+            o.flip_h = h, o.flip_v = v;
+            const Rect at{2.5f, 1, 24, 13};
+            canvas->clear({0.2f, 0.4f, 0.6f, 1});
+            canvas->draw_rect(Texture::from_image(pic, f), at, o);
+            const Image flipped = canvas->read_pixels();
+            o.flip_h = o.flip_v = false;
+            canvas->clear({0.2f, 0.4f, 0.6f, 1});
+            canvas->draw_rect(Texture::from_image(mirror(h, v), f), at, o);
+            const Image twin = canvas->read_pixels();
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    const Pixel a = flipped.get(x, y), b = twin.get(x, y);
+                    ASSERT_TRUE(std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1)
+                        << x << "," << y;
+                }
+            EXPECT_NE(flipped.get(3, 2), canvas->read_pixels().get(31, 15));  // something was drawn
+        }
 }
 
 }  // namespace

@@ -126,18 +126,18 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
     const Filter f = o.filter.value_or(tex.filter());
     const uint8_t alpha = to_byte(o.modulate.a);
     // Pictures of the canvas' memory are drawn into it here: the software renderer takes
-    // its slowest paths for stretched and faded ones, and blends even plain copies a pixel
-    // at a time. Unblended, only copies at full size and opacity are done here.
-    const bool plain_colour = to_byte(o.modulate.r) == 255 && to_byte(o.modulate.g) == 255 && to_byte(o.modulate.b) == 255;
+    // its slowest paths for stretched, faded, tinted and mirrored ones, and blends even
+    // plain copies a pixel at a time. Unblended, only copies at full size and opacity
+    // are done here.
+    const SoftBlend::Paint paint{alpha, Pixel::from(o.modulate), f == Filter::linear, o.blend, o.flip_h, o.flip_v};
     const bool stretched = int(d.w) != int(src.w) || int(d.h) != int(src.h);
     const TextureSource* pixels = tex.source().get();
-    if (plain_colour && !o.flip_h && !o.flip_v && pixels && !pixels->is_target() && !pixels->image.empty() &&
-        (o.blend || (alpha == 255 && !stretched))) {
+    if (pixels && !pixels->is_target() && !pixels->image.empty() && (o.blend || (alpha == 255 && !stretched))) {
         if (auto m = memory()) {
             const SoftBlend::Span part{tex.src_x(), tex.src_y(), tex.src_x() + tex.width(),
                                        tex.src_y() + tex.height()};
             SoftBlend::picture(*m, pixels->image, part, {tex.src_x() + src.x, tex.src_y() + src.y, src.w, src.h}, d,
-                               alpha, f == Filter::linear, o.blend);
+                               paint);
             return;
         }
     }
@@ -170,8 +170,7 @@ void Canvas::draw_nine_slice(const TextureRef& tex, const Rect& dest, const Marg
     const Transform2D& tr = transform();
     const Rect d = tr.apply(dest);
     // In the canvas' own memory the pieces are put together once and then copied whole.
-    const bool plain_colour = to_byte(modulate.r) == 255 && to_byte(modulate.g) == 255 && to_byte(modulate.b) == 255;
-    if (plain_colour && impl_->memory())
+    if (impl_->memory())
         if (TextureRef whole = impl_->panels.get(tex, d, slice, tr.scale, draw_center)) {
             DrawOptions o;
             o.modulate = modulate;

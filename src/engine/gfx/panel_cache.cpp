@@ -50,8 +50,10 @@ TextureRef PanelCache::make(const Texture& tex, const Key& key) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         const auto& p = pieces[i];
         if ((i == 4 && !key.centre) || p.src.empty() || p.dst.empty()) continue;
-        SoftBlend::picture(t, pixels, part, {tex.src_x() + p.src.x, tex.src_y() + p.src.y, p.src.w, p.src.h}, p.dst, 255,
-                           tex.filter() == Filter::linear, false);
+        SoftBlend::Paint paint;
+        paint.linear = tex.filter() == Filter::linear;
+        paint.blend = false;
+        SoftBlend::picture(t, pixels, part, {tex.src_x() + p.src.x, tex.src_y() + p.src.y, p.src.w, p.src.h}, p.dst, paint);
     }
     return Texture::from_image(std::move(img));
 }

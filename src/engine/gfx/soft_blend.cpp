@@ -24,6 +24,13 @@ uint32_t load(const Pixel& p) {
 
 void store(Pixel& p, uint32_t v) { std::memcpy(static_cast<void*>(&p), &v, 4); }
 
+bool plain(Pixel tint) { return tint.r == 255 && tint.g == 255 && tint.b == 255; }
+
+// A pixel's colour multiplied by the tint's, cut down as the renderer's modulation is.
+inline Pixel tinted(Pixel p, Pixel tint) {
+    return {uint8_t(p.r * tint.r / 255), uint8_t(p.g * tint.g / 255), uint8_t(p.b * tint.b / 255), p.a};
+}
+
 // One source pixel (straight alpha, already faded) over one target pixel, weighted and
 // rounded as the fills are, so a picture and a fill of the same colour meet seamlessly.
 inline void over(Pixel& d, Pixel s, unsigned a) {
@@ -65,12 +72,21 @@ int nearest_tap(double at, int lo, int hi) {
 // ones stored as they are.
 class Over4 {
 public:
-    explicit Over4(unsigned alpha)
-        : alpha_(alpha), fade_(_mm_set1_epi16(short(alpha))) {}
+    Over4(unsigned alpha, Pixel tint)
+        : alpha_(alpha), fade_(_mm_set1_epi16(short(alpha))), tinted_(!plain(tint)),
+          tint_(_mm_set_epi16(255, tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r)) {}
+
+    // Four pixels with the tint's colour multiplied in.
+    __m128i tint(__m128i s) const {
+        if (!tinted_) return s;
+        return _mm_packus_epi16(d255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero_), tint_)),
+                                d255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero_), tint_)));
+    }
 
     void apply(__m128i s, Pixel* dst) const {
         const __m128i a = _mm_srli_epi32(s, 24);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero_)) == 0xFFFF) return;
+        s = tint(s);
         __m128i* dp = reinterpret_cast<__m128i*>(dst);
         if (alpha_ == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))) == 0xFFFF) {
             _mm_storeu_si128(dp, s);
@@ -95,6 +111,8 @@ private:
     }
     unsigned alpha_;
     __m128i fade_;
+    bool tinted_;
+    __m128i tint_;
     const __m128i zero_ = _mm_setzero_si128(), one_ = _mm_set1_epi16(1), full_ = _mm_set1_epi16(255);
     const __m128i colour_ = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
     const __m128i opaque_ = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
@@ -163,12 +181,13 @@ bool spread_row(const Pixel* src, const std::vector<Tap>& taps, const TapWeights
 
 // Two spread rows mixed by weight w (0..256 toward `b`), faded and laid over `dst`; or,
 // unblended, put in place of what is there.
-void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, bool blend, Pixel* dst, int n) {
+void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, Pixel tint, bool blend, Pixel* dst,
+              int n) {
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i w0 = _mm_set1_epi16(short(256 - w)), w1 = _mm_set1_epi16(short(w));
-    const Over4 o(alpha);
+    const Over4 o(alpha, tint);
     auto mixed = [&](__m128i pa, __m128i pb) {
         return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, w0), _mm_mullo_epi16(pb, w1)), 8);
     };
@@ -180,7 +199,7 @@ void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, 
         const __m128i lo = mixed(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
         const __m128i hi = mixed(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
         if (blend) o.apply(_mm_packus_epi16(lo, hi), dst + x);
-        else _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+        else _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), o.tint(_mm_packus_epi16(lo, hi)));
     }
 #endif
     for (; x < n; ++x) {
@@ -190,23 +209,26 @@ void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, 
         const unsigned w0 = 256 - w;
         const Pixel s{uint8_t((pa.r * w0 + pb.r * w) >> 8), uint8_t((pa.g * w0 + pb.g * w) >> 8),
                       uint8_t((pa.b * w0 + pb.b * w) >> 8), uint8_t((pa.a * w0 + pb.a * w) >> 8)};
-        if (blend) over(dst[x], s, faded(s, alpha));
-        else dst[x] = s;
+        if (blend) over(dst[x], tinted(s, tint), faded(s, alpha));
+        else dst[x] = tinted(s, tint);
     }
 }
 
 // Source pixels picked by column (`cols`, or `first` onwards when null), faded and laid
 // over `dst`; or, unblended, put in place of what is there.
-void pick_over(const Pixel* src, const int* cols, int first, unsigned alpha, bool blend, Pixel* dst, int n) {
+void pick_over(const Pixel* src, const int* cols, int first, unsigned alpha, Pixel tint, bool blend, Pixel* dst,
+               int n) {
     if (!blend) {
-        if (!cols) std::memcpy(static_cast<void*>(dst), src + first, size_t(n) * sizeof(Pixel));
+        if (!plain(tint))
+            for (int x = 0; x < n; ++x) dst[x] = tinted(src[cols ? cols[x] : first + x], tint);
+        else if (!cols) std::memcpy(static_cast<void*>(dst), src + first, size_t(n) * sizeof(Pixel));
         else
             for (int x = 0; x < n; ++x) dst[x] = src[cols[x]];
         return;
     }
     int x = 0;
 #if defined(__SSE2__)
-    const Over4 o(alpha);
+    const Over4 o(alpha, tint);
     if (!cols) {
         for (; x + 4 <= n; x += 4) o.apply(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + first + x)), dst + x);
     } else {
@@ -218,7 +240,7 @@ void pick_over(const Pixel* src, const int* cols, int first, unsigned alpha, boo
 #endif
     for (; x < n; ++x) {
         const Pixel p = src[cols ? cols[x] : first + x];
-        over(dst[x], p, faded(p, alpha));
+        over(dst[x], tinted(p, tint), faded(p, alpha));
     }
 }
 
@@ -269,7 +291,9 @@ void SoftBlend::fill(const Target& t, const Rect& dest, Pixel c) {
 }
 
 void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
-                        uint8_t alpha, bool linear, bool blend) {
+                        const Paint& paint) {
+    const uint8_t alpha = paint.alpha;
+    const bool blend = paint.blend;
     const Span s = covered(t, dest, false);
     if (s.empty() || alpha == 0 || part.empty() || part.x0 < 0 || part.y0 < 0 || part.x1 > pic.width() ||
         part.y1 > pic.height() || src.w <= 0 || src.h <= 0)
@@ -278,11 +302,12 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
     // The source is spread over the whole pixels the rectangle was cut to.
     const Span d = covered({nullptr, 0, INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}, dest, false);
     const double kx = double(src.w) / (d.x1 - d.x0), ky = double(src.h) / (d.y1 - d.y0);
-    auto at_x = [&](int x) { return src.x + (x + 0.5 - d.x0) * kx; };
-    auto at_y = [&](int y) { return src.y + (y + 0.5 - d.y0) * ky; };
+    // Mirrored, a pixel samples where its mirror image across the rectangle would.
+    auto at_x = [&](int x) { return src.x + (paint.flip_h ? d.x1 - x - 0.5 : x + 0.5 - d.x0) * kx; };
+    auto at_y = [&](int y) { return src.y + (paint.flip_v ? d.y1 - y - 0.5 : y + 0.5 - d.y0) * ky; };
     // At its own size and on whole pixels a smooth picture samples its pixels exactly.
     const bool whole = kx == 1 && ky == 1 && src.x == std::floor(src.x) && src.y == std::floor(src.y);
-    if (!linear || whole) {
+    if (!paint.linear || whole) {
         static thread_local std::vector<int> cols;
         cols.resize(size_t(n));
         for (int i = 0; i < n; ++i) cols[size_t(i)] = nearest_tap(at_x(s.x0 + i), part.x0, part.x1);
@@ -290,8 +315,8 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
         // follow each other and no table is needed.
         const bool straight = kx <= 1 && cols[size_t(n - 1)] - cols[0] == n - 1;
         for (int y = s.y0; y < s.y1; ++y)
-            pick_over(pic.row(nearest_tap(at_y(y), part.y0, part.y1)), straight ? nullptr : cols.data(), cols[0], alpha, blend,
-                      t.pixels + size_t(y) * size_t(t.pitch) + s.x0, n);
+            pick_over(pic.row(nearest_tap(at_y(y), part.y0, part.y1)), straight ? nullptr : cols.data(), cols[0], alpha,
+                      paint.tint, blend, t.pixels + size_t(y) * size_t(t.pitch) + s.x0, n);
         return;
     }
     static thread_local std::vector<Tap> taps;
@@ -317,7 +342,8 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
         const Tap ty = linear_tap(at_y(y) - 0.5, part.y0, part.y1);
         const int a = row_of(ty.i0, -1), b = row_of(ty.i1, ty.i0);
         if (!shows[a] && !shows[b] && blend) continue;
-        mix_over(spread[a].data(), spread[b].data(), ty.w, alpha, blend, t.pixels + size_t(y) * size_t(t.pitch) + s.x0, n);
+        mix_over(spread[a].data(), spread[b].data(), ty.w, alpha, paint.tint, blend,
+                 t.pixels + size_t(y) * size_t(t.pitch) + s.x0, n);
     }
 }
 

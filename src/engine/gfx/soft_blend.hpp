@@ -35,12 +35,20 @@ public:
     // down, its size cut to whole pixels; fills cover at least one pixel each way.
     static Span covered(const Target& t, const Rect& dest, bool at_least_one);
 
+    // How a picture is laid down: its opacity multiplied by `alpha`, its colour by `tint`
+    // (as the renderer's colour modulation, alpha of the tint unused), smooth or nearest
+    // sampling, mirrored either way. Unblended, the samples replace what is there
+    // (`alpha` unused).
+    struct Paint {
+        uint8_t alpha = 255;
+        Pixel tint{255, 255, 255, 255};
+        bool linear = false, blend = true, flip_h = false, flip_v = false;
+    };
     // The region `src` of a picture (its own pixels, fractions allowed) drawn over `dest`,
-    // scaled as needed, its opacity multiplied by `alpha` (0..255). Samples are taken at
-    // pixel centres and never outside `part` (the texture's own piece of the picture).
-    // Unblended, the samples replace what is there (`alpha` unused).
+    // scaled as needed. Samples are taken at pixel centres and never outside `part` (the
+    // texture's own piece of the picture).
     static void picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
-                        uint8_t alpha, bool linear, bool blend = true);
+                        const Paint& paint);
 };
 
 }  // namespace engine

@@ -143,7 +143,8 @@ int run_client(const CommandLine&) {
     });
     shell.start();
     int status = loop.run();
-    net().stop();
+    shell.close();
+    net().leave();
     return status;
 }
 

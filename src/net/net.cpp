@@ -328,6 +328,32 @@ void Net::stop() {
     if (was_server) srv_.reset();
 }
 
+void Net::leave(double limit) {
+    Impl& m = *impl_;
+    PeerLink* l = m.mode == Impl::Mode::client ? link(1) : nullptr;
+    if (m.host && l && l->peer) {
+        // The transport sends the close after everything queued before it, and the other
+        // end reads it in that order.
+        enet_peer_disconnect_later(l->peer, 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+        for (;;) {
+            const double left =
+                std::chrono::duration<double, std::milli>(until - std::chrono::steady_clock::now()).count();
+            if (left < 1.0) break;
+            ENetEvent ev;
+            const int got = enet_host_service(m.host, &ev, static_cast<uint32_t>(left));
+            if (got < 0) break;
+            if (got > 0 && ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+                l->peer = nullptr;
+                break;
+            }
+            // Nothing that arrives now is acted on: the program is on its way out.
+            if (got > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+        }
+    }
+    stop();
+}
+
 void Net::fail(const std::string& msg, Failure why) {
     if (!joining_) return;
     const bool online_attempt = !auth_req_.is_null();

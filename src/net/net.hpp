@@ -61,6 +61,7 @@ public:
     static constexpr double KICK_DROP_DELAY = 0.3;
     static constexpr double SERVER_TICK = 0.1;
     static constexpr double SAVE_EVERY = 2.5;
+    static constexpr double LEAVE_WAIT = 1.0;
     static constexpr double RESUME_POLL = 0.25;
     static constexpr double RESUME_LOGIN_WAIT = 20.0;
     static constexpr double RESUME_PLAY_WAIT = 15.0;
@@ -179,6 +180,10 @@ public:
     // through the installed factory.
     Error start_server(const Json& cfg);
     void stop();
+    // stop() for a program that is ending: a client first lets what it has queued for the
+    // host or server (its last save) go out and closes the line in turn, waiting at most
+    // `limit` seconds; stop() drops what has not left yet.
+    void leave(double limit = LEAVE_WAIT);
 
     // --- server operations -------------------------------------------------
     void kick(int id, std::string_view msg);

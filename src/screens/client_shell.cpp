@@ -25,9 +25,11 @@ ClientShell::ClientShell(engine::Vec2 screen_size)
 }
 
 ClientShell::~ClientShell() {
-    tree_.reset();
+    close();
     if (GuiScene::gui() == gui_.get()) GuiScene::set_gui(nullptr);
 }
+
+void ClientShell::close() { tree_.reset(); }
 
 void ClientShell::start() { tree_->change_scene_to(std::make_unique<LoadingScene>()); }
 

@@ -32,6 +32,9 @@ public:
     // One whole frame without a platform loop: before_frame, the tree, drawing.
     void frame(double dt, engine::Canvas* canvas);
     void draw(engine::Canvas& canvas);
+    // Ends the scenes now, while the network still runs, so that what a scene sends on its
+    // way out (the world's last save) can still leave; the tree is gone afterwards.
+    void close();
 
 private:
     std::unique_ptr<engine::GuiRoot> gui_;     // outlives the scenes that show in it

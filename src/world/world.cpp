@@ -403,11 +403,22 @@ void World::save() {
     Inventory::instance().save();
 }
 
-void World::on_close_request() { save(); }
+void World::on_close_request() {
+    if (mode_ != Mode::online_client) return save();
+    // The program ends: the server gets the character now, past the save throttle, or
+    // the play since the last save that went out is lost.
+    remember_pos();
+    net().send_save(Inventory::instance().to_dict(), true);
+}
 
 void World::on_exit_tree() {
     if (built_ && !ended_) {
         ended_ = true;
+        // A quit by signal ends the main loop before a frame of this screen could see it.
+        if (tree() && tree()->quit_requested() && !close_seen_) {
+            close_seen_ = true;
+            on_close_request();
+        }
         save();
     }
     GuiScene::on_exit_tree();

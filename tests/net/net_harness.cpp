@@ -42,6 +42,7 @@ void FakeServer::add_routes(RpcRouter& router) {
         if ((p.modes & RPC_SERVER) == 0 || router.has(p.name)) continue;
         routes.push_back(router.add(p.name, [this](const RpcCall& c) {
             calls.emplace_back(c.caller, std::string(c.proc.name));
+            if (c.proc.name == "_srv_save") saves.push_back(c.args);
             if (c.proc.name == "_srv_request" && c.text("kind") == "throw") throw std::runtime_error("boom");
         }));
     }

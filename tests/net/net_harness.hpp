@@ -39,6 +39,7 @@ struct FakeServer : ServerHandler {
     std::vector<int> admitted, left;
     std::vector<std::pair<int, std::string>> calls;
     std::vector<Json> requests;
+    std::vector<Json> saves;  // the arguments of each "_srv_save" by name
     std::function<void(int)> on_auth;
     int ticks = 0;
 

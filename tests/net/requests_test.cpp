@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include "core/premium.hpp"
 #include "net_harness.hpp"
 
@@ -123,6 +126,27 @@ TEST_F(Requests, PlayIsRememberedAndSavesAreThrottledUntilFinal) {
     client.last_save_sent = 0;  // a screen whose change must be stored at once
     client.send_save(Json{{"level", 7}});
     ASSERT_TRUE(run([&] { return count("_srv_save") == 4; }));
+}
+
+TEST_F(Requests, LeavingLetsTheLastSaveOutBeforeTheLineCloses) {
+    client.online_char = "Rana";  // as after the server accepted the character
+    client.send_save(Json{{"level", 9}}, true);
+    // The server keeps running while the client's leave waits, as in a process of its own.
+    std::atomic<bool> done{false};
+    std::thread serving([&] {
+        while (!done) {
+            server.poll(0.002);
+            server.wait(0.002);
+        }
+    });
+    client.leave(3.0);
+    done = true;
+    serving.join();
+    EXPECT_FALSE(client.is_client_online());
+    ASSERT_TRUE(pump({step(server)}, [&] { return !fake->left.empty(); }));
+    ASSERT_EQ(fake->saves.size(), 1u) << "the save queued last was not dropped with the line";
+    EXPECT_EQ(fake->saves[0]["save"]["level"], 9);
+    EXPECT_EQ(fake->saves[0]["final"], true);
 }
 
 TEST_F(Requests, ARefusedSaveBringsBackTheLastAcceptedOne) {

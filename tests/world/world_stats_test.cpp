@@ -13,6 +13,7 @@
 #include "engine/core/scene_registry.hpp"
 #include "engine/core/scoped_connection.hpp"
 #include "net/net.hpp"
+#include "net/net_inventory_hooks.hpp"
 #include "world/player_movement.hpp"
 #include "world/quest_ready_watch.hpp"
 #include "world/self_stats.hpp"
@@ -63,6 +64,7 @@ protected:
         net().online_char = "Rana";  // as after the server accepted the character
         return fake;
     }
+    void program_end_hands_over_the_character(bool by_signal);
     bool title_shown() const { return tree.current_scene() && tree.current_scene()->name() == "title"; }
     bool chat_has(const World& w, const std::string& text) const {
         for (const auto& l : w.chat_lines())
@@ -199,6 +201,42 @@ TEST_F(WorldStatsTest, OnlineQuitSendsTheFinalSaveSaysSoAndLeavesAfterTheWait) {
     for (const auto& c : fake->calls) saves += c.second == "_srv_save";
     EXPECT_EQ(saves, 1) << "one final save, whatever the presses";
     server.stop();
+}
+
+// The program ends while online: the server gets the character where it stands, although
+// a throttled save went out a moment before. The window's close request is seen by a frame;
+// a signal ends the main loop before one runs.
+void WorldStatsTest::program_end_hands_over_the_character(bool by_signal) {
+    Inventory& inv = Inventory::instance();
+    const InventoryHooks old_hooks = inv.hooks;
+    NetInventoryHooks::install(inv, net());
+    Net server;
+    test::FakeServer* fake = go_online(server);
+    World* w = enter(ROWS, "Rana");
+    ASSERT_TRUE(w && w->built());
+    w->movement().place({2, 1});
+    w->save();
+    w->movement().place({5, 2});
+    tree.quit(0);
+    if (!by_signal) frame(0);
+    std::unique_ptr<engine::Node> gone = tree.root().remove_child(w);  // the program's end
+    EXPECT_TRUE(test::pump({test::step(server), test::step(net())}, [&] { return fake->saves.size() >= 2; }));
+    test::pump({test::step(server), test::step(net())}, [] { return false; }, 0.3);
+    ASSERT_EQ(fake->saves.size(), 2u) << "the screen's own end adds none the throttle lets by";
+    EXPECT_EQ(fake->saves[0]["final"], false);
+    EXPECT_EQ(fake->saves[1]["final"], true);
+    EXPECT_EQ(fake->saves[1]["save"]["pos"], Json::array({5, 2, 0})) << "where the player stood last";
+    inv.from_server = false;
+    inv.hooks = old_hooks;
+    server.stop();
+}
+
+TEST_F(WorldStatsTest, OnlineClosingTheWindowHandsTheServerTheCharacter) {
+    program_end_hands_over_the_character(false);
+}
+
+TEST_F(WorldStatsTest, OnlineAQuitSignalHandsTheServerTheCharacter) {
+    program_end_hands_over_the_character(true);
 }
 
 TEST_F(WorldStatsTest, OnlineLanguageSwitchKeepsThePlaySinceEntering) {

@@ -29,33 +29,13 @@
 #include "core/inventory.hpp"
 #include "net/net_inventory_hooks.hpp"
 #include "server/dedicated_boot.hpp"
+#include "server/frame_figures.hpp"
 #include "server/net_server_link.hpp"
 #include "server/server_core.hpp"
 
 namespace {
 
 using namespace tavri;
-
-// Frame figures for the server's load line: frames per second and the time the tree's
-// frame took, both smoothed, and every frame's time since the last line for its worst ones.
-struct FrameFigures {
-    double fps = 0, process_ms = 0;
-    std::vector<double> period_ms;
-    void add(double dt, double ms) {
-        const double k = 0.1;
-        if (dt > 0) fps = fps == 0 ? 1 / dt : fps + k * (1 / dt - fps);
-        process_ms = process_ms == 0 ? ms : process_ms + k * (ms - process_ms);
-        if (period_ms.size() < 1000000) period_ms.push_back(ms);
-    }
-    // The longest frame and the 99th percentile since the last call.
-    std::pair<double, double> take_spread() {
-        if (period_ms.empty()) return {0, 0};
-        std::sort(period_ms.begin(), period_ms.end());
-        const std::pair<double, double> spread{period_ms.back(), period_ms[(period_ms.size() - 1) * 99 / 100]};
-        period_ms.clear();
-        return spread;
-    }
-};
 
 double now_ms() {
     using namespace std::chrono;
@@ -81,8 +61,8 @@ int run_server(const CommandLine& cl) {
 
     FrameFigures figures;
     if (auto* core = dynamic_cast<ServerCore*>(n.srv())) {
-        core->load_sources.fps = [&figures] { return figures.fps; };
-        core->load_sources.process_ms = [&figures] { return figures.process_ms; };
+        core->load_sources.fps = [&figures] { return figures.fps(); };
+        core->load_sources.process_ms = [&figures] { return figures.process_ms(); };
         core->load_sources.frame_spread = [&figures] { return figures.take_spread(); };
     }
     engine::NodeTree tree;

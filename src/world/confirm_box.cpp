@@ -46,9 +46,9 @@ ConfirmBox::ConfirmBox(const std::string& title, const std::string& body, const 
     panel_ = add_child(UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, H}));
     title_ = add_child(UI::label(title, 18, title_color));
     title_->h_align = engine::HAlign::center;
-    // Dark ink on the parchment panel; markup may colour parts of it.
-    body_ = add_child(UI::rich_label(body, 13, INK));
-    body_->outline_override = 0;
+    // Outlined like the windows that ask: the gold and red of their markup would be lost
+    // as bare ink on the parchment.
+    body_ = add_child(UI::rich_label(body, 13));
     body_->autowrap = true;
     yes_ = add_child(UI::nine_button(confirm_text, "button_green_idle", "button_green_active"));
     no_ = add_child(UI::nine_button(cancel_text, "button_default_idle", "button_default_active"));

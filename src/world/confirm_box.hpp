@@ -21,7 +21,6 @@ namespace tavri {
 class ConfirmBox : public engine::StackWindow {
 public:
     static constexpr engine::Color TITLE_COLOR{1, 0.85f, 0.35f, 1};
-    static constexpr engine::Color INK{0.23f, 0.15f, 0.09f, 1};
     static constexpr float MAX_W = 420, H = 300, BUTTON_H = 38;
     static constexpr int OPEN_SFX = 1, CANCEL_SFX = 2;
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/data_services.hpp"
 #include "core/inventory.hpp"
 #include "core/outfit.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/gfx/color.hpp"
 #include "engine/gfx/font_library.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
@@ -40,6 +42,29 @@ using engine::Cell;
 using engine::Json;
 
 using FakeServer = RecordingServer;
+
+// The contrast of two colours as a screen shows them (1 for the same, 21 for black on white).
+double contrast(engine::Color a, engine::Color b) {
+    auto lum = [](engine::Color c) {
+        auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// Each piece of a box's text can be read on the parchment: drawn with an outline behind
+// it, or in a colour that stands out from the paper by itself.
+void expect_legible_on_paper(const engine::RichLabel& text) {
+    const engine::Color paper = engine::rgb_hex(0xeec39a);
+    const bool outlined = text.outline_override > 0;
+    const auto base = text.color_overrides.find("font_color");
+    for (const engine::RichText::Span& sp : engine::RichText::parse(text.text())) {
+        if (sp.image || sp.text.find_first_not_of(" \n") == std::string::npos) continue;
+        const engine::Color c = sp.has_color ? sp.color : base != text.color_overrides.end() ? base->second : engine::Color{1, 1, 1, 1};
+        EXPECT_TRUE(outlined || contrast(c, paper) >= 3.0) << "\"" << sp.text << "\" at contrast " << contrast(c, paper);
+    }
+}
 
 class PlayerActionsTest : public ::testing::Test {
 protected:
@@ -350,6 +375,8 @@ TEST_F(PlayerActionsTest, AGuildInvitationIsAcceptedInItsBoxAndSettledByJoining)
     EXPECT_TRUE(acts.invitation_open());
     EXPECT_EQ(box->title().text(), "Undangan Guild");
     EXPECT_NE(engine::RichText::plain(box->body().text()).find("guild Elang [b]Merah."), std::string::npos);
+    // The guild's name is marked in gold: on the paper that needs an outline.
+    expect_legible_on_paper(box->body());
     box->confirm();
     ASSERT_EQ(server.sent.size(), 1u);
     EXPECT_EQ(server.sent[0].op, "guild");

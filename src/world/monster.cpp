@@ -167,9 +167,10 @@ void Monster::chase(Cell p) {
     // enough to be obstacles for this one search.
     engine::PathGrid& grid = world_->grid().astar;
     std::vector<Cell> others, made_solid;
-    for (const auto& r : world_->monsters) {
-        auto* m = r.as<WorldMonster>();
-        if (!m || m == this || m->dead()) continue;
+    std::vector<WorldMonster*> near;
+    world_->monster_cells().around(tile, std::max(c + 1, CHASE_BLOCK_RADIUS), near);
+    for (WorldMonster* m : near) {
+        if (m == this) continue;
         const Cell mc = m->cell();
         const int d = G::cheb(mc, tile);
         if (d <= c + 1) others.push_back(mc);

@@ -1,6 +1,8 @@
 #include "world/monster_cells.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 #include "world/monster.hpp"
 
@@ -46,6 +48,27 @@ WorldMonster* MonsterCells::at(engine::Cell c) {
     for (const engine::NodeRef& r : others_)
         if (auto* m = r.as<WorldMonster>(); m && !m->dead() && m->cell() == c) return m;
     return nullptr;
+}
+
+void MonsterCells::around(engine::Cell c, int radius, std::vector<WorldMonster*>& out) {
+    if (stale()) rebuild();
+    auto near = [&](engine::Cell t) { return std::max(std::abs(t.x - c.x), std::abs(t.y - c.y)) <= radius; };
+    auto take = [&](const std::vector<Entry>& list) {
+        for (const Entry& e : list)
+            if (e.ref.valid() && !e.m->dead() && near(e.m->tile)) out.push_back(e.m);
+    };
+    const int64_t side = 2 * int64_t{radius} + 1;
+    if (side * side > static_cast<int64_t>(cells_.size())) {
+        // A wide square holds more cells than there are filed ones: look at those instead.
+        for (const auto& [cell, list] : cells_)
+            if (near(cell)) take(list);
+    } else {
+        for (int x = c.x - radius; x <= c.x + radius; ++x)
+            for (int y = c.y - radius; y <= c.y + radius; ++y)
+                if (auto it = cells_.find({x, y}); it != cells_.end()) take(it->second);
+    }
+    for (const engine::NodeRef& r : others_)
+        if (auto* m = r.as<WorldMonster>(); m && !m->dead() && near(m->cell())) out.push_back(m);
 }
 
 }  // namespace tavri

@@ -22,6 +22,9 @@ public:
 
     // The first live monster of the list standing on `c`, or null.
     WorldMonster* at(engine::Cell c);
+    // Adds every live monster standing within Chebyshev `radius` of `c` to `out`, in no
+    // particular order.
+    void around(engine::Cell c, int radius, std::vector<WorldMonster*>& out);
     // The monster's cell may have changed: it is filed under its current one.
     void refile(Monster& m);
     // A monster left the list (or will): everyone is filed afresh at the next look.

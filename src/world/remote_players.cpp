@@ -91,6 +91,7 @@ RemotePlayer& RemotePlayers::add(int peer, const engine::Json& info) {
 void RemotePlayers::remove(int peer) { all_.erase(peer); }
 
 void RemotePlayers::process(double dt, engine::Cell own_tile) {
+    if (host_ == RemotePlayer::Host::server) return;  // nothing is shown there
     for (auto& [id, r] : all_) r->process(dt, own_tile);
 }
 

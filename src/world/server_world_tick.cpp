@@ -18,25 +18,35 @@ ServerWorldTick::ServerWorldTick(const std::vector<engine::NodeRef>& monsters, c
 Cell ServerWorldTick::grid_cell(Cell t) { return {G::floor_div(t.x, SRV_CELL), G::floor_div(t.y, SRV_CELL)}; }
 
 void ServerWorldTick::build_grid() {
+    // A grid left with far more cells than players (a crowd that walked off) starts afresh.
+    if (grid_.size() > 4 * players_.size() + 64) grid_.clear();
     players_.clear();
-    grid_.clear();
-    active_.clear();
+    for (auto& [cell, list] : grid_) list.clear();
     if (src_.players) src_.players(players_);
-    std::vector<Cell> centres;
     for (size_t i = 0; i < players_.size(); ++i) {
-        const Cell t = players_[i].tile;
-        if (G::is_none(t)) continue;
-        grid_[grid_cell(t)].push_back(i);
-        const Cell ch = {G::floor_div(t.x, CHUNK), G::floor_div(t.y, CHUNK)};
-        if (std::find(centres.begin(), centres.end(), ch) != centres.end()) continue;
-        centres.push_back(ch);
+        Player& p = players_[i];
+        if (G::is_none(p.tile)) continue;
+        // Asked once here instead of once for every monster that looks at the player.
+        p.safe = p.fighter && safe_.is_safe(p.tile);
+        grid_[grid_cell(p.tile)].push_back(i);
+    }
+}
+
+void ServerWorldTick::mark_active() {
+    active_.clear();
+    centres_.clear();
+    for (const Player& p : players_) {
+        if (G::is_none(p.tile)) continue;
+        const Cell ch = {G::floor_div(p.tile.x, CHUNK), G::floor_div(p.tile.y, CHUNK)};
+        if (!centres_.insert(ch).second) continue;
         for (int dx = -ACTIVE_RING; dx <= ACTIVE_RING; ++dx)
-            for (int dy = -ACTIVE_RING; dy <= ACTIVE_RING; ++dy) active_[{ch.x + dx, ch.y + dy}] = true;
+            for (int dy = -ACTIVE_RING; dy <= ACTIVE_RING; ++dy) active_.insert({ch.x + dx, ch.y + dy});
     }
 }
 
 void ServerWorldTick::refresh_list() {
     list_.clear();
+    mark_active();
     if (active_.empty()) return;
     for (const engine::NodeRef& r : monsters_) {
         auto* m = r.as<Monster>();
@@ -75,7 +85,7 @@ std::optional<MonsterHooks::Target> ServerWorldTick::target_for(const Monster& m
             if (it == grid_.end()) continue;
             for (size_t i : it->second) {
                 const Player& p = players_[i];
-                if (!p.fighter || safe_.is_safe(p.tile)) continue;
+                if (!p.fighter || p.safe) continue;
                 if (animal && p.peer != m.provoked_by) continue;
                 const int d = G::cheb(p.tile, m.tile);
                 if (d > limit || (best && d >= best_d)) continue;

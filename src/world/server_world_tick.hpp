@@ -1,8 +1,8 @@
 #pragma once
 // The dedicated server's world step, run instead of the frame: it files the players in
-// the world on a grid of 8-tile cells, marks the 16-tile chunks within two chunks of any
-// player active, refreshes every 0.2 s the list of monsters standing in active chunks and
-// runs their behaviour, and drives the server's combat bookkeeping ten times a second.
+// the world on a grid of 8-tile cells, refreshes every 0.2 s the list of monsters standing
+// in the active chunks (the 16-tile chunks within two chunks of any player) and runs their
+// behaviour, and drives the server's combat bookkeeping ten times a second.
 // It answers the monsters' questions (which player to go for, whether a player stands on
 // a cell) from that grid, and the network's "monsters around this tile" from a chunk
 // index at most half a second old.
@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/cell.hpp"
@@ -37,6 +38,7 @@ public:
         int peer = 0;
         engine::Cell tile;
         bool fighter = false;
+        bool safe = false;  // a fighter standing in a safe zone; set by the tick
     };
     struct Sources {
         // The players in the world with a known tile, in roster order.
@@ -57,19 +59,23 @@ public:
     std::vector<Monster*> monsters_near(engine::Cell tile, int radius);
 
     size_t ticking() const { return list_.size(); }
+    // The chunks of the last refresh: only the refresh asks which chunks are active.
     size_t active_chunks() const { return active_.size(); }
 
 private:
     static engine::Cell grid_cell(engine::Cell t);
     void build_grid();
+    void mark_active();
     void refresh_list();
 
     const std::vector<engine::NodeRef>& monsters_;
     const SafeZone& safe_;
     Sources src_;
     std::vector<Player> players_;
-    std::unordered_map<engine::Cell, std::vector<size_t>> grid_;  // grid cell -> indices into players_
-    std::unordered_map<engine::Cell, bool> active_;
+    // Grid cell -> indices into players_. Emptied, not dropped, every frame: the cells a
+    // crowd stands on stay filed with their room from frame to frame.
+    std::unordered_map<engine::Cell, std::vector<size_t>> grid_;
+    std::unordered_set<engine::Cell> active_, centres_;
     std::vector<engine::NodeRef> list_;
     double refresh_left_ = 0, combat_acc_ = 0;
     std::unordered_map<engine::Cell, std::vector<engine::NodeRef>> area_;

@@ -414,6 +414,18 @@ TEST(Canvas, OwnBlendingMatchesTheRenderersOn) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) pic.set(x, y, {uint8_t(60 * x), uint8_t(90 * y), 200, uint8_t(x == 0 ? 0 : 70 * x)});
     const TextureRef near = Texture::from_image(pic), smooth = Texture::from_image(pic, Filter::linear);
+    // Rows wide enough to be worked run by run: empty, solid, translucent, solid again,
+    // then clear but coloured (smooth sampling mixes that colour in from the rows that
+    // are solid there).
+    Image strip(24, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 24; ++x)
+            strip.set(x, y, x < 5 + y        ? Pixel{}
+                            : x < 12         ? Pixel{uint8_t(20 * x), 40, uint8_t(60 * y), 255}
+                            : x < 14         ? Pixel{250, 200, 10, uint8_t(90 + 60 * y)}
+                            : x < 16 + 2 * y ? Pixel{10, 240, 90, 255}
+                                             : Pixel{200, 30, 240, 0});
+    const TextureRef runs = Texture::from_image(strip), smooth_runs = Texture::from_image(strip, Filter::linear);
     struct Case {
         const char* what;
         std::function<void(Canvas&)> draw;
@@ -437,6 +449,19 @@ TEST(Canvas, OwnBlendingMatchesTheRenderersOn) {
         {"plain copies", [&](Canvas& c) {
              for (int i = 0; i < 6; ++i) c.draw(i % 2 ? smooth : near, {float(5 * i) + 0.5f, float(i % 3) * 4});
          }, 2},
+        {"wide rows", [&](Canvas& c) {
+             c.draw(runs, {3, 1});
+             c.draw(runs, {6.5f, 6}, faded);
+             c.draw(runs, {1, 11}, tinted);
+         }, 2},
+        {"wide rows scaled", [&](Canvas& c) {
+             c.draw_rect(runs, {0, 0, 32, 8});
+             c.draw_rect(runs, {4, 8, 16, 8}, faded);
+         }, 1},
+        {"wide rows smooth", [&](Canvas& c) {
+             c.draw_rect(smooth_runs, {0, 0, 32, 10});
+             c.draw_rect(smooth_runs, {2, 9, 28, 7}, faded);
+         }, 3},
         {"unblended", [&](Canvas& c) {
              c.draw(near, {3, 9}, unblended);
              c.draw_rect(near, {9, 2, 17, 7}, unblended);

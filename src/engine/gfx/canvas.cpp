@@ -137,7 +137,7 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
             const SoftBlend::Span part{tex.src_x(), tex.src_y(), tex.src_x() + tex.width(),
                                        tex.src_y() + tex.height()};
             SoftBlend::picture(*m, pixels->image, part, {tex.src_x() + src.x, tex.src_y() + src.y, src.w, src.h}, d,
-                               paint);
+                               paint, &pixels->runs());
             return;
         }
     }

@@ -141,16 +141,26 @@ struct TapWeights {
 #endif
 };
 
-// A source row interpolated across the columns; says whether any of it is visible.
-bool spread_row(const Pixel* src, const std::vector<Tap>& taps, const TapWeights& weights, uint32_t* out) {
+// A source row interpolated across the columns; says whether any of it is visible. Taps
+// that only sample outside `shown` (where every pixel is empty) come out empty unread.
+bool spread_row(const Pixel* src, const std::vector<Tap>& taps, const TapWeights& weights, AlphaRuns::Extent shown_at,
+                uint32_t* out) {
     uint32_t seen = 0;
     size_t x = 0;
+    auto outside = [&](const Tap& a, const Tap& b) {
+        return std::max(a.i1, b.i1) < shown_at.x0 || std::min(a.i0, b.i0) >= shown_at.x1;
+    };
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
     __m128i shown = zero;
     auto sample = [&](int i) { return int(load(src[i])); };
     for (; x + 4 <= taps.size(); x += 4) {
         const Tap* t = &taps[x];
+        // The taps run one way, so the outer two bound the group's samples.
+        if (outside(t[0], t[3])) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), zero);
+            continue;
+        }
         const __m128i p0 = _mm_set_epi32(sample(t[3].i0), sample(t[2].i0), sample(t[1].i0), sample(t[0].i0));
         const __m128i p1 = _mm_set_epi32(sample(t[3].i1), sample(t[2].i1), sample(t[1].i1), sample(t[0].i1));
         const __m128i wa = weights.pair(x / 2), wb = weights.pair(x / 2 + 1);
@@ -169,6 +179,10 @@ bool spread_row(const Pixel* src, const std::vector<Tap>& taps, const TapWeights
 #endif
     for (; x < taps.size(); ++x) {
         const Tap& t = taps[x];
+        if (outside(t, t)) {
+            out[x] = 0;
+            continue;
+        }
         const uint32_t p0 = load(src[t.i0]), p1 = load(src[t.i1]);
         const uint32_t w1 = t.w, w0 = 256 - w1;
         const uint32_t rb = (((p0 & 0xff00ff) * w0 + (p1 & 0xff00ff) * w1) >> 8) & 0xff00ff;
@@ -244,6 +258,28 @@ void pick_over(const Pixel* src, const int* cols, int first, unsigned alpha, Pix
     }
 }
 
+// Source pixels from `first` on laid over `dst` run by run of row `y`: clear runs are
+// skipped and opaque ones, at full strength, copied; the rest, and runs too short to be
+// worth a change, are blended.
+void copy_runs(const Pixel* src, const std::vector<AlphaRuns::Run>& runs, int first, unsigned alpha, Pixel tint,
+               Pixel* dst, int n) {
+    constexpr int LONG = 8;
+    const bool copies = alpha == 255 && plain(tint);
+    const int stop = first + n;
+    int pending = first;  // where the span still to be blended starts
+    const AlphaRuns::Run* const last = runs.data() + runs.size();
+    for (const AlphaRuns::Run* r = AlphaRuns::at(runs, first); r != last && r->x0 < stop; ++r) {
+        const int a = std::max(r->x0, first), e = std::min(r->x1, stop);
+        const bool skip = r->kind == AlphaRuns::empty || r->kind == AlphaRuns::clear;
+        const bool copy = r->kind == AlphaRuns::opaque && copies;
+        if ((!skip && !copy) || e - a < LONG) continue;
+        if (a > pending) pick_over(src, nullptr, pending, alpha, tint, true, dst + (pending - first), a - pending);
+        if (copy) std::memcpy(static_cast<void*>(dst + (a - first)), src + a, size_t(e - a) * sizeof(Pixel));
+        pending = e;
+    }
+    if (stop > pending) pick_over(src, nullptr, pending, alpha, tint, true, dst + (pending - first), stop - pending);
+}
+
 }  // namespace
 
 SoftBlend::Span SoftBlend::covered(const Target& t, const Rect& d, bool at_least_one) {
@@ -291,7 +327,7 @@ void SoftBlend::fill(const Target& t, const Rect& dest, Pixel c) {
 }
 
 void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
-                        const Paint& paint) {
+                        const Paint& paint, const AlphaRuns* runs) {
     const uint8_t alpha = paint.alpha;
     const bool blend = paint.blend;
     const Span s = covered(t, dest, false);
@@ -314,9 +350,20 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
         // Not shrunk, the columns step by none or one: from first to last one by one, they
         // follow each other and no table is needed.
         const bool straight = kx <= 1 && cols[size_t(n - 1)] - cols[0] == n - 1;
-        for (int y = s.y0; y < s.y1; ++y)
-            pick_over(pic.row(nearest_tap(at_y(y), part.y0, part.y1)), straight ? nullptr : cols.data(), cols[0], alpha,
-                      paint.tint, blend, t.pixels + size_t(y) * size_t(t.pitch) + s.x0, n);
+        const int lo = std::min(cols[0], cols[size_t(n - 1)]), hi = std::max(cols[0], cols[size_t(n - 1)]) + 1;
+        for (int y = s.y0; y < s.y1; ++y) {
+            const int r = nearest_tap(at_y(y), part.y0, part.y1);
+            Pixel* out = t.pixels + size_t(y) * size_t(t.pitch) + s.x0;
+            // Short rows are quicker blended than looked up.
+            if (runs && blend && n >= 16) {
+                if (straight) {
+                    copy_runs(pic.row(r), runs->row(r), cols[0], alpha, paint.tint, out, n);
+                    continue;
+                }
+                if (runs->shown(r, lo, hi, false).empty()) continue;
+            }
+            pick_over(pic.row(r), straight ? nullptr : cols.data(), cols[0], alpha, paint.tint, blend, out, n);
+        }
         return;
     }
     static thread_local std::vector<Tap> taps;
@@ -334,7 +381,9 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
             if (held[k] == r) return k;
         const int k = held[0] == keep ? 1 : 0;
         spread[k].resize(size_t(n));
-        shows[k] = spread_row(pic.row(r), taps, weights, spread[k].data());
+        const AlphaRuns::Extent at = runs ? runs->shown(r, part.x0, part.x1, true) : AlphaRuns::Extent{part.x0, part.x1};
+        if (at.empty()) std::fill(spread[k].begin(), spread[k].end(), 0u);
+        shows[k] = !at.empty() && spread_row(pic.row(r), taps, weights, at, spread[k].data());
         held[k] = r;
         return k;
     };

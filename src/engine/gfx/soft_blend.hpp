@@ -7,6 +7,7 @@
 // blending a few pixels at a time.
 #include <cstdint>
 
+#include "engine/gfx/alpha_runs.hpp"
 #include "engine/gfx/geometry.hpp"
 #include "engine/gfx/image.hpp"
 
@@ -46,9 +47,10 @@ public:
     };
     // The region `src` of a picture (its own pixels, fractions allowed) drawn over `dest`,
     // scaled as needed. Samples are taken at pixel centres and never outside `part` (the
-    // texture's own piece of the picture).
+    // texture's own piece of the picture). With the picture's `runs`, its clear and opaque
+    // stretches are passed over or copied instead of blended pixel by pixel.
     static void picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
-                        const Paint& paint);
+                        const Paint& paint, const AlphaRuns* runs = nullptr);
 };
 
 }  // namespace engine

@@ -37,6 +37,11 @@ SDL_Texture* upload(SDL_Renderer* renderer, const Image& image) {
 }
 }  // namespace
 
+const AlphaRuns& TextureSource::runs() const {
+    if (!runs_) runs_ = std::make_unique<AlphaRuns>(image);
+    return *runs_;
+}
+
 SDL_Texture* TextureSource::mirrored_gpu(SDL_Renderer* renderer, uint64_t canvas_serial) {
     if (mirror_ && mirror_serial_ == canvas_serial) return mirror_;
     if (target_ || image.empty()) return nullptr;

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
+#include "engine/gfx/alpha_runs.hpp"
 #include "engine/gfx/image.hpp"
 
 namespace engine {
@@ -26,7 +28,10 @@ public:
     // flips pictures through a slow path, a mirrored copy draws as fast as the original.
     SDL_Texture* mirrored_gpu(SDL_Renderer* renderer, uint64_t canvas_serial);
 
+    // Never changed once the source exists: what is worked out from it is kept.
     Image image;
+    // The picture's clear, opaque and translucent runs, worked out on first use.
+    const AlphaRuns& runs() const;
     int width() const { return target_ ? tw_ : image.width(); }
     int height() const { return target_ ? th_ : image.height(); }
 
@@ -35,6 +40,7 @@ public:
     static bool is_canvas_alive(uint64_t serial);
 
 private:
+    mutable std::unique_ptr<AlphaRuns> runs_;
     SDL_Texture* tex_ = nullptr;
     uint64_t serial_ = 0;
     SDL_Texture* mirror_ = nullptr;

@@ -145,6 +145,8 @@ void LoadBot::walk(double now) {
 
 void LoadBot::poll(double dt, double now) {
     now_ = now;
+    in_seen_ = bytes_in();
+    out_seen_ = bytes_out();
     net_.poll(dt);
     if (phase_ != Phase::playing) return;
     if (cheat_) cheat_->poll(dt, at_);
@@ -171,8 +173,9 @@ void LoadBot::poll(double dt, double now) {
     }
 }
 
-uint64_t LoadBot::bytes_in() const { return net_.bytes_received(); }
-uint64_t LoadBot::bytes_out() const { return net_.bytes_sent(); }
+// The link's counters read 0 once it has closed: a bot kicked mid-run keeps what it had.
+uint64_t LoadBot::bytes_in() const { return std::max(in_seen_, net_.bytes_received()); }
+uint64_t LoadBot::bytes_out() const { return std::max(out_seen_, net_.bytes_sent()); }
 
 void LoadBot::reset_figures() {
     in0_ = bytes_in();

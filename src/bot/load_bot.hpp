@@ -84,6 +84,7 @@ private:
     double now_ = 0;
     std::vector<double> latency_ms_;
     uint64_t in0_ = 0, out0_ = 0;
+    uint64_t in_seen_ = 0, out_seen_ = 0;  // the counters as last read while the link was open
     int64_t refusals_ = 0, corrections_ = 0, batches_ = 0, positions_ = 0, chats_ = 0;
     std::vector<int> others_;  // other players heard of, once each
     std::unique_ptr<BotCheat> cheat_;

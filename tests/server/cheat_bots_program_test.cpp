@@ -134,6 +134,11 @@ TEST(CheatBotsProgram, EachCheatIsCorrectedRefusedOrKickedWhileAnHonestBotPlays)
             EXPECT_EQ(engine::json_int(r, "own_hits", -1), 0) << c.mode << " " << r.dump();
         }
         EXPECT_EQ(r["phase"] == "failed", c.kicked) << c.mode << " " << r.dump();
+        // A kicked bot's traffic is still what it saw before the kick, not its link's reset counters.
+        for (const char* rate : {"bytes_in_per_s", "bytes_out_per_s"}) {
+            const double v = engine::json_num(r, rate, -1);
+            EXPECT_TRUE(v > 0 && v < 1e6) << c.mode << " " << rate << " " << v;
+        }
         if (*c.answered) {
             EXPECT_GT(engine::json_int(r, c.answered, 0), 0) << c.mode << " " << r.dump();
         }

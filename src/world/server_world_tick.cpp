@@ -24,10 +24,8 @@ void ServerWorldTick::build_grid() {
     for (auto& [cell, list] : grid_) list.clear();
     if (src_.players) src_.players(players_);
     for (size_t i = 0; i < players_.size(); ++i) {
-        Player& p = players_[i];
+        const Player& p = players_[i];
         if (G::is_none(p.tile)) continue;
-        // Asked once here instead of once for every monster that looks at the player.
-        p.safe = p.fighter && safe_.is_safe(p.tile);
         grid_[grid_cell(p.tile)].push_back(i);
     }
 }
@@ -85,7 +83,9 @@ std::optional<MonsterHooks::Target> ServerWorldTick::target_for(const Monster& m
             if (it == grid_.end()) continue;
             for (size_t i : it->second) {
                 const Player& p = players_[i];
-                if (!p.fighter || p.safe) continue;
+                if (!p.fighter) continue;
+                if (p.safe < 0) p.safe = safe_.is_safe(p.tile) ? 1 : 0;
+                if (p.safe) continue;
                 if (animal && p.peer != m.provoked_by) continue;
                 const int d = G::cheb(p.tile, m.tile);
                 if (d > limit || (best && d >= best_d)) continue;

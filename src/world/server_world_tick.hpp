@@ -38,7 +38,9 @@ public:
         int peer = 0;
         engine::Cell tile;
         bool fighter = false;
-        bool safe = false;  // a fighter standing in a safe zone; set by the tick
+        // Whether it stands in a safe zone, asked at most once a frame, by the first monster
+        // that looks at it: -1 before.
+        mutable signed char safe = -1;
     };
     struct Sources {
         // The players in the world with a known tile, in roster order.

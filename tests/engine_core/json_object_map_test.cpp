@@ -80,5 +80,26 @@ TEST(JsonObjectMapTest, ObjectsBuiltFromAListOfPairsAreSearchedRight) {
     expect_consistent(j);
 }
 
+TEST(JsonObjectMapTest, AGrowingObjectMovesWhatItHoldsInsteadOfCopyingIt) {
+    // The values stay where they were built: an object holding a whole warehouse must not
+    // copy the warehouse each time it grows by a key.
+    using Add = void (*)(Json&, const std::string&, int);
+    const std::pair<const char*, Add> ways[] = {
+        {"keyed", [](Json& j, const std::string& k, int i) { j[k] = Json::array({i}); }},
+        {"emplace", [](Json& j, const std::string& k, int i) { j.emplace(k, Json::array({i})); }},
+        {"insert", [](Json& j, const std::string& k, int i) { j.get_ref<Json::object_t&>().insert({k, Json::array({i})}); }},
+    };
+    for (const auto& [way, add] : ways) {
+        Json j = Json::object();
+        j["whs"] = Json::array({1, 2, 3});
+        const Json* cell = &j["whs"][0];
+        for (int i = 0; i < 100; ++i) add(j, key(i), i);
+        EXPECT_EQ(&j["whs"][0], cell) << way;
+        EXPECT_EQ(j["whs"], Json::array({1, 2, 3})) << way;
+        EXPECT_EQ(j[key(99)], Json::array({99})) << way;
+        expect_consistent(j);
+    }
+}
+
 }  // namespace
 }  // namespace engine

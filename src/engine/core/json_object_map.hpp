@@ -44,6 +44,7 @@ struct JsonObjectMap : std::vector<std::pair<const Key, T>, Allocator> {
     std::pair<iterator, bool> emplace(K&& key, T&& t) {
         const size_t at = locate(view(key));
         if (at < this->size()) return {this->begin() + static_cast<std::ptrdiff_t>(at), false};
+        make_room();
         Container::emplace_back(std::forward<K>(key), std::forward<T>(t));
         appended();
         return {std::prev(this->end()), true};
@@ -116,6 +117,7 @@ struct JsonObjectMap : std::vector<std::pair<const Key, T>, Allocator> {
     std::pair<iterator, bool> insert(const value_type& value) {
         const size_t at = locate(view(value.first));
         if (at < this->size()) return {this->begin() + static_cast<std::ptrdiff_t>(at), false};
+        make_room();
         Container::push_back(value);
         appended();
         return {std::prev(this->end()), true};
@@ -166,6 +168,18 @@ private:
         while (slots_[s] != 0) s = (s + 1) & mask;
         slots_[s] = static_cast<uint32_t>(i + 1);
         indexed_ = i + 1;
+    }
+
+    // A full list is moved into a bigger one by hand. Left to itself the vector would copy
+    // every pair, values and all, since a pair with a const key has no move that cannot
+    // throw: each growth of an object would copy all it holds (a whole warehouse, when the
+    // save object itself grows). Here only the keys are copied; the positions stay.
+    void make_room() {
+        if (this->size() < this->capacity()) return;
+        Container bigger(this->get_allocator());
+        bigger.reserve(this->empty() ? 4 : this->size() * 2);
+        for (auto& pair : static_cast<Container&>(*this)) bigger.emplace_back(std::move(pair));
+        Container::swap(bigger);
     }
 
     // The last pair is new: the table takes it while it is in step, else waits for a rebuild.

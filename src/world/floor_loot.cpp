@@ -118,7 +118,9 @@ void FloorLoot::pickup_at(Cell tile, int index) {
     std::vector<FloorStack> stay;
     std::string lock_message;
     bool took = false;
+    std::map<int64_t, int64_t> taken_ids;
     const std::vector<FloorStack> before = it->second;
+    const Json before_wire = loot_items_at(tile);
     for (int i = 0; i < int(before.size()); ++i) {
         FloorStack s = before[size_t(i)];
         if (index >= 0 && i != index) {
@@ -136,6 +138,7 @@ void FloorLoot::pickup_at(Cell tile, int index) {
         const int64_t taken = s.n - left;
         if (taken > 0) {
             took = true;
+            taken_ids[s.id] += taken;
             world_.sys(engine::format("Mengambil %s x%d", {Items::instance().item_name(s.id), taken}), TAKEN_COLOR);
         }
         if (left > 0) {
@@ -152,8 +155,57 @@ void FloorLoot::pickup_at(Cell tile, int index) {
     }
     set_tile(tile, std::move(stay));
     save_loot();
+    if (took && world_.mode() == World::Mode::online_client) await_answer(tile, before_wire, std::move(taken_ids));
     net_send_loot(tile);
     inv.changed.emit();
+}
+
+void FloorLoot::await_answer(Cell tile, Json before, std::map<int64_t, int64_t> taken) {
+    const int64_t now = engine::engine_msec();
+    std::erase_if(pending_takes_, [now](const auto& p) { return now - p.second.since_ms > TAKE_ANSWER_MS; });
+    PendingTakes& p = pending_takes_[tile];
+    if (p.lists.empty()) {
+        p.lists.push_back(std::move(before));
+        p.since_ms = now;
+    }
+    p.lists.push_back(loot_items_at(tile));
+    for (const auto& [id, n] : taken) p.taken[id] += n;
+}
+
+void FloorLoot::settle_take(Cell tile, const std::vector<FloorStack>& server_list) {
+    auto p = pending_takes_.find(tile);
+    if (p == pending_takes_.end()) return;
+    PendingTakes& pend = p->second;
+    Json got = Json::array();
+    for (const FloorStack& s : server_list) got.push_back(s.wire());
+    const bool ours = std::find(pend.lists.begin(), pend.lists.end(), got) != pend.lists.end();
+    // Somebody else changed the tile meanwhile: the answers can no longer be told apart,
+    // and the server's check of the next save settles the bag instead.
+    if (!ours || engine::engine_msec() - pend.since_ms > TAKE_ANSWER_MS) {
+        pending_takes_.erase(p);
+        return;
+    }
+    if (++pend.answered < pend.lists.size() - 1) return;
+    std::map<int64_t, int64_t> back;
+    for (const FloorStack& s : server_list) back[s.id] += s.n;
+    for (const Json& v : pend.lists.back())
+        if (auto s = FloorStack::from_wire(v)) back[s->id] -= s->n;
+    for (auto& [id, n] : back) n = std::min(n, pend.taken.count(id) ? pend.taken[id] : 0);
+    pending_takes_.erase(p);
+    take_back(back);
+}
+
+void FloorLoot::take_back(const std::map<int64_t, int64_t>& counts) {
+    Inventory& inv = Inventory::instance();
+    for (auto [id, n] : counts) {
+        for (int c = Inventory::BAG_SIZE - 1; c >= 0 && n > 0; --c) {
+            const BagCell& cell = inv.bag[size_t(c)];
+            if (!cell || cell->id != id) continue;
+            const int64_t here = std::min<int64_t>(n, cell->n);
+            inv.remove_at(c, here);
+            n -= here;
+        }
+    }
 }
 
 void FloorLoot::float_over_player(const std::string& text, engine::Color color, int size) {
@@ -212,6 +264,7 @@ void FloorLoot::net_loot_changed(Cell tile, const Json& items) {
     const bool near = std::max(std::abs(int64_t(tile.x) - me.x), std::abs(int64_t(tile.y) - me.y)) <= DROP_SOUND_RANGE;
     if (total(after_all) > before && near && engine::engine_msec() - last_drop_ms_ > OWN_DROP_QUIET_MS)
         Sound::instance().play_sfx(SOUND_DROP);
+    settle_take(tile, after_all);
     for (auto& s : after_all)
         if (known(s.id)) after.push_back(std::move(s));
     set_tile(tile, std::move(after));

@@ -6,6 +6,7 @@
 // game on the same floor by sending a changed tile whole.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +105,20 @@ private:
     void set_tile(engine::Cell tile, std::vector<FloorStack> stacks);
     void replace_all(Floor floor);
     void float_over_player(const std::string& text, engine::Color color, int size);
+    void await_answer(engine::Cell tile, engine::Json before, std::map<int64_t, int64_t> taken);
+    void settle_take(engine::Cell tile, const std::vector<FloorStack>& server_list);
+    static void take_back(const std::map<int64_t, int64_t>& counts);
+
+    // Online pick-ups the server has not answered yet, per tile. It answers every change
+    // once: with the new list in its batch, or, refusing, with the list it keeps. When all
+    // are answered, what it kept on the floor beyond our own view leaves the bag again.
+    struct PendingTakes {
+        std::vector<engine::Json> lists;  // the tile's list before the first take, then after each
+        std::map<int64_t, int64_t> taken;
+        size_t answered = 0;
+        int64_t since_ms = 0;
+    };
+    static constexpr int64_t TAKE_ANSWER_MS = 5000;
 
     World& world_;
     FloorLootFile file_;
@@ -116,6 +131,7 @@ private:
     double poll_acc_ = 0;
     WorldLayers::Handle painter_;
     std::vector<engine::ScopedConnection> net_links_;
+    std::map<engine::Cell, PendingTakes, FloorLootFile::CellOrder> pending_takes_;
 };
 
 }  // namespace tavri

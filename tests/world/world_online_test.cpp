@@ -9,6 +9,8 @@
 #include "engine/core/scoped_connection.hpp"
 #include "net/net_inventory_hooks.hpp"
 #include "net/net.hpp"
+#include "world/floor_loot.hpp"
+#include "world/player_movement.hpp"
 #include "world/world.hpp"
 #include "net_harness.hpp"
 #include "world_scene_fixture.hpp"
@@ -103,6 +105,55 @@ TEST_F(WorldOnlineTest, AnOnlineCharacterNeverReadsOrWritesTheLocalSaveOfItsName
     server.stop();
     inv.hooks = old_hooks;
     engine::remove_file(local);
+}
+
+// The server answers each pick-up once: with the tile's new list, or, refusing it, with
+// the list it keeps. What it kept on the floor leaves the bag again; what it took stays.
+TEST_F(WorldOnlineTest, APickUpTheServerRefusesLeavesTheBagAgain) {
+    constexpr int64_t POTION = 1, SWORD = 97;
+    Net server;
+    ASSERT_NE(test::start_fake_server(server), nullptr);
+    test::Outcome out;
+    {
+        test::ScopedDataDir pinned(test::server_cert_pem());
+        engine::ScopedConnection conn = test::watch(net().online_result, out);
+        net().connect_online("127.0.0.1", server.hosted_port, "Rana", "good");
+        test::pump({test::step(server), test::step(net())}, [&] { return out.done; });
+    }
+    ASSERT_TRUE(out.ok) << out.msg;
+    World* w = enter_map(test::picture_map({"S......."}), "Rana");
+    ASSERT_TRUE(w && w->built());
+    ASSERT_EQ(w->mode(), World::Mode::online_client);
+    Inventory& inv = Inventory::instance();
+    FloorLoot& loot = w->loot();
+    const engine::Cell here = w->movement().tile_pos;
+    const Json two = Json::array({Json::array({POTION, 3}), Json::array({SWORD, 1})});
+    const Json sword_only = Json::array({Json::array({SWORD, 1})});
+    const Json none = Json::array();
+
+    struct Case {
+        const char* what;
+        std::vector<int> picks;      // stack indexes taken one after the other (-1: all)
+        std::vector<Json> answers;   // what the server sends back for the tile, in order
+        int64_t potions, swords;     // in the bag afterwards
+    };
+    const std::vector<Case> cases = {
+        {"accepted", {-1}, {none}, 3, 1},
+        {"refused", {-1}, {two}, 0, 0},
+        {"first kept, second refused", {0, 0}, {sword_only, sword_only}, 3, 0},
+        {"both kept", {0, 0}, {sword_only, none}, 3, 1},
+        {"someone else changed the tile", {-1}, {Json::array({Json::array({POTION, 9})})}, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inv.bag = {};
+        loot.net_loot_changed(here, two);
+        for (int i : c.picks) loot.pickup_at(here, i);
+        for (const Json& a : c.answers) loot.net_loot_changed(here, a);
+        EXPECT_EQ(inv.bag_count(POTION), c.potions);
+        EXPECT_EQ(inv.bag_count(SWORD), c.swords);
+    }
+    server.stop();
 }
 
 }  // namespace

@@ -313,6 +313,7 @@ void Net::stop() {
     m.login_line.clear();
     m.handshakes_running = 0;
     m.logins_running = 0;
+    m.out_line.clear();
     m.tick_acc = 0;
     m.mode = Impl::Mode::off;
     m.online = false;
@@ -388,6 +389,7 @@ void Net::drop_later(int id, double delay) {
         // A plain disconnect discards what the peer has not acknowledged yet, so a client whose
         // frame stalled would lose the refusal or kick text it is being dropped with: that goes
         // out first, and a peer that never acknowledges it is cut off a little later.
+        push_secure(*l, true);
         enet_peer_disconnect_later(l->peer, 0);
         impl_->timers.after(DROP_GRACE, [this, id] {
             if (PeerLink* k = link(id); k && k->peer) enet_peer_disconnect(k->peer, 0);
@@ -452,7 +454,10 @@ void Net::service_events(int budget, uint32_t wait_ms) {
         wait_ms = 0;
         service_event(&ev);
     }
-    if (m.host && gen == m.generation) enet_host_flush(m.host);
+    if (m.host && gen == m.generation) {
+        flush_output();
+        enet_host_flush(m.host);
+    }
 }
 
 void Net::poll(double dt) {
@@ -474,6 +479,7 @@ void Net::poll(double dt) {
             const auto from = std::chrono::steady_clock::now();
             try {
                 flush_events();
+                flush_output();  // the batches are only sent once encrypted
             } catch (const std::exception& e) {
                 engine::log_error(std::string("[server] batches: ") + e.what());
             }
@@ -491,7 +497,10 @@ void Net::poll(double dt) {
     auto later = std::move(m.at_end_of_poll);
     m.at_end_of_poll.clear();
     for (auto& fn : later) fn();
-    if (m.host) enet_host_flush(m.host);
+    if (m.host) {
+        flush_output();
+        enet_host_flush(m.host);
+    }
     m.in_poll = false;
 }
 
@@ -502,26 +511,45 @@ void Net::wait(double seconds) {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         return;
     }
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     // Whole milliseconds are the transport's unit; what is left under one is slept.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    // Every flush walks every peer, so replies made here are gathered for up to one gap
+    // before they go out together, instead of one walk per event.
+    const auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(SERVER_FLUSH_GAP));
+    auto flushed = Clock::now();
+    uint64_t sent = traffic_.packets_out;
     int budget = SERVER_EVENTS_PER_FRAME;
     while (m.host && budget > 0) {
-        const double left = std::chrono::duration<double, std::milli>(until - std::chrono::steady_clock::now()).count();
+        const auto now = Clock::now();
+        const bool waiting = !m.out_line.empty() || traffic_.packets_out != sent;
+        if (waiting && now - flushed >= gap) {
+            flush_output();
+            if (!m.host) break;
+            enet_host_flush(m.host);
+            sent = traffic_.packets_out;
+            flushed = now;
+        }
+        double left = ms(until - now);
         if (left < 1.0) break;
+        if (waiting) left = std::min(left, std::max(0.0, ms(flushed + gap - now)));
         const uint64_t gen = m.generation;
         ENetEvent ev;
         const ServingScope serving(this);
-        if (enet_host_service(m.host, &ev, static_cast<uint32_t>(left)) <= 0) break;
+        const int got = enet_host_service(m.host, &ev, static_cast<uint32_t>(left));
+        if (got < 0 || (got == 0 && !waiting)) break;
+        if (got == 0) continue;
         --budget;
-        const uint64_t sent = traffic_.packets_out;
         service_event(&ev);
-        // A reply goes out at once; most events (positions) send nothing, and a flush walks
-        // every peer, so those wait for the one after the loop.
-        if (m.host && gen == m.generation && traffic_.packets_out != sent) enet_host_flush(m.host);
+        if (!m.host || gen != m.generation) break;
     }
-    if (m.host) enet_host_flush(m.host);
-    const auto rest = until - std::chrono::steady_clock::now();
-    if (rest > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(rest);
+    if (m.host) {
+        flush_output();
+        enet_host_flush(m.host);
+    }
+    const auto rest = until - Clock::now();
+    if (rest > Clock::duration::zero()) std::this_thread::sleep_for(rest);
 }
 
 uint64_t Net::bytes_received() const { return impl_->host ? impl_->host->totalReceivedData : 0; }
@@ -540,9 +568,10 @@ void Net::flush_events() {
     std::map<int, EventBatcher::Spot> roster;
     for (const auto& [id, p] : players) {
         EventBatcher::Spot s;
-        if (p.contains("tile")) s.tile = net_text::tile_from(p["tile"]);
-        s.dir = engine::json_str(p, "dir", "down");
-        roster.emplace(id, std::move(s));
+        // One search per key: this runs for every player on every tick.
+        if (const auto t = p.find("tile"); t != p.end()) s.tile = net_text::tile_from(*t);
+        if (const auto d = p.find("dir"); d != p.end() && d->is_string()) s.dir = d->get_ref<const std::string&>();
+        roster.emplace_hint(roster.end(), id, std::move(s));
     }
     EventBatcher::Sources src;
     ServerHandler* core = srv_.get();
@@ -798,8 +827,22 @@ void Net::send_raw(PeerLink& l, std::string_view bytes, bool reliable) {
 }
 
 void Net::flush_tls(PeerLink& l) {
-    if (!l.tls || l.tls_busy) return;
-    send_tls_out(l, l.tls->take_outgoing());
+    if (!l.tls || l.tls_busy || !l.peer) return;
+    // Read straight into the packets: no copy on the way.
+    for (size_t n = l.tls->outgoing_size(); n > 0; n = l.tls->outgoing_size()) {
+        const size_t take = std::min(n, TLS_CHUNK);
+        ENetPacket* p = enet_packet_create(nullptr, 1 + take, ENET_PACKET_FLAG_RELIABLE);
+        if (!p) return;
+        p->data[0] = static_cast<uint8_t>(wire::TLS);
+        const size_t got = l.tls->read_outgoing(reinterpret_cast<char*>(p->data) + 1, take);
+        if (got == 0) {
+            enet_packet_destroy(p);
+            return;
+        }
+        if (got < take) enet_packet_resize(p, 1 + got);
+        if (enet_peer_send(l.peer, 0, p) < 0) enet_packet_destroy(p);
+        else ++traffic_.packets_out;
+    }
 }
 
 void Net::send_tls_out(PeerLink& l, const std::string& out) {
@@ -811,12 +854,51 @@ void Net::send_tls_out(PeerLink& l, const std::string& out) {
 }
 
 void Net::send_secure(PeerLink& l, std::string_view msg) {
-    if (!l.tls || l.tls_busy) return;
-    std::string framed = StreamFramer::wrap(msg);
-    l.tls->write(framed);
-    // The framed copy may hold a password: wipe it before it is freed.
-    OPENSSL_cleanse(framed.data(), framed.size());
+    if (!l.tls || l.tls_busy || !l.tls->handshake_done()) return;
+    // Grown in place: a copy left behind could keep a password in freed memory.
+    if (l.out_plain.size() + 4 + msg.size() > l.out_plain.capacity()) {
+        std::string grown;
+        grown.reserve(std::max(2 * l.out_plain.capacity(), l.out_plain.size() + 4 + msg.size()));
+        grown.append(l.out_plain);
+        OPENSSL_cleanse(l.out_plain.data(), l.out_plain.size());
+        l.out_plain.swap(grown);
+    }
+    StreamFramer::append_wrapped(l.out_plain, msg);
+    if (!l.out_listed) {
+        l.out_listed = true;
+        impl_->out_line.push_back(l.id);
+    }
+}
+
+bool Net::push_secure(PeerLink& l, bool force) {
+    if (l.out_plain.empty() || !l.peer || !l.tls) {
+        OPENSSL_cleanse(l.out_plain.data(), l.out_plain.size());
+        l.out_plain.clear();
+        l.out_listed = false;
+        return true;
+    }
+    // While the transport still queues what it could not send yet (its window is full),
+    // the rest waits here: its queue is walked on every service, ours is not.
+    if (l.tls_busy || (!force && !enet_list_empty(&l.peer->outgoingCommands) && l.peer->reliableDataInTransit > 0))
+        return false;
+    l.tls->write(l.out_plain);
+    OPENSSL_cleanse(l.out_plain.data(), l.out_plain.size());
+    l.out_plain.clear();
+    // A peer that once got a roster keeps no roster-sized buffer.
+    if (l.out_plain.capacity() > OUT_KEEP_BYTES) std::string().swap(l.out_plain);
+    l.out_listed = false;
     flush_tls(l);
+    return true;
+}
+
+void Net::flush_output() {
+    std::vector<int>& line = impl_->out_line;
+    size_t kept = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        PeerLink* l = link(line[i]);
+        if (l && l->out_listed && !push_secure(*l, false)) line[kept++] = line[i];
+    }
+    line.resize(kept);
 }
 
 bool Net::send_message(PeerLink& l, const std::string& msg, bool reliable) {

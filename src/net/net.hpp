@@ -67,6 +67,10 @@ public:
     static constexpr double RESUME_PLAY_WAIT = 15.0;
     // Transport events the dedicated server handles in one frame; the rest wait.
     static constexpr int SERVER_EVENTS_PER_FRAME = 512;
+    // Longest a reply made between frames waits to be sent with the others.
+    static constexpr double SERVER_FLUSH_GAP = 0.002;
+    // Output buffer a link keeps between frames.
+    static constexpr size_t OUT_KEEP_BYTES = 64 * 1024;
     // Handshake steps and logins the server starts in one frame, in all and per
     // address, and how many may be on the worker threads at once.
     static constexpr int HANDSHAKES_PER_FRAME = 8;
@@ -398,6 +402,9 @@ private:
     void send_raw(PeerLink& link, std::string_view bytes, bool reliable);
     void send_secure(PeerLink& link, std::string_view msg);
     void flush_tls(PeerLink& link);
+    // Encrypts and hands the transport a link's waiting output; false while it is held back.
+    bool push_secure(PeerLink& link, bool force);
+    void flush_output();
     bool send_message(PeerLink& link, const std::string& msg, bool reliable);
     void drop_later(int id, double delay);
     void run_leaving(int id);

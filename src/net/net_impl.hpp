@@ -61,6 +61,7 @@ struct Net::Impl {
     std::deque<int> login_line;      // peers whose login message waits
     int handshakes_running = 0;
     int logins_running = 0;
+    std::vector<int> out_line;  // links with secure output waiting (PeerLink::out_plain)
 
     bool encrypted() const { return tls != nullptr; }
     // The receiving process as a routing-table mode bit (0 when off).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <enet/enet.h>
+#include <openssl/crypto.h>
 
 #include "net/stream_framer.hpp"
 #include "net/tls_channel.hpp"
@@ -18,6 +19,10 @@ struct PeerLink {
     enum class State { connecting, handshaking, authenticating, admitted };
 
     PeerLink(int id_, ENetPeer* peer_, size_t max_message) : id(id_), peer(peer_), framer(max_message) {}
+    // The waiting output may hold a password or a resume token.
+    ~PeerLink() { OPENSSL_cleanse(out_plain.data(), out_plain.size()); }
+    PeerLink(const PeerLink&) = delete;
+    PeerLink& operator=(const PeerLink&) = delete;
 
     int id;
     ENetPeer* peer;
@@ -37,6 +42,10 @@ struct PeerLink {
     std::string tls_backlog;   // server: handshake bytes not yet fed
     bool login_waiting = false;  // server: the login message waits its turn
     std::string login_text;
+    // Framed messages not yet encrypted: a frame's messages to one peer go out as one
+    // record and one packet, and wait here while the transport still holds the last ones.
+    std::string out_plain;
+    bool out_listed = false;  // in Net's line of links with output waiting
 };
 
 }  // namespace tavri

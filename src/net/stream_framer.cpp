@@ -7,10 +7,14 @@ namespace tavri {
 std::string StreamFramer::wrap(std::string_view message) {
     std::string out;
     out.reserve(4 + message.size());
+    append_wrapped(out, message);
+    return out;
+}
+
+void StreamFramer::append_wrapped(std::string& out, std::string_view message) {
     const auto n = static_cast<uint32_t>(message.size());
     for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xff));
     out.append(message);
-    return out;
 }
 
 void StreamFramer::feed(std::string_view bytes) {

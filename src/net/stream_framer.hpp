@@ -16,6 +16,8 @@ public:
     explicit StreamFramer(size_t max_message) : max_(max_message) {}
 
     static std::string wrap(std::string_view message);
+    // Appends the framed message to `out`, without a copy of its own.
+    static void append_wrapped(std::string& out, std::string_view message);
     void feed(std::string_view bytes);
     Next next(std::string& out);
 

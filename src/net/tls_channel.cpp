@@ -107,6 +107,14 @@ std::string TlsChannel::take_outgoing() {
     return out;
 }
 
+size_t TlsChannel::outgoing_size() const { return out_ ? BIO_ctrl_pending(out_) : 0; }
+
+size_t TlsChannel::read_outgoing(char* to, size_t n) {
+    if (!out_ || n == 0) return 0;
+    const int got = BIO_read(out_, to, static_cast<int>(n));
+    return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
 std::string TlsChannel::take_plain() {
     std::string out;
     out.swap(plain_);

@@ -32,6 +32,9 @@ public:
     bool feed(std::string_view bytes);
     bool write(std::string_view plain);
     std::string take_outgoing();
+    // The bytes for the peer a piece at a time, into memory of the caller's (a packet's).
+    size_t outgoing_size() const;
+    size_t read_outgoing(char* to, size_t n);
     std::string take_plain();
 
     DatagramSeal* seal() { return seal_.get(); }

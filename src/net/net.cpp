@@ -583,8 +583,8 @@ void Net::flush_events() {
         // Encoded once for every player it goes to.
         const std::string msg = RpcCodec::frame(*proc, tick.packed_args(d.batch));
         for (int id : d.to) {
-            if (!is_connected(id)) continue;
-            if (send_message(*link(id), msg, true)) ++perf_.rpcs;
+            PeerLink* l = connected_link(id);
+            if (l && send_message(*l, msg, true)) ++perf_.rpcs;
         }
     }
 }

@@ -412,6 +412,8 @@ private:
     void fail_at_end_of_poll(const std::string& msg);
     void apply_peer_timeout(PeerLink& link);
     PeerLink* link(int id) const;
+    // The link of a peer that is admitted and not leaving; null otherwise.
+    PeerLink* connected_link(int id) const;
     // net_gate.cpp: peers that have not logged in yet
     class ServingScope {
     public:
@@ -427,6 +429,7 @@ private:
     bool allow_connect(_ENetHost* host) const;
     size_t pending_from(_ENetHost* host, uint32_t address, size_t* total) const;
     bool admitted(const _ENetPeer* peer) const;
+    void slot_admitted(const _ENetPeer* peer);
     void sweep_pending();
     void drop_pending(_ENetPeer* peer);
     // net_login.cpp: the login exchange and the LAN greeting

@@ -46,9 +46,24 @@ int Net::intercept_datagram(ENetHost* host, ENetEvent*) {
 }
 
 bool Net::admitted(const ENetPeer* p) const {
+    const Impl& m = *impl_;
+    if (m.host && p >= m.host->peers) {
+        const auto i = static_cast<size_t>(p - m.host->peers);
+        if (i < m.pending.size() && m.pending[i].admitted) return m.pending[i].connect_id == p->connectID;
+    }
     const int id = static_cast<int>(reinterpret_cast<intptr_t>(p->data));
     const PeerLink* l = id != 0 ? link(id) : nullptr;
     return l && l->state == PeerLink::State::admitted;
+}
+
+void Net::slot_admitted(const ENetPeer* p) {
+    Impl& m = *impl_;
+    if (!m.host || !p || p < m.host->peers || p >= m.host->peers + m.host->peerCount) return;
+    m.pending.resize(m.host->peerCount);
+    Impl::PendingSlot& slot = m.pending[static_cast<size_t>(p - m.host->peers)];
+    slot = {};
+    slot.connect_id = p->connectID;
+    slot.admitted = true;
 }
 
 size_t Net::pending_from(ENetHost* host, uint32_t address, size_t* total) const {
@@ -77,6 +92,9 @@ void Net::sweep_pending() {
     for (size_t i = 0; i < host->peerCount; ++i) {
         ENetPeer* p = &host->peers[i];
         Impl::PendingSlot& slot = m.pending[i];
+        if (slot.admitted && slot.connect_id == p->connectID && p->state != ENET_PEER_STATE_DISCONNECTED &&
+            p->state != ENET_PEER_STATE_ZOMBIE)
+            continue;
         if (p->state == ENET_PEER_STATE_DISCONNECTED || p->state == ENET_PEER_STATE_ZOMBIE || admitted(p)) {
             slot = {};
             continue;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <deque>
@@ -29,7 +30,7 @@ struct Net::Impl {
     // Bumped whenever the host is replaced or dropped, so a loop over its
     // events stops when a handler closed the connection under it.
     uint64_t generation = 0;
-    std::map<int, std::unique_ptr<PeerLink>> links;  // by our peer id
+    std::unordered_map<int, std::unique_ptr<PeerLink>> links;  // by our peer id, looked up per message
     SslCtxPtr tls;                                    // server or client end, online only
     NetTimers timers;
     // Timers that outlive stop(): the waits of a resume, which reconnects under them.
@@ -45,12 +46,14 @@ struct Net::Impl {
     bool in_poll = false;
 
     // Server: since when each transport slot has held a peer not yet admitted,
-    // and since when that peer has been on its way out.
+    // and since when that peer has been on its way out; or that its peer is admitted,
+    // so the sweep of every frame passes it without looking its link up.
     struct PendingSlot {
         bool tracked = false;
         uint32_t connect_id = 0;
         double since = 0;
         double drop_since = -1;
+        bool admitted = false;
     };
     std::vector<PendingSlot> pending;
 

@@ -174,6 +174,7 @@ void Net::server_on_login_done(PeerLink& l) {
     }
     l.client_done = true;
     l.state = PeerLink::State::admitted;
+    slot_admitted(l.peer);
     apply_peer_timeout(l);
     engine::log_print(engine::format("[server] peer %d terautentikasi", {int64_t{l.id}}));
     std::string msg(1, static_cast<char>(wire::ADMITTED));

@@ -201,10 +201,11 @@ void Net::on_rpc(PeerLink& l, std::string_view msg) {
 
 bool Net::send_rpc(int peer, std::string_view name, const Json& args) {
     const RpcProcedure* p = RpcCatalogue::find(name);
-    if (!p || p->dir != RpcDir::to_client || !is_host() || !is_connected(peer)) return false;
+    PeerLink* l = p && p->dir == RpcDir::to_client && is_host() ? connected_link(peer) : nullptr;
+    if (!l) return false;
     const std::string msg = encode_or_warn(*p, args);
     if (msg.empty()) return false;
-    return send_message(*link(peer), msg, p->delivery == RpcDelivery::reliable);
+    return send_message(*l, msg, p->delivery == RpcDelivery::reliable);
 }
 
 void Net::send_rpc_all(std::string_view name, const Json& args, int except) {
@@ -223,8 +224,8 @@ void Net::send_rpc_roster(std::string_view name, const Json& args, int except) {
     const std::string msg = encode_or_warn(*p, args);
     if (msg.empty()) return;
     for (const auto& [id, info] : players)
-        if (id != except && id != my_id() && is_connected(id))
-            send_message(*link(id), msg, p->delivery == RpcDelivery::reliable);
+        if (PeerLink* l = id != except && id != my_id() ? connected_link(id) : nullptr)
+            send_message(*l, msg, p->delivery == RpcDelivery::reliable);
 }
 
 bool Net::send_to_authority(std::string_view name, const Json& args) {
@@ -241,12 +242,14 @@ bool Net::send_unchecked_to_authority(std::string_view name, std::string_view pa
     return send_message(*link(1), RpcCodec::frame(*p, packed_args), p->delivery == RpcDelivery::reliable);
 }
 
-bool Net::is_connected(int peer) const {
+bool Net::is_connected(int peer) const { return connected_link(peer) != nullptr; }
+
+PeerLink* Net::connected_link(int peer) const {
     const Impl& m = *impl_;
-    if (m.mode == Impl::Mode::off) return false;
-    if (m.mode == Impl::Mode::client && peer != 1) return false;
-    const PeerLink* l = link(peer);
-    return l && l->peer && l->state == PeerLink::State::admitted && !l->left_done;
+    if (m.mode == Impl::Mode::off) return nullptr;
+    if (m.mode == Impl::Mode::client && peer != 1) return nullptr;
+    PeerLink* l = link(peer);
+    return l && l->peer && l->state == PeerLink::State::admitted && !l->left_done ? l : nullptr;
 }
 
 }  // namespace tavri

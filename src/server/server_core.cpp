@@ -160,7 +160,13 @@ std::string ServerCore::char_path(std::string_view name) const {
 
 Json ServerCore::load_char(std::string_view name) const {
     std::string p = char_path(name);
-    return p.empty() ? Json::object() : engine::load_json_object(p);
+    if (p.empty()) return Json::object();
+    // A save still on its way to the disk is the record as it stands.
+    if (std::optional<std::string> text = char_writes_.latest(p)) {
+        std::optional<Json> rec = engine::parse_json(*text);
+        if (rec && rec->is_object()) return *rec;
+    }
+    return engine::load_json_object(p);
 }
 
 Json ServerCore::owned_char(std::string_view user, std::string_view name) const {
@@ -172,6 +178,8 @@ Json ServerCore::owned_char(std::string_view user, std::string_view name) const 
 bool ServerCore::save_char(const Json& rec) {
     std::string p = char_path(engine::json_str(rec, "name", ""));
     if (p.empty()) return false;
+    // An older save still queued must not land over this one.
+    char_writes_.settle(p);
     if (!engine::write_atomic(p, engine::dump_compact(rec), engine::kModeOwnerOnly)) {
         engine::log_error("Gagal menulis " + p);
         return false;
@@ -179,14 +187,21 @@ bool ServerCore::save_char(const Json& rec) {
     return true;
 }
 
-bool ServerCore::flush_save(PlayerSession& s) {
+bool ServerCore::flush_save(PlayerSession& s) { return write_session_save(s, true); }
+
+void ServerCore::flush_save_soon(PlayerSession& s) { write_session_save(s, false); }
+
+bool ServerCore::write_session_save(PlayerSession& s, bool at_once) {
     if (!s.disk_dirty || s.char_name.empty()) return true;
     bool ok = true;
     Json rec = load_char(s.char_name);
     if (!rec.empty()) {
         rec["save"] = s.save;
         rec["updated"] = now();
-        ok = save_char(rec);
+        // The periodic writes go to the writer's thread (which keeps trying a failed one):
+        // with many players the frame would otherwise wait on the disk many times a second.
+        if (at_once) ok = save_char(rec);
+        else char_writes_.write(char_path(s.char_name), engine::dump_compact(rec));
     }
     // A failed write stays dirty so the next pass tries again instead of losing it.
     s.disk_dirty = !ok;
@@ -197,7 +212,7 @@ bool ServerCore::flush_save(PlayerSession& s) {
 bool ServerCore::shutdown_flush() {
     bool ok = true;
     for (auto& [peer, s] : sessions) ok = flush_save(s) && ok;
-    return ok;
+    return char_writes_.settle_all() && ok;
 }
 
 // --- cheat log --------------------------------------------------------------------------
@@ -294,7 +309,7 @@ void ServerCore::tick(double) {
         flush_t_ = t;
         const double interval = n("save_disk_interval", 10);
         for (auto& [peer, s] : sessions)
-            if (s.disk_dirty && t - s.disk_t >= interval) flush_save(s);
+            if (s.disk_dirty && t - s.disk_t >= interval) flush_save_soon(s);
     }
 
     if (!perf_started_) {
@@ -691,6 +706,7 @@ std::string ServerCore::char_delete(int peer, std::string_view name) {
     // a crash in between leaves an entry without a file, which start-up drops. A file of
     // another account under that name (left by a crash) only loses this stale entry.
     const std::string path = char_path(name);
+    char_writes_.settle(path);  // the file is read and moved aside below
     const Json rec = engine::load_json_file(path).value_or(Json());
     const bool foreign = rec.is_object() && engine::json_str(rec, "owner", "") != s->user;
     std::string aside;

@@ -11,10 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
 #include "net/server_handler.hpp"
 #include "server/accounts.hpp"
 #include "server/action_checks.hpp"
+#include "server/background_writes.hpp"
 #include "server/combat.hpp"
 #include "server/deleted_chars.hpp"
 #include "server/guilds.hpp"
@@ -132,6 +134,8 @@ public:
     const DeletedChars& deleted_chars() const { return deleted_; }
     // Writes a dirty session save to its character file; false when the write failed.
     bool flush_save(PlayerSession& s);
+    // The same on the writer's thread: the file holds it a moment later, load_char at once.
+    void flush_save_soon(PlayerSession& s);
     // Flushes every dirty session, for a stopping process; false when a write failed.
     bool shutdown_flush();
 
@@ -203,6 +207,7 @@ private:
     std::set<std::string> view_kinds_;
 
     std::string make_char_dir();
+    bool write_session_save(PlayerSession& s, bool at_once);
     // The values the server owns (PvP, vocation, position, hit and mana points) put over `save`.
     void server_values(const PlayerSession& s, Json& save) const;
     // `merged` becomes the session's accepted save at `t`, with the stats that follow from it.
@@ -214,6 +219,9 @@ private:
     void log_held_refusals();
 
     std::string char_dir_;  // made before any part is built
+    // Session saves on their way to the character files; destroyed after the parts that
+    // may still save through it.
+    mutable BackgroundWrites char_writes_{engine::kModeOwnerOnly};
 
     // A password hash made on a worker for the login being answered right now.
     struct Prehash {

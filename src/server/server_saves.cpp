@@ -60,7 +60,8 @@ std::string ServerCore::save(int peer, Json proposal, bool final) {
     accept(*s, std::move(merged), t);
     s->pick.clear();
     s->earn_gold = 0;
-    if (final || t - s->disk_t >= n("save_disk_interval", 10)) flush_save(*s);
+    if (final) flush_save(*s);
+    else if (t - s->disk_t >= n("save_disk_interval", 10)) flush_save_soon(*s);
     if (s->cs) s->cs->potions.clear();
     return "";
 }

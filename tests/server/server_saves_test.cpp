@@ -5,6 +5,7 @@
 
 #include "core/inventory.hpp"
 #include "core/items.hpp"
+#include "engine/core/files.hpp"
 #include "net/rpc_catalogue.hpp"
 #include "net/rpc_router.hpp"
 #include "server_fixture.hpp"
@@ -192,6 +193,20 @@ TEST_F(SavesTest, TheServersOwnValuesWinTheMerge) {
     // A final save is on disk at once.
     EXPECT_FALSE(s().disk_dirty);
     EXPECT_EQ(core->load_char("Rana")["save"]["gold"], 5);
+}
+
+TEST_F(SavesTest, AnIntervalSaveIsReadBackAtOnceAndAFinalSaveAfterItIsWhatStaysOnDisk) {
+    const auto on_disk = [&] { return engine::load_json_file(core->char_path("Rana")).value_or(Json())["save"]["gold"]; };
+    // Ten seconds after the last write to disk, a save is written again (on the writer's thread).
+    EXPECT_EQ(core->save(2, proposal({{"gold", 10}}), false), "");
+    EXPECT_FALSE(s().disk_dirty);
+    EXPECT_EQ(core->load_char("Rana")["save"]["gold"], 10);
+    clock.advance(3);
+    EXPECT_EQ(core->save(2, proposal({{"gold", 12}}), true), "");
+    EXPECT_EQ(on_disk(), 12);
+    EXPECT_TRUE(core->shutdown_flush());
+    EXPECT_EQ(on_disk(), 12);
+    EXPECT_EQ(core->load_char("Rana")["save"]["gold"], 12);
 }
 
 TEST_F(SavesTest, ARefusalGoesBackWithTheLastAcceptedSaveAndRequestsGetTheirReply) {

@@ -1,0 +1,49 @@
+#pragma once
+// Whole files written on a thread of their own.
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace tavri {
+
+// Writes whole files (each replaced atomically and synced) off the caller's thread, so
+// the server's frame never waits for the disk. The newest text queued for a path replaces
+// an older one not yet written, and until a path's text is on disk `latest` hands it out,
+// so a reader on the caller's side always sees what was last written. A text that could
+// not be written stays queued and is tried again. `settle` brings one path's file up to
+// date before the caller touches the file itself (a rename, or a write it must check).
+class BackgroundWrites {
+public:
+    explicit BackgroundWrites(unsigned mode);
+    ~BackgroundWrites();  // what is still queued is written before the object goes
+    BackgroundWrites(const BackgroundWrites&) = delete;
+    BackgroundWrites& operator=(const BackgroundWrites&) = delete;
+
+    void write(const std::string& path, std::string text);
+    // The text queued or being written for `path`; none once the file holds it.
+    std::optional<std::string> latest(const std::string& path) const;
+    // Returns once nothing for `path` is queued or being written (what was queued is
+    // written on the caller's thread); false when that write failed, the text staying queued.
+    bool settle(const std::string& path);
+    // The same for every path.
+    bool settle_all();
+
+private:
+    void run();
+    bool write_now(const std::string& path, const std::string& text) const;
+    void keep_failed(const std::string& path, const std::string& text);
+
+    mutable std::mutex mu_;
+    std::condition_variable wake_, idle_;
+    std::map<std::string, std::string> queued_;
+    std::string busy_path_, busy_text_;  // the write on the thread right now
+    bool busy_ = false;
+    bool stop_ = false;
+    unsigned mode_;
+    std::thread thread_;
+};
+
+}  // namespace tavri

@@ -335,6 +335,7 @@ void Net::leave(double limit) {
     if (m.host && l && l->peer) {
         // The transport sends the close after everything queued before it, and the other
         // end reads it in that order.
+        push_secure(*l, true);
         enet_peer_disconnect_later(l->peer, 0);
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
         for (;;) {

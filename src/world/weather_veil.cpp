@@ -31,18 +31,23 @@ void WeatherVeil::make_light(const Layers& l, float H, int n, float half) {
     // Past the soft edge the darkness is even: no root is taken there.
     const double edge = (l.radius + std::max(0.0, l.soft)) * H * 1.0001;
     const engine::Pixel far = engine::Pixel::from(stack(l.tint, darkness(WeatherDarkness::opacity_at(1e9, l.night, l.radius, l.soft))));
-    // The picture is the same mirrored either way: a quarter is worked out.
+    // The picture is the same mirrored either way and across its diagonal: an eighth is
+    // worked out.
     const int m = (n + 1) / 2;
+    auto put = [&](int i, int j, engine::Pixel p) {
+        img.set(i, j, p), img.set(n - 1 - i, j, p), img.set(i, n - 1 - j, p), img.set(n - 1 - i, n - 1 - j, p);
+    };
     for (int j = 0; j < m; ++j) {
         const double dy = ((j + 0.5) / n * 2 - 1) * half;
-        for (int i = 0; i < m; ++i) {
+        for (int i = j; i < m; ++i) {
             const double dx = ((i + 0.5) / n * 2 - 1) * half, d2 = dx * dx + dy * dy;
             const engine::Pixel p =
                 d2 >= edge * edge
                     ? far
                     : engine::Pixel::from(stack(l.tint, darkness(WeatherDarkness::opacity_at(std::sqrt(d2) / H, l.night,
                                                                                             l.radius, l.soft))));
-            img.set(i, j, p), img.set(n - 1 - i, j, p), img.set(i, n - 1 - j, p), img.set(n - 1 - i, n - 1 - j, p);
+            put(i, j, p);
+            put(j, i, p);
         }
     }
     light_ = engine::Texture::from_image(std::move(img), engine::Filter::linear);

@@ -18,16 +18,24 @@ ServerWorldTick::ServerWorldTick(const std::vector<engine::NodeRef>& monsters, c
 Cell ServerWorldTick::grid_cell(Cell t) { return {G::floor_div(t.x, SRV_CELL), G::floor_div(t.y, SRV_CELL)}; }
 
 void ServerWorldTick::build_grid() {
-    // A grid left with far more cells than players (a crowd that walked off) starts afresh.
-    if (grid_.size() > 4 * players_.size() + 64) grid_.clear();
     players_.clear();
-    for (auto& [cell, list] : grid_) list.clear();
+    grid_.clear();
     if (src_.players) src_.players(players_);
     for (size_t i = 0; i < players_.size(); ++i) {
         const Player& p = players_[i];
         if (G::is_none(p.tile)) continue;
-        grid_[grid_cell(p.tile)].push_back(i);
+        const Cell g = grid_cell(p.tile);
+        grid_.push_back({g.x, g.y, static_cast<uint32_t>(i)});
     }
+    std::sort(grid_.begin(), grid_.end());
+}
+
+std::pair<const ServerWorldTick::Filed*, const ServerWorldTick::Filed*> ServerWorldTick::column(int gx, int gy0,
+                                                                                              int gy1) const {
+    const Filed* from = std::lower_bound(grid_.data(), grid_.data() + grid_.size(), Filed{gx, gy0, 0});
+    const Filed* to = from;
+    while (to != grid_.data() + grid_.size() && to->gx == gx && to->gy <= gy1) ++to;
+    return {from, to};
 }
 
 void ServerWorldTick::mark_active() {
@@ -77,31 +85,29 @@ std::optional<MonsterHooks::Target> ServerWorldTick::target_for(const Monster& m
     const Cell lo = grid_cell({m.tile.x - lim0, m.tile.y - lim0}), hi = grid_cell({m.tile.x + lim0, m.tile.y + lim0});
     const Player* best = nullptr;
     int best_d = 0;
-    for (int cx = lo.x; cx <= hi.x; ++cx)
-        for (int cy = lo.y; cy <= hi.y; ++cy) {
-            auto it = grid_.find({cx, cy});
-            if (it == grid_.end()) continue;
-            for (size_t i : it->second) {
-                const Player& p = players_[i];
-                if (!p.fighter) continue;
-                if (p.safe < 0) p.safe = safe_.is_safe(p.tile) ? 1 : 0;
-                if (p.safe) continue;
-                if (animal && p.peer != m.provoked_by) continue;
-                const int d = G::cheb(p.tile, m.tile);
-                if (d > limit || (best && d >= best_d)) continue;
-                best = &p;
-                best_d = d;
-            }
+    for (int cx = lo.x; cx <= hi.x; ++cx) {
+        const auto [from, to] = column(cx, lo.y, hi.y);
+        for (const Filed* f = from; f != to; ++f) {
+            const Player& p = players_[f->player];
+            if (!p.fighter) continue;
+            if (p.safe < 0) p.safe = safe_.is_safe(p.tile) ? 1 : 0;
+            if (p.safe) continue;
+            if (animal && p.peer != m.provoked_by) continue;
+            const int d = G::cheb(p.tile, m.tile);
+            if (d > limit || (best && d >= best_d)) continue;
+            best = &p;
+            best_d = d;
         }
+    }
     if (!best) return std::nullopt;
     return MonsterHooks::Target{best->peer, best->tile};
 }
 
 bool ServerWorldTick::player_at(Cell c) const {
-    auto it = grid_.find(grid_cell(c));
-    if (it == grid_.end()) return false;
-    for (size_t i : it->second)
-        if (players_[i].tile == c) return true;
+    const Cell g = grid_cell(c);
+    const auto [from, to] = column(g.x, g.y, g.y);
+    for (const Filed* f = from; f != to; ++f)
+        if (players_[f->player].tile == c) return true;
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -74,9 +75,18 @@ private:
     const SafeZone& safe_;
     Sources src_;
     std::vector<Player> players_;
-    // Grid cell -> indices into players_. Emptied, not dropped, every frame: the cells a
-    // crowd stands on stay filed with their room from frame to frame.
-    std::unordered_map<engine::Cell, std::vector<size_t>> grid_;
+    // The grid: (grid cell, index into players_) sorted by cell column, then row, then
+    // roster order, so one column's cells in a row range lie side by side.
+    struct Filed {
+        int gx, gy;
+        uint32_t player;
+        bool operator<(const Filed& o) const {
+            return gx != o.gx ? gx < o.gx : gy != o.gy ? gy < o.gy : player < o.player;
+        }
+    };
+    // The filed players of column gx with rows gy0..gy1, in that order.
+    std::pair<const Filed*, const Filed*> column(int gx, int gy0, int gy1) const;
+    std::vector<Filed> grid_;
     std::unordered_set<engine::Cell> active_, centres_;
     std::vector<engine::NodeRef> list_;
     double refresh_left_ = 0, combat_acc_ = 0;

@@ -477,6 +477,7 @@ void Net::poll(double dt) {
         if (m.tick_acc >= SERVER_TICK) {
             // What lies beyond one tick is dropped: after a stall, one tick, not a burst.
             m.tick_acc = 0;
+            flush_output();  // the frame's other messages go first, and are not the tick's
             const auto from = std::chrono::steady_clock::now();
             try {
                 flush_events();

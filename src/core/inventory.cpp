@@ -137,6 +137,16 @@ void Inventory::remove_at(int cell, int64_t count) {
     changed.emit();
 }
 
+void Inventory::remove_item(int64_t id, int64_t count) {
+    for (int cell = 0; cell < BAG_SIZE && count > 0; ++cell) {
+        const BagCell& c = bag[static_cast<size_t>(cell)];
+        if (!c || c->id != id) continue;
+        const int64_t take = std::min<int64_t>(count, c->n);
+        remove_at(cell, take);
+        count -= take;
+    }
+}
+
 std::optional<BagEntry> Inventory::drop_slot(int cell, int64_t count) {
     if (cell < 0 || cell >= BAG_SIZE) return std::nullopt;
     BagCell& c = bag[static_cast<size_t>(cell)];

@@ -103,6 +103,8 @@ public:
     static double weight_of(const BagCell* cells, int n_cells, const std::map<std::string, int64_t>& worn);
     static double capacity_of(const std::map<std::string, int64_t>& worn);
     void remove_at(int cell, int64_t count = 1);
+    // Takes up to `count` of the item out of the bag, lowest cells first.
+    void remove_item(int64_t id, int64_t count);
     // The entry taken, nullopt for an empty cell; count <= 0 takes the whole entry.
     std::optional<BagEntry> drop_slot(int cell, int64_t count = -1);
     int64_t bag_count(int64_t id) const;

@@ -217,15 +217,7 @@ std::string Quests::turn_in(std::string_view id) {
 
     for (const auto& o : objectives(id)) {
         if (engine::json_str(o, "type", "") != "collect") continue;
-        const int64_t item = engine::json_int(o, "item", 0);
-        int64_t left = need_of(o);
-        for (int cell = 0; cell < Inventory::BAG_SIZE && left > 0; ++cell) {
-            const BagCell& c = inv.bag[static_cast<size_t>(cell)];
-            if (!c || c->id != item) continue;
-            const int64_t take = std::min<int64_t>(left, c->n);
-            inv.remove_at(cell, take);
-            left -= take;
-        }
+        inv.remove_item(engine::json_int(o, "item", 0), need_of(o));
     }
 
     std::vector<std::string> parts;

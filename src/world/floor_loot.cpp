@@ -192,20 +192,7 @@ void FloorLoot::settle_take(Cell tile, const std::vector<FloorStack>& server_lis
         if (auto s = FloorStack::from_wire(v)) back[s->id] -= s->n;
     for (auto& [id, n] : back) n = std::min(n, pend.taken.count(id) ? pend.taken[id] : 0);
     pending_takes_.erase(p);
-    take_back(back);
-}
-
-void FloorLoot::take_back(const std::map<int64_t, int64_t>& counts) {
-    Inventory& inv = Inventory::instance();
-    for (auto [id, n] : counts) {
-        for (int c = Inventory::BAG_SIZE - 1; c >= 0 && n > 0; --c) {
-            const BagCell& cell = inv.bag[size_t(c)];
-            if (!cell || cell->id != id) continue;
-            const int64_t here = std::min<int64_t>(n, cell->n);
-            inv.remove_at(c, here);
-            n -= here;
-        }
-    }
+    for (const auto& [id, n] : back) Inventory::instance().remove_item(id, n);
 }
 
 void FloorLoot::float_over_player(const std::string& text, engine::Color color, int size) {

@@ -107,7 +107,6 @@ private:
     void float_over_player(const std::string& text, engine::Color color, int size);
     void await_answer(engine::Cell tile, engine::Json before, std::map<int64_t, int64_t> taken);
     void settle_take(engine::Cell tile, const std::vector<FloorStack>& server_list);
-    static void take_back(const std::map<int64_t, int64_t>& counts);
 
     // Online pick-ups the server has not answered yet, per tile. It answers every change
     // once: with the new list in its batch, or, refusing, with the list it keeps. When all

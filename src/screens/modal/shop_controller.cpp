@@ -240,14 +240,7 @@ int ShopController::sell(int64_t amount) {
         message_ = "Item di ransel tidak ditemukan!";
         return 0;
     }
-    int64_t left = count;
-    for (int cell = 0; cell < Inventory::BAG_SIZE && left > 0; ++cell) {
-        const BagCell& c = inv_.bag[static_cast<size_t>(cell)];
-        if (!c || c->id != sel_item_) continue;
-        const int64_t take = std::min<int64_t>(left, c->n);
-        inv_.remove_at(cell, take);
-        left -= take;
-    }
+    inv_.remove_item(sel_item_, count);
     const int64_t earned = sat_mul(count, sell_price(sel_item_));
     inv_.gold = sat_add(inv_.gold, earned);
     message_ = engine::format("Berhasil menjual %d item (+%dG).", {count, earned});

@@ -93,6 +93,26 @@ std::string& trusted_cert_override() {
     return path;
 }
 
+// Where a player's record says it stands.
+EventBatcher::Spot spot_of(const engine::Json& record) {
+    EventBatcher::Spot s;
+    if (const auto t = record.find("tile"); t != record.end()) s.tile = net_text::tile_from(*t);
+    if (const auto d = record.find("dir"); d != record.end() && d->is_string()) s.dir = d->get_ref<const std::string&>();
+    return s;
+}
+
+// The relays keep the spots as players enter, move and leave; a record put in the roster
+// or taken out some other way is caught up here, in one walk of both sorted maps.
+void match_spots(const std::map<int, engine::Json>& players, std::map<int, EventBatcher::Spot>& spots) {
+    auto s = spots.begin();
+    for (const auto& [id, record] : players) {
+        while (s != spots.end() && s->first < id) s = spots.erase(s);
+        if (s != spots.end() && s->first == id) ++s;
+        else spots.emplace_hint(s, id, spot_of(record));
+    }
+    spots.erase(s, spots.end());
+}
+
 }  // namespace
 
 Net::Net() : impl_(std::make_unique<Impl>()) {
@@ -285,6 +305,7 @@ Net::Error Net::start_server(const Json& cfg) {
     m.my_id = 1;
     hosted_port = bound_port(h);
     players.clear();
+    m.spots.clear();
     srv_ = factory_(*this, cfg);
     if (srv_) srv_->add_routes(m.router);
     return Error::ok;
@@ -319,6 +340,7 @@ void Net::stop() {
     m.online = false;
     m.my_id = 0;
     players.clear();
+    m.spots.clear();
     joining_ = false;
     welcomed_ = false;
     online_char.clear();
@@ -436,6 +458,7 @@ void Net::run_leaving(int id) {
         }
     }
     impl_->batcher.forget(id);
+    impl_->spots.erase(id);
     auto it = players.find(id);
     if (it == players.end()) return;
     players.erase(it);
@@ -567,20 +590,13 @@ Net::Perf Net::take_perf() {
 void Net::flush_events() {
     Impl& m = *impl_;
     if (m.batcher.idle()) return;
-    std::map<int, EventBatcher::Spot> roster;
-    for (const auto& [id, p] : players) {
-        EventBatcher::Spot s;
-        // One search per key: this runs for every player on every tick.
-        if (const auto t = p.find("tile"); t != p.end()) s.tile = net_text::tile_from(*t);
-        if (const auto d = p.find("dir"); d != p.end() && d->is_string()) s.dir = d->get_ref<const std::string&>();
-        roster.emplace_hint(roster.end(), id, std::move(s));
-    }
+    match_spots(players, m.spots);
     EventBatcher::Sources src;
     ServerHandler* core = srv_.get();
     src.vitals = [core](int id) { return core ? core->vitals(id) : std::nullopt; };
     if (world) src.monsters_near = [w = world](Tile t, int radius) { return w->monsters_near(t, radius); };
     const RpcProcedure* proc = RpcCatalogue::find("_cl_batch");
-    const EventBatcher::Tick tick = m.batcher.flush(roster, src);
+    const EventBatcher::Tick tick = m.batcher.flush(m.spots, src);
     for (const EventBatcher::Delivery& d : tick.deliveries) {
         // Encoded once for every player it goes to.
         const std::string msg = RpcCodec::frame(*proc, tick.packed_args(d.batch));

@@ -39,6 +39,9 @@ struct Net::Impl {
     double tick_acc = 0;
     RpcRouter router;
     EventBatcher batcher;  // server: the tick's news
+    // Server: where each roster player stands, kept as it moves rather than read out of
+    // every player's record on every tick.
+    std::map<int, EventBatcher::Spot> spots;
     std::vector<RpcRoute> own_routes;  // Net's own receivers
     std::vector<std::function<void()>> at_end_of_poll;
     // Why the server refused this login: its drop may be read in the same poll as the reply.

@@ -109,6 +109,7 @@ void Net::relay_enter(int caller) {
         info["tile"] = tile_json(NO_TILE);
         info["dir"] = "down";
         players[caller] = std::move(info);
+        impl_->spots[caller] = {};
     }
     Json others = Json::object();
     // The roster's ids are unique: appended without the object's key search, which made a
@@ -174,8 +175,14 @@ void Net::relay_pos(int caller, Tile tile, std::string dir, bool moving) {
     entry["tile"] = tile_json(tile);
     entry["dir"] = dir;
     peer_pos.emit(caller, tile, dir, moving);
-    if (server) impl_->batcher.pos(caller, tile, dir, moving);
-    else send_rpc_all("_cl_pos", Json::array({caller, tile_json(tile), dir, moving}), caller);
+    if (server) {
+        impl_->batcher.pos(caller, tile, dir, moving);
+        EventBatcher::Spot& spot = impl_->spots[caller];
+        spot.tile = tile;
+        spot.dir = dir;
+    } else {
+        send_rpc_all("_cl_pos", Json::array({caller, tile_json(tile), dir, moving}), caller);
+    }
 }
 
 void Net::relay_attack(int caller) {

@@ -143,6 +143,29 @@ TEST_F(ServerRelaysTest, PlayersSeeEachOthersStepsThroughTheBatches) {
     EXPECT_GT(server.perf().pos_us, 0.0);
 }
 
+// Who comes into sight is told where the other stands now: the server keeps each
+// player's place as it walks, and forgets it when the player leaves.
+TEST_F(ServerRelaysTest, ANewcomerSeesOthersWhereTheyLastSteppedAndNotOnceGone) {
+    Player& ann = join("ann", "Ann");
+    ann.net.send_pos({10, 10}, "right", false);
+    settle();
+    ann.net.send_pos({11, 10}, "right", true);
+    settle();
+    Player& bob = join("bob", "Bob");
+    bob.net.send_pos({14, 10}, "left", false);
+    ASSERT_TRUE(run([&] { return bob.seen.contains(id_of(ann)); }));
+    EXPECT_EQ(bob.seen[id_of(ann)], (Tile{11, 10}));
+
+    const int ann_id = id_of(ann);
+    ann.net.stop();
+    ASSERT_TRUE(run([&] { return server.players.size() == 1; }));
+    Player& cia = join("cia", "Cia");
+    cia.net.send_pos({12, 10}, "down", false);
+    ASSERT_TRUE(run([&] { return cia.seen.contains(id_of(bob)); }));
+    settle();
+    EXPECT_FALSE(cia.seen.contains(ann_id));
+}
+
 TEST_F(ServerRelaysTest, ALagRefusalCorrectsWithoutACheatLine) {
     Player& ann = join("ann", "Ann");
     ann.net.send_pos({10, 10}, "down", false);  // the first report sets the place

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <unordered_set>
+#include <tuple>
 
 #include "net/msgpack_check.hpp"
+#include "net/msgpack_pack.hpp"
 #include "net/net_text.hpp"
 #include "net/rpc_codec.hpp"
 
@@ -15,12 +16,9 @@ namespace tavri {
 namespace {
 
 using Json = EventBatcher::Json;
+using Pack = MsgpackPack;
 
 constexpr const char* DIRS[] = {"down", "up", "left", "right"};
-
-int64_t cell_key(int32_t cx, int32_t cy) {
-    return (static_cast<int64_t>(cx) << 32) | static_cast<int64_t>(static_cast<uint32_t>(cy));
-}
 
 int32_t clamp32(int64_t v) {
     return static_cast<int32_t>(
@@ -30,31 +28,6 @@ int32_t clamp32(int64_t v) {
 // Chebyshev distance in 64 bits: tiles far apart in 32 bits do not wrap.
 int64_t chebyshev(Tile a, Tile b) {
     return std::max(std::llabs(int64_t{a.x} - b.x), std::llabs(int64_t{a.y} - b.y));
-}
-
-constexpr uint32_t NO_OP = std::numeric_limits<uint32_t>::max();
-
-// The news of one grid cell: what reaches its 3 x 3 ring and what its 5 x 5 ring.
-struct CellNews {
-    std::vector<int32_t> near_pos, near_st, far_mon;
-    std::vector<uint32_t> near_list, far_list;
-};
-
-// What one player gets beyond the batch of its cell.
-struct Extras {
-    std::vector<int32_t> pos, st;
-    std::vector<uint32_t> list;
-};
-
-// A roster player listed under its grid cell.
-struct Member {
-    int id;
-    Tile tile;
-};
-
-template <class T>
-void append(std::vector<T>& to, const std::vector<T>& from) {
-    to.insert(to.end(), from.begin(), from.end());
 }
 
 void insert_sorted(std::vector<int>& v, int id) {
@@ -67,63 +40,38 @@ void erase_sorted(std::vector<int>& v, int id) {
     if (at != v.end() && *at == id) v.erase(at);
 }
 
-// MessagePack as the JSON library writes it: every integer in its smallest form, those
-// not below zero in the unsigned ones, so a batch packs to the same bytes either way.
-void put_big_endian(std::string& out, uint64_t v, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+// The first element of a list sorted by cell at or after cell (cx, cy).
+template <class T>
+auto first_at(const std::vector<T>& v, int64_t cx, int64_t cy) {
+    return std::lower_bound(v.begin(), v.end(), std::pair{cx, cy}, [](const T& e, const std::pair<int64_t, int64_t>& c) {
+        return std::pair<int64_t, int64_t>{e.cx, e.cy} < c;
+    });
 }
 
-void pack_int(std::string& out, int64_t v) {
-    const auto u = static_cast<uint64_t>(v);
-    if (v >= 0) {
-        if (v < 128) out.push_back(static_cast<char>(v));
-        else if (v <= 0xff) out.push_back('\xcc'), put_big_endian(out, u, 1);
-        else if (v <= 0xffff) out.push_back('\xcd'), put_big_endian(out, u, 2);
-        else if (v <= 0xffffffffLL) out.push_back('\xce'), put_big_endian(out, u, 4);
-        else out.push_back('\xcf'), put_big_endian(out, u, 8);
-    } else {
-        if (v >= -32) out.push_back(static_cast<char>(static_cast<int8_t>(v)));
-        else if (v >= std::numeric_limits<int8_t>::min()) out.push_back('\xd0'), put_big_endian(out, u, 1);
-        else if (v >= std::numeric_limits<int16_t>::min()) out.push_back('\xd1'), put_big_endian(out, u, 2);
-        else if (v >= std::numeric_limits<int32_t>::min()) out.push_back('\xd2'), put_big_endian(out, u, 4);
-        else out.push_back('\xd3'), put_big_endian(out, u, 8);
-    }
+// A tagged entry naming one player, as ["a", id] packs.
+void put_tagged_id(std::string& out, std::string_view tag, int id) {
+    Pack::put_array_head(out, 2);
+    Pack::put_str(out, tag);
+    Pack::put_int(out, id);
 }
 
-void pack_array_head(std::string& out, size_t n) {
-    if (n <= 15) out.push_back(static_cast<char>(0x90 | n));
-    else if (n <= 0xffff) out.push_back('\xdc'), put_big_endian(out, n, 2);
-    else out.push_back('\xdd'), put_big_endian(out, n, 4);
+// Packs a list entry; one the client would refuse (inside a batch it sits two arrays
+// deep) is taken back out and false returned.
+bool put_checked(std::string& out, const Json& op) {
+    const size_t at = out.size();
+    Json::to_msgpack(op, out);
+    if (MsgpackCheck::check(std::string_view(out).substr(at), RpcCodec::MAX_DEPTH - 2) == MsgpackCheck::Result::ok)
+        return true;
+    out.resize(at);
+    return false;
 }
 
-void pack_ints(std::string& out, const std::vector<int32_t>& v) {
-    pack_array_head(out, v.size());
-    for (int32_t x : v) pack_int(out, x);
+template <size_t N>
+void put_nums(std::string& out, const std::array<int32_t, N>& nums, size_t count) {
+    for (size_t i = 0; i < count; ++i) Pack::put_int(out, nums[i]);
 }
 
 }  // namespace
-
-Json EventBatcher::Tick::list(const Batch& b) const {
-    Json out = Json::array();
-    for (uint32_t i : b.list) out.push_back(ops[i].json);
-    return out;
-}
-
-Json EventBatcher::Tick::args(const Batch& b) const { return Json::array({b.pos, b.st, b.mon, list(b)}); }
-
-std::string EventBatcher::Tick::packed_args(const Batch& b) const {
-    std::string out;
-    size_t ops_size = 0;
-    for (uint32_t i : b.list) ops_size += ops[i].packed.size();
-    out.reserve(16 + 5 * (b.pos.size() + b.st.size() + b.mon.size()) + ops_size);
-    pack_array_head(out, 4);
-    pack_ints(out, b.pos);
-    pack_ints(out, b.st);
-    pack_ints(out, b.mon);
-    pack_array_head(out, b.list.size());
-    for (uint32_t i : b.list) out += ops[i].packed;
-    return out;
-}
 
 int EventBatcher::dir_code(std::string_view dir) {
     for (int i = 0; i < 4; ++i)
@@ -150,14 +98,13 @@ Json EventBatcher::mon_entry(const NetMonster& m) {
 // --- news -------------------------------------------------------------------------------
 
 void EventBatcher::pos(int id, Tile tile, std::string_view dir, bool moving) {
-    Event e{Kind::pos, id, tile, {id, tile.x, tile.y, dir_code(dir) + (moving ? 4 : 0), 0}, {}};
-    events_.push_back(std::move(e));
+    events_.push_back({Kind::pos, id, tile, {id, tile.x, tile.y, dir_code(dir) + (moving ? 4 : 0), 0}, {}});
 }
 
-void EventBatcher::attack(int id, Tile at) { events_.push_back({Kind::attack, id, at, {}, Json::array({"a", id})}); }
+void EventBatcher::attack(int id, Tile at) { events_.push_back({Kind::attack, id, at, {}, {}}); }
 
 void EventBatcher::vitals(int id, double hp, double mp, double hp_max, double mp_max) {
-    statq_[id] = {hp, mp, hp_max, mp_max};
+    statq_.push_back({id, {hp, mp, hp_max, mp_max}});
 }
 
 void EventBatcher::mon_moved(const NetMonster& m) {
@@ -198,7 +145,7 @@ void EventBatcher::forget(int id) {
     vis_.erase(id);
     for (auto& [other, seen] : vis_) erase_sorted(seen, id);
     mon_chunk_.erase(id);
-    statq_.erase(id);
+    std::erase_if(statq_, [id](const auto& v) { return v.first == id; });
 }
 
 const std::vector<int>* EventBatcher::seen_by(int id) const {
@@ -208,210 +155,262 @@ const std::vector<int>* EventBatcher::seen_by(int id) const {
 
 // --- the tick -----------------------------------------------------------------------------
 
-EventBatcher::Tick EventBatcher::flush(const std::map<int, Spot>& roster, const Sources& src) {
-    Tick out;
-    if (idle()) return out;
-    // Every list entry is packed (and checked) once, however many batches carry it.
-    auto add_op = [&out](Json op) -> uint32_t {
-        std::string packed;
-        Json::to_msgpack(op, packed);
-        // Inside a batch it sits two arrays deep.
-        if (MsgpackCheck::check(packed, RpcCodec::MAX_DEPTH - 2) != MsgpackCheck::Result::ok) return NO_OP;
-        out.ops.push_back({std::move(op), std::move(packed)});
-        return static_cast<uint32_t>(out.ops.size() - 1);
+EventBatcher::Extra& EventBatcher::extra(int id) {
+    const auto [it, fresh] = extra_of_.try_emplace(id, extras_used_);
+    if (fresh) {
+        if (extras_used_ == extras_.size()) extras_.emplace_back();
+        Extra& x = extras_[extras_used_++];
+        x.pos.clear();
+        x.st.clear();
+        x.list.clear();
+    }
+    return extras_[it->second];
+}
+
+bool EventBatcher::own(int id) const {
+    return extra_of_.contains(id) || std::binary_search(senders_.begin(), senders_.end(), id);
+}
+
+void EventBatcher::gather(int32_t cx, int32_t cy) {
+    base_.pos.clear();
+    base_.st.clear();
+    base_.mon.clear();
+    base_.list.clear();
+    auto add = [](Packed& to, const std::string& list, const Slice& s) {
+        to.bytes.append(list, s.at, s.size);
+        to.n += s.n;
     };
-    auto add_to = [&add_op](std::vector<uint32_t>& list, Json op) {
-        if (const uint32_t i = add_op(std::move(op)); i != NO_OP) list.push_back(i);
-    };
+    for (int64_t x = int64_t{cx} - 2; x <= int64_t{cx} + 2; ++x) {
+        for (auto c = first_at(news_, x, int64_t{cy} - 2); c != news_.end() && c->cx == x && c->cy <= int64_t{cy} + 2; ++c) {
+            if (std::llabs(x - cx) <= 1 && std::llabs(int64_t{c->cy} - cy) <= 1) {
+                add(base_.pos, lists_.near_pos, c->near_pos);
+                add(base_.st, lists_.near_st, c->near_st);
+                add(base_.list, lists_.near_list, c->near_list);
+            }
+            add(base_.mon, lists_.far_mon, c->far_mon);
+            add(base_.list, lists_.far_list, c->far_list);
+        }
+    }
+}
+
+bool EventBatcher::put_batch(const Extra* x, int id) {
+    size_t globals = globals_.size();
+    if (id != 0)
+        globals = static_cast<size_t>(std::count_if(globals_.begin(), globals_.end(), [id](const Global& g) { return g.except != id; }));
+    const size_t npos = base_.pos.n + (x ? x->pos.n : 0), nst = base_.st.n + (x ? x->st.n : 0);
+    const size_t nlist = base_.list.n + globals + (x ? x->list.n : 0);
+    if (npos == 0 && nst == 0 && base_.mon.n == 0 && nlist == 0) return false;
+    std::string& out = tick_.bytes;
+    Pack::put_array_head(out, 4);
+    Pack::put_array_head(out, npos);
+    out += base_.pos.bytes;
+    if (x) out += x->pos.bytes;
+    Pack::put_array_head(out, nst);
+    out += base_.st.bytes;
+    if (x) out += x->st.bytes;
+    Pack::put_array_head(out, base_.mon.n);
+    out += base_.mon.bytes;
+    Pack::put_array_head(out, nlist);
+    out += base_.list.bytes;
+    if (globals == globals_.size()) {
+        out += global_bytes_;
+    } else {
+        for (const Global& g : globals_)
+            if (g.except != id) out.append(global_bytes_, g.at, g.size);
+    }
+    if (x) out += x->list.bytes;
+    return true;
+}
+
+void EventBatcher::add_span(size_t at, std::span<const int> to) {
+    tick_.spans.push_back({at, tick_.bytes.size() - at, static_cast<uint32_t>(tick_.players.size()),
+                           static_cast<uint32_t>(to.size())});
+    tick_.players.insert(tick_.players.end(), to.begin(), to.end());
+}
+
+void EventBatcher::put_own(int id) {
+    const auto x = extra_of_.find(id);
+    const size_t at = tick_.bytes.size();
+    if (put_batch(x == extra_of_.end() ? nullptr : &extras_[x->second], id)) add_span(at, std::span<const int>(&id, 1));
+}
+
+const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster, const Sources& src) {
+    tick_.bytes.clear();
+    tick_.players.clear();
+    tick_.spans.clear();
+    if (idle()) return tick_;
 
     // Players by cell.
-    std::unordered_map<int64_t, std::vector<Member>> grid;
-    grid.reserve(roster.size());
-    std::vector<int64_t> occupied;  // in the order first seen, so batches go out in a steady order
-    for (const auto& [id, spot] : roster) {
-        if (spot.tile.is_none()) continue;
-        const int64_t k = cell_key(cell_of(spot.tile.x, GRID), cell_of(spot.tile.y, GRID));
-        auto& list = grid[k];
-        if (list.empty()) occupied.push_back(k);
-        list.push_back({id, spot.tile});
-    }
+    members_.clear();
+    for (const auto& [id, spot] : roster)
+        if (!spot.tile.is_none())
+            members_.push_back({cell_of(spot.tile.x, GRID), cell_of(spot.tile.y, GRID), id, &spot});
+    std::sort(members_.begin(), members_.end(),
+              [](const Member& a, const Member& b) { return std::tie(a.cx, a.cy, a.id) < std::tie(b.cx, b.cy, b.id); });
 
-    // Waiting vitals become events at their players' tiles.
-    for (const auto& [id, v] : statq_) {
+    // Waiting vitals become events at their players' tiles: each player's latest, by id.
+    std::stable_sort(statq_.begin(), statq_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < statq_.size(); ++i) {
+        const auto& [id, v] = statq_[i];
+        if (i + 1 < statq_.size() && statq_[i + 1].first == id) continue;
         auto it = roster.find(id);
         const Tile at = it == roster.end() ? NO_TILE : it->second.tile;
         events_.push_back({Kind::vitals, id, at, {id, round32(v[0]), round32(v[1]), round32(v[2]), round32(v[3])}, {}});
     }
     statq_.clear();
 
-    // Sort the news into cells once.
-    std::unordered_map<int64_t, CellNews> news;
-    struct Global {
-        uint32_t op;
-        int except = 0;
-    };
-    std::vector<Global> globals;
-    std::vector<std::pair<int, Tile>> movers;
-    std::unordered_map<int, size_t> mover_at;
-    for (Event& e : events_) {
+    movers_.clear();
+    mover_at_.clear();
+    for (const Event& e : events_) {
+        if (e.kind != Kind::pos || e.tile.is_none()) continue;
+        if (auto m = mover_at_.find(e.who); m != mover_at_.end()) movers_[m->second].second = e.tile;
+        else mover_at_[e.who] = movers_.size(), movers_.emplace_back(e.who, e.tile);
+    }
+
+    // Sort the news into cells once. A player's steps all go under the cell it ended the
+    // tick in: filed where each was taken, a step across a cell border could reach a
+    // batch ahead of the one before it and leave the player drawn a tile behind.
+    placed_.clear();
+    globals_.clear();
+    global_bytes_.clear();
+    for (size_t i = 0; i < events_.size(); ++i) {
+        const Event& e = events_[i];
         if (e.kind == Kind::global || e.kind == Kind::chat) {
-            if (const uint32_t i = add_op(std::move(e.op)); i != NO_OP) globals.push_back({i, e.kind == Kind::chat ? e.who : 0});
+            const size_t at = global_bytes_.size();
+            if (put_checked(global_bytes_, e.op))
+                globals_.push_back({at, global_bytes_.size() - at, e.kind == Kind::chat ? e.who : 0});
             continue;
         }
         if (e.tile.is_none()) continue;
-        CellNews& c = news[cell_key(cell_of(e.tile.x, GRID), cell_of(e.tile.y, GRID))];
-        switch (e.kind) {
-        case Kind::pos:
-            if (auto m = mover_at.find(e.who); m != mover_at.end()) movers[m->second].second = e.tile;
-            else mover_at[e.who] = movers.size(), movers.emplace_back(e.who, e.tile);
-            c.near_pos.insert(c.near_pos.end(), e.nums.begin(), e.nums.begin() + 4);
-            break;
-        case Kind::vitals: c.near_st.insert(c.near_st.end(), e.nums.begin(), e.nums.begin() + 5); break;
-        case Kind::attack: add_to(c.near_list, std::move(e.op)); break;
-        case Kind::mon_move: c.far_mon.insert(c.far_mon.end(), e.nums.begin(), e.nums.begin() + 4); break;
-        case Kind::mon_op: add_to(c.far_list, std::move(e.op)); break;
-        case Kind::global:
-        case Kind::chat: break;
+        const Tile at = e.kind == Kind::pos ? movers_[mover_at_.at(e.who)].second : e.tile;
+        placed_.push_back({cell_of(at.x, GRID), cell_of(at.y, GRID), static_cast<uint32_t>(i)});
+    }
+    std::sort(placed_.begin(), placed_.end(),
+              [](const Placed& a, const Placed& b) { return std::tie(a.cx, a.cy, a.event) < std::tie(b.cx, b.cy, b.event); });
+    news_.clear();
+    lists_.near_pos.clear();
+    lists_.near_st.clear();
+    lists_.near_list.clear();
+    lists_.far_mon.clear();
+    lists_.far_list.clear();
+    auto open = [](Slice& s, const std::string& list) { s.at = list.size(); };
+    auto close = [](Slice& s, const std::string& list) { s.size = list.size() - s.at; };
+    for (size_t i = 0; i < placed_.size();) {
+        NewsCell c{placed_[i].cx, placed_[i].cy, {}, {}, {}, {}, {}};
+        open(c.near_pos, lists_.near_pos), open(c.near_st, lists_.near_st), open(c.near_list, lists_.near_list);
+        open(c.far_mon, lists_.far_mon), open(c.far_list, lists_.far_list);
+        for (; i < placed_.size() && placed_[i].cx == c.cx && placed_[i].cy == c.cy; ++i) {
+            const Event& e = events_[placed_[i].event];
+            switch (e.kind) {
+            case Kind::pos: put_nums(lists_.near_pos, e.nums, 4), c.near_pos.n += 4; break;
+            case Kind::vitals: put_nums(lists_.near_st, e.nums, 5), c.near_st.n += 5; break;
+            case Kind::attack: put_tagged_id(lists_.near_list, "a", e.who), ++c.near_list.n; break;
+            case Kind::mon_move: put_nums(lists_.far_mon, e.nums, 4), c.far_mon.n += 4; break;
+            case Kind::mon_op:
+                if (put_checked(lists_.far_list, e.op)) ++c.far_list.n;
+                break;
+            case Kind::global:
+            case Kind::chat: break;
+            }
         }
+        close(c.near_pos, lists_.near_pos), close(c.near_st, lists_.near_st), close(c.near_list, lists_.near_list);
+        close(c.far_mon, lists_.far_mon), close(c.far_list, lists_.far_list);
+        news_.push_back(c);
     }
     events_.clear();
 
     // Sight: who came into and went out of view of each player who moved.
-    std::unordered_map<int, Extras> extras;
-    std::vector<int> now;
-    for (const auto& [mover, tile] : movers) {
+    extras_used_ = 0;
+    extra_of_.clear();
+    auto part = [this](int a, int b) {
+        put_tagged_id(extra(a).list.bytes, "o", b);
+        ++extra(a).list.n;
+        put_tagged_id(extra(b).list.bytes, "o", a);
+        ++extra(b).list.n;
+        erase_sorted(vis_[b], a);
+    };
+    for (const auto& [mover, tile] : movers_) {
         if (!roster.contains(mover)) continue;
-        now.clear();
+        now_.clear();
         const int32_t cx0 = cell_of(clamp32(int64_t{tile.x} - AOI), GRID), cx1 = cell_of(clamp32(int64_t{tile.x} + AOI), GRID);
         const int32_t cy0 = cell_of(clamp32(int64_t{tile.y} - AOI), GRID), cy1 = cell_of(clamp32(int64_t{tile.y} + AOI), GRID);
-        for (int64_t cx = cx0; cx <= cx1; ++cx) {
-            for (int64_t cy = cy0; cy <= cy1; ++cy) {
-                auto g = grid.find(cell_key(static_cast<int32_t>(cx), static_cast<int32_t>(cy)));
-                if (g == grid.end()) continue;
-                for (const Member& other : g->second)
-                    if (other.id != mover && chebyshev(other.tile, tile) <= AOI) now.push_back(other.id);
-            }
-        }
-        std::sort(now.begin(), now.end());
+        for (int64_t cx = cx0; cx <= cx1; ++cx)
+            for (auto m = first_at(members_, cx, cy0); m != members_.end() && m->cx == cx && m->cy <= cy1; ++m)
+                if (m->id != mover && chebyshev(m->spot->tile, tile) <= AOI) now_.emplace_back(m->id, m->spot);
+        std::sort(now_.begin(), now_.end());
         std::vector<int>& before = vis_[mover];
         // Both lists are sorted: one walk finds who came and who went.
         size_t b = 0;
-        for (int other : now) {
+        for (const auto& [other, spot] : now_) {
             while (b < before.size() && before[b] < other) {
                 const int gone = before[b++];
-                if (!roster.contains(gone)) continue;
-                add_to(extras[mover].list, Json::array({"o", gone}));
-                add_to(extras[gone].list, Json::array({"o", mover}));
-                erase_sorted(vis_[gone], mover);
+                if (roster.contains(gone)) part(mover, gone);
             }
             if (b < before.size() && before[b] == other) {
                 ++b;
                 continue;
             }
-            const Spot& s = roster.at(other);
-            Extras& x = extras[mover];
-            x.pos.insert(x.pos.end(), {other, s.tile.x, s.tile.y, dir_code(s.dir)});
+            Extra& x = extra(mover);
+            for (const int32_t v : {other, spot->tile.x, spot->tile.y, dir_code(spot->dir)}) Pack::put_int(x.pos.bytes, v);
+            x.pos.n += 4;
             if (src.vitals) {
-                if (auto v = src.vitals(other))
-                    x.st.insert(x.st.end(), {other, round32(std::max((*v)[0], 0.0)), round32((*v)[1]), round32((*v)[2]),
-                                             round32((*v)[3])});
+                if (auto v = src.vitals(other)) {
+                    for (const int32_t n : {other, round32(std::max((*v)[0], 0.0)), round32((*v)[1]), round32((*v)[2]),
+                                            round32((*v)[3])})
+                        Pack::put_int(x.st.bytes, n);
+                    x.st.n += 5;
+                }
             }
             insert_sorted(vis_[other], mover);
         }
-        for (; b < before.size(); ++b) {
-            const int gone = before[b];
-            if (!roster.contains(gone)) continue;
-            add_to(extras[mover].list, Json::array({"o", gone}));
-            add_to(extras[gone].list, Json::array({"o", mover}));
-            erase_sorted(vis_[gone], mover);
-        }
-        vis_[mover].assign(now.begin(), now.end());
+        for (; b < before.size(); ++b)
+            if (roster.contains(before[b])) part(mover, before[b]);
+        std::vector<int>& seen = vis_[mover];
+        seen.clear();
+        for (const auto& [other, spot] : now_) seen.push_back(other);
         if (src.monsters_near) {
             const Chunk chunk{cell_of(tile.x, CHUNK), cell_of(tile.y, CHUNK)};
             auto c = mon_chunk_.find(mover);
             if (c == mon_chunk_.end() || c->second != chunk) {
                 mon_chunk_[mover] = chunk;
-                add_to(extras[mover].list, Json::array({"mn", src.monsters_near(tile, VIEW)}));
+                Extra& x = extra(mover);
+                if (put_checked(x.list.bytes, Json::array({"mn", src.monsters_near(tile, VIEW)}))) ++x.list.n;
             }
         }
     }
 
-    std::unordered_set<int> senders;
-    std::vector<uint32_t> global_list;
-    for (const Global& g : globals) {
-        if (g.except) senders.insert(g.except);
-        global_list.push_back(g.op);
-    }
-    // A player's own copy: the shared batch without its own chat lines, plus its extras.
-    auto own_copy = [&](const Batch& base, size_t cell_entries, int id) {
-        Batch b;
-        b.pos = base.pos;
-        b.st = base.st;
-        b.mon = base.mon;
-        b.list.assign(base.list.begin(), base.list.begin() + static_cast<std::ptrdiff_t>(cell_entries));
-        for (const Global& g : globals)
-            if (g.except != id) b.list.push_back(g.op);
-        if (auto x = extras.find(id); x != extras.end()) {
-            append(b.pos, x->second.pos);
-            append(b.st, x->second.st);
-            append(b.list, x->second.list);
-        }
-        return b;
-    };
-    auto deliver = [&](Batch b, std::vector<int> to) {
-        if (!b.empty() && !to.empty()) out.deliveries.push_back({std::move(b), std::move(to)});
-    };
-    auto own = [&](int id) { return extras.contains(id) || senders.contains(id); };
+    senders_.clear();
+    for (const Global& g : globals_)
+        if (g.except) senders_.push_back(g.except);
+    std::sort(senders_.begin(), senders_.end());
+    senders_.erase(std::unique(senders_.begin(), senders_.end()), senders_.end());
 
-    std::unordered_set<int> served;
-    for (const int64_t k : occupied) {
-        const auto cx = static_cast<int32_t>(k >> 32);
-        const auto cy = static_cast<int32_t>(static_cast<uint32_t>(k));
-        Batch base;
-        for (int dx = -2; dx <= 2; ++dx) {
-            for (int dy = -2; dy <= 2; ++dy) {
-                auto n = news.find(cell_key(clamp32(int64_t{cx} + dx), clamp32(int64_t{cy} + dy)));
-                if (n == news.end()) continue;
-                const CellNews& c = n->second;
-                if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
-                    append(base.pos, c.near_pos);
-                    append(base.st, c.near_st);
-                    append(base.list, c.near_list);
-                }
-                append(base.mon, c.far_mon);
-                append(base.list, c.far_list);
-            }
+    // Each occupied cell's batch: shared, or with a player's own entries spliced in.
+    for (size_t i = 0; i < members_.size();) {
+        const int32_t cx = members_[i].cx, cy = members_[i].cy;
+        gather(cx, cy);
+        shared_.clear();
+        for (; i < members_.size() && members_[i].cx == cx && members_[i].cy == cy; ++i) {
+            if (own(members_[i].id)) put_own(members_[i].id);
+            else shared_.push_back(members_[i].id);
         }
-        const size_t cell_entries = base.list.size();
-        std::vector<int> shared;
-        for (const Member& m : grid[k]) {
-            if (own(m.id)) {
-                served.insert(m.id);
-                deliver(own_copy(base, cell_entries, m.id), {m.id});
-            } else if (!base.empty() || !global_list.empty()) {
-                shared.push_back(m.id);
-            }
-        }
-        if (base.empty() && global_list.empty()) continue;
-        append(base.list, global_list);
-        for (int id : shared) served.insert(id);
-        deliver(std::move(base), std::move(shared));
+        const size_t at = tick_.bytes.size();
+        if (!shared_.empty() && put_batch(nullptr, 0)) add_span(at, shared_);
     }
-    // Players in no batch yet: their own sight changes, and the news for everyone.
-    std::vector<int> rest;
+    // Players in no cell: their own sight changes, and the news for everyone.
+    base_.pos.clear();
+    base_.st.clear();
+    base_.mon.clear();
+    base_.list.clear();
+    shared_.clear();
     for (const auto& [id, spot] : roster) {
-        if (served.contains(id)) continue;
-        const bool in_cell = !spot.tile.is_none();
-        if (own(id)) {
-            deliver(own_copy(Batch{}, 0, id), {id});
-        } else if (!global_list.empty() && !in_cell) {
-            rest.push_back(id);
-        }
+        if (!spot.tile.is_none()) continue;
+        if (own(id)) put_own(id);
+        else shared_.push_back(id);
     }
-    Batch everyone;
-    everyone.list = global_list;
-    deliver(std::move(everyone), std::move(rest));
-    return out;
+    const size_t at = tick_.bytes.size();
+    if (!shared_.empty() && put_batch(nullptr, 0)) add_span(at, shared_);
+    return tick_;
 }
 
 }  // namespace tavri

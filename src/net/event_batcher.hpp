@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,10 +31,11 @@ struct NetMonster {
 // vitals, monster news, loot, nodes, chat) and, at the tick, builds what each player
 // gets: news about players reaches the 3 x 3 cells of 16 x 16 tiles around where it
 // happened, news about monsters the 5 x 5 cells, and loot, nodes and chat everyone.
-// A batch is built once per occupied cell and shared by the players in it; only the
-// players whose sight changed (came into or went out of 16 tiles) or who sent a chat
-// line get their own copy. It also keeps who sees whom and the monster chunk each
-// player was last told about. It knows nothing of the transport.
+// A batch is packed once per occupied cell and shared by the players in it; a player
+// whose sight changed (came into or went out of 16 tiles) or who sent a chat line gets
+// that batch with its own entries spliced in, byte for byte what the whole batch would
+// pack to. It also keeps who sees whom and the monster chunk each player was last told
+// about. It knows nothing of the transport.
 class EventBatcher {
 public:
     using Json = engine::Json;
@@ -43,30 +45,21 @@ public:
     static constexpr int VIEW = 24;   // radius of the monster list on entering a chunk
     static constexpr int CHUNK = 8;   // side of a monster chunk
 
-    // One entry of a batch's list, packed once a tick however many batches hold it.
-    struct Op {
-        Json json;
-        std::string packed;  // its MessagePack bytes
-    };
-    // The four lists of _cl_batch; the entries of the last are the tick's ops.
-    struct Batch {
-        std::vector<int32_t> pos, st, mon;
-        std::vector<uint32_t> list;  // indexes into Tick::ops
-        bool empty() const { return pos.empty() && st.empty() && mon.empty() && list.empty(); }
-    };
-    // One batch and the players who get it.
-    struct Delivery {
-        Batch batch;
-        std::vector<int> to;
-    };
-    // What a tick sends: its batches and the list entries they share.
+    // What a tick sends: each batch as the packed arguments of _cl_batch (its four lists:
+    // positions, vitals, monster moves and tagged entries) with the players it goes to.
+    // Two flat buffers hold them all, and the next tick reuses them.
     struct Tick {
-        std::vector<Op> ops;
-        std::vector<Delivery> deliveries;
-        Json list(const Batch& b) const;
-        // _cl_batch's arguments, as JSON and as the MessagePack array the JSON packs to.
-        Json args(const Batch& b) const;
-        std::string packed_args(const Batch& b) const;
+        struct Span {
+            size_t at, size;
+            uint32_t to_at, to_size;
+        };
+        std::string bytes;
+        std::vector<int> players;
+        std::vector<Span> spans;
+
+        size_t size() const { return spans.size(); }
+        std::string_view args(size_t i) const { return std::string_view(bytes).substr(spans[i].at, spans[i].size); }
+        std::span<const int> to(size_t i) const { return std::span<const int>(players).subspan(spans[i].to_at, spans[i].to_size); }
     };
     // Where a roster player stands and faces; players without a tile are in no cell.
     struct Spot {
@@ -114,8 +107,9 @@ public:
     const std::vector<int>* seen_by(int id) const;
 
     // Builds the tick's batches for the roster and empties the queue. A list entry that
-    // could not be sent (a non-finite number or bad text in a record) is left out.
-    Tick flush(const std::map<int, Spot>& roster, const Sources& src);
+    // could not be sent (a non-finite number or bad text in a record) is left out. What
+    // it returns holds until the next flush.
+    const Tick& flush(const std::map<int, Spot>& roster, const Sources& src);
 
 private:
     enum class Kind : uint8_t { pos, attack, vitals, mon_move, mon_op, global, chat };
@@ -124,14 +118,83 @@ private:
         int who = 0;
         Tile tile = NO_TILE;
         std::array<int32_t, 5> nums{};
-        Json op;  // BatchOp of the tagged kinds
+        Json op;  // BatchOp of the monster, loot, node and chat kinds
     };
     using Chunk = std::pair<int32_t, int32_t>;
+    // Packed elements of one list and how many there are.
+    struct Packed {
+        std::string bytes;
+        size_t n = 0;
+        void clear() { bytes.clear(), n = 0; }
+    };
+    // Where one cell's part of a tick-wide list lies: bytes and element count.
+    struct Slice {
+        size_t at = 0, size = 0, n = 0;
+    };
+    // The news of one grid cell: what reaches its 3 x 3 ring and what its 5 x 5 ring.
+    struct NewsCell {
+        int32_t cx, cy;
+        Slice near_pos, near_st, near_list, far_mon, far_list;
+    };
+    // The tick-wide lists the cells' slices point into.
+    struct NewsLists {
+        std::string near_pos, near_st, near_list, far_mon, far_list;
+    };
+    struct Placed {
+        int32_t cx, cy;
+        uint32_t event;
+    };
+    // A roster player under its grid cell.
+    struct Member {
+        int32_t cx, cy;
+        int id;
+        const Spot* spot;
+    };
+    // What one player gets beyond the batch of its cell.
+    struct Extra {
+        Packed pos, st, list;
+    };
+    // An entry for everyone; a chat line skips its sender.
+    struct Global {
+        size_t at, size;
+        int except = 0;
+    };
+    // The four lists of a cell's shared batch, the last without the entries for everyone.
+    struct Base {
+        Packed pos, st, mon, list;
+    };
+
+    Extra& extra(int id);
+    bool own(int id) const;
+    void gather(int32_t cx, int32_t cy);
+    // Packs the gathered cell batch into the tick, with `x` spliced in and, for `id` other
+    // than 0, without that player's own chat lines; false (nothing packed) when empty.
+    bool put_batch(const Extra* x, int id);
+    void put_own(int id);
+    void add_span(size_t at, std::span<const int> to);
 
     std::vector<Event> events_;
-    std::map<int, std::array<double, 4>> statq_;
+    std::vector<std::pair<int, std::array<double, 4>>> statq_;
     std::unordered_map<int, std::vector<int>> vis_;  // sorted
     std::map<int, Chunk> mon_chunk_;
+
+    // Work space of a tick, kept so that a steady tick allocates nothing.
+    Tick tick_;
+    std::vector<Member> members_;  // by cell, then id
+    std::vector<std::pair<int, Tile>> movers_;  // each mover's last tile, in the order they first moved
+    std::unordered_map<int, size_t> mover_at_;
+    std::vector<Placed> placed_;
+    std::vector<NewsCell> news_;  // by cell
+    NewsLists lists_;
+    std::string global_bytes_;
+    std::vector<Global> globals_;
+    std::vector<int> senders_;  // sorted
+    std::vector<Extra> extras_;  // the first extras_used_ are this tick's
+    size_t extras_used_ = 0;
+    std::unordered_map<int, size_t> extra_of_;
+    std::vector<std::pair<int, const Spot*>> now_;
+    std::vector<int> shared_;
+    Base base_;
 };
 
 }  // namespace tavri

@@ -596,11 +596,11 @@ void Net::flush_events() {
     src.vitals = [core](int id) { return core ? core->vitals(id) : std::nullopt; };
     if (world) src.monsters_near = [w = world](Tile t, int radius) { return w->monsters_near(t, radius); };
     const RpcProcedure* proc = RpcCatalogue::find("_cl_batch");
-    const EventBatcher::Tick tick = m.batcher.flush(m.spots, src);
-    for (const EventBatcher::Delivery& d : tick.deliveries) {
+    const EventBatcher::Tick& tick = m.batcher.flush(m.spots, src);
+    for (size_t i = 0; i < tick.size(); ++i) {
         // Encoded once for every player it goes to.
-        const std::string msg = RpcCodec::frame(*proc, tick.packed_args(d.batch));
-        for (int id : d.to) {
+        const std::string msg = RpcCodec::frame(*proc, tick.args(i));
+        for (int id : tick.to(i)) {
             PeerLink* l = connected_link(id);
             if (l && send_message(*l, msg, true)) ++perf_.rpcs;
         }

@@ -22,13 +22,24 @@ struct Got {
     Json list = Json::array();
 };
 
+// One batch as the client reads it: the packed arguments decoded.
+Got decode(std::string_view args) {
+    const Json a = Json::from_msgpack(args.begin(), args.end());
+    auto ints = [](const Json& l) {
+        std::vector<int32_t> out;
+        for (const Json& v : l) out.push_back(v.get<int32_t>());
+        return out;
+    };
+    return {ints(a.at(0)), ints(a.at(1)), ints(a.at(2)), a.at(3)};
+}
+
 // The batches of one tick by player.
 std::map<int, Got> by_player(const EventBatcher::Tick& t) {
     std::map<int, Got> out;
-    for (const auto& d : t.deliveries)
-        for (int id : d.to) {
+    for (size_t i = 0; i < t.size(); ++i)
+        for (int id : t.to(i)) {
             EXPECT_FALSE(out.contains(id)) << "player " << id << " got two batches";
-            out[id] = {d.batch.pos, d.batch.st, d.batch.mon, t.list(d.batch)};
+            out[id] = decode(t.args(i));
         }
     return out;
 }
@@ -130,6 +141,83 @@ TEST(EventBatcher, TwoStepsInOneTickTravelBothButCountOnceForSight) {
     EXPECT_TRUE(sees(f.q, 1, 2));
 }
 
+// A player whose sight changed or who chatted gets its cell's batch with its own entries
+// spliced in; the others of the cell share the batch as it is. Two ticks, sight lost and
+// found both ways, each batch as the client reads it.
+TEST(EventBatcher, OwnEntriesAreSplicedIntoTheCellsBatch) {
+    Fixture f;
+    f.src.vitals = [](int id) -> std::optional<std::array<double, 4>> {
+        if (id == 3) return std::array<double, 4>{30, 10, 40, 20};
+        return std::nullopt;
+    };
+    f.step(1, {2, 2}, "down", false);   // cell (0, 0)
+    f.step(2, {5, 2}, "down", false);   // cell (0, 0), sees 1
+    f.step(3, {40, 2}, "up", false);    // cell (2, 0), alone
+    f.roster[4] = {NO_TILE, "down"};   // entered, not placed
+    f.tick();
+
+    const Json loot = Json::array({"l", Json::array({3, 3}), Json::array()});
+    const Json chat = Json::array({"c", 1, "Ann", "hai"});
+    auto far = [](int id) { return Json::array({"o", id}); };
+    struct Want {
+        int id;
+        std::vector<int32_t> pos, st, mon;
+        Json list;
+    };
+    auto check = [](std::map<int, Got> got, const std::vector<Want>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (const Want& w : want) {
+            ASSERT_TRUE(got.contains(w.id)) << "player " << w.id;
+            EXPECT_EQ(got[w.id].pos, w.pos) << "player " << w.id;
+            EXPECT_EQ(got[w.id].st, w.st) << "player " << w.id;
+            EXPECT_EQ(got[w.id].mon, w.mon) << "player " << w.id;
+            EXPECT_EQ(got[w.id].list, w.list) << "player " << w.id;
+        }
+    };
+
+    // 2 walks off 18 tiles from 1 and comes within 15 of 3, who steps towards it; 1 chats;
+    // a monster moves two cells from 2 and one from 3; loot falls for everyone.
+    f.step(2, {20, 2});
+    f.step(3, {35, 2}, "left");
+    f.q.chat(1, "Ann", "hai");
+    f.q.loot({3, 3}, Json::array());
+    f.q.mon_moved({1000, "slime", {50, 2}, 5, 9, "left", 0});
+    check(f.tick(), {
+        // Without its own line, and told that 2 went out of sight.
+        {1, {2, 20, 2, 3 + 4}, {}, {}, Json::array({loot, far(2)})},
+        // 1 gone, 3 come into sight with its vitals: after the cell's own news.
+        {2, {2, 20, 2, 3 + 4, 3, 35, 2, 2 + 4, 3, 35, 2, 2}, {3, 30, 10, 40, 20}, {1000, 50, 2, 2},
+         Json::array({chat, loot, far(1)})},
+        // Its sight did not change: 2 already counted it in. The cell's batch as it is.
+        {3, {2, 20, 2, 3 + 4, 3, 35, 2, 2 + 4}, {}, {1000, 50, 2, 2}, Json::array({chat, loot})},
+        {4, {}, {}, {}, Json::array({chat, loot})},
+    });
+    EXPECT_FALSE(sees(f.q, 1, 2));
+    EXPECT_TRUE(sees(f.q, 3, 2));
+
+    // 2 walks back: 1 is in sight again, 3 out of it. 1 gets the cell's batch as it is, 2
+    // the same with 1's place spliced in, and 3 only its loss.
+    f.step(2, {10, 2}, "left");
+    check(f.tick(), {
+        {1, {2, 10, 2, 2 + 4}, {}, {}, Json::array()},
+        {2, {2, 10, 2, 2 + 4, 1, 2, 2, 0}, {}, {}, Json::array({far(3)})},
+        {3, {}, {}, {}, Json::array({far(2)})},
+    });
+    EXPECT_TRUE(sees(f.q, 1, 2));
+    EXPECT_FALSE(sees(f.q, 3, 2));
+}
+
+// Two steps of one tick on both sides of a cell border reach the others in the order they
+// were taken, so the player is drawn where it stopped.
+TEST(EventBatcher, StepsAcrossACellBorderArriveInTheOrderTaken) {
+    Fixture f;
+    f.roster[1] = {{20, 0}, "down"};  // cell 1, sees both steps
+    f.step(2, {16, 0}, "left");       // cell 1
+    f.step(2, {15, 0}, "left");       // cell 0
+    auto got = f.tick();
+    EXPECT_EQ(got[1].pos, (std::vector<int32_t>{2, 16, 0, 2 + 4, 2, 15, 0, 2 + 4}));
+}
+
 TEST(EventBatcher, VitalsReachOnlyTheNearCellsAndAreRounded) {
     Fixture f;
     f.roster[1] = {{5, 5}, "down"};
@@ -169,10 +257,10 @@ TEST(EventBatcher, OneBatchPerCellIsSharedAndChatSkipsItsSender) {
     g.roster[2] = {{2, 2}, "down"};
     g.q.attack(1, {1, 1});
     const auto shared = g.q.flush(g.roster, g.src);
-    ASSERT_EQ(shared.deliveries.size(), 1u);
-    EXPECT_EQ(shared.deliveries[0].to, (std::vector<int>{1, 2}));
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(std::vector<int>(shared.to(0).begin(), shared.to(0).end()), (std::vector<int>{1, 2}));
     EXPECT_TRUE(g.q.idle());
-    EXPECT_TRUE(g.q.flush(g.roster, g.src).deliveries.empty());  // a quiet tick sends nothing
+    EXPECT_EQ(g.q.flush(g.roster, g.src).size(), 0u);  // a quiet tick sends nothing
 }
 
 TEST(EventBatcher, EnteringANewChunkBringsTheMonstersAround) {
@@ -214,37 +302,16 @@ TEST(EventBatcher, CellsAndDistancesHoldAtTheEndsOf32Bits) {
     EXPECT_TRUE(f.q.seen_by(2)->empty());
 }
 
-// The batch is packed without building its JSON first: the bytes must be the ones the
-// JSON packs to, at every integer and list length where MessagePack changes form.
-TEST(EventBatcher, PackedBatchesAreTheBytesTheirJsonPacksTo) {
-    const std::vector<int32_t> edges = {0, 1, 31, 127, 128, 255, 256, 65535, 65536, INT32_MAX, -1, -32, -33, -128,
-                                        -129, -32768, -32769, INT32_MIN};
-    for (size_t n : {size_t{0}, size_t{15}, size_t{16}, size_t{65535}, size_t{65536}}) {
-        EventBatcher::Tick t;
-        t.ops.push_back({Json::array({"a", 7}), {}});
-        t.ops.push_back({Json::array({"c", 2, "Bob", "h\u00e4i"}), {}});
-        for (auto& op : t.ops) Json::to_msgpack(op.json, op.packed);
-        EventBatcher::Batch b;
-        for (size_t i = 0; i < n; ++i) b.pos.push_back(edges[i % edges.size()]);
-        b.st = edges;
-        b.mon = {INT32_MIN, -5, 5};
-        for (size_t i = 0; i < std::min<size_t>(n, 40); ++i) b.list.push_back(static_cast<uint32_t>(i % 2));
-        const std::vector<uint8_t> want = Json::to_msgpack(t.args(b));
-        const std::string got = t.packed_args(b);
-        ASSERT_EQ(got, std::string(want.begin(), want.end())) << "list length " << n;
-    }
-}
-
 // A record the client would refuse (a non-finite number) costs its own entry, not the tick.
 TEST(EventBatcher, AnUnsendableEntryIsLeftOutOfAnOtherwiseWholeBatch) {
     Fixture f;
     f.roster[1] = {{1, 1}, "down"};
     f.q.node("set", Json{{"c", Json::array({2, 2})}, {"n", std::numeric_limits<double>::quiet_NaN()}});
     f.q.attack(1, {1, 1});
-    const EventBatcher::Tick t = f.q.flush(f.roster, f.src);
-    ASSERT_EQ(t.deliveries.size(), 1u);
-    EXPECT_EQ(t.list(t.deliveries[0].batch), Json::array({Json::array({"a", 1})}));
-    const std::string msg = RpcCodec::frame(*RpcCatalogue::find("_cl_batch"), t.packed_args(t.deliveries[0].batch));
+    const EventBatcher::Tick& t = f.q.flush(f.roster, f.src);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(decode(t.args(0)).list, Json::array({Json::array({"a", 1})}));
+    const std::string msg = RpcCodec::frame(*RpcCatalogue::find("_cl_batch"), t.args(0));
     const auto back = RpcCodec::decode(msg, msg.size());
     EXPECT_EQ(back.status, RpcCodec::Status::ok);
 }

@@ -1,0 +1,51 @@
+// Batches are packed without building their JSON first: the bytes must be the ones the
+// JSON packs to, at every integer, list length and text length where MessagePack
+// changes form.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/json.hpp"
+#include "net/msgpack_pack.hpp"
+
+namespace tavri::test {
+namespace {
+
+using Json = engine::Json;
+
+std::string json_bytes(const Json& j) {
+    const std::vector<uint8_t> b = Json::to_msgpack(j);
+    return std::string(b.begin(), b.end());
+}
+
+TEST(MsgpackPack, IntegersAndListsPackAsTheirJsonDoes) {
+    const std::vector<int64_t> edges = {0, 1, 31, 127, 128, 255, 256, 65535, 65536, INT32_MAX, 4294967295LL,
+                                        4294967296LL, INT64_MAX, -1, -32, -33, -128, -129, -32768, -32769,
+                                        INT32_MIN, INT32_MIN - 1LL, INT64_MIN};
+    for (size_t n : {size_t{0}, size_t{15}, size_t{16}, size_t{65535}, size_t{65536}}) {
+        Json want = Json::array();
+        std::string got;
+        MsgpackPack::put_array_head(got, n);
+        for (size_t i = 0; i < n; ++i) {
+            want.push_back(edges[i % edges.size()]);
+            MsgpackPack::put_int(got, edges[i % edges.size()]);
+        }
+        ASSERT_EQ(got, json_bytes(want)) << "list length " << n;
+    }
+}
+
+TEST(MsgpackPack, TextsPackAsTheirJsonDoes) {
+    for (size_t n : {size_t{0}, size_t{1}, size_t{31}, size_t{32}, size_t{255}, size_t{256}, size_t{65535}, size_t{65536}}) {
+        std::string text;
+        while (text.size() + 2 <= n) text += "\u00e4";  // two bytes each
+        if (text.size() < n) text += "o";
+        std::string got;
+        MsgpackPack::put_str(got, text);
+        ASSERT_EQ(got, json_bytes(Json(text))) << "text of " << n << " bytes";
+    }
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -88,6 +88,16 @@ ENetPeer* open_client(const std::string& addr, bool resolve_names, int port, uin
     return peer;
 }
 
+// Encrypts a link's waiting output into its session's outgoing records. It touches that
+// link alone, so links can be done on several threads at once.
+void seal_waiting(PeerLink& l) noexcept {
+    l.tls->write(l.out_plain);
+    OPENSSL_cleanse(l.out_plain.data(), l.out_plain.size());
+    l.out_plain.clear();
+    // A peer that once got a roster keeps no roster-sized buffer.
+    if (l.out_plain.capacity() > Net::OUT_KEEP_BYTES) std::string().swap(l.out_plain);
+}
+
 std::string& trusted_cert_override() {
     static std::string path;
     return path;
@@ -301,6 +311,8 @@ Net::Error Net::start_server(const Json& cfg) {
     m.pending.clear();
     traffic_ = {};
     if (!m.jobs) m.jobs = std::make_unique<engine::JobQueue>(SERVER_WORKERS, [] { OPENSSL_thread_stop(); });
+    m.sealers = std::make_unique<WorkerPool>(m.seal_threads ? m.seal_threads : WorkerPool::fitting(SEAL_THREADS),
+                                             [] { OPENSSL_thread_stop(); });
     m.mode = Impl::Mode::server;
     m.my_id = 1;
     hosted_port = bound_port(h);
@@ -325,6 +337,7 @@ void Net::stop() {
     // Workers end here, not at exit: the TLS library's per-thread state can only be freed
     // by a worker while the library is still up, and a job may still hold the server core.
     m.jobs.reset();
+    m.sealers.reset();
     m.links.clear();
     m.tls.reset();
     m.timers.clear();
@@ -442,6 +455,8 @@ std::string Net::peer_ip(int id) const {
 }
 
 void Net::set_server_factory(ServerFactory factory) { factory_ = std::move(factory); }
+
+void Net::set_seal_threads(unsigned threads) { impl_->seal_threads = threads; }
 
 void Net::run_leaving(int id) {
     PeerLink* l = link(id);
@@ -888,35 +903,53 @@ void Net::send_secure(PeerLink& l, std::string_view msg) {
     }
 }
 
-bool Net::push_secure(PeerLink& l, bool force) {
+Net::Output Net::output_state(PeerLink& l, bool force) {
     if (l.out_plain.empty() || !l.peer || !l.tls) {
         OPENSSL_cleanse(l.out_plain.data(), l.out_plain.size());
         l.out_plain.clear();
         l.out_listed = false;
-        return true;
+        return Output::none;
     }
     // While the transport still queues what it could not send yet (its window is full),
     // the rest waits here: its queue is walked on every service, ours is not.
     if (l.tls_busy || (!force && !enet_list_empty(&l.peer->outgoingCommands) && l.peer->reliableDataInTransit > 0))
-        return false;
-    l.tls->write(l.out_plain);
-    OPENSSL_cleanse(l.out_plain.data(), l.out_plain.size());
-    l.out_plain.clear();
-    // A peer that once got a roster keeps no roster-sized buffer.
-    if (l.out_plain.capacity() > OUT_KEEP_BYTES) std::string().swap(l.out_plain);
+        return Output::held;
+    return Output::ready;
+}
+
+bool Net::push_secure(PeerLink& l, bool force) {
+    const Output state = output_state(l, force);
+    if (state != Output::ready) return state == Output::none;
+    seal_waiting(l);
     l.out_listed = false;
     flush_tls(l);
     return true;
 }
 
 void Net::flush_output() {
-    std::vector<int>& line = impl_->out_line;
+    Impl& m = *impl_;
+    std::vector<int>& line = m.out_line;
+    std::vector<PeerLink*>& ready = m.out_ready;
+    ready.clear();
     size_t kept = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         PeerLink* l = link(line[i]);
-        if (l && l->out_listed && !push_secure(*l, false)) line[kept++] = line[i];
+        if (!l || !l->out_listed) continue;
+        const Output state = output_state(*l, false);
+        if (state == Output::held) line[kept++] = line[i];
+        else if (state == Output::ready) ready.push_back(l);
     }
     line.resize(kept);
+    // Each link's session is its own, so they are encrypted side by side; what goes to the
+    // transport then goes from here, link by link in the line's order.
+    if (m.sealers) m.sealers->run(ready.size(), [&ready](size_t i) { seal_waiting(*ready[i]); }, SEAL_GRAIN);
+    else
+        for (PeerLink* l : ready) seal_waiting(*l);
+    for (PeerLink* l : ready) {
+        l->out_listed = false;
+        flush_tls(*l);
+    }
+    ready.clear();
 }
 
 bool Net::send_message(PeerLink& l, const std::string& msg, bool reliable) {

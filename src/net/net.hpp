@@ -80,6 +80,10 @@ public:
     static constexpr int LOGINS_PER_ADDRESS = 1;
     static constexpr int LOGINS_RUNNING = 8;
     static constexpr int SERVER_WORKERS = 2;
+    // Threads that encrypt a tick's output to the peers, the main one included, at most;
+    // and the fewest peers worth waking one more of them for.
+    static constexpr unsigned SEAL_THREADS = 4;
+    static constexpr size_t SEAL_GRAIN = 16;
     static constexpr int PROTO = 1;
     static constexpr size_t LOGIN_MAX_BYTES = 1024;
     static constexpr const char* SERVER_DIR = "server";
@@ -201,6 +205,9 @@ public:
     // Server: runs `work` on the worker threads; the function it returns runs on
     // the main loop in a later poll().
     void run_job(std::function<std::function<void()>()> work);
+    // Server: how many threads encrypt the output, the main one included (0: as many as
+    // the machine has, up to SEAL_THREADS); taken by the next start_server().
+    void set_seal_threads(unsigned threads);
 
     // --- the main loop -------------------------------------------------------
     // Services the transport, runs due timers and, on the server, the 0.1 s tick:
@@ -404,6 +411,10 @@ private:
     void flush_tls(PeerLink& link);
     // Encrypts and hands the transport a link's waiting output; false while it is held back.
     bool push_secure(PeerLink& link, bool force);
+    enum class Output { none, held, ready };
+    // Whether a link's waiting output may be encrypted now; a link with none (or no
+    // longer a way to send it) leaves the line.
+    Output output_state(PeerLink& link, bool force);
     void flush_output();
     bool send_message(PeerLink& link, const std::string& msg, bool reliable);
     void drop_later(int id, double delay);

@@ -17,6 +17,7 @@
 #include "net/net_timers.hpp"
 #include "net/openssl_ptr.hpp"
 #include "net/peer_link.hpp"
+#include "net/worker_pool.hpp"
 
 namespace tavri {
 
@@ -68,6 +69,11 @@ struct Net::Impl {
     int handshakes_running = 0;
     int logins_running = 0;
     std::vector<int> out_line;  // links with secure output waiting (PeerLink::out_plain)
+    // Server: encrypts the links' waiting output in parallel, each link on one thread;
+    // the transport is only ever called from the main loop. Kept for the life of the server.
+    std::unique_ptr<WorkerPool> sealers;
+    unsigned seal_threads = 0;         // asked for; 0 is the machine's share
+    std::vector<PeerLink*> out_ready;  // reused by every flush
 
     bool encrypted() const { return tls != nullptr; }
     // The receiving process as a routing-table mode bit (0 when off).

@@ -29,6 +29,9 @@ SslCtxPtr TlsContext::make_server(EVP_PKEY* key, X509* cert) {
     // Every login is a fresh handshake; tickets would only cost bytes.
     SSL_CTX_set_num_tickets(ctx.get(), 0);
     SSL_CTX_set_session_cache_mode(ctx.get(), SSL_SESS_CACHE_OFF);
+    // A session keeps no record buffers of its own between writes: a thousand of them each
+    // holding two would be cold for the next tick, while a freed one is reused still warm.
+    SSL_CTX_set_mode(ctx.get(), SSL_MODE_RELEASE_BUFFERS);
     return ctx;
 }
 

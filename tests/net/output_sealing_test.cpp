@@ -1,0 +1,69 @@
+// The dedicated server's output to many peers at once, encrypted on the main loop alone or
+// shared out over several threads: every peer reads what was sent to it, in the order sent.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net_harness.hpp"
+
+namespace tavri::test {
+namespace {
+
+struct ManyPeers : ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ManyPeers, EachPeerReadsItsMessagesInTheOrderSent) {
+    // Enough peers that a frame's output is shared out over several threads.
+    constexpr int PEERS = 3 * static_cast<int>(Net::SEAL_GRAIN);
+    Net server;
+    server.set_seal_threads(GetParam());
+    server.set_server_factory([](Net&, const Json&) { return std::make_unique<FakeServer>(); });
+    ASSERT_EQ(server.start_server(Json{{"port", 0}, {"max_players", PEERS}}), Net::Error::ok);
+    ScopedDataDir data(server_cert_pem());
+
+    std::vector<std::unique_ptr<Net>> peers;
+    std::vector<std::vector<std::string>> got(PEERS), sent(PEERS);
+    int logged_in = 0;
+    std::vector<std::function<void(double)>> steps{step(server)};
+    for (int i = 0; i < PEERS; ++i) {
+        auto c = std::make_unique<Net>();
+        c->source_ip = "127.0.7." + std::to_string(i + 1);  // one address each: no per-address turn to wait for
+        c->heard = [&got, i](int, const RpcProcedure& p, const Json& args) {
+            if (p.name == std::string_view("_cl_notice")) got[i].push_back(args[0].get<std::string>());
+        };
+        c->online_result.connect([&logged_in](bool ok, std::string) { logged_in += ok; });
+        c->connect_online("127.0.0.1", server.hosted_port, "u" + std::to_string(i), "good");
+        steps.push_back(step(*c));
+        peers.push_back(std::move(c));
+    }
+    ASSERT_TRUE(pump(steps, [&] { return logged_in == PEERS; }, 60));
+
+    // Rounds frame after frame while the peers read nothing. The large message of the second
+    // round fills a peer's transport window, so the rounds after it wait their turn.
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < PEERS; ++i) {
+            for (int j = 0; j < 5; ++j) {
+                const size_t filler = round == 1 && j == 2 ? 100000 : static_cast<size_t>(i * 37 + j * 11) % 300;
+                std::string text = "r" + std::to_string(round) + " p" + std::to_string(i) + " m" + std::to_string(j) +
+                                   " " + std::string(filler, static_cast<char>('a' + (i + j) % 26));
+                ASSERT_TRUE(server.send_rpc(peers[i]->my_id(), "_cl_notice", Json::array({text})));
+                sent[i].push_back(std::move(text));
+            }
+        }
+        server.poll(0);
+    }
+    ASSERT_TRUE(pump(steps, [&] {
+        for (int i = 0; i < PEERS; ++i)
+            if (got[i].size() < sent[i].size()) return false;
+        return true;
+    }, 60));
+    for (int i = 0; i < PEERS; ++i) EXPECT_EQ(got[i], sent[i]) << "peer " << i;
+    EXPECT_EQ(server.stats().total(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SealThreads, ManyPeers, ::testing::Values(1u, 4u),
+                         [](const ::testing::TestParamInfo<unsigned>& p) { return std::to_string(p.param); });
+
+}  // namespace
+}  // namespace tavri::test

@@ -41,13 +41,7 @@ constexpr double STEP = 1.0 / 60.0;
 const char* const PHASES[] = {"snow", "night", "rain", "night>rain", "rain>snow"};
 
 // The wall-clock moment where a phase begins under the packaged settings.
-double start_of(const tavri::WeatherSettings& cfg, const std::string& phase) {
-    for (size_t i = 0; i < cfg.order.size(); ++i) {
-        const double t = cfg.phase_seconds * double(i) + 1 - cfg.time_offset;
-        if (cfg.phase_at(t) == phase) return t - 1;
-    }
-    return 0;
-}
+double start_of(const tavri::WeatherSettings& cfg, const std::string& phase) { return cfg.moment_in(phase, 1) - 1; }
 
 bool touches(const engine::Rect& a, const engine::Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;

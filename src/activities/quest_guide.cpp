@@ -66,7 +66,7 @@ void QuestGuide::build() {
     }
     if (world.mode() != World::Mode::server)
         drawing_ = world.layers().add_painter(WorldLayers::QUEST_GUIDE,
-                                              [this](engine::Canvas& c, const engine::Rect&) { draw(c); });
+                                              [this](engine::Canvas& c, const engine::Rect& view) { draw(c, view); });
 }
 
 void QuestGuide::save() const {
@@ -271,10 +271,13 @@ std::optional<Cell> QuestGuide::item_target(Context& cx, int64_t item) {
     return cx.mapped(*found);
 }
 
-void QuestGuide::draw(engine::Canvas& canvas) const {
+void QuestGuide::draw(engine::Canvas& canvas, const engine::Rect& view) const {
     if (points_.empty()) return;
     const double t = clock_;
+    // The largest dot with its shadow reaches 10 pixels from its centre.
+    const engine::Rect near = view.grow(11);
     for (size_t i = 0; i + 1 < points_.size(); i += 2) {
+        if (!near.contains(points_[i])) continue;
         const double w = 0.5 + 0.5 * std::sin(6 * t - 0.7 * double(i));
         const float r = float(6 + 2 * w);
         canvas.fill_circle(points_[i], r + 2, {0, 0, 0, 0.45f});

@@ -64,7 +64,8 @@ public:
     void tick(double dt);
     // Chooses the target and the path now.
     void recompute();
-    void draw(engine::Canvas& canvas) const;
+    // Only what reaches into `view` (world pixels) is drawn.
+    void draw(engine::Canvas& canvas, const engine::Rect& view) const;
 
     const std::string& label() const { return label_; }
     // Cell centres in world pixels; the last one carries the ring.

@@ -110,7 +110,6 @@ void MapView::evict() {
 }
 
 void MapView::draw_ground(engine::Canvas& canvas, const engine::Rect& view) {
-    ++stamp_;
     draw_chunks(canvas, 0, view);
     draw_pictures(canvas, GROUND, view);
 }
@@ -150,7 +149,11 @@ void MapView::draw_signs(engine::Canvas& canvas, const engine::Rect& view, engin
     }
 }
 
-void MapView::finish_frame() { evict(); }
+void MapView::finish_frame() {
+    // A frame may draw the ground in several parts: the frame ends here, not at each part.
+    evict();
+    ++stamp_;
+}
 
 void MapView::draw(engine::Canvas& canvas, const engine::Rect& view, std::vector<Figure> figures,
                    engine::FontLibrary* fonts) {

@@ -103,9 +103,13 @@ void Weather::draw(engine::Canvas& canvas) {
         l.cloud_strength = weight("rain");
     }
     l.t = t_;
-    veil_.draw(canvas, l, s);
-    particles_.draw(canvas, weight("snow"), weight("rain"));
-    if (flash_ > 0) canvas.fill_rect({0, 0, s.x, s.y}, {0.9f, 0.93f, 1.0f, float(flash_)});
+    for (const engine::Rect& part : open_parts ? open_parts(r) : std::vector<engine::Rect>{r}) {
+        canvas.push_clip({part.pos() - r.pos(), part.size()});
+        veil_.draw(canvas, l, s);
+        particles_.draw(canvas, weight("snow"), weight("rain"));
+        if (flash_ > 0) canvas.fill_rect({0, 0, s.x, s.y}, {0.9f, 0.93f, 1.0f, float(flash_)});
+        canvas.pop_clip();
+    }
     canvas.pop_transform();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/rng.hpp"
 #include "engine/core/signal.hpp"
@@ -31,6 +32,8 @@ public:
     // The target's position on the screen (the player's foot point); the night light is
     // centred on its cell. Unset: the light sits in the middle of the screen.
     std::function<std::optional<engine::Vec2>()> target;
+    // The parts of the layer's rectangle to draw (global units). Unset: all of it.
+    std::function<std::vector<engine::Rect>(const engine::Rect&)> open_parts;
     engine::Signal<const std::string&> phase_changed;
 
     std::string status_text() const;

@@ -1,5 +1,6 @@
 #include "world/weather_particles.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavri {
@@ -54,6 +55,14 @@ const engine::TextureRef& WeatherParticles::flake_sprite(float radius) const {
     return k >= 0 && size_t(k) < sprites_.size() ? sprites_[size_t(k)] : none;
 }
 
+engine::Rect WeatherParticles::visible_area(const engine::Canvas& canvas) {
+    const engine::Transform2D& tr = canvas.transform();
+    const auto clip = canvas.clip();
+    if (!clip || tr.scale <= 0) return {-1e9f, -1e9f, 2e9f, 2e9f};
+    const engine::Vec2 a = tr.inverse(clip->pos()), b = tr.inverse(clip->end());
+    return {a, b - a};
+}
+
 double WeatherParticles::wind(double t) { return 35 * std::sin(0.25 * t) + 20 * std::sin(0.11 * t); }
 
 size_t WeatherParticles::moving_flakes(double snow_w) const { return snow_w > 0.01 ? share(flakes_.size(), snow_w) : 0; }
@@ -94,6 +103,13 @@ void WeatherParticles::update(double dt, double t, engine::Vec2 screen, double s
 }
 
 void WeatherParticles::draw(engine::Canvas& canvas, double snow_w, double rain_w) const {
+    // Drawn part by part, what lies wholly outside the clip is passed over.
+    const engine::Rect seen = visible_area(canvas);
+    auto shown = [&](engine::Vec2 a, engine::Vec2 b, float margin) {
+        const engine::Rect box{std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin,
+                               std::abs(a.x - b.x) + 2 * margin, std::abs(a.y - b.y) + 2 * margin};
+        return box.intersects(seen);
+    };
     if (const size_t nd = moving_drops(rain_w)) {
         const engine::Color c = drop_color(rain_w);
         for (size_t i = 0; i < nd; ++i) {
@@ -101,7 +117,8 @@ void WeatherParticles::draw(engine::Canvas& canvas, double snow_w, double rain_w
             // Each streak trails back along its own direction of fall.
             const double len = std::hypot(gust_, double(d.speed));
             const engine::Vec2 dir{float(gust_ / len), float(d.speed / len)};
-            canvas.line(d.pos, d.pos - dir * d.length, c, 1.5f);
+            const engine::Vec2 tail = d.pos - dir * d.length;
+            if (shown(d.pos, tail, 1)) canvas.line(d.pos, tail, c, 1.5f);
         }
     }
     if (const size_t nf = moving_flakes(snow_w)) {
@@ -112,7 +129,7 @@ void WeatherParticles::draw(engine::Canvas& canvas, double snow_w, double rain_w
             const Flake& f = flakes_[i];
             const engine::TextureRef& sprite = flake_sprite(f.radius);
             const float at = sprite_centre(sprite);
-            canvas.draw(sprite, {f.pos.x - at, f.pos.y - at}, o);
+            if (shown(f.pos, f.pos, at + 1)) canvas.draw(sprite, {f.pos.x - at, f.pos.y - at}, o);
         }
     }
 }

@@ -43,6 +43,8 @@ public:
     const std::vector<Drop>& drops() const { return drops_; }
 
 private:
+    // The clip in the canvas' current units; everything without a clip.
+    static engine::Rect visible_area(const engine::Canvas& canvas);
     std::vector<Flake> flakes_;
     std::vector<Drop> drops_;
     std::vector<engine::TextureRef> sprites_;  // by radius in quarter pixels

@@ -117,4 +117,12 @@ double WeatherSettings::time_left_at(double unix_seconds) const {
     return phase_seconds - std::fmod(cycle_clock(*this, unix_seconds), phase_seconds);
 }
 
+double WeatherSettings::moment_in(const std::string& phase, double into) const {
+    for (size_t i = 0; i < order.size(); ++i) {
+        const double t = phase_seconds * double(i) + into - time_offset;
+        if (phase_at(t) == phase) return t;
+    }
+    return 0;
+}
+
 }  // namespace tavri

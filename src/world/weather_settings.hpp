@@ -41,6 +41,9 @@ struct WeatherSettings {
     std::string phase_at(double unix_seconds) const;
     // Seconds to the next phase; 0 while a phase is forced.
     double time_left_at(double unix_seconds) const;
+    // A wall-clock moment `into` seconds after the first turn of `phase` begins; 0 for a
+    // phase not in the order.
+    double moment_in(const std::string& phase, double into) const;
 };
 
 }  // namespace tavri

@@ -16,6 +16,7 @@
 #include "core/sound.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
+#include "engine/gfx/uncovered.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/gfx/font_library.hpp"
@@ -168,6 +169,7 @@ void World::build_hud() {
         if (player_hidden_) return std::nullopt;
         return cam_.world_to_screen(movement_->foot_position());
     };
+    weather_->open_parts = [this](const engine::Rect& r) { return open_parts(r); };
     weather_->phase_changed.connect(*this, [this](const std::string& name) { sys("Cuaca berganti: " + name + "."); });
     if (hud_) hud_->build();
 }
@@ -623,12 +625,31 @@ std::string World::level_text() const {
     return t;
 }
 
-void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size) {
+std::vector<engine::Rect> World::open_parts(const engine::Rect& view) {
+    if (!hud_) return {view};
+    return engine::uncovered(view, hud_->covered());
+}
+
+void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size, const std::vector<engine::Rect>& parts) {
     if (!view_) return;
-    using L = WorldLayers;
     cam_.viewport = view_size;
-    canvas.push_transform(cam_.transform());
-    const engine::Rect seen = cam_.visible_rect();
+    const engine::Transform2D tr = cam_.transform();
+    const engine::Rect visible = cam_.visible_rect();
+    for (const engine::Rect& part : parts) {
+        canvas.push_clip(part);
+        canvas.push_transform(tr);
+        // What lies outside the part is not even looked at; a pixel more each way keeps
+        // rounding from losing an edge.
+        const engine::Vec2 a = tr.inverse(part.pos()), b = tr.inverse(part.end());
+        draw_part(canvas, visible.intersect(engine::Rect{a, b - a}.grow(1)));
+        canvas.pop_transform();
+        canvas.pop_clip();
+    }
+    view_->finish_frame();
+}
+
+void World::draw_part(engine::Canvas& canvas, const engine::Rect& seen) {
+    using L = WorldLayers;
     const engine::Vec2 foot = movement_->foot_position();
     auto* fonts = gui() ? &engine::FontLibrary::global() : nullptr;
     auto paint = [&](int lo, int hi) { layers_.paint(canvas, seen, lo, hi); };
@@ -670,8 +691,6 @@ void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size) {
     paint(L::PLAYER_TEXT, L::FLOATS);
     if (fonts) effects_.draw_floats(canvas, *fonts);
     paint(L::FLOATS, std::numeric_limits<int>::max());
-    view_->finish_frame();
-    canvas.pop_transform();
 }
 
 }  // namespace tavri

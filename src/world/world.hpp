@@ -197,14 +197,20 @@ public:
     void save();
     // The window's close request.
     void on_close_request();
-    // Drawing, for the view control: the whole map frame under the camera.
-    void draw_world(engine::Canvas& canvas, engine::Vec2 view_size);
+    // Drawing, for the view control: the map frame under the camera, in each of `parts`
+    // of the view (its own units) only.
+    void draw_world(engine::Canvas& canvas, engine::Vec2 view_size, const std::vector<engine::Rect>& parts);
+    // The parts of `view` (world layer units) that the head-up display's opaque panels
+    // leave open: the world and its weather are drawn there only.
+    std::vector<engine::Rect> open_parts(const engine::Rect& view);
 
 protected:
     void on_ready() override;
     void on_exit_tree() override;
 
 private:
+    // One open part of the view: `seen` is the world rectangle it shows.
+    void draw_part(engine::Canvas& canvas, const engine::Rect& seen);
     static Mode read_mode();
     void load_character();
     void sync_look();

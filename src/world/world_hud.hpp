@@ -6,6 +6,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/gfx/geometry.hpp"
 
 namespace tavri {
 
@@ -27,6 +30,9 @@ public:
     virtual bool action(const std::string& name) = 0;
     // Escape with no window open (the in-game menu); true when taken.
     virtual bool escape() = 0;
+    // The parts of the screen (world layer units) that panels of the display hide whole,
+    // so that nothing under them need be drawn.
+    virtual std::vector<engine::Rect> covered() const { return {}; }
 
     static void install(Factory factory);
     static std::unique_ptr<WorldHud> make(World& world);

@@ -12,11 +12,11 @@ WorldView::WorldView(World& world) : world_(world) {
 
 void WorldView::draw(engine::Canvas& canvas) {
     const engine::Rect r = global_rect();
-    canvas.push_clip(r);
+    std::vector<engine::Rect> parts = world_.open_parts(r);
+    for (engine::Rect& p : parts) p = {p.pos() - r.pos(), p.size()};
     canvas.push_transform({r.pos(), 1.f});
-    world_.draw_world(canvas, r.size());
+    world_.draw_world(canvas, r.size(), parts);
     canvas.pop_transform();
-    canvas.pop_clip();
 }
 
 bool WorldView::gui_input(const engine::InputEvent& e) {

@@ -290,13 +290,30 @@ TEST_F(QuestGuideTest, LongPathEndsAtItsSeventiethCell) {
     // Drawn: dots along the corridor, the ring and the label at the end.
     auto canvas = engine::Canvas::offscreen(64 * 8, 64 * 3);
     canvas->clear({0.2f, 0.3f, 0.2f, 1});
-    canvas->push_transform({{-64.f * 84, 0}, 1.f});
-    guide->draw(*canvas);
-    canvas->pop_transform();
-    const engine::Image img = canvas->read_pixels();
+    const engine::Color ground{0.2f, 0.3f, 0.2f, 1};
+    auto draw = [&](const engine::Rect& view) {
+        canvas->clear(ground);
+        canvas->push_transform({{-64.f * 84, 0}, 1.f});
+        guide->draw(*canvas, view);
+        canvas->pop_transform();
+        return canvas->read_pixels();
+    };
+    const engine::Image img = draw({64 * 84, 0, 64 * 8, 64 * 3});
     const engine::Pixel ring_centre = img.get(5 * 64 + 32, 96);
     EXPECT_GT(ring_centre.r, 200);
     EXPECT_GT(ring_centre.g, 170);
+
+    // Dots outside the view asked for are passed over; the ring is still drawn.
+    const engine::Image right = draw({64 * 88, 0, 64 * 4, 64 * 3});
+    const engine::Pixel bare = engine::Pixel::from(ground);
+    int dots_left = 0;
+    for (int y = 0; y < 64 * 3; ++y)
+        for (int x = 0; x < 64 * 4 - 11; ++x) {
+            dots_left += img.get(x, y) != bare;
+            EXPECT_EQ(right.get(x, y), bare);
+        }
+    EXPECT_GT(dots_left, 0);
+    EXPECT_EQ(right.get(5 * 64 + 32, 96), ring_centre);
 }
 
 TEST_F(QuestGuideTest, DotsVanishWhenDeadOrSwitchedOff) {

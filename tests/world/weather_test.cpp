@@ -62,6 +62,12 @@ TEST_F(WeatherTest, PhaseClockFollowsTheWallClock) {
     const WeatherSettings back = cfg({{"time_offset", -10}});
     EXPECT_EQ(back.phase_at(0), "rain");
     EXPECT_NEAR(back.time_left_at(0), 10, 1e-9);
+    // A moment into a phase's first turn, with and without the offset.
+    EXPECT_EQ(d.moment_in("night", 20), 320);
+    EXPECT_EQ(d.moment_in("snow", 0), 0);
+    EXPECT_EQ(shifted.moment_in("night", 20), 20);
+    EXPECT_EQ(shifted.moment_in("snow", 5), -295);
+    EXPECT_EQ(d.moment_in("fog", 20), 0);
 }
 
 TEST_F(WeatherTest, StatusTextRoundsTheSecondsLeftUp) {

@@ -40,6 +40,17 @@ bool Texture::opaque() const {
     return opaque_ == 1;
 }
 
+bool Texture::opaque_columns(int x0, int x1) const {
+    x0 = std::max(0, x0), x1 = std::min(w_, x1);
+    if (!source_ || source_->is_target() || x0 >= x1 || h_ <= 0) return false;
+    for (int y = 0; y < h_; ++y) {
+        const Pixel* row = source_->image.row(y_ + y) + x_;
+        for (int x = x0; x < x1; ++x)
+            if (row[x].a != 255) return false;
+    }
+    return true;
+}
+
 Image Texture::to_image() const {
     if (!source_ || source_->is_target()) return {};
     return source_->image.crop(x_, y_, w_, h_);

@@ -37,6 +37,9 @@ public:
     // Every pixel fully opaque (worked out once); never for a render target, whose
     // contents the CPU does not see.
     bool opaque() const;
+    // Every pixel of the columns from x0 up to x1 (its own pixels, end exclusive) fully
+    // opaque, in every row; never for a render target.
+    bool opaque_columns(int x0, int x1) const;
 
     Texture(std::shared_ptr<TextureSource> source, int x, int y, int w, int h, Filter filter);
 

@@ -292,6 +292,10 @@ void HudFrame::frame(double dt) {
     if (landscape_) landscape_->frame(dt);
 }
 
+std::vector<engine::Rect> HudFrame::covered() const {
+    return landscape_ ? landscape_->covered() : std::vector<engine::Rect>{};
+}
+
 bool HudFrame::action(const std::string& name) {
     if (name == "skill_attack") return use_skill("attack"), true;
     if (name == "skill_defense") return use_skill("defense"), true;

@@ -56,6 +56,7 @@ public:
     void frame(double dt) override;
     bool action(const std::string& name) override;
     bool escape() override;
+    std::vector<engine::Rect> covered() const override;
 
     // Lays every piece out for the current window (also after the pad is switched).
     void layout_hud();

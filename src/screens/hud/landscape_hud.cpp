@@ -1,6 +1,7 @@
 #include "screens/hud/landscape_hud.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/assets.hpp"
 #include "core/inventory.hpp"
@@ -188,6 +189,19 @@ void LandscapeHud::layout(Vec2 vs) {
     weight_->set_position(g_.weight_pos);
     layout_pad_and_quest_log();
     refresh();
+}
+
+std::vector<Rect> LandscapeHud::covered() const {
+    std::vector<Rect> out;
+    for (const engine::NinePatchPanel* p : {left_bg_, right_bg_}) {
+        const Rect r = p->opaque_rect();
+        const float k = p->global_scale();
+        // Whole pixels inside what the panel hides.
+        const float x0 = std::ceil(r.x * k), y0 = std::ceil(r.y * k);
+        const float x1 = std::floor((r.x + r.w) * k), y1 = std::floor((r.y + r.h) * k);
+        if (!r.empty() && x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    return out;
 }
 
 void LandscapeHud::place_figure() {

@@ -63,6 +63,8 @@ public:
     // Moves the weight line 2 units below `r` when it would overlap it.
     void keep_weight_below(const engine::Rect& r);
     const LandscapeGeometry& geometry() const { return g_; }
+    // What the side panels hide whole, in the units of the root the display is drawn in.
+    std::vector<engine::Rect> covered() const;
 
     // The cell actions (also what a test presses).
     void bag_tap(int i, int64_t held_ms);

@@ -18,14 +18,7 @@ namespace {
 constexpr double STEP = 1.0 / 60.0;
 
 // A wall-clock moment a little into the phase, under the packaged settings.
-double moment_of(const std::string& phase) {
-    const WeatherSettings cfg = WeatherSettings::load();
-    for (size_t i = 0; i < cfg.order.size(); ++i) {
-        const double t = cfg.phase_seconds * double(i) + 20 - cfg.time_offset;
-        if (cfg.phase_at(t) == phase) return t;
-    }
-    return 0;
-}
+double moment_of(const std::string& phase) { return WeatherSettings::load().moment_in(phase, 20); }
 
 }  // namespace
 

@@ -66,6 +66,13 @@ bool put_checked(std::string& out, const Json& op) {
     return false;
 }
 
+// An id in the high half in an order that sorts as the ids do, a place in the low half.
+uint64_t sight_key(int id, uint32_t place) {
+    return (uint64_t{static_cast<uint32_t>(id) ^ 0x80000000u} << 32) | place;
+}
+
+int key_id(uint64_t key) { return static_cast<int>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u); }
+
 template <size_t N>
 void put_nums(std::string& out, const std::array<int32_t, N>& nums, size_t count) {
     for (size_t i = 0; i < count; ++i) Pack::put_int(out, nums[i]);
@@ -242,11 +249,15 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
 
     // Players by cell.
     members_.clear();
-    for (const auto& [id, spot] : roster)
+    ids_.clear();
+    for (const auto& [id, spot] : roster) {
+        ids_.push_back(id);
         if (!spot.tile.is_none())
-            members_.push_back({cell_of(spot.tile.x, GRID), cell_of(spot.tile.y, GRID), id, &spot});
+            members_.push_back({cell_of(spot.tile.x, GRID), cell_of(spot.tile.y, GRID), id, spot.tile, &spot});
+    }
     std::sort(members_.begin(), members_.end(),
               [](const Member& a, const Member& b) { return std::tie(a.cx, a.cy, a.id) < std::tie(b.cx, b.cy, b.id); });
+    now_.resize(members_.size());
 
     // Waiting vitals become events at their players' tiles: each player's latest, by id.
     std::stable_sort(statq_.begin(), statq_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -330,28 +341,35 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
         erase_sorted(vis_[b], a);
     };
     for (const auto& [mover, tile] : movers_) {
-        if (!roster.contains(mover)) continue;
-        now_.clear();
+        if (!in_roster(mover)) continue;
+        size_t found = 0;
         const int32_t cx0 = cell_of(clamp32(int64_t{tile.x} - AOI), GRID), cx1 = cell_of(clamp32(int64_t{tile.x} + AOI), GRID);
         const int32_t cy0 = cell_of(clamp32(int64_t{tile.y} - AOI), GRID), cy1 = cell_of(clamp32(int64_t{tile.y} + AOI), GRID);
         for (int64_t cx = cx0; cx <= cx1; ++cx)
-            for (auto m = first_at(members_, cx, cy0); m != members_.end() && m->cx == cx && m->cy <= cy1; ++m)
-                if (m->id != mover && chebyshev(m->spot->tile, tile) <= AOI) now_.emplace_back(m->id, m->spot);
-        std::sort(now_.begin(), now_.end());
+            for (auto m = first_at(members_, cx, cy0); m != members_.end() && m->cx == cx && m->cy <= cy1; ++m) {
+                // Written always and kept when in sight: whether one is, is a coin toss the
+                // processor cannot guess, and a wrong guess costs more than the write.
+                now_[found] = sight_key(m->id, static_cast<uint32_t>(m - members_.begin()));
+                found += m->id != mover && chebyshev(m->tile, tile) <= AOI;
+            }
+        std::sort(now_.begin(), now_.begin() + static_cast<std::ptrdiff_t>(found));
+        const std::span<const uint64_t> now(now_.data(), found);
         std::vector<int>& before = vis_[mover];
         // Both lists are sorted: one walk finds who came and who went.
         size_t b = 0;
-        for (const auto& [other, spot] : now_) {
+        for (const uint64_t key : now) {
+            const int other = key_id(key);
             while (b < before.size() && before[b] < other) {
                 const int gone = before[b++];
-                if (roster.contains(gone)) part(mover, gone);
+                if (in_roster(gone)) part(mover, gone);
             }
             if (b < before.size() && before[b] == other) {
                 ++b;
                 continue;
             }
             Extra& x = extra(mover);
-            for (const int32_t v : {other, spot->tile.x, spot->tile.y, dir_code(spot->dir)}) Pack::put_int(x.pos.bytes, v);
+            const Member& m = members_[static_cast<uint32_t>(key)];
+            for (const int32_t v : {other, m.tile.x, m.tile.y, dir_code(m.spot->dir)}) Pack::put_int(x.pos.bytes, v);
             x.pos.n += 4;
             if (src.vitals) {
                 if (auto v = src.vitals(other)) {
@@ -364,10 +382,10 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
             insert_sorted(vis_[other], mover);
         }
         for (; b < before.size(); ++b)
-            if (roster.contains(before[b])) part(mover, before[b]);
+            if (in_roster(before[b])) part(mover, before[b]);
         std::vector<int>& seen = vis_[mover];
         seen.clear();
-        for (const auto& [other, spot] : now_) seen.push_back(other);
+        for (const uint64_t key : now) seen.push_back(key_id(key));
         if (src.monsters_near) {
             const Chunk chunk{cell_of(tile.x, CHUNK), cell_of(tile.y, CHUNK)};
             auto c = mon_chunk_.find(mover);

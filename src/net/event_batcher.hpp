@@ -1,5 +1,6 @@
 #pragma once
 // The dedicated server's news of one tick, sorted by area of interest into batches.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -148,6 +149,7 @@ private:
     struct Member {
         int32_t cx, cy;
         int id;
+        Tile tile;
         const Spot* spot;
     };
     // What one player gets beyond the batch of its cell.
@@ -166,6 +168,7 @@ private:
 
     Extra& extra(int id);
     bool own(int id) const;
+    bool in_roster(int id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
     void gather(int32_t cx, int32_t cy);
     // Packs the gathered cell batch into the tick, with `x` spliced in and, for `id` other
     // than 0, without that player's own chat lines; false (nothing packed) when empty.
@@ -181,6 +184,7 @@ private:
     // Work space of a tick, kept so that a steady tick allocates nothing.
     Tick tick_;
     std::vector<Member> members_;  // by cell, then id
+    std::vector<int> ids_;         // the roster's, rising
     std::vector<std::pair<int, Tile>> movers_;  // each mover's last tile, in the order they first moved
     std::unordered_map<int, size_t> mover_at_;
     std::vector<Placed> placed_;
@@ -192,7 +196,8 @@ private:
     std::vector<Extra> extras_;  // the first extras_used_ are this tick's
     size_t extras_used_ = 0;
     std::unordered_map<int, size_t> extra_of_;
-    std::vector<std::pair<int, const Spot*>> now_;
+    // Who a mover sees: members_ places keyed by id, so sorting the keys sorts by id.
+    std::vector<uint64_t> now_;
     std::vector<int> shared_;
     Base base_;
 };

@@ -56,6 +56,8 @@ TEST(WorldOpenParts, DrawnAroundCoversAsWhole) {
                 shell.frame(1.0 / 60, nullptr);
             }
             auto canvas = engine::Canvas::offscreen(640, 360);
+            // Drawn twice: what the canvas keeps of shapes drawn alike serves both.
+            shell.draw(*canvas);
             shell.draw(*canvas);
             const engine::Image whole = canvas->read_pixels();
             // Side panels with their outer columns open, and a box across the player.

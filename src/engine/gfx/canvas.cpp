@@ -92,6 +92,7 @@ std::optional<SoftBlend::Target> Canvas::Impl::memory() {
 }
 
 void Canvas::clear(Color c) {
+    if (!impl_->target) ++impl_->frame;
     SDL_RenderSetClipRect(impl_->renderer, nullptr);
     SDL_Color s = sdl_color(c);
     SDL_SetRenderDrawColor(impl_->renderer, s.r, s.g, s.b, s.a);
@@ -134,6 +135,15 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
     const TextureSource* pixels = tex.source().get();
     if (pixels && !pixels->is_target() && !pixels->image.empty() && (o.blend || (alpha == 255 && !stretched))) {
         if (auto m = memory()) {
+            Rect at;
+            if (TextureRef kept = paint.linear ? stretched_picture(tex, src, d, paint, at) : nullptr) {
+                const TextureSource& k = *kept->source();
+                SoftBlend::Paint copy = paint;
+                copy.linear = copy.flip_h = copy.flip_v = false;
+                SoftBlend::picture(*m, k.image, {0, 0, kept->width(), kept->height()}, {0, 0, at.w, at.h}, at, copy,
+                                   &k.runs());
+                return;
+            }
             const SoftBlend::Span part{tex.src_x(), tex.src_y(), tex.src_x() + tex.width(),
                                        tex.src_y() + tex.height()};
             SoftBlend::picture(*m, pixels->image, part, {tex.src_x() + src.x, tex.src_y() + src.y, src.w, src.h}, d,
@@ -162,6 +172,34 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
     int flip = (flip_h ? SDL_FLIP_HORIZONTAL : 0) | (o.flip_v ? SDL_FLIP_VERTICAL : 0);
     if (flip) SDL_RenderCopyExF(renderer, t, &s, &df, 0.0, nullptr, SDL_RendererFlip(flip));
     else SDL_RenderCopyF(renderer, t, &s, &df);
+}
+
+TextureRef Canvas::Impl::stretched_picture(const Texture& tex, const Rect& src, const Rect& d,
+                                           const SoftBlend::Paint& paint, Rect& at) {
+    const SoftBlend::Span s =
+        SoftBlend::covered({nullptr, 0, INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}, d, false);
+    if (s.empty()) return nullptr;
+    const int w = s.x1 - s.x0, h = s.y1 - s.y0;
+    // Pictures laid down at their own size on whole pixels are copied as they are.
+    const bool whole = src.w == float(w) && src.h == float(h) && src.x == std::floor(src.x) && src.y == std::floor(src.y);
+    if (whole || size_t(w) * size_t(h) > StretchCache::MAX_PICTURE_PIXELS) return nullptr;
+    const StretchCache::Key key{tex.id(), src, d.w, d.h, d.x - std::floor(d.x), d.y - std::floor(d.y), paint.flip_h,
+                                paint.flip_v};
+    at = {float(s.x0), float(s.y0), float(w), float(h)};
+    if (TextureRef kept = stretched.find(key)) return kept;
+    if (!stretched.seen_before(key, frame)) return nullptr;
+    // Stretched in place of clear pixels, plain: fading and tint come when it is drawn.
+    Image img(w, h);
+    SoftBlend::Paint plain = paint;
+    plain.alpha = 255, plain.tint = {255, 255, 255, 255}, plain.blend = false;
+    const TextureSource& pixels = *tex.source();
+    const SoftBlend::Span part{tex.src_x(), tex.src_y(), tex.src_x() + tex.width(), tex.src_y() + tex.height()};
+    SoftBlend::picture({img.data(), w, 0, 0, w, h}, pixels.image, part,
+                       {tex.src_x() + src.x, tex.src_y() + src.y, src.w, src.h}, {d.x - s.x0, d.y - s.y0, d.w, d.h},
+                       plain, &pixels.runs());
+    TextureRef kept = Texture::from_image(std::move(img));
+    stretched.keep(key, kept);
+    return kept;
 }
 
 void Canvas::draw_nine_slice(const TextureRef& tex, const Rect& dest, const Margins& slice, Color modulate,
@@ -208,7 +246,51 @@ void Canvas::triangles(const std::vector<Vertex>& verts, const TextureRef& tex, 
         }
         out[i].tex_coord = {u.x, u.y};
     }
+    if (!t && impl_->draw_shape(out)) return;
     SDL_RenderGeometry(impl_->renderer, t, out.data(), int(out.size() / 3 * 3), nullptr, 0);
+}
+
+bool Canvas::Impl::draw_shape(const std::vector<SDL_Vertex>& verts) {
+    const SDL_Color c = verts[0].color;
+    for (const SDL_Vertex& v : verts)
+        if (v.color.r != c.r || v.color.g != c.g || v.color.b != c.b || v.color.a != c.a) return false;
+    if (c.a == 0 || !memory()) return false;
+    std::vector<Vec2> pts(verts.size() / 3 * 3);
+    for (size_t i = 0; i < pts.size(); ++i) pts[i] = {verts[i].position.x, verts[i].position.y};
+    const ShapeCache::Shape s = ShapeCache::place(pts);
+    // Only shapes wholly on the canvas: there the renderer fills them as on a picture.
+    if (s.w <= 0 || s.w > ShapeCache::MAX_SIDE || s.h > ShapeCache::MAX_SIDE || s.x < 0 || s.y < 0 ||
+        s.x + s.w > surface->w || s.y + s.h > surface->h)
+        return false;
+    TextureRef pic = shapes.find(s);
+    if (!pic) {
+        if (!shapes.seen_before(s, frame) || !(pic = shape_picture(s))) return false;
+        shapes.keep(s, pic);
+    }
+    DrawOptions o;
+    o.modulate = rgba8(c.r, c.g, c.b, c.a);
+    const Rect at{float(s.x), float(s.y), float(s.w), float(s.h)};
+    draw(*pic, {0, 0, at.w, at.h}, at, o);
+    return true;
+}
+
+TextureRef Canvas::Impl::shape_picture(const ShapeCache::Shape& s) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, s.w, s.h);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer, t);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    std::vector<SDL_Vertex> v(s.points.size());
+    for (size_t i = 0; i < v.size(); ++i) v[i] = {{s.points[i].x, s.points[i].y}, {255, 255, 255, 255}, {0, 0}};
+    SDL_RenderGeometry(renderer, nullptr, v.data(), int(v.size()), nullptr, 0);
+    Image img(s.w, s.h);
+    const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.data(), s.w * 4) == 0;
+    SDL_SetRenderTarget(renderer, nullptr);
+    apply_clip();
+    SDL_DestroyTexture(t);
+    return read ? Texture::from_image(std::move(img)) : nullptr;
 }
 
 void Canvas::fill_rect(const Rect& r, Color c) {

@@ -7,6 +7,8 @@
 
 #include "engine/gfx/canvas.hpp"
 #include "engine/gfx/panel_cache.hpp"
+#include "engine/gfx/shape_cache.hpp"
+#include "engine/gfx/stretch_cache.hpp"
 #include "engine/gfx/soft_blend.hpp"
 
 namespace engine {
@@ -27,6 +29,19 @@ struct Canvas::Impl {
     const State& state() const { return target ? target_state : base; }
     void apply_clip();
     PanelCache panels;
+    // Clears of the canvas itself: its frames, for what is worth keeping between them.
+    uint64_t frame = 0;
+    ShapeCache shapes;
+    StretchCache stretched;
+    // A picture smoothly stretched over `d` (device pixels) as it comes out there, when it
+    // is worth keeping; null otherwise. `at` is where the kept picture goes.
+    TextureRef stretched_picture(const Texture& tex, const Rect& src, const Rect& d, const SoftBlend::Paint& paint,
+                                 Rect& at);
+    // One-coloured triangles (device pixels) drawn from a kept picture of them; false
+    // when they are not worth one (yet) and must be filled as they are.
+    bool draw_shape(const std::vector<SDL_Vertex>& verts);
+    // The triangles of `s` filled white by the renderer on a clear picture of their size.
+    TextureRef shape_picture(const ShapeCache::Shape& s);
     SDL_Texture* gpu(const Texture& t);
     // A picture over a rectangle of device pixels.
     void draw(const Texture& tex, const Rect& src, const Rect& dest, const DrawOptions& o);

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/canvas.hpp"
+
+using namespace engine;
+
+namespace {
+
+// A background of stripes, so that blending shows.
+void stripes(Canvas& c) {
+    c.clear({0.1f, 0.2f, 0.3f, 1});
+    for (int x = 0; x < c.width(); x += 6) c.fill_rect({float(x), 0, 3, float(c.height())}, {0.9f, 0.6f, 0.2f, 1});
+}
+
+// Drawn over the stripes three times: the first draw is the renderer's own, the later
+// ones come from what the canvas kept of it.
+std::vector<Image> three_draws(const std::function<void(Canvas&)>& draw, const Rect* clip = nullptr) {
+    auto canvas = Canvas::offscreen(96, 80);
+    std::vector<Image> out;
+    for (int i = 0; i < 3; ++i) {
+        stripes(*canvas);
+        if (clip) canvas->push_clip(*clip);
+        draw(*canvas);
+        if (clip) canvas->pop_clip();
+        out.push_back(canvas->read_pixels());
+    }
+    return out;
+}
+
+TEST(KeptShapes, DrawLikeTheRenderersTriangles) {
+    const Color ink{0.2f, 0.9f, 0.5f, 0.6f}, edge{1, 1, 1, 0.8f};
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&)> draw;
+    } cases[] = {
+        {"disc on a pixel corner", [&](Canvas& c) { c.fill_circle({40, 30}, 9, ink); }},
+        {"disc between pixels", [&](Canvas& c) { c.fill_circle({40.3f, 30.7f}, 6.4f, ink); }},
+        {"opaque disc", [&](Canvas& c) { c.fill_circle({20.5f, 20.25f}, 12, {0.8f, 0.1f, 0.1f, 1}); }},
+        {"rounded box with a border", [&](Canvas& c) { c.rounded_box({10.4f, 12.6f, 50, 31.5f}, 7, ink, edge, 2); }},
+        {"ring", [&](Canvas& c) { c.ring({48, 40}, 10, 14.5f, ink); }},
+        {"line", [&](Canvas& c) { c.line({5.5f, 70}, {80, 20.25f}, ink, 1.5f); }},
+        {"scaled", [&](Canvas& c) {
+             c.push_transform({{3.5f, 1}, 1.5f});
+             c.fill_circle({20, 20}, 8, ink);
+             c.pop_transform();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto img = three_draws(c.draw);
+        const auto bare = three_draws([](Canvas&) {});
+        int covered = 0;
+        for (int y = 0; y < img[0].height(); ++y)
+            for (int x = 0; x < img[0].width(); ++x) {
+                const Pixel a = img[0].get(x, y), b = img[1].get(x, y), under = bare[0].get(x, y);
+                // The same pixels covered, blended alike but for rounding: the renderer's
+                // own triangle blending rounds down by up to two steps more.
+                ASSERT_EQ(a == under, b == under) << x << "," << y;
+                covered += a != under;
+                ASSERT_NEAR(a.r, b.r, 2) << x << "," << y;
+                ASSERT_NEAR(a.g, b.g, 2) << x << "," << y;
+                ASSERT_NEAR(a.b, b.b, 2) << x << "," << y;
+                ASSERT_NEAR(a.a, b.a, 2) << x << "," << y;
+                ASSERT_EQ(img[1].get(x, y), img[2].get(x, y));
+            }
+        EXPECT_GT(covered, 20);
+    }
+}
+
+// A picture with clear, translucent and opaque pixels in no order.
+TextureRef mottled(int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int v = (x * 37 + y * 91) % 7;
+            img.set(x, y, {uint8_t(30 * v), uint8_t(255 - 20 * x), uint8_t(10 * y), uint8_t(v == 0 ? 0 : v > 4 ? 255 : 60 * v)});
+        }
+    return Texture::from_image(std::move(img), Filter::linear);
+}
+
+TEST(KeptStretches, DrawTheSamePixelsAsStretchingAnew) {
+    const TextureRef pic = mottled(13, 9);
+    const Rect clip{20, 10, 40, 50};
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&)> draw;
+        const Rect* clip = nullptr;
+    } cases[] = {
+        {"enlarged", [&](Canvas& c) { c.draw_rect(pic, {4, 6, 52, 36}); }},
+        {"enlarged between pixels", [&](Canvas& c) { c.draw_rect(pic, {4.4f, 6.7f, 51.3f, 35.2f}); }},
+        {"shrunk", [&](Canvas& c) { c.draw_rect(pic, {10.5f, 3, 9, 6.5f}); }},
+        {"part of it, faded and tinted",
+         [&](Canvas& c) {
+             DrawOptions o;
+             o.modulate = {0.5f, 1, 0.8f, 0.7f};
+             c.draw_sub(pic, {2.5f, 1, 7, 6}, {8, 8, 60, 44}, o);
+         }},
+        {"mirrored both ways",
+         [&](Canvas& c) {
+             DrawOptions o;
+             o.flip_h = o.flip_v = true;
+             c.draw_rect(pic, {3.2f, 2, 70, 50}, o);
+         }},
+        {"under a clip", [&](Canvas& c) { c.draw_rect(pic, {4.4f, 6.7f, 80, 60}); }, &clip},
+        {"at the head-up scale", [&](Canvas& c) {
+             c.push_transform({{0, 0}, 1.5f});
+             c.draw_rect(pic, {3, 5, 20, 20});
+             c.pop_transform();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto img = three_draws(c.draw, c.clip);
+        const auto bare = three_draws([](Canvas&) {}, c.clip);
+        int changed = 0;
+        for (int y = 0; y < img[0].height(); ++y)
+            for (int x = 0; x < img[0].width(); ++x) {
+                ASSERT_EQ(img[0].get(x, y), img[1].get(x, y)) << x << "," << y;
+                ASSERT_EQ(img[1].get(x, y), img[2].get(x, y)) << x << "," << y;
+                changed += img[0].get(x, y) != bare[0].get(x, y);
+            }
+        EXPECT_GT(changed, 20);
+    }
+    // Another picture of the same size drawn alike is its own.
+    const TextureRef other = Texture::from_image(Image(13, 9, {255, 0, 0, 255}), Filter::linear);
+    const auto img = three_draws([&](Canvas& c) {
+        c.draw_rect(pic, {4, 6, 52, 36});
+        c.draw_rect(other, {4, 6, 52, 36});
+    });
+    EXPECT_EQ(img[2].get(30, 20), (Pixel{255, 0, 0, 255}));
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // Encrypting one server tick's output: every peer's gathered batch (a few hundred bytes)
-// written into its own TLS session and its records read back out, for 250 and 1000
-// sessions, on the calling thread alone and on a pool of 2 and 4 threads. The transport
-// is left out: that part stays on the main loop.
+// written into its own TLS session on the pool, and its records read back out on the
+// calling thread in the peers' order, as the server hands them to the transport; for 250
+// and 1000 sessions, on the calling thread alone and on a pool of 2 and 4 threads. The
+// transport itself is left out.
 #include <benchmark/benchmark.h>
 
 #include <openssl/crypto.h>
@@ -64,12 +65,11 @@ void BM_SealTickOutput(benchmark::State& state) {
     Sessions& all = sessions();
     const std::string batch(BATCH_BYTES, 'b');
     std::vector<std::string> out(peers, std::string(2 * BATCH_BYTES, '\0'));
-    const std::function<void(size_t)> seal = [&](size_t i) {
-        TlsChannel& t = *all.servers[i];
-        t.write(batch);
-        t.read_outgoing(out[i].data(), out[i].size());
+    const std::function<void(size_t)> seal = [&](size_t i) { all.servers[i]->write(batch); };
+    const std::function<void(size_t)> read = [&](size_t i) {
+        all.servers[i]->read_outgoing(out[i].data(), out[i].size());
     };
-    for (auto _ : state) pool.run(peers, seal, tavri::Net::SEAL_GRAIN);
+    for (auto _ : state) pool.run_in_order(peers, seal, read, tavri::Net::SEAL_GRAIN);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * peers));
 }
 BENCHMARK(BM_SealTickOutput)

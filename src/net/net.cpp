@@ -940,14 +940,19 @@ void Net::flush_output() {
         else if (state == Output::ready) ready.push_back(l);
     }
     line.resize(kept);
-    // Each link's session is its own, so they are encrypted side by side; what goes to the
-    // transport then goes from here, link by link in the line's order.
-    if (m.sealers) m.sealers->run(ready.size(), [&ready](size_t i) { seal_waiting(*ready[i]); }, SEAL_GRAIN);
-    else
-        for (PeerLink* l : ready) seal_waiting(*l);
-    for (PeerLink* l : ready) {
-        l->out_listed = false;
-        flush_tls(*l);
+    const auto send = [this, &ready](size_t i) {
+        ready[i]->out_listed = false;
+        flush_tls(*ready[i]);
+    };
+    // Each link's session is its own, so they are encrypted side by side; the transport gets
+    // them from here alone, link by link in the line's order, while the later ones are done.
+    if (m.sealers) {
+        m.sealers->run_in_order(ready.size(), [&ready](size_t i) { seal_waiting(*ready[i]); }, send, SEAL_GRAIN);
+    } else {
+        for (size_t i = 0; i < ready.size(); ++i) {
+            seal_waiting(*ready[i]);
+            send(i);
+        }
     }
     ready.clear();
 }

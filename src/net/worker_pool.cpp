@@ -40,40 +40,64 @@ void WorkerPool::serve() {
         lock.unlock();
         take_jobs();
         lock.lock();
-        if (--inside_ == 0) done_.notify_one();
+        if (--inside_ == 0) all_out_.notify_one();
     }
 }
 
+void WorkerPool::fail(std::exception_ptr e) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!error_) error_ = std::move(e);
+}
+
+bool WorkerPool::take_one() {
+    const size_t i = next_.fetch_add(1, std::memory_order_relaxed);
+    if (i >= count_) return false;
+    try {
+        (*job_)(i);
+    } catch (...) {
+        fail(std::current_exception());
+    }
+    done_[i].store(true, std::memory_order_release);
+    return true;
+}
+
 void WorkerPool::take_jobs() {
-    for (size_t i = next_.fetch_add(1, std::memory_order_relaxed); i < count_;
-         i = next_.fetch_add(1, std::memory_order_relaxed)) {
-        try {
-            (*job_)(i);
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(mu_);
-            if (!error_) error_ = std::current_exception();
-        }
+    while (take_one()) {
     }
 }
 
 void WorkerPool::run(size_t count, const std::function<void(size_t)>& job, size_t grain) {
+    run_in_order(count, job, {}, grain);
+}
+
+void WorkerPool::run_in_order(size_t count, const std::function<void(size_t)>& job,
+                              const std::function<void(size_t)>& then, size_t grain) {
     if (count == 0) return;
     const size_t worth = count / std::max<size_t>(1, grain);
     const size_t helpers = std::min(helpers_.size(), worth > 0 ? worth - 1 : 0);
     if (helpers == 0) {
         std::exception_ptr first;
-        for (size_t i = 0; i < count; ++i) {
+        const auto guarded = [&first](const std::function<void(size_t)>& fn, size_t i) {
             try {
-                job(i);
+                fn(i);
             } catch (...) {
                 if (!first) first = std::current_exception();
             }
+        };
+        for (size_t i = 0; i < count; ++i) {
+            guarded(job, i);
+            if (then) guarded(then, i);
         }
         if (first) std::rethrow_exception(first);
         return;
     }
     {
         std::lock_guard<std::mutex> lock(mu_);
+        if (done_size_ < count) {
+            done_ = std::make_unique<std::atomic<bool>[]>(count);
+            done_size_ = count;
+        }
+        for (size_t i = 0; i < count; ++i) done_[i].store(false, std::memory_order_relaxed);
         job_ = &job;
         count_ = count;
         next_.store(0, std::memory_order_relaxed);
@@ -83,14 +107,27 @@ void WorkerPool::run(size_t count, const std::function<void(size_t)>& job, size_
         ++batch_;
     }
     wake_.notify_all();
-    take_jobs();
+    if (then) {
+        for (size_t k = 0; k < count; ++k) {
+            // Waiting on a helper's job: better to do one of the later ones meanwhile.
+            while (!done_[k].load(std::memory_order_acquire))
+                if (!take_one()) std::this_thread::yield();
+            try {
+                then(k);
+            } catch (...) {
+                fail(std::current_exception());
+            }
+        }
+    } else {
+        take_jobs();
+    }
     std::exception_ptr error;
     {
         std::unique_lock<std::mutex> lock(mu_);
         // Closed: a helper that wakes only now finds nothing to join, and `job` may go.
         wanted_ = 0;
         --inside_;
-        done_.wait(lock, [this] { return inside_ == 0; });
+        all_out_.wait(lock, [this] { return inside_ == 0; });
         job_ = nullptr;
         count_ = 0;
         error = std::exchange(error_, nullptr);

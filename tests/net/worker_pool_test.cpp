@@ -39,6 +39,36 @@ TEST(WorkerPool, EveryJobRunsOnceAndItsResultIsThereWhenRunReturns) {
     }
 }
 
+TEST(WorkerPool, ResultsGoOnInNumberOrderOnTheCallerEachAfterItsJob) {
+    struct Case {
+        unsigned threads;
+        size_t count, grain;
+    };
+    const Case cases[] = {{1, 5, 1}, {4, 2, 16}, {4, 1000, 1}, {4, 1000, 16}, {3, 31, 2}};
+    const std::thread::id caller = std::this_thread::get_id();
+    for (const Case& c : cases) {
+        WorkerPool pool(c.threads);
+        std::vector<size_t> result(c.count, 0);
+        std::vector<size_t> handed;  // what each `then` found, in the order they ran
+        bool on_caller = true;
+        pool.run_in_order(
+            c.count, [&](size_t i) { result[i] = 3 * i + 2; },
+            [&](size_t i) {
+                on_caller = on_caller && std::this_thread::get_id() == caller;
+                handed.push_back(i);
+                handed.push_back(result[i]);
+            },
+            c.grain);
+        std::vector<size_t> want;
+        for (size_t i = 0; i < c.count; ++i) {
+            want.push_back(i);
+            want.push_back(3 * i + 2);
+        }
+        EXPECT_EQ(handed, want) << c.threads << " threads, " << c.count << " jobs";
+        EXPECT_TRUE(on_caller);
+    }
+}
+
 TEST(WorkerPool, ManyBatchesInARowEachRunWhole) {
     // Batches one after the other, as every frame does: a helper that woke late for one
     // batch must never run a job of it once the next has begun, nor miss the next.
@@ -46,8 +76,14 @@ TEST(WorkerPool, ManyBatchesInARowEachRunWhole) {
     std::vector<int> seen(64);
     for (int batch = 1; batch <= 2000; ++batch) {
         const size_t count = 1 + static_cast<size_t>(batch) % seen.size();
-        pool.run(count, [&](size_t i) { seen[i] = batch; }, 1);
+        const auto job = [&](size_t i) { seen[i] = batch; };
+        size_t handed = 0;
+        if (batch % 2) pool.run(count, job, 1);
+        else pool.run_in_order(count, job, [&](size_t i) { handed += seen[i] == batch; }, 1);
         for (size_t i = 0; i < count; ++i) ASSERT_EQ(seen[i], batch) << "job " << i;
+        if (batch % 2 == 0) {
+            ASSERT_EQ(handed, count);
+        }
     }
 }
 
@@ -80,20 +116,36 @@ TEST(WorkerPool, JobsRunSideBySideAndSmallBatchesStayOnTheCaller) {
     EXPECT_EQ(ran_on, std::set<std::thread::id>{caller});
 }
 
-TEST(WorkerPool, AJobThatThrowsStopsNoOtherAndItsFailureReachesTheCaller) {
-    for (unsigned threads : {1u, 4u}) {
-        WorkerPool pool(threads);
-        std::vector<std::atomic<int>> runs(300);
+TEST(WorkerPool, AFailureStopsNoOtherJobAndReachesTheCaller) {
+    struct Case {
+        unsigned threads;
+        bool ordered, then_throws;
+    };
+    for (const Case c : {Case{1, false, false}, Case{4, false, false}, Case{1, true, false}, Case{4, true, false},
+                         Case{1, true, true}, Case{4, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.threads << " threads, ordered " << c.ordered << ", then throws "
+                                          << c.then_throws);
+        WorkerPool pool(c.threads);
+        std::vector<std::atomic<int>> runs(300), handed(300);
+        const auto job = [&](size_t i) {
+            runs[i].fetch_add(1);
+            if (!c.then_throws && i % 7 == 3) throw std::runtime_error("job failed");
+        };
+        const auto then = [&](size_t i) {
+            handed[i].fetch_add(1);
+            if (c.then_throws && i % 7 == 3) throw std::runtime_error("job failed");
+        };
         try {
-            pool.run(runs.size(), [&](size_t i) {
-                runs[i].fetch_add(1);
-                if (i % 7 == 3) throw std::runtime_error("job failed");
-            }, 1);
-            ADD_FAILURE() << threads << " threads: the failure was not passed on";
+            if (c.ordered) pool.run_in_order(runs.size(), job, then, 1);
+            else pool.run(runs.size(), job, 1);
+            ADD_FAILURE() << "the failure was not passed on";
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "job failed");
         }
-        for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << threads << " threads, job " << i;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].load(), 1) << "job " << i;
+            EXPECT_EQ(handed[i].load(), c.ordered ? 1 : 0) << "job " << i;
+        }
         // The next batch runs as if nothing had happened.
         std::atomic<int> later{0};
         EXPECT_NO_THROW(pool.run(100, [&](size_t) { later.fetch_add(1); }, 1));

@@ -1,6 +1,7 @@
 #include "net/event_batcher.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -30,16 +31,6 @@ int64_t chebyshev(Tile a, Tile b) {
     return std::max(std::llabs(int64_t{a.x} - b.x), std::llabs(int64_t{a.y} - b.y));
 }
 
-void insert_sorted(std::vector<int>& v, int id) {
-    auto at = std::lower_bound(v.begin(), v.end(), id);
-    if (at == v.end() || *at != id) v.insert(at, id);
-}
-
-void erase_sorted(std::vector<int>& v, int id) {
-    auto at = std::lower_bound(v.begin(), v.end(), id);
-    if (at != v.end() && *at == id) v.erase(at);
-}
-
 // The first element of a list sorted by cell at or after cell (cx, cy).
 template <class T>
 auto first_at(const std::vector<T>& v, int64_t cx, int64_t cy) {
@@ -65,13 +56,6 @@ bool put_checked(std::string& out, const Json& op) {
     out.resize(at);
     return false;
 }
-
-// An id in the high half in an order that sorts as the ids do, a place in the low half.
-uint64_t sight_key(int id, uint32_t place) {
-    return (uint64_t{static_cast<uint32_t>(id) ^ 0x80000000u} << 32) | place;
-}
-
-int key_id(uint64_t key) { return static_cast<int>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u); }
 
 template <size_t N>
 void put_nums(std::string& out, const std::array<int32_t, N>& nums, size_t count) {
@@ -149,15 +133,59 @@ void EventBatcher::chat(int from_id, std::string_view from_name, std::string_vie
 }
 
 void EventBatcher::forget(int id) {
-    vis_.erase(id);
-    for (auto& [other, seen] : vis_) erase_sorted(seen, id);
+    if (auto it = slot_of_.find(id); it != slot_of_.end()) {
+        const uint32_t s = it->second;
+        for (uint32_t row = 0; row < slot_id_.size(); ++row) see(row, s, false);
+        std::fill_n(sight_row(s), words_, 0);
+        free_slots_.push_back(s);
+        slot_of_.erase(it);
+    }
     mon_chunk_.erase(id);
     std::erase_if(statq_, [id](const auto& v) { return v.first == id; });
 }
 
-const std::vector<int>* EventBatcher::seen_by(int id) const {
-    auto it = vis_.find(id);
-    return it == vis_.end() ? nullptr : &it->second;
+std::vector<int> EventBatcher::seen_by(int id) const {
+    std::vector<int> out;
+    auto it = slot_of_.find(id);
+    if (it == slot_of_.end()) return out;
+    const uint64_t* row = sight_.data() + it->second * words_;
+    for (size_t w = 0; w < words_; ++w)
+        for (uint64_t bits = row[w]; bits; bits &= bits - 1)
+            out.push_back(slot_id_[w * 64 + static_cast<size_t>(std::countr_zero(bits))]);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+uint32_t EventBatcher::slot_for(int id) {
+    const auto [it, fresh] = slot_of_.try_emplace(id, 0);
+    if (!fresh) return it->second;
+    if (!free_slots_.empty()) {
+        it->second = free_slots_.back();
+        free_slots_.pop_back();
+        slot_id_[it->second] = id;
+        return it->second;
+    }
+    it->second = static_cast<uint32_t>(slot_id_.size());
+    slot_id_.push_back(id);
+    member_at_.resize(slot_id_.size());
+    if (slot_id_.size() > words_ * 64) {
+        // Rows grow twice as wide, each copied to its new place.
+        const size_t wider = std::max<size_t>(1, words_ * 2);
+        std::vector<uint64_t> grown(slot_id_.size() * wider, 0);
+        for (size_t row = 0; row + 1 < slot_id_.size(); ++row)
+            std::copy_n(sight_.data() + row * words_, words_, grown.data() + row * wider);
+        sight_ = std::move(grown);
+        words_ = wider;
+    } else {
+        sight_.resize(slot_id_.size() * words_, 0);
+    }
+    return it->second;
+}
+
+void EventBatcher::see(uint32_t who, uint32_t whom, bool on) {
+    uint64_t& w = sight_row(who)[whom >> 6];
+    const uint64_t bit = uint64_t{1} << (whom & 63);
+    w = on ? w | bit : w & ~bit;
 }
 
 // --- the tick -----------------------------------------------------------------------------
@@ -253,11 +281,11 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
     for (const auto& [id, spot] : roster) {
         ids_.push_back(id);
         if (!spot.tile.is_none())
-            members_.push_back({cell_of(spot.tile.x, GRID), cell_of(spot.tile.y, GRID), id, spot.tile, &spot});
+            members_.push_back({cell_of(spot.tile.x, GRID), cell_of(spot.tile.y, GRID), id, slot_for(id), spot.tile, &spot});
     }
     std::sort(members_.begin(), members_.end(),
               [](const Member& a, const Member& b) { return std::tie(a.cx, a.cy, a.id) < std::tie(b.cx, b.cy, b.id); });
-    now_.resize(members_.size());
+    for (size_t i = 0; i < members_.size(); ++i) member_at_[members_[i].slot] = static_cast<uint32_t>(i);
 
     // Waiting vitals become events at their players' tiles: each player's latest, by id.
     std::stable_sort(statq_.begin(), statq_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -333,59 +361,53 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
     // Sight: who came into and went out of view of each player who moved.
     extras_used_ = 0;
     extra_of_.clear();
-    auto part = [this](int a, int b) {
+    auto part = [this](int a, int b, uint32_t b_slot, uint32_t a_slot) {
         put_tagged_id(extra(a).list.bytes, "o", b);
         ++extra(a).list.n;
         put_tagged_id(extra(b).list.bytes, "o", a);
         ++extra(b).list.n;
-        erase_sorted(vis_[b], a);
+        see(b_slot, a_slot, false);
     };
     for (const auto& [mover, tile] : movers_) {
         if (!in_roster(mover)) continue;
-        size_t found = 0;
+        const uint32_t me = slot_for(mover);
+        now_.assign(words_, 0);
         const int32_t cx0 = cell_of(clamp32(int64_t{tile.x} - AOI), GRID), cx1 = cell_of(clamp32(int64_t{tile.x} + AOI), GRID);
         const int32_t cy0 = cell_of(clamp32(int64_t{tile.y} - AOI), GRID), cy1 = cell_of(clamp32(int64_t{tile.y} + AOI), GRID);
         for (int64_t cx = cx0; cx <= cx1; ++cx)
             for (auto m = first_at(members_, cx, cy0); m != members_.end() && m->cx == cx && m->cy <= cy1; ++m) {
-                // Written always and kept when in sight: whether one is, is a coin toss the
-                // processor cannot guess, and a wrong guess costs more than the write.
-                now_[found] = sight_key(m->id, static_cast<uint32_t>(m - members_.begin()));
-                found += m->id != mover && chebyshev(m->tile, tile) <= AOI;
+                // Set without a branch: whether one is in sight is a coin toss the processor
+                // cannot guess, and a wrong guess costs more than the write.
+                const bool in = m->id != mover && chebyshev(m->tile, tile) <= AOI;
+                now_[m->slot >> 6] |= uint64_t{in} << (m->slot & 63);
             }
-        std::sort(now_.begin(), now_.begin() + static_cast<std::ptrdiff_t>(found));
-        const std::span<const uint64_t> now(now_.data(), found);
-        std::vector<int>& before = vis_[mover];
-        // Both lists are sorted: one walk finds who came and who went.
-        size_t b = 0;
-        for (const uint64_t key : now) {
-            const int other = key_id(key);
-            while (b < before.size() && before[b] < other) {
-                const int gone = before[b++];
-                if (in_roster(gone)) part(mover, gone);
-            }
-            if (b < before.size() && before[b] == other) {
-                ++b;
-                continue;
-            }
-            Extra& x = extra(mover);
-            const Member& m = members_[static_cast<uint32_t>(key)];
-            for (const int32_t v : {other, m.tile.x, m.tile.y, dir_code(m.spot->dir)}) Pack::put_int(x.pos.bytes, v);
-            x.pos.n += 4;
-            if (src.vitals) {
-                if (auto v = src.vitals(other)) {
-                    for (const int32_t n : {other, round32(std::max((*v)[0], 0.0)), round32((*v)[1]), round32((*v)[2]),
-                                            round32((*v)[3])})
-                        Pack::put_int(x.st.bytes, n);
-                    x.st.n += 5;
+        // Who came and who went, in one pass over the bits that differ.
+        uint64_t* before = sight_row(me);
+        for (size_t w = 0; w < words_; ++w) {
+            for (uint64_t diff = before[w] ^ now_[w]; diff; diff &= diff - 1) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(diff));
+                const auto s = static_cast<uint32_t>(w * 64 + bit);
+                const int other = slot_id_[s];
+                if ((before[w] >> bit) & 1) {
+                    if (in_roster(other)) part(mover, other, s, me);
+                    continue;
                 }
+                Extra& x = extra(mover);
+                const Member& m = members_[member_at_[s]];
+                for (const int32_t v : {other, m.tile.x, m.tile.y, dir_code(m.spot->dir)}) Pack::put_int(x.pos.bytes, v);
+                x.pos.n += 4;
+                if (src.vitals) {
+                    if (auto v = src.vitals(other)) {
+                        for (const int32_t n : {other, round32(std::max((*v)[0], 0.0)), round32((*v)[1]), round32((*v)[2]),
+                                                round32((*v)[3])})
+                            Pack::put_int(x.st.bytes, n);
+                        x.st.n += 5;
+                    }
+                }
+                see(s, me, true);
             }
-            insert_sorted(vis_[other], mover);
         }
-        for (; b < before.size(); ++b)
-            if (in_roster(before[b])) part(mover, before[b]);
-        std::vector<int>& seen = vis_[mover];
-        seen.clear();
-        for (const uint64_t key : now) seen.push_back(key_id(key));
+        std::copy(now_.begin(), now_.end(), before);
         if (src.monsters_near) {
             const Chunk chunk{cell_of(tile.x, CHUNK), cell_of(tile.y, CHUNK)};
             auto c = mon_chunk_.find(mover);

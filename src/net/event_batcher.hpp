@@ -105,7 +105,7 @@ public:
     void forget_chunk(int id) { mon_chunk_.erase(id); }
     bool idle() const { return events_.empty() && statq_.empty(); }
     // Who `id` currently sees, in rising order (for tests and tools).
-    const std::vector<int>* seen_by(int id) const;
+    std::vector<int> seen_by(int id) const;
 
     // Builds the tick's batches for the roster and empties the queue. A list entry that
     // could not be sent (a non-finite number or bad text in a record) is left out. What
@@ -149,6 +149,7 @@ private:
     struct Member {
         int32_t cx, cy;
         int id;
+        uint32_t slot;
         Tile tile;
         const Spot* spot;
     };
@@ -169,6 +170,9 @@ private:
     Extra& extra(int id);
     bool own(int id) const;
     bool in_roster(int id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
+    uint32_t slot_for(int id);
+    void see(uint32_t who, uint32_t whom, bool on);
+    uint64_t* sight_row(uint32_t slot) { return sight_.data() + slot * words_; }
     void gather(int32_t cx, int32_t cy);
     // Packs the gathered cell batch into the tick, with `x` spliced in and, for `id` other
     // than 0, without that player's own chat lines; false (nothing packed) when empty.
@@ -178,7 +182,13 @@ private:
 
     std::vector<Event> events_;
     std::vector<std::pair<int, std::array<double, 4>>> statq_;
-    std::unordered_map<int, std::vector<int>> vis_;  // sorted
+    // Who sees whom, a bit for each pair: every player placed in a cell holds a slot, and
+    // its row of bits marks the slots it sees. A slot left free is handed out again.
+    std::unordered_map<int, uint32_t> slot_of_;
+    std::vector<int> slot_id_;
+    std::vector<uint32_t> free_slots_;
+    size_t words_ = 0;             // per row
+    std::vector<uint64_t> sight_;  // row after row
     std::map<int, Chunk> mon_chunk_;
 
     // Work space of a tick, kept so that a steady tick allocates nothing.
@@ -196,8 +206,9 @@ private:
     std::vector<Extra> extras_;  // the first extras_used_ are this tick's
     size_t extras_used_ = 0;
     std::unordered_map<int, size_t> extra_of_;
-    // Who a mover sees: members_ places keyed by id, so sorting the keys sorts by id.
-    std::vector<uint64_t> now_;
+    std::vector<uint64_t> now_;        // the row a mover is given
+    std::vector<uint32_t> member_at_;  // slot -> place in members_
+
     std::vector<int> shared_;
     Base base_;
 };

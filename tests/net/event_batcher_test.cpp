@@ -58,8 +58,8 @@ bool has_op(const Got& b, const Json& op) {
 }
 
 bool sees(const EventBatcher& q, int who, int other) {
-    const std::vector<int>* seen = q.seen_by(who);
-    return seen && std::find(seen->begin(), seen->end(), other) != seen->end();
+    const std::vector<int> seen = q.seen_by(who);
+    return std::find(seen.begin(), seen.end(), other) != seen.end();
 }
 
 struct Fixture {
@@ -218,6 +218,31 @@ TEST(EventBatcher, StepsAcrossACellBorderArriveInTheOrderTaken) {
     EXPECT_EQ(got[1].pos, (std::vector<int32_t>{2, 16, 0, 2 + 4, 2, 15, 0, 2 + 4}));
 }
 
+// Who left is forgotten by everyone who saw it: a newcomer far away is nobody's loss, and
+// one who comes near is news to both.
+TEST(EventBatcher, ALeaverIsForgottenByWhoSawIt) {
+    Fixture f;
+    f.step(1, {0, 0});
+    f.step(2, {5, 0});
+    f.tick();
+    ASSERT_TRUE(sees(f.q, 1, 2));
+    f.q.forget(2);
+    f.roster.erase(2);
+    EXPECT_TRUE(f.q.seen_by(1).empty());
+
+    f.step(3, {100, 0});  // far off
+    f.step(1, {1, 0});
+    auto got = f.tick();
+    EXPECT_EQ(got[1].list, Json::array());
+    EXPECT_FALSE(got.contains(3) && !got[3].list.empty());
+
+    f.step(3, {9, 0});  // and near
+    got = f.tick();
+    EXPECT_EQ(positions(got[3]).at(1), (std::vector<int32_t>{1, 0, 3}));
+    EXPECT_EQ(f.q.seen_by(1), std::vector<int>{3});
+    EXPECT_EQ(f.q.seen_by(3), std::vector<int>{1});
+}
+
 TEST(EventBatcher, VitalsReachOnlyTheNearCellsAndAreRounded) {
     Fixture f;
     f.roster[1] = {{5, 5}, "down"};
@@ -299,7 +324,7 @@ TEST(EventBatcher, CellsAndDistancesHoldAtTheEndsOf32Bits) {
     f.step(2, {INT32_MAX, 0});
     auto got = f.tick();
     EXPECT_FALSE(got.contains(1));
-    EXPECT_TRUE(f.q.seen_by(2)->empty());
+    EXPECT_TRUE(f.q.seen_by(2).empty());
 }
 
 // A record the client would refuse (a non-finite number) costs its own entry, not the tick.

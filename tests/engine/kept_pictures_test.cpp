@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/gfx/canvas.hpp"
+#include "engine/ui/gui_root.hpp"
+#include "engine/ui/nine_patch_panel.hpp"
+#include "engine/ui/texture_rect.hpp"
 
 using namespace engine;
 
@@ -135,3 +138,78 @@ TEST(KeptStretches, DrawTheSamePixelsAsStretchingAnew) {
 }
 
 }  // namespace
+
+// A plain rectangle of one colour.
+class Swatch : public Control {
+public:
+    Color colour;
+    void draw(Canvas& c) override { c.fill_rect(global_rect(), colour); }
+};
+
+// Each frame drawn from the kept picture looks as drawing the subtree anew, whatever
+// changed in it or under it since.
+TEST(KeptPicture, DrawsAsTheSubtreeDrawnAnew) {
+    GuiRoot root{{120, 90}};
+    auto* under = root.top().add<Swatch>();
+    under->set_rect({0, 0, 120, 90});
+    under->colour = {0.3f, 0.5f, 0.7f, 1};
+    auto* kept = root.top().add<Control>();
+    kept->keep_picture = true;
+    kept->scale = 1.5f;
+    kept->set_rect({0, 0, 80, 60});
+    auto* panel = kept->add<NinePatchPanel>(Texture::from_image(Image(12, 12, {240, 200, 120, 150}), Filter::linear),
+                                            Margins{4});
+    panel->set_rect({5, 5, 50, 30});
+    auto* picture = kept->add<TextureRect>(mottled(13, 9));
+    picture->set_rect({10.3f, 8, 30, 20});
+    auto* ink = kept->add<Swatch>();
+    ink->set_rect({30, 20, 12, 9});
+    ink->colour = {1, 0.2f, 0.1f, 0.5f};
+    ink->add<Swatch>()->colour = {0, 0, 0, 1};  // an opaque square over the translucent one
+    ink->children().back()->set_rect({2, 2, 3, 3});
+
+    auto canvas = Canvas::offscreen(120, 90);
+    auto frame = [&] {
+        root.layout();
+        canvas->clear({0, 0, 0, 1});
+        root.draw(*canvas);
+        return canvas->read_pixels();
+    };
+    auto anew = [&] {
+        kept->keep_picture = false;
+        const Image img = frame();
+        kept->keep_picture = true;
+        return img;
+    };
+    auto expect_alike = [](const Image& a, const Image& b) {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const Pixel p = a.get(x, y), q = b.get(x, y);
+                ASSERT_NEAR(p.r, q.r, 1) << x << "," << y;
+                ASSERT_NEAR(p.g, q.g, 1) << x << "," << y;
+                ASSERT_NEAR(p.b, q.b, 1) << x << "," << y;
+                ASSERT_NEAR(p.a, q.a, 1) << x << "," << y;
+            }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first frame", [] {}},
+        {"second frame makes the picture", [] {}},
+        {"third frame draws it", [] {}},
+        {"a colour inside changes", [&] { ink->colour = {0.1f, 0.9f, 0.2f, 0.7f}; }},
+        {"a piece moves", [&] { picture->set_position({14, 12}); }},
+        {"a piece is hidden", [&] { panel->visible = false; }},
+        {"what lies under changes", [&] { under->colour = {0.9f, 0.9f, 0.1f, 1}; }},
+        {"the whole moves", [&] { kept->set_position({7, 3}); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        const Image kept_frame = frame();
+        const Image fresh = frame();  // the same again, now from what was kept
+        expect_alike(kept_frame, anew());
+        expect_alike(fresh, anew());
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/gfx/canvas_impl.hpp"
 #include "engine/gfx/nine_slice.hpp"
@@ -30,6 +31,12 @@ Canvas::Canvas(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
 }
 
 Canvas::~Canvas() {
+    if (impl_->layer.on) impl_->swap_layer();
+    if (impl_->layer.renderer) {
+        TextureSource::canvas_alive(impl_->layer.serial, false);
+        SDL_DestroyRenderer(impl_->layer.renderer);
+        SDL_FreeSurface(impl_->layer.surface);
+    }
     TextureSource::canvas_alive(impl_->serial, false);
     impl_->target.reset();
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
@@ -92,6 +99,7 @@ std::optional<SoftBlend::Target> Canvas::Impl::memory() {
 }
 
 void Canvas::clear(Color c) {
+    if (impl_->noting) return impl_->mix(int(5)), impl_->mix(c);
     if (!impl_->target) ++impl_->frame;
     SDL_RenderSetClipRect(impl_->renderer, nullptr);
     SDL_Color s = sdl_color(c);
@@ -120,6 +128,15 @@ void Canvas::draw_rect(const TextureRef& tex, const Rect& dest, const DrawOption
 
 void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, const DrawOptions& o) {
     if (!tex || clipped_away(*this) || src.empty() || dest.empty()) return;
+    if (impl_->noting) {
+        Impl& m = *impl_;
+        // A render target's pixels change under the same texture: never the same twice.
+        static uint64_t target_draws = 0;
+        if (tex->source() && tex->source()->is_target()) m.mix(++target_draws);
+        m.mix(int(1)), m.mix(tex->id()), m.mix(src), m.mix(transform().apply(dest)), m.mix(o.modulate);
+        m.mix(o.flip_h), m.mix(o.flip_v), m.mix(o.blend), m.mix(int(o.filter.value_or(tex->filter()))), m.mix_clip();
+        return;
+    }
     impl_->draw(*tex, src, transform().apply(dest), o);
 }
 
@@ -207,6 +224,12 @@ void Canvas::draw_nine_slice(const TextureRef& tex, const Rect& dest, const Marg
     if (!tex || clipped_away(*this) || dest.empty()) return;
     const Transform2D& tr = transform();
     const Rect d = tr.apply(dest);
+    if (impl_->noting) {
+        Impl& m = *impl_;
+        m.mix(int(2)), m.mix(tex->id()), m.mix(d), m.mix(slice), m.mix(tr.scale), m.mix(modulate), m.mix(draw_center);
+        m.mix_clip();
+        return;
+    }
     // In the canvas' own memory the pieces are put together once and then copied whole.
     if (impl_->memory())
         if (TextureRef whole = impl_->panels.get(tex, d, slice, tr.scale, draw_center)) {
@@ -245,6 +268,12 @@ void Canvas::triangles(const std::vector<Vertex>& verts, const TextureRef& tex, 
             SDL_SetTextureAlphaMod(t, 255);
         }
         out[i].tex_coord = {u.x, u.y};
+    }
+    if (impl_->noting) {
+        impl_->mix(int(3)), impl_->mix(tex ? tex->id() : 0);
+        for (const SDL_Vertex& v : out) impl_->mix(v);
+        impl_->mix_clip();
+        return;
     }
     if (!t && impl_->draw_shape(out)) return;
     SDL_RenderGeometry(impl_->renderer, t, out.data(), int(out.size() / 3 * 3), nullptr, 0);
@@ -297,6 +326,7 @@ void Canvas::fill_rect(const Rect& r, Color c) {
     if (r.empty() || clipped_away(*this)) return;
     SDL_Color s = sdl_color(c);
     Rect d = transform().apply(r);
+    if (impl_->noting) return impl_->mix(int(4)), impl_->mix(d), impl_->mix(s), impl_->mix_clip();
     // SDL's software fill blends through its general pixel code, even when opaque.
     if (auto m = impl_->memory()) {
         SoftBlend::fill(*m, d, {s.r, s.g, s.b, s.a});
@@ -510,6 +540,80 @@ TextureRef Canvas::settle(const TextureRef& target) {
     SDL_SetRenderTarget(impl_->renderer, now);
     impl_->apply_clip();
     return read ? Texture::from_image(std::move(img), target->filter()) : target;
+}
+
+void Canvas::Impl::mix_clip() {
+    const auto& c = state().clips.back();
+    mix(c.has_value());
+    if (c) mix(*c);
+}
+
+void Canvas::begin_noting() {
+    impl_->noting = true;
+    impl_->note = 1469598103934665603ull;
+}
+
+uint64_t Canvas::end_noting() {
+    impl_->noting = false;
+    return impl_->note;
+}
+
+bool Canvas::noting() const { return impl_->noting; }
+
+void Canvas::Impl::swap_layer() {
+    std::swap(surface, layer.surface);
+    std::swap(renderer, layer.renderer);
+    std::swap(serial, layer.serial);
+    layer.on = !layer.on;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    apply_clip();
+}
+
+bool Canvas::begin_layer() {
+    Impl& m = *impl_;
+    if (m.layer.on || m.noting || !m.memory()) return false;
+    if (!m.layer.surface || m.layer.surface->w != m.surface->w || m.layer.surface->h != m.surface->h) {
+        if (m.layer.renderer) {
+            TextureSource::canvas_alive(m.layer.serial, false);
+            SDL_DestroyRenderer(m.layer.renderer);
+            SDL_FreeSurface(m.layer.surface);
+            m.layer = {};
+        }
+        m.layer.surface = SDL_CreateRGBSurfaceWithFormat(0, m.surface->w, m.surface->h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!m.layer.surface) return false;
+        m.layer.renderer = SDL_CreateSoftwareRenderer(m.layer.surface);
+        if (!m.layer.renderer) {
+            SDL_FreeSurface(m.layer.surface);
+            m.layer.surface = nullptr;
+            return false;
+        }
+        m.layer.serial = next_serial++;
+        TextureSource::canvas_alive(m.layer.serial, true);
+    }
+    SDL_RenderFlush(m.renderer);
+    SDL_FillRect(m.layer.surface, nullptr, 0);
+    m.swap_layer();
+    return true;
+}
+
+TextureRef Canvas::end_layer() {
+    Impl& m = *impl_;
+    if (!m.layer.on) return nullptr;
+    SDL_RenderFlush(m.renderer);
+    Image img(m.surface->w, m.surface->h);
+    for (int y = 0; y < m.surface->h; ++y)
+        std::memcpy(static_cast<void*>(img.row(y)), static_cast<const char*>(m.surface->pixels) + size_t(y) * size_t(m.surface->pitch),
+                    size_t(m.surface->w) * 4);
+    m.swap_layer();
+    return Texture::from_image(std::move(img));
+}
+
+void Canvas::draw_layer(const TextureRef& layer) {
+    if (!layer || !layer->source() || layer->source()->is_target() || impl_->noting) return;
+    if (auto m = impl_->memory()) {
+        const TextureSource& s = *layer->source();
+        SoftBlend::layer(*m, s.image, s.runs());
+    }
 }
 
 Image Canvas::read_pixels() {

@@ -101,6 +101,22 @@ public:
     // software renderer; elsewhere the target itself.
     TextureRef settle(const TextureRef& target);
 
+    // Drawing noted instead of done: while noting, what would be drawn only changes a
+    // running fingerprint (clips and transforms work as ever), to tell whether a part of
+    // the picture draws the same as it did before.
+    void begin_noting();
+    uint64_t end_noting();
+    bool noting() const;
+
+    // A layer: what is drawn between begin_layer() and end_layer() goes onto a clear
+    // picture the size of the canvas instead, with the same clip and transform. Only on an
+    // offscreen canvas drawing to itself; elsewhere begin_layer() is false and changes
+    // nothing. The picture's colours come weighted by their opacity.
+    bool begin_layer();
+    TextureRef end_layer();
+    // A picture from end_layer() laid over the canvas as its drawing would have been.
+    void draw_layer(const TextureRef& layer);
+
     // What is on the canvas now (or on the current target).
     Image read_pixels();
     bool save_png(const std::string& path) { return read_pixels().save_png(path); }

@@ -29,6 +29,23 @@ struct Canvas::Impl {
     const State& state() const { return target ? target_state : base; }
     void apply_clip();
     PanelCache panels;
+    // Noting instead of drawing, and the fingerprint so far.
+    bool noting = false;
+    uint64_t note = 0;
+    template <typename T>
+    void mix(const T& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof(T); ++i) note = (note ^ b[i]) * 1099511628211ull;
+    }
+    void mix_clip();
+    // The layer being drawn, swapped in for the canvas' own surface and renderer.
+    struct Layer {
+        SDL_Surface* surface = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        uint64_t serial = 0;
+        bool on = false;
+    } layer;
+    void swap_layer();
     // Clears of the canvas itself: its frames, for what is worth keeping between them.
     uint64_t frame = 0;
     ShapeCache shapes;

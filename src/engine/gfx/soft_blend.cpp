@@ -396,4 +396,47 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
     }
 }
 
+void SoftBlend::layer(const Target& t, const Image& pic, const AlphaRuns& runs) {
+    const int x1 = std::min(t.x1, pic.width()), y1 = std::min(t.y1, pic.height());
+    for (int y = t.y0; y < y1; ++y) {
+        const Pixel* src = pic.row(y);
+        Pixel* dst = t.pixels + size_t(y) * size_t(t.pitch);
+        const std::vector<AlphaRuns::Run>& row = runs.row(y);
+        const AlphaRuns::Run* const last = row.data() + row.size();
+        for (const AlphaRuns::Run* r = AlphaRuns::at(row, t.x0); r != last && r->x0 < x1; ++r) {
+            const int a = std::max(r->x0, t.x0), e = std::min(r->x1, x1);
+            if (r->kind == AlphaRuns::opaque) {
+                std::memcpy(static_cast<void*>(dst + a), src + a, size_t(e - a) * sizeof(Pixel));
+                continue;
+            }
+            if (r->kind != AlphaRuns::mixed) continue;
+            int x = a;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+            auto d255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+            // Two pixels, one channel per 16-bit lane: what is left of the target under each.
+            auto under = [&](__m128i sp, __m128i dp) {
+                const __m128i k = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF));
+                return d255(_mm_mullo_epi16(dp, k));
+            };
+            for (; x + 4 <= e; x += 4) {
+                const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+                __m128i* dq = reinterpret_cast<__m128i*>(dst + x);
+                const __m128i dv = _mm_loadu_si128(dq);
+                const __m128i lo = under(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+                const __m128i hi = under(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+                _mm_storeu_si128(dq, _mm_adds_epu8(sv, _mm_packus_epi16(lo, hi)));
+            }
+#endif
+            for (; x < e; ++x) {
+                const Pixel s = src[x];
+                Pixel& d = dst[x];
+                const unsigned ia = 255u - s.a;
+                d = {uint8_t(std::min(255u, s.r + div255(d.r * ia))), uint8_t(std::min(255u, s.g + div255(d.g * ia))),
+                     uint8_t(std::min(255u, s.b + div255(d.b * ia))), uint8_t(std::min(255u, s.a + div255(d.a * ia)))};
+            }
+        }
+    }
+}
+
 }  // namespace engine

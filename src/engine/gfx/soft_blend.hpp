@@ -51,6 +51,9 @@ public:
     // stretches are passed over or copied instead of blended pixel by pixel.
     static void picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
                         const Paint& paint, const AlphaRuns* runs = nullptr);
+    // A picture of the target's size whose colours are weighted by their opacity (a
+    // layer drawn onto clear pixels) laid over the target at its corner.
+    static void layer(const Target& t, const Image& pic, const AlphaRuns& runs);
 };
 
 }  // namespace engine

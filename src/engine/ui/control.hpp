@@ -110,6 +110,10 @@ public:
     bool takes_pointer = true;
     // Drawn before its parent instead of after it (backdrops behind a picture).
     bool behind_parent = false;
+    // The subtree is drawn from a picture of it kept while it draws the same as the frame
+    // before (on canvases that can keep one): for panels that stay as they are frame after
+    // frame. Whatever changes in what it draws makes the picture anew.
+    bool keep_picture = false;
     MouseFilter mouse_filter = MouseFilter::stop;
     FocusMode focus_mode = FocusMode::none;
     std::string tooltip;
@@ -165,6 +169,9 @@ private:
     Anchors anchors_;
     Margins offsets_;
     bool queued_free_ = false;
+    // The kept picture of the subtree, what its drawing noted then, and last frame.
+    TextureRef kept_;
+    uint64_t kept_note_ = 0, last_note_ = 0;
     // Hidden when its parent was laid out: its own children wait until it shows.
     bool layout_stale_ = false;
     std::shared_ptr<Theme> theme_;

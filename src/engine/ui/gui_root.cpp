@@ -368,8 +368,27 @@ void GuiRoot::draw_tree(Control* c, Canvas& canvas) {
     if (c->layout_stale_) layout_tree(c);
     const bool scaled = c->scale != 1 && c->scale > 0;
     if (scaled) canvas.push_transform({{0, 0}, c->scale});
-    draw_subtree(c, canvas);
+    if (c->keep_picture && !canvas.noting()) draw_kept(c, canvas);
+    else draw_subtree(c, canvas);
     if (scaled) canvas.pop_transform();
+}
+
+void GuiRoot::draw_kept(Control* c, Canvas& canvas) {
+    // What the subtree would draw, noted: the same as when the picture was made, the
+    // picture stands in; the same as last frame, it is worth making.
+    canvas.begin_noting();
+    draw_subtree(c, canvas);
+    const uint64_t note = canvas.end_noting();
+    if (!(c->kept_ && note == c->kept_note_)) {
+        c->kept_.reset();
+        const bool again = note == c->last_note_;
+        c->last_note_ = note;
+        if (!again || !canvas.begin_layer()) return draw_subtree(c, canvas);
+        draw_subtree(c, canvas);
+        c->kept_ = canvas.end_layer();
+        c->kept_note_ = note;
+    }
+    canvas.draw_layer(c->kept_);
 }
 
 void GuiRoot::draw_subtree(Control* c, Canvas& canvas) {

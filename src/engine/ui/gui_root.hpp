@@ -93,6 +93,8 @@ private:
     void lay_out_shown(Control* c);
     void draw_tree(Control* c, Canvas& canvas);
     void draw_subtree(Control* c, Canvas& canvas);
+    // A subtree that keeps its picture.
+    void draw_kept(Control* c, Canvas& canvas);
     void free_queued(Control* c);
 
     std::unique_ptr<Control> top_;

@@ -57,6 +57,8 @@ const EquipLook& look_of(const std::string& slot) {
 LandscapeHud::LandscapeHud(HudFrame& frame, World& world, Inventory& inv)
     : frame_(frame), world_(world), inv_(inv) {
     mouse_filter = MouseFilter::ignore;
+    // The panels change only when something in them does: drawn from a kept picture.
+    keep_picture = true;
     hud_scale = HudFrame::HUD_SCALE;
     build_panels();
     build_money();

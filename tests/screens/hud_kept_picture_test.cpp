@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/gfx/canvas.hpp"
+#include "hud_fixture.hpp"
+
+namespace tavri::test {
+namespace {
+
+// The side panels are drawn from a kept picture; whatever changes in them shows in the
+// next frame as if they were drawn anew: layout, money, bag content, the selection.
+TEST_F(HudTest, KeptPanelsShowEveryChange) {
+    const int64_t stone = item_with_slot("");
+    ASSERT_GT(stone, 0);
+    ASSERT_TRUE(land().keep_picture);
+    auto canvas = engine::Canvas::offscreen(1280, 720);
+    auto draw = [&] {
+        shell.draw(*canvas);
+        return canvas->read_pixels();
+    };
+    auto anew = [&] {
+        land().keep_picture = false;
+        const engine::Image img = draw();
+        land().keep_picture = true;
+        return img;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"as built", [] {}},
+        {"money", [&] { land().update_money("9.9k", 77); }},
+        {"bag content",
+         [&] {
+             inv().bag[4] = BagEntry{stone, 250, -1};
+             land().refresh();
+         }},
+        {"selection",
+         [&] {
+             land().bag_sel = 4;
+             land().refresh();
+         }},
+        {"window resized", [&] { shell.gui().set_screen_size({1024, 720}); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        frame();
+        frame();
+        for (int i = 0; i < 3; ++i) {
+            const engine::Image kept = draw(), fresh = anew();
+            int differ = 0;
+            for (int y = 0; y < kept.height(); ++y)
+                for (int x = 0; x < kept.width(); ++x) {
+                    const engine::Pixel p = kept.get(x, y), q = fresh.get(x, y);
+                    differ += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2;
+                }
+            EXPECT_EQ(differ, 0) << "draw " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavri::test

@@ -46,13 +46,26 @@ void put_tagged_id(std::string& out, std::string_view tag, int id) {
     Pack::put_int(out, id);
 }
 
-// Packs a list entry; one the client would refuse (inside a batch it sits two arrays
-// deep) is taken back out and false returned.
-bool put_checked(std::string& out, const Json& op) {
+// Inside a batch a list entry sits two arrays deep.
+constexpr size_t ENTRY_DEPTH = RpcCodec::MAX_DEPTH - 2;
+
+// Packs a list entry, or what lies `depth` arrays inside one; what the client would refuse
+// is taken back out and false returned.
+bool put_checked(std::string& out, const Json& op, size_t depth = ENTRY_DEPTH) {
     const size_t at = out.size();
     Json::to_msgpack(op, out);
-    if (MsgpackCheck::check(std::string_view(out).substr(at), RpcCodec::MAX_DEPTH - 2) == MsgpackCheck::Result::ok)
-        return true;
+    if (MsgpackCheck::check(std::string_view(out).substr(at), depth) == MsgpackCheck::Result::ok) return true;
+    out.resize(at);
+    return false;
+}
+
+// ["mn", monsters]: the list, often long, is packed where it is rather than copied into
+// the entry first.
+bool put_monsters_near(std::string& out, const Json& monsters) {
+    const size_t at = out.size();
+    Pack::put_array_head(out, 2);
+    Pack::put_str(out, "mn");
+    if (put_checked(out, monsters, ENTRY_DEPTH - 1)) return true;
     out.resize(at);
     return false;
 }
@@ -414,7 +427,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
             if (c == mon_chunk_.end() || c->second != chunk) {
                 mon_chunk_[mover] = chunk;
                 Extra& x = extra(mover);
-                if (put_checked(x.list.bytes, Json::array({"mn", src.monsters_near(tile, VIEW)}))) ++x.list.n;
+                if (put_monsters_near(x.list.bytes, src.monsters_near(tile, VIEW))) ++x.list.n;
             }
         }
     }

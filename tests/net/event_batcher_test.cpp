@@ -312,6 +312,18 @@ TEST(EventBatcher, EnteringANewChunkBringsTheMonstersAround) {
     EXPECT_EQ(asked.size(), 3u);
 }
 
+// A monster list the client would refuse costs the list, not the player's batch.
+TEST(EventBatcher, AMonsterListTheClientWouldRefuseIsLeftOut) {
+    Fixture f;
+    f.src.monsters_near = [](Tile, int) {
+        return Json::array({EventBatcher::mon_entry({4, "wolf", {3, 0}, std::numeric_limits<double>::quiet_NaN(), 9, "up", 0})});
+    };
+    f.step(1, {0, 0});
+    auto got = f.tick();
+    EXPECT_EQ(got[1].list, Json::array());
+    EXPECT_EQ(positions(got[1]).at(1), (std::vector<int32_t>{0, 0, 3 + 4}));
+}
+
 TEST(EventBatcher, CellsAndDistancesHoldAtTheEndsOf32Bits) {
     EXPECT_EQ(EventBatcher::cell_of(-1, 16), -1);
     EXPECT_EQ(EventBatcher::cell_of(-16, 16), -1);

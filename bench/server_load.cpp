@@ -108,6 +108,7 @@ struct Run {
     std::vector<Sample> tick_frames_cpu;  // processor time of the frames that ran a tick
     Json report;
     double elapsed = 0;
+    double start_unix = 0;  // wall clock at the run's t = 0
     double bot_cpu_s = 0;  // the bot process's user and system time
     size_t log_lines = 0, cheat_lines = 0;
 };
@@ -177,6 +178,7 @@ Run serve(int players, double seconds, const std::string& bot, int monsters) {
         const int fps = static_cast<int>(cfg["server_fps"].get<int64_t>());
         const double period = 1.0 / fps;
         const auto t0 = Clock::now();
+        run.start_unix = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         auto last = t0;
         int64_t ticks = n.perf().ticks;
         double tick_sum = n.perf().tick_ms_sum;
@@ -274,25 +276,28 @@ int main(int argc, char** argv) {
             std::printf("%7d  (no report from the bots)\n", players);
             continue;
         }
-        // Only the measured stretch: the bots' last `seconds`, all of them in the world.
+        // Only the measured stretch, all the bots in the world: not the wave of them
+        // leaving after it, which lands on a single frame.
         const double span = engine::json_num(r.report, "seconds", seconds);
-        const double from = r.elapsed - span;
+        const double ended = engine::json_num(r.report, "ended_unix", 0);
+        const double until = ended > 0 ? ended - r.start_unix : r.elapsed;
+        const double from = until - span;
         std::vector<double> tick_ms, frame_ms, tick_cpu;
         // A batch is skipped when a whole tick passes without one.
         double skipped = 0, prev = -1;
         for (const Sample& s : r.ticks) {
-            if (s.t < from) continue;
+            if (s.t < from || s.t > until) continue;
             tick_ms.push_back(s.value);
             if (prev >= 0) skipped += std::max(0.0, std::floor((s.t - prev) / Net::SERVER_TICK + 1e-9) - 1);
             prev = s.t;
         }
         for (const Sample& s : r.tick_frames_cpu)
-            if (s.t >= from) tick_cpu.push_back(s.value);
+            if (s.t >= from && s.t <= until) tick_cpu.push_back(s.value);
         for (const Sample& s : r.frames)
-            if (s.t >= from) frame_ms.push_back(s.value);
+            if (s.t >= from && s.t <= until) frame_ms.push_back(s.value);
         double rss = 0;
         for (const Sample& s : r.rss)
-            if (s.t >= from) rss = std::max(rss, s.value);
+            if (s.t >= from && s.t <= until) rss = std::max(rss, s.value);
         std::printf("%7d %8.2fms %8.2fms %8.2fms %7.1f %12.0f %12.0f %7.1fms %7.1fms %8.0f %8.1f %8lld\n", players,
                     pct(tick_ms, 0.5), pct(tick_ms, 0.99), tick_ms.empty() ? 0.0 : *std::max_element(tick_ms.begin(), tick_ms.end()),
                     static_cast<double>(frame_ms.size()) / std::max(span, 1e-3),
@@ -307,13 +312,20 @@ int main(int argc, char** argv) {
                     pct(frame_ms, 0.5), pct(frame_ms, 0.99), engine::json_num(r.report, "login_seconds", 0),
                     static_cast<long long>(engine::json_int(r.report, "refusals", 0)),
                     static_cast<long long>(engine::json_int(r.report, "corrections", 0)), r.cheat_lines, r.log_lines);
+        // Once the stretch is over every bot leaves at once: the longest gap between frames.
+        double leave_ms = 0, last_t = -1;
+        for (const Sample& s : r.frames) {
+            if (s.t > until && last_t >= 0) leave_ms = std::max(leave_ms, (s.t - last_t) * 1000.0);
+            last_t = s.t;
+        }
+        std::printf("        the bots' leaving: longest gap between frames %.0f ms\n", leave_ms);
         std::printf("        bots used %.0f%% of a core; machine load %.1f before, %.1f after (%u cores)\n",
                     100.0 * r.bot_cpu_s / std::max(r.elapsed, 1e-3), load_before, load_average(),
                     std::thread::hardware_concurrency());
         if (fight) {
             std::vector<double> world_ms;
             for (const Sample& s : r.world)
-                if (s.t >= from) world_ms.push_back(s.value);
+                if (s.t >= from && s.t <= until) world_ms.push_back(s.value);
             int64_t moves = 0, hits = 0, hurts = 0, rewards = 0;
             std::set<std::pair<int64_t, int64_t>> kills;  // every bot near one sees it
             for (const Json& b : engine::json_array(r.report, "per_bot")) {

@@ -79,6 +79,10 @@ BotSwarm::Json BotSwarm::run() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double span = seconds_since(t0) - from;
+    // Wall-clock end of the stretch, so a watcher can leave out what follows it: the
+    // report being built and every bot leaving at once.
+    const double ended_unix =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 
     Json per_bot = Json::array();
     std::vector<double> lat, down, up;
@@ -106,6 +110,7 @@ BotSwarm::Json BotSwarm::run() {
                 {"failed", failed},
                 {"login_seconds", login_s},
                 {"seconds", span},
+                {"ended_unix", ended_unix},
                 {"bytes_in_per_s_per_bot", mean(down)},
                 {"bytes_out_per_s_per_bot", mean(up)},
                 {"latency_p50_ms", percentile(lat, 0.5)},

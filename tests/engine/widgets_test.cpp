@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/gfx/canvas.hpp"
 #include "engine/gfx/font_library.hpp"
 #include "engine/input/input_injector.hpp"
 #include "engine/ui/box_container.hpp"
@@ -563,3 +564,37 @@ TEST(GuiUpdate, AControlWithProcessingOffIsSkippedButItsChildrenStillUpdate) {
 }
 
 }  // namespace
+
+// A tooltip of several lines (an item's name, stats and a hint) shows them stacked in a
+// box as tall as the lines, not as one long line with the breaks drawn as missing glyphs.
+TEST(Tooltip, ShowsEachLineOnItsOwn) {
+    Screen s;
+    auto* b = s.add<Button>({10, 10, 80, 30}, "Ok");
+    b->tooltip = "Ramuan\nHP +60\nBerat 0.2 kg";
+    s.inj.pointer_move({40, 20});
+    s.root.update(1.0);
+    auto canvas = Canvas::offscreen(400, 300);
+    ASSERT_TRUE(canvas);
+    canvas->clear({0, 0, 0, 0});
+    s.root.draw(*canvas);
+    const Image out = canvas->read_pixels();
+    // The tooltip's box starts 12/18 from the pointer; walk its left edge down and across.
+    const int x = 40 + 12 + 2, y = 20 + 18 + 2;
+    ASSERT_NE(out.get(x, y).a, 0);
+    int bottom = y, right = x;
+    while (bottom + 1 < 300 && out.get(x, bottom + 1).a != 0) ++bottom;
+    while (right + 1 < 400 && out.get(right + 1, y).a != 0) ++right;
+    FontLibrary& fl = FontLibrary::global();
+    const float lh = fl.line_height(b->font());
+    EXPECT_GE(bottom - (y - 2), static_cast<int>(3 * lh));
+    EXPECT_LT(right - (x - 2), static_cast<int>(fl.measure(b->font(), "Ramuan HP +60 Berat 0.2 kg", 1).x));
+
+    // A modal shade opened over the button hides the tooltip with it.
+    auto* shade = s.root.top().add<ShadeRect>();
+    shade->set_rect({0, 0, 400, 300});
+    s.root.layout();
+    canvas->clear({0, 0, 0, 0});
+    s.root.draw(*canvas);
+    const Image shaded = canvas->read_pixels();
+    EXPECT_EQ(shaded.get(x + 4, y + 4), shaded.get(390, 290));
+}

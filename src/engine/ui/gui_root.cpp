@@ -343,6 +343,8 @@ void GuiRoot::draw(Canvas& canvas) {
     draw_tree(top_.get(), canvas);
     // Tooltip of what the mouse has rested on.
     Control* h = hover_.get();
+    // A modal opened over the hovered control hides its tooltip too.
+    if (Control* modal = modal_control(); h && modal && modal != h && !modal->is_ancestor_of(h)) h = nullptr;
     if (h && !h->tooltip.empty() && time_ - hover_since_ >= tooltip_delay && h->is_visible_in_tree()) {
         FontLibrary& fl = h->fonts();
         TextStyle ts;
@@ -351,14 +353,16 @@ void GuiRoot::draw(Canvas& canvas) {
         ts.outline = 1;
         ts.outline_color = h->color("tooltip_outline", {0, 0, 0, 1});
         StyleRef st = h->style("tooltip");
-        Vec2 box = fl.measure(ts.font, h->tooltip, ts.outline) + (st ? st->minimum_size() : Vec2{});
+        // Tooltips may run over several lines (an item's name, stats and the hint).
+        const std::vector<std::string> lines = TextPainter::split_lines(h->tooltip);
+        Vec2 box = TextPainter::block_size(fl, ts, lines) + (st ? st->minimum_size() : Vec2{});
         Vec2 at = mouse_ + Vec2{12, 18};
         at.x = std::min(at.x, size().x - box.x);
         at.y = std::min(at.y, size().y - box.y);
         Rect r{at, box};
         if (st) st->draw(canvas, r);
         Rect inner = st ? st->content_rect(r) : r;
-        TextPainter::line(canvas, fl, ts, h->tooltip, inner.pos());
+        TextPainter::block(canvas, fl, ts, lines, inner, HAlign::left, VAlign::top);
     }
     canvas.pop_transform();
 }

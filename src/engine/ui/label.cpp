@@ -32,13 +32,7 @@ const Label::Measured& Label::measured(const TextStyle& s) const {
     if (width >= 0) {
         m.lines = lib.wrap(s.font, text_, width, s.outline);
     } else {
-        size_t start = 0;
-        while (true) {
-            size_t nl = text_.find('\n', start);
-            m.lines.push_back(text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-            if (nl == std::string::npos) break;
-            start = nl + 1;
-        }
+        m.lines = TextPainter::split_lines(text_);
     }
     m.size = TextPainter::block_size(lib, s, m.lines);
     return m;

@@ -51,6 +51,17 @@ Vec2 TextPainter::block_size(FontLibrary& fonts, const TextStyle& s, const std::
     return {w, h};
 }
 
+std::vector<std::string> TextPainter::split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t nl = text.find('\n', start);
+        lines.emplace_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        if (nl == std::string_view::npos) return lines;
+        start = nl + 1;
+    }
+}
+
 void TextPainter::block(Canvas& canvas, FontLibrary& fonts, const TextStyle& s, const std::vector<std::string>& lines,
                         const Rect& box, HAlign h, VAlign v, long max_chars, Color modulate) {
     float lh = fonts.line_height(s.font);

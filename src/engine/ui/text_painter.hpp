@@ -33,6 +33,8 @@ public:
     static void block(Canvas& canvas, FontLibrary& fonts, const TextStyle& s, const std::vector<std::string>& lines,
                       const Rect& box, HAlign h, VAlign v, long max_chars = -1, Color modulate = {1, 1, 1, 1});
     static Vec2 block_size(FontLibrary& fonts, const TextStyle& s, const std::vector<std::string>& lines);
+    // The text cut at its line breaks; no break gives one line.
+    static std::vector<std::string> split_lines(std::string_view text);
     // The face a line is rasterised with under a transform of scale k.
     static Font screen_font(const Font& f, float k);
     // The width a line takes once drawn under scale k, in the units before scaling: glyphs

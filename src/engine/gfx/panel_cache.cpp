@@ -14,28 +14,12 @@ TextureRef PanelCache::get(const TextureRef& tex, const Rect& dest, const Margin
     if (!src || src->is_target() || src->image.empty()) return nullptr;
     const float ox = std::floor(dest.x), oy = std::floor(dest.y);
     const Key key{tex->id(), {dest.x - ox, dest.y - oy, dest.w, dest.h}, slice, scale, centre};
-    ++clock_;
-    for (Held& h : held_)
-        if (h.key == key) {
-            h.used = clock_;
-            return h.picture;
-        }
+    if (TextureRef kept = shelf_.find(key)) return kept;
     TextureRef pic = make(*tex, key);
     if (!pic) return nullptr;
-    const size_t pixels = size_t(pic->width()) * size_t(pic->height());
-    if (pixels > MAX_PIXELS / 4) return pic;  // drawn this once; too big to keep
-    make_room(pixels);
-    held_.push_back({key, pic, clock_});
-    pixels_ += pixels;
+    if (PictureShelf<Key>::pixels_of(*pic) > MAX_PIXELS / 4) return pic;  // drawn this once; too big to keep
+    shelf_.keep(key, pic);
     return pic;
-}
-
-void PanelCache::make_room(size_t pixels) {
-    while (!held_.empty() && (held_.size() >= MAX_PICTURES || pixels_ + pixels > MAX_PIXELS)) {
-        auto oldest = std::min_element(held_.begin(), held_.end(), [](const Held& a, const Held& b) { return a.used < b.used; });
-        pixels_ -= size_t(oldest->picture->width()) * size_t(oldest->picture->height());
-        held_.erase(oldest);
-    }
 }
 
 TextureRef PanelCache::make(const Texture& tex, const Key& key) {

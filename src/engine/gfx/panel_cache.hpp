@@ -5,9 +5,9 @@
 // blend per pixel, put together once it is one plain copy. Pictures not asked for lately
 // make room for new ones.
 #include <cstdint>
-#include <vector>
 
 #include "engine/gfx/geometry.hpp"
+#include "engine/gfx/picture_shelf.hpp"
 #include "engine/gfx/texture.hpp"
 
 namespace engine {
@@ -21,7 +21,7 @@ public:
     // one picture whose corner lies on the whole pixel at or before dest's; the same
     // pixels as drawing the pieces one by one. nullptr for a picture without CPU pixels.
     TextureRef get(const TextureRef& tex, const Rect& dest, const Margins& slice, float scale, bool centre);
-    size_t size() const { return held_.size(); }
+    size_t size() const { return shelf_.size(); }
 
 private:
     struct Key {
@@ -35,16 +35,8 @@ private:
                    slice == o.slice && scale == o.scale && centre == o.centre;
         }
     };
-    struct Held {
-        Key key;
-        TextureRef picture;
-        uint64_t used = 0;
-    };
     static TextureRef make(const Texture& tex, const Key& key);
-    void make_room(size_t pixels);
-    std::vector<Held> held_;
-    size_t pixels_ = 0;
-    uint64_t clock_ = 0;
+    PictureShelf<Key> shelf_{MAX_PICTURES, MAX_PIXELS};
 };
 
 }  // namespace engine

@@ -1,18 +1,8 @@
 #include "engine/gfx/stretch_cache.hpp"
 
-#include <algorithm>
-
 namespace engine {
 
-TextureRef StretchCache::find(const Key& k) {
-    ++clock_;
-    for (Held& h : held_)
-        if (h.key == k) {
-            h.used = clock_;
-            return h.picture;
-        }
-    return nullptr;
-}
+TextureRef StretchCache::find(const Key& k) { return shelf_.find(k); }
 
 bool StretchCache::seen_before(const Key& k, uint64_t frame) {
     for (Seen& s : seen_)
@@ -26,15 +16,8 @@ bool StretchCache::seen_before(const Key& k, uint64_t frame) {
 }
 
 void StretchCache::keep(const Key& k, TextureRef picture) {
-    const size_t pixels = size_t(picture->width()) * size_t(picture->height());
-    if (pixels > MAX_PICTURE_PIXELS) return;
-    while (!held_.empty() && (held_.size() >= MAX_PICTURES || pixels_ + pixels > MAX_PIXELS)) {
-        auto oldest = std::min_element(held_.begin(), held_.end(), [](const Held& a, const Held& b) { return a.used < b.used; });
-        pixels_ -= size_t(oldest->picture->width()) * size_t(oldest->picture->height());
-        held_.erase(oldest);
-    }
-    held_.push_back({k, std::move(picture), clock_});
-    pixels_ += pixels;
+    if (PictureShelf<Key>::pixels_of(*picture) > MAX_PICTURE_PIXELS) return;
+    shelf_.keep(k, std::move(picture));
 }
 
 }  // namespace engine

@@ -7,9 +7,9 @@
 // the second time it is drawn alike; pictures not asked for lately make room for new ones.
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "engine/gfx/geometry.hpp"
+#include "engine/gfx/picture_shelf.hpp"
 #include "engine/gfx/texture.hpp"
 
 namespace engine {
@@ -39,20 +39,13 @@ public:
     void keep(const Key& k, TextureRef picture);
 
 private:
-    struct Held {
-        Key key;
-        TextureRef picture;
-        uint64_t used = 0;
-    };
-    std::vector<Held> held_;
-    size_t pixels_ = 0;
+    PictureShelf<Key> shelf_{MAX_PICTURES, MAX_PIXELS};
     struct Seen {
         Key key;
         uint64_t frame = 0;
     };
     std::array<Seen, 64> seen_{};
     size_t next_seen_ = 0;
-    uint64_t clock_ = 0;
 };
 
 }  // namespace engine

@@ -26,6 +26,16 @@ protected:
         net().stop();
         WorldSceneTest::TearDown();
     }
+    // Logs this client in to `server` as "Rana"; the outcome's message on failure.
+    test::Outcome log_in(Net& server) {
+        test::Outcome out;
+        test::ScopedDataDir pinned(test::server_cert_pem());
+        // Cut when this returns: a later login must not write into a gone outcome.
+        engine::ScopedConnection conn = test::watch(net().online_result, out);
+        net().connect_online("127.0.0.1", server.hosted_port, "Rana", "good");
+        test::pump({test::step(server), test::step(net())}, [&] { return out.done; });
+        return out;
+    }
     static Json map_with_spawns() {
         Json m = test::picture_map({"S.......", "........", "........"});
         m["spawns"] = Json::array({Json::array({5, 1, "goblin"}), Json::array({7, 2, "slime_hijau"})});
@@ -40,14 +50,7 @@ TEST_F(WorldOnlineTest, AClientOfTheServerSpawnsNoMonstersOfItsOwn) {
 
     Net server;
     ASSERT_NE(test::start_fake_server(server), nullptr);
-    test::Outcome out;
-    {
-        test::ScopedDataDir pinned(test::server_cert_pem());
-        // Cut when the block ends: a later login must not write into this test's gone outcome.
-        engine::ScopedConnection conn = test::watch(net().online_result, out);
-        net().connect_online("127.0.0.1", server.hosted_port, "Rana", "good");
-        test::pump({test::step(server), test::step(net())}, [&] { return out.done; });
-    }
+    const test::Outcome out = log_in(server);
     ASSERT_TRUE(out.ok) << out.msg;
     ASSERT_TRUE(net().is_client_online());
 
@@ -73,13 +76,7 @@ TEST_F(WorldOnlineTest, AnOnlineCharacterNeverReadsOrWritesTheLocalSaveOfItsName
     Net server;
     test::FakeServer* fake = test::start_fake_server(server);
     ASSERT_NE(fake, nullptr);
-    test::Outcome out;
-    {
-        test::ScopedDataDir pinned(test::server_cert_pem());
-        engine::ScopedConnection conn = test::watch(net().online_result, out);
-        net().connect_online("127.0.0.1", server.hosted_port, "Rana", "good");
-        test::pump({test::step(server), test::step(net())}, [&] { return out.done; });
-    }
+    const test::Outcome out = log_in(server);
     ASSERT_TRUE(out.ok) << out.msg;
     net().online_char = "Rana";  // as after the server accepted the character
     tree.root().set_meta("online_save", Json{{"gold", 777}, {"level", 4}});
@@ -113,13 +110,7 @@ TEST_F(WorldOnlineTest, APickUpTheServerRefusesLeavesTheBagAgain) {
     constexpr int64_t POTION = 1, SWORD = 97;
     Net server;
     ASSERT_NE(test::start_fake_server(server), nullptr);
-    test::Outcome out;
-    {
-        test::ScopedDataDir pinned(test::server_cert_pem());
-        engine::ScopedConnection conn = test::watch(net().online_result, out);
-        net().connect_online("127.0.0.1", server.hosted_port, "Rana", "good");
-        test::pump({test::step(server), test::step(net())}, [&] { return out.done; });
-    }
+    const test::Outcome out = log_in(server);
     ASSERT_TRUE(out.ok) << out.msg;
     World* w = enter_map(test::picture_map({"S......."}), "Rana");
     ASSERT_TRUE(w && w->built());

@@ -42,7 +42,8 @@ void usage(std::FILE* to) {
                  "  --fight makes them walk to the nearest monster the server shows and strike it, and\n"
                  "  report the fight (monster steps, hits, hurts, kills seen, rewards); --near X,Y starts\n"
                  "  them around that cell.\n"
-                 "  --lan joins a LAN game (--host opens one on the port instead) and enters its world;\n"
+                 "  --lan joins a LAN game (--host opens one on the port instead, port 0 taking any\n"
+                 "  free one, which its \"host\" line names) and enters its world;\n"
                  "  once another player is seen it walks N steps to the right and says TEXT.\n"
                  "  default server 127.0.0.1:7777; --cert pins that certificate instead of the packaged one;\n"
                  "  --seconds is how long to stay and report after the last step (default 1).\n"
@@ -92,7 +93,8 @@ bool parse_server(const std::string& v, Options& o) {
     o.host = v.substr(0, colon);
     char* end = nullptr;
     const long p = std::strtol(v.c_str() + colon + 1, &end, 10);
-    if (!end || *end != '\0' || p <= 0 || p > 65535) return false;
+    // 0 is for --host: any free port, named in its "host" line.
+    if (!end || *end != '\0' || p < 0 || p > 65535) return false;
     o.port = static_cast<int>(p);
     return true;
 }

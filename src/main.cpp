@@ -56,7 +56,11 @@ int run_server(const CommandLine& cl) {
     NetInventoryHooks::install(Inventory::instance(), n);
     NetServerLink::install(n);
     DedicatedBoot boot(engine::user_path(Net::SERVER_DIR), engine::data_path("data/server_config.json"));
-    auto out = boot.run(cl, [&](const ServerConfig& cfg) { return static_cast<int>(n.start_server(cfg.data())); });
+    auto out = boot.run(cl, [&](const ServerConfig& cfg, int& port) {
+        const auto code = static_cast<int>(n.start_server(cfg.data()));
+        port = n.hosted_port;
+        return code;
+    });
     if (!out.started) return out.exit_status;
 
     FrameFigures figures;

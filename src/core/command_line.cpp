@@ -7,14 +7,14 @@ namespace tavri {
 
 namespace {
 
-// A whole number that is a usable UDP port; anything else leaves the configured port,
-// since a larger value would silently wrap to another port in the transport.
+// A whole number that is a usable UDP port, or 0 for whichever one is free; anything else
+// leaves the configured port, since a larger value would silently wrap to another port.
 std::optional<int> parse_port(const std::string& text) {
     int value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    if (value < 1 || value > 65535) return std::nullopt;
+    if (value < 0 || value > 65535) return std::nullopt;
     return value;
 }
 
@@ -51,7 +51,8 @@ const char* CommandLine::usage() {
            "  (nothing)     the game: title screen, local characters, LAN and online play\n"
            "  --server      the dedicated server, without a window; Ctrl+C (SIGINT) or SIGTERM\n"
            "                stops it after saving every player\n"
-           "  --port N      the server's UDP port (1-65535) instead of server_config.json's\n"
+           "  --port N      the server's UDP port (1-65535) instead of server_config.json's;\n"
+           "                0 takes a free one, named on the start line\n"
            "  --help, -h    this text\n"
            "  After a lone \"--\" only the arguments that follow it are read (--server also before it).\n"
            "folders (environment variables):\n"

@@ -57,7 +57,8 @@ DedicatedBoot::Outcome DedicatedBoot::run(const CommandLine& cl, const StartServ
     engine::log_print("Folder data server : " + engine::absolute_path(server_dir_));
 
     const int64_t port = out.config.whole("port");
-    int code = start_server(out.config);
+    int listening = static_cast<int>(port);
+    int code = start_server(out.config, listening);
     if (code != 0) {
         engine::log_error(engine::format("Server gagal jalan (kode %d). Port %d mungkin dipakai program lain.",
                                          {int64_t(code), port}));
@@ -66,9 +67,10 @@ DedicatedBoot::Outcome DedicatedBoot::run(const CommandLine& cl, const StartServ
     }
     out.started = true;
     out.player_cap = player_cap(out.config);
+    out.port = listening;
     engine::log_print(engine::format(
         "Server jalan di port UDP %d (maks %d pemain online). Tekan Ctrl+C untuk berhenti.",
-        {port, int64_t(out.player_cap)}));
+        {int64_t{listening}, int64_t(out.player_cap)}));
     return out;
 }
 

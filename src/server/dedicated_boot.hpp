@@ -12,13 +12,15 @@ namespace tavri {
 class DedicatedBoot {
 public:
     // Starts the network listener with the configuration; 0 on success, else an error code.
-    using StartServer = std::function<int(const ServerConfig&)>;
+    // On success it stores the port it listens on (the configured one may be 0: any free one).
+    using StartServer = std::function<int(const ServerConfig&, int& listening_port)>;
 
     struct Outcome {
         bool started = false;
         int exit_status = 0;  // 1 when the listener did not start
         int server_fps = 60;  // frame cap for the main loop
         int player_cap = 250;
+        int port = 0;  // the one it listens on
         ServerConfig config;
     };
 

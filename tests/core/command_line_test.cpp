@@ -25,6 +25,7 @@ TEST(CommandLine, ServerAndPortTable) {
         {"port with trailing text", {"--", "--port", "80x"}, false, std::nullopt},
         {"port out of range", {"--", "--port", "70000"}, false, std::nullopt},
         {"port negative", {"--", "--port", "-5"}, false, std::nullopt},
+        {"port zero: any free one", {"--", "--server", "--port", "0"}, true, 0},
         {"first port wins", {"--port", "1000", "--port", "2000"}, false, 1000},
         {"server as port value is still server", {"--", "--port", "--server"}, true, std::nullopt},
     };

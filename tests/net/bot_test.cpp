@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
+#include "engine/core/paths.hpp"
 #include "support/bot_process.hpp"
+#include "support/program_process.hpp"
 #include "net_harness.hpp"
 
 namespace tavri::test {
@@ -93,20 +96,21 @@ namespace {
 // Two real processes on loopback: a LAN host and a client see each other move and chat.
 TEST(Bot, ALanHostAndAClientSeeEachOtherMoveAndChat) {
     if (!bot_built()) GTEST_SKIP() << "tavri-bot is not built";
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    const int port = bind_loopback(fd);
-    close(fd);
-    BotOutput host_out;
-    std::thread host([&] {
-        host_out = run_bot_process({"--lan", "--host", "--server", "127.0.0.1:" + std::to_string(port), "--name",
-                                    "Tuan", "--walk", "2", "--say", "halo dari host", "--seconds", "4"},
-                                   [](double) {}, 8);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The host takes any free port and names it; nothing else can take it in between.
+    const std::string dir = engine::user_dir() + "/lan_pair";
+    std::filesystem::create_directories(dir);
+    ProgramProcess host({"--lan", "--host", "--server", "127.0.0.1:0", "--name", "Tuan", "--walk", "2", "--say",
+                         "halo dari host", "--seconds", "4"},
+                        "", dir + "/host.txt", {}, "tavri-bot");
+    ASSERT_TRUE(host.started());
+    const int port = host.wait_for_number(R"({"event":"host","ok":true,"port":)", 8);
+    ASSERT_GT(port, 0) << host.console();
     const BotOutput client = run_bot_process({"--lan", "--server", "127.0.0.1:" + std::to_string(port), "--name", "Tamu",
                                               "--walk", "3", "--say", "halo dari tamu", "--seconds", "2.5"},
                                              [](double) {}, 8);
-    host.join();
+    EXPECT_EQ(host.wait_exit(8), 0) << host.console();
+    BotOutput host_out;
+    host_out.out = host.console();
     auto events = [](const std::string& out, const std::string& kind) {
         std::vector<Json> got;
         std::istringstream in(out);

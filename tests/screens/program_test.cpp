@@ -39,7 +39,7 @@ protected:
     std::string console() const { return program->console(); }
     bool wait_for_line(const std::string& text) { return program->wait_for(text); }
     int wait_exit(double seconds = 20) { return program->wait_exit(seconds); }
-    int udp_port(bool hold) { return tavri::test::free_udp_port(hold ? &held : nullptr); }
+    int busy_udp_port() { return tavri::test::hold_udp_port(held); }
 
     fs::path user;
     std::string out;
@@ -52,10 +52,12 @@ TEST_F(ProgramTest, DedicatedServerBootsMigratesAndStopsOnInterrupt) {
     fs::create_directories(user / "server");
     engine::write_text((user / "server/server_config.json").string(),
                        R"({"max_players": 32, "max_level": 150, "alpha_limit": 40, "port": 1})");
-    const int port = udp_port(false);
-    // --port before the separator is not the program's; the one after it is.
-    launch({"--port", "9", "--server", "--", "--port", std::to_string(port)});
+    // --port before the separator is not the program's; the one after it is: any free port,
+    // never the file's 1 or the 9 before the separator.
+    launch({"--port", "9", "--server", "--", "--port", "0"});
+    const int port = program->wait_for_number(tavri::test::kServerPortLine);
     ASSERT_TRUE(wait_for_line("Tekan Ctrl+C untuk berhenti.")) << console();
+    EXPECT_GT(port, 9) << console();
     std::string text = console();
     EXPECT_NE(text.find("==== SERVER KHUSUS Tavri ===="), std::string::npos);
     EXPECT_NE(text.find("Folder data server : " + fs::absolute(user / "server").string()), std::string::npos);
@@ -91,9 +93,8 @@ TEST_F(ProgramTest, ScreenshotsNeverTouchThePlayersOwnFolder) {
 }
 
 TEST_F(ProgramTest, FreshUserFolderGetsTheOperatorCopy) {
-    const int port = udp_port(false);
-    launch({"--server", "--port", std::to_string(port)});  // no separator: every argument is the program's
-    ASSERT_TRUE(wait_for_line("Server jalan di port UDP " + std::to_string(port))) << console();
+    launch({"--server", "--port", "0"});  // no separator: every argument is the program's
+    ASSERT_GT(program->wait_for_number(tavri::test::kServerPortLine), 0) << console();
     auto file = engine::load_json_file((user / "server/server_config.json").string());
     ASSERT_TRUE(file && file->is_object());
     EXPECT_TRUE(file->contains("server_fps"));
@@ -102,7 +103,7 @@ TEST_F(ProgramTest, FreshUserFolderGetsTheOperatorCopy) {
 }
 
 TEST_F(ProgramTest, BusyPortEndsWithStatusOneAndSaysWhy) {
-    const int port = udp_port(true);
+    const int port = busy_udp_port();
     launch({"--server", "--", "--port", std::to_string(port)});
     EXPECT_EQ(wait_exit(), 1);
     std::string text = console();

@@ -66,10 +66,10 @@ TEST(CheatBotsProgram, EachCheatIsCorrectedRefusedOrKickedWhileAnHonestBotPlays)
     // Every bot registers from this one address; the load line comes often enough to count refusals.
     ASSERT_TRUE(engine::write_text(user + "/server/server_config.json",
                                    R"({"register_per_ip_per_hour": 50, "perf_log_interval": 4})"));
-    const int port = free_udp_port();
-    ASSERT_GT(port, 0);
-    ProgramProcess server({"--server", "--", "--port", std::to_string(port)}, user, user + "/console.txt");
-    ASSERT_TRUE(server.wait_for("Tekan Ctrl+C untuk berhenti.")) << server.console();
+    ProgramProcess server({"--server", "--", "--port", "0"}, user, user + "/console.txt");
+    ASSERT_TRUE(server.started());
+    const int port = server.wait_for_number(kServerPortLine);
+    ASSERT_GT(port, 0) << server.console();
     const std::string addr = "127.0.0.1:" + std::to_string(port);
 
     const std::vector<Cheat> cheats = {

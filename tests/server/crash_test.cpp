@@ -126,11 +126,10 @@ protected:
         fs::remove_all(root);
     }
     bool start() {
-        port = free_udp_port();
         const std::string console = root + "/console" + std::to_string(round++) + ".txt";
-        server = std::make_unique<ProgramProcess>(
-            std::vector<std::string>{"--server", "--", "--port", std::to_string(port)}, user, console);
-        return server->started() && server->wait_for("Tekan Ctrl+C untuk berhenti.");
+        server = std::make_unique<ProgramProcess>(std::vector<std::string>{"--server", "--", "--port", "0"}, user, console);
+        port = server->started() ? server->wait_for_number(kServerPortLine) : 0;
+        return port > 0;
     }
     // The client pins the certificate the server made at its first start.
     void pin_cert() {

@@ -108,7 +108,7 @@ TEST_F(DedicatedBootTest, PortOverrideAndAlphaCapReachConsoleNotFile) {
     operator_copy(R"({"alpha_limit": 40})");
     engine::LogCapture log;
     int seen_port = 0;
-    auto out = boot().run(CommandLine::parse({"--server", "--", "--port", "9000"}), [&](const ServerConfig& c) {
+    auto out = boot().run(CommandLine::parse({"--server", "--", "--port", "9000"}), [&](const ServerConfig& c, int&) {
         seen_port = int(c.whole("port"));
         EXPECT_EQ(c.whole("max_players"), 250) << "listener gets the unchanged configuration";
         return 0;
@@ -122,9 +122,21 @@ TEST_F(DedicatedBootTest, PortOverrideAndAlphaCapReachConsoleNotFile) {
     EXPECT_FALSE(operator_json().contains("port"));
 }
 
+TEST_F(DedicatedBootTest, PortZeroNamesThePortTheListenerTook) {
+    engine::LogCapture log;
+    auto out = boot().run(CommandLine::parse({"--server", "--", "--port", "0"}), [](const ServerConfig& c, int& port) {
+        EXPECT_EQ(c.whole("port"), 0);
+        port = 41234;
+        return 0;
+    });
+    EXPECT_TRUE(out.started);
+    EXPECT_EQ(out.port, 41234);
+    EXPECT_TRUE(log.contains("Server jalan di port UDP 41234 (maks 250 pemain online)."));
+}
+
 TEST_F(DedicatedBootTest, ListenerFailureExitsWithStatusOne) {
     engine::LogCapture log;
-    auto out = boot().run(CommandLine::parse({"--server"}), [](const ServerConfig&) { return 3; });
+    auto out = boot().run(CommandLine::parse({"--server"}), [](const ServerConfig&, int&) { return 3; });
     EXPECT_FALSE(out.started);
     EXPECT_EQ(out.exit_status, 1);
     EXPECT_TRUE(log.contains("Server gagal jalan (kode 3). Port 7777 mungkin dipakai program lain.",

@@ -33,11 +33,10 @@ TEST(DedicatedProgram, BotRegistersPlaysAndIsRefusedAWrongPasswordThenTheServerS
     const std::string user = old_user + "/dedicated_program";
     fs::remove_all(user);
     engine::make_dirs(user);
-    const int port = free_udp_port();
-    ASSERT_GT(port, 0);
-    ProgramProcess server({"--server", "--", "--port", std::to_string(port)}, user, user + "/console.txt");
+    ProgramProcess server({"--server", "--", "--port", "0"}, user, user + "/console.txt");
     ASSERT_TRUE(server.started());
-    ASSERT_TRUE(server.wait_for("Tekan Ctrl+C untuk berhenti.")) << server.console();
+    const int port = server.wait_for_number(kServerPortLine);
+    ASSERT_GT(port, 0) << server.console();
 
     const std::string addr = "127.0.0.1:" + std::to_string(port);
     const std::string cert = user + "/server/server_cert.crt";

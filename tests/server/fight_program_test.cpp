@@ -26,10 +26,10 @@ TEST(FightProgram, TwoPlayersFightTheSameMonstersAndEachKillRewardsItsLastHitter
     const std::string user = engine::user_dir() + "/fight_program";
     fs::remove_all(user);
     engine::make_dirs(user);
-    const int port = free_udp_port();
-    ASSERT_GT(port, 0);
-    ProgramProcess server({"--server", "--", "--port", std::to_string(port)}, user, user + "/console.txt");
-    ASSERT_TRUE(server.wait_for("Tekan Ctrl+C untuk berhenti.")) << server.console();
+    ProgramProcess server({"--server", "--", "--port", "0"}, user, user + "/console.txt");
+    ASSERT_TRUE(server.started());
+    const int port = server.wait_for_number(kServerPortLine);
+    ASSERT_GT(port, 0) << server.console();
 
     // Around the green slime south of the town, outside its safe zone.
     const std::string report = user + "/fight.json";

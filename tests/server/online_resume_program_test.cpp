@@ -31,11 +31,10 @@ TEST(OnlineResumeProgram, ASavedPositionSurvivesAResumeAndTheNextLogin) {
     const std::string user = engine::user_dir() + "/online_resume_program";
     fs::remove_all(user);
     engine::make_dirs(user);
-    const int port = free_udp_port();
-    ASSERT_GT(port, 0);
-    ProgramProcess server({"--server", "--", "--port", std::to_string(port)}, user, user + "/console.txt");
+    ProgramProcess server({"--server", "--", "--port", "0"}, user, user + "/console.txt");
     ASSERT_TRUE(server.started());
-    ASSERT_TRUE(server.wait_for("Tekan Ctrl+C untuk berhenti.")) << server.console();
+    const int port = server.wait_for_number(kServerPortLine);
+    ASSERT_GT(port, 0) << server.console();
 
     const std::vector<std::string> at = {"--server", "127.0.0.1:" + std::to_string(port), "--cert",
                                          user + "/server/server_cert.crt"};

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,22 @@ bool ProgramProcess::wait_for(const std::string& text, double seconds) const {
     return poll_until(seconds, [&] { return console().find(text) != std::string::npos; });
 }
 
+int ProgramProcess::wait_for_number(const std::string& before, double seconds) const {
+    int number = 0;
+    poll_until(seconds, [&] {
+        const std::string text = console();
+        const size_t at = text.find(before);
+        if (at == std::string::npos) return false;
+        size_t end = at + before.size();
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        // Digits still being written are read once the line goes on.
+        if (end == at + before.size() || end == text.size()) return false;
+        number = std::stoi(text.substr(at + before.size(), end - at - before.size()));
+        return true;
+    });
+    return number;
+}
+
 void ProgramProcess::signal(int sig) const {
     if (pid_ > 0) kill(pid_, sig);
 }
@@ -104,8 +121,8 @@ int ProgramProcess::wait_exit(double seconds) {
     return status;
 }
 
-int free_udp_port(int* hold) {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+int hold_udp_port(int& fd) {
+    fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -114,10 +131,6 @@ int free_udp_port(int* hold) {
     if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
         getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
         port = ntohs(a.sin_port);
-    if (hold)
-        *hold = fd;
-    else
-        close(fd);
     return port;
 }
 

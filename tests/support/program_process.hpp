@@ -23,6 +23,9 @@ public:
     std::string console() const;
     // True once the console holds `text`.
     bool wait_for(const std::string& text, double seconds = 20) const;
+    // The whole number right after the first `before` on the console once one shows there
+    // (a port the program chose and named); 0 when none does in time.
+    int wait_for_number(const std::string& before, double seconds = 20) const;
     void signal(int sig) const;
     // The exit status; 128 + signal when a signal ended it; -1 when it did not end in time.
     int wait_exit(double seconds = 20);
@@ -33,8 +36,11 @@ private:
     bool exited_ = false;
 };
 
-// A UDP port that was free a moment ago. With `hold`, the socket stays bound (the port busy)
-// and its descriptor is stored there for the caller to close.
-int free_udp_port(int* hold = nullptr);
+// The dedicated program's start line, followed by the port it listens on.
+inline constexpr const char* kServerPortLine = "Server jalan di port UDP ";
+
+// A UDP port kept busy: bound by a socket whose descriptor goes to `fd` for the caller to
+// close. For a program that must find its port taken, never to hand a port on.
+int hold_udp_port(int& fd);
 
 }  // namespace tavri::test

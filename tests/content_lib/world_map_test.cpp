@@ -1,23 +1,38 @@
 // The sample world as the game builds it: drawable rows, walkable and
-// reachable places for everything that stands on the map, and the regions
-// the activities need.
+// reachable places for everything that stands on the map, the regions the
+// activities need, and fields whose monsters suit the quests that send
+// players there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Json = nlohmann::json;
 using Cell = std::pair<int, int>;
 
-Json load(const std::string& rel) {
-    std::ifstream f(std::string(TAVRI_TEST_PACKAGE_DIR) + "/" + rel);
+Json load_file(const std::string& path) {
+    std::ifstream f(path);
     Json j = Json::parse(f, nullptr, false);
     return j.is_discarded() ? Json() : j;
+}
+Json load(const std::string& rel) { return load_file(std::string(TAVRI_TEST_PACKAGE_DIR) + "/" + rel); }
+// The map's sources, where the designers' fields are drawn.
+Json load_source(const std::string& rel) {
+    return load_file((std::filesystem::path(TAVRI_TEST_FIXTURES_DIR).parent_path().parent_path() / rel).string());
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
 
 Cell cell_of(const Json& j) { return {int(j[0].get<double>()), int(j[1].get<double>())}; }
@@ -26,6 +41,11 @@ Cell tile_of(const std::string& key) {  // "x,y"
     return {std::stoi(key.substr(0, comma)), std::stoi(key.substr(comma + 1))};
 }
 Cell xy_of(const Json& j) { return {int(j["x"].get<double>()), int(j["y"].get<double>())}; }
+
+struct Spawn {
+    Cell cell;
+    std::string monster;
+};
 
 class WorldMap : public ::testing::Test {
 protected:
@@ -38,7 +58,16 @@ protected:
         s.quests = load("data/quests.json");
         s.market = load("data/market.json");
         s.gathering = load("data/gathering.json");
+        s.monsters = load("data/monsters.json");
+        s.dungeons = load("data/dungeons.json");
+        s.fields = load_source("content/map/places.json").value("fields", Json::array());
         if (!s.map.is_object()) return;
+        for (const Json& sp : s.map.value("spawns", Json::array())) {
+            if (sp.is_array() && sp.size() == 3) s.spawns.push_back({cell_of(sp), sp[2].get<std::string>()});
+            else if (sp.is_object()) s.spawns.push_back({xy_of(sp), sp["monster"].get<std::string>()});
+        }
+        for (const Json& sp : s.map.value("game_spawns", Json::array()))
+            s.spawns.push_back({xy_of(sp), sp["monster"].get<std::string>()});
         for (const Json& r : s.map["ground"]) {
             s.ground.insert(cell_of(r));
             if (r[2] == 26 && r[3] == 1) s.water.insert(cell_of(r));
@@ -95,9 +124,22 @@ protected:
         return 0;
     }
 
+    static bool in_field(const Json& field, Cell c) {
+        for (const Json& r : field["rects"]) {
+            const int ax = r[0], ay = r[1], bx = r[2], by = r[3];
+            if (c.first >= std::min(ax, bx) && c.first <= std::max(ax, bx) && c.second >= std::min(ay, by) &&
+                c.second <= std::max(ay, by))
+                return true;
+        }
+        return false;
+    }
+    static int level_of(const std::string& monster) { return s_->monsters[monster].value("level", 0); }
+    static bool aggressive(const std::string& monster) { return !s_->monsters[monster].value("animal", false); }
+
     struct State {
-        Json map, packs, crafting, gathering, quests, market;
+        Json map, packs, crafting, gathering, quests, market, monsters, dungeons, fields;
         std::set<Cell> ground, blocked, water, safe, reached;
+        std::vector<Spawn> spawns;  // the map's monsters and animals
     };
     static State* s_;
 };
@@ -239,6 +281,134 @@ TEST_F(WorldMap, StationsFarmsLandsAndZonesAreInPlace) {
         EXPECT_GT(inside, 100) << z << " zone cannot be entered";
     }
     EXPECT_GT(s_->water.size(), 500u) << "no lake or river to fish in";
+}
+
+TEST_F(WorldMap, EveryMonsterAndAnimalSpawnsInAFieldThatSuitsItsLevel) {
+    ASSERT_FALSE(s_->fields.empty()) << "content/map/places.json draws no fields";
+    for (const Json& f : s_->fields)
+        ASSERT_TRUE(f.contains("name") && f["rects"].is_array() && f["levels"].size() == 2) << f.dump();
+    ASSERT_FALSE(s_->spawns.empty());
+    for (const Spawn& sp : s_->spawns) {
+        ASSERT_TRUE(s_->monsters.contains(sp.monster)) << sp.monster;
+        const int lv = level_of(sp.monster);
+        bool inside = false;
+        for (const Json& f : s_->fields) {
+            if (!in_field(f, sp.cell)) continue;
+            inside = true;
+            EXPECT_TRUE(lv >= f["levels"][0].get<int>() && lv <= f["levels"][1].get<int>())
+                << sp.monster << " Lv" << lv << " at " << sp.cell.first << "," << sp.cell.second << " in the field "
+                << f["name"] << " of levels " << f["levels"].dump();
+        }
+        EXPECT_TRUE(inside) << sp.monster << " at " << sp.cell.first << "," << sp.cell.second << " lies in no field";
+    }
+}
+
+// Where an objective is met on the world map: the monster's spawns, or the resource
+// nodes (for hides, the animals) that yield the item. Empty when it has no place there.
+std::vector<Cell> objective_cells(const Json& o, const Json& map, const Json& gathering,
+                                  const std::vector<Spawn>& spawns) {
+    std::vector<Cell> out;
+    auto spawns_of = [&](const std::string& monster) {
+        for (const auto& sp : spawns)
+            if (sp.monster == monster) out.push_back(sp.cell);
+    };
+    if (o.value("type", "") == "kill") {
+        spawns_of(o.value("monster", ""));
+        return out;
+    }
+    if (o.value("type", "") != "collect") return out;
+    const Json& resources = gathering.value("resources", Json::object());
+    for (const char* kind : {"hide", "wood", "ore", "fish"}) {
+        for (const Json& r : resources.value(kind, Json::array())) {
+            if (!r.is_object() || r.value("item", -1) != o.value("item", -2)) continue;
+            if (std::string(kind) == "hide") {
+                spawns_of(r.value("monster", ""));
+            } else {
+                for (const Json& n : map.value("game_nodes", Json::array()))
+                    if (n["kind"] == kind && n.value("tier", 1) == r.value("tier", 1) &&
+                        (std::string(kind) == "fish" || n.value("v", 1) == r.value("v", 1)))
+                        out.push_back(xy_of(n));
+            }
+            return out;
+        }
+    }
+    return out;
+}
+
+TEST_F(WorldMap, QuestsSendPlayersToTheFieldTheirTextNamesAlongAWayFreeOfStrongerMonsters) {
+    // How many levels above a quest's own the aggressive monsters of its field, and of
+    // the way there, may be; a monster wanders 4 cells from its spawn and chases from
+    // its aggro radius.
+    constexpr int MARGIN = 3, WANDER = 4;
+    std::set<std::string> in_dungeons;
+    for (const Json& f : s_->dungeons.value("floors", Json::array()))
+        for (const Json& m : f.value("monsters", Json::array())) in_dungeons.insert(m.value("monster", ""));
+    int checked = 0;
+    for (auto& [id, q] : s_->quests["quests"].items()) {
+        const int level = q.value("level", 1);
+        const std::string text = lower(q.value("desc", ""));
+        std::vector<const Json*> named;
+        for (const Json& f : s_->fields)
+            if (text.find(lower(f["name"].get<std::string>())) != std::string::npos) named.push_back(&f);
+        std::vector<Cell> goals;
+        bool placed = false;
+        for (const Json& o : q.value("objectives", Json::array())) {
+            const std::vector<Cell> cells = objective_cells(o, s_->map, s_->gathering, s_->spawns);
+            if (cells.empty()) {
+                if (o.value("type", "") == "kill") {
+                    EXPECT_TRUE(in_dungeons.count(o.value("monster", ""))) << id << ": " << o.dump() << " spawns nowhere";
+                }
+                continue;
+            }
+            placed = true;
+            bool in_named = false;
+            for (const Cell& c : cells)
+                for (const Json* f : named)
+                    if (in_field(*f, c)) {
+                        in_named = true;
+                        goals.push_back(c);
+                    }
+            EXPECT_TRUE(in_named) << id << ": " << o.dump() << " is met in none of the fields its text names";
+        }
+        if (!placed) continue;
+        ++checked;
+        if (named.empty()) {
+            ADD_FAILURE() << id << ": the text names no field: " << q.value("desc", "");
+            continue;
+        }
+        for (const Json* f : named)
+            EXPECT_LE((*f)["levels"][1].get<int>(), level + MARGIN)
+                << id << " (Lv" << level << ") sends players to " << (*f)["name"] << " " << (*f)["levels"].dump();
+
+        // On foot from the start, never within reach of a monster too strong for the quest.
+        std::set<Cell> danger;
+        for (const Spawn& sp : s_->spawns) {
+            if (!aggressive(sp.monster) || level_of(sp.monster) <= level + MARGIN) continue;
+            const int r = WANDER + s_->monsters[sp.monster].value("aggro", 5);
+            for (int y = sp.cell.second - r; y <= sp.cell.second + r; ++y)
+                for (int x = sp.cell.first - r; x <= sp.cell.first + r; ++x)
+                    if (!s_->safe.count({x, y})) danger.insert({x, y});
+        }
+        auto near_goal = [&](Cell c) {
+            for (const Cell& g : goals)
+                if (std::max(std::abs(c.first - g.first), std::abs(c.second - g.second)) <= WANDER) return true;
+            return false;
+        };
+        const Cell start = cell_of(s_->map["start"]);
+        std::set<Cell> seen{start};
+        std::deque<Cell> todo{start};
+        bool arrived = false;
+        while (!todo.empty() && !arrived) {
+            auto [x, y] = todo.front();
+            todo.pop_front();
+            arrived = near_goal({x, y});
+            for (Cell n : {Cell{x + 1, y}, Cell{x - 1, y}, Cell{x, y + 1}, Cell{x, y - 1}})
+                if (walkable(n) && !danger.count(n) && seen.insert(n).second) todo.push_back(n);
+        }
+        EXPECT_TRUE(arrived) << id << " (Lv" << level << "): no way from the town to its place that keeps out of "
+                             << "reach of monsters above Lv" << level + MARGIN;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/items.hpp"
 #include "core/market_data.hpp"
 #include "screens/modal/shop_controller.hpp"
+#include "world/shop_stock.hpp"
 
 namespace tavri {
 namespace {
@@ -147,6 +148,48 @@ TEST_F(ShopControllerTest, ShopsWithABuysListTakeOnlyThoseKinds) {
     EXPECT_EQ(listed(), (std::vector<int64_t>{WOOD}));
     shop_.open(shop({}), 0.5);
     EXPECT_EQ(shop_.rows().size(), 2u);
+}
+
+TEST_F(ShopControllerTest, EveryShopOfTheStockTableTakesBackWhatItSells) {
+    const ShopStock stock = ShopStock::load();
+    ASSERT_FALSE(stock.shops.empty());
+    std::vector<engine::Json> shops{stock.default_shop};
+    for (const auto& [cell, record] : stock.shops)
+        if (!record.contains("station")) shops.push_back(record);
+    for (const engine::Json& record : shops) {
+        shop_.open(record, stock.sell_ratio);
+        ASSERT_FALSE(shop_.stock().empty()) << record.dump();
+        for (const auto& [id, price] : shop_.stock())
+            EXPECT_TRUE(shop_.accepts(id)) << shop_.name() << " sells " << Items::instance().item_name(id)
+                                           << " but does not take it back";
+    }
+}
+
+TEST_F(ShopControllerTest, AHelmetBoughtAtTheArmourShopSellsBack) {
+    const ShopStock stock = ShopStock::load();
+    engine::Json armoury;
+    int64_t helmet = 0;
+    for (const auto& [cell, record] : stock.shops)
+        for (const auto& [key, price] : record["items"].items())
+            if (engine::json_str(Items::instance().get_item(std::stoll(key)), "slot", "") == "helmet") {
+                armoury = record;
+                helmet = std::stoll(key);
+            }
+    ASSERT_NE(helmet, 0) << "no shop sells a helmet";
+    inv.gold = 100;
+    shop_.open(armoury, stock.sell_ratio);
+    shop_.select(Side::shop, helmet);
+    ASSERT_EQ(shop_.transact(Tab::buy, 1), ShopController::SOUND_BOUGHT) << shop_.message();
+    const int64_t paid = shop_.stock_price(helmet);
+    ASSERT_EQ(inv.bag_count(helmet), 1);
+
+    shop_.set_tab(Tab::sell);
+    ASSERT_EQ(listed(), (std::vector<int64_t>{helmet}));
+    shop_.select(Side::bag, helmet);
+    EXPECT_EQ(shop_.transact(Tab::sell, 1), ShopController::SOUND_SOLD) << shop_.message();
+    EXPECT_EQ(inv.bag_count(helmet), 0);
+    EXPECT_EQ(inv.gold, 100 - paid + shop_.sell_price(helmet));
+    EXPECT_GT(shop_.sell_price(helmet), 1) << "a share of the helmet's price, not the floor of 1";
 }
 
 TEST_F(ShopControllerTest, SellingPriceIsAShareOfTheBasePriceAndAtLeastOne) {

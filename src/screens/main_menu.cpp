@@ -41,6 +41,26 @@ MainMenu::ClientConfig MainMenu::ClientConfig::read(const std::string& path) {
     return c;
 }
 
+std::string MainMenu::news_text(const std::string& configured) {
+    if (!configured.empty()) return configured;
+    const Lang& lang = Lang::instance();
+    return lang.has("id_news_text") ? lang.t("id_news_text") : NEWS_TEXT;
+}
+
+void MainMenu::add_news(engine::Control& body, const std::string& text) {
+    auto* right = body.add<engine::PanelContainer>(MenuSkin::flat(MenuSkin::BOX, MenuSkin::INK.with_alpha(0.08f), 6, 1, 10));
+    right->expand_h = true;
+    right->stretch_ratio = 45;
+    auto* news = right->add<BoxContainer>(true, 8.f);
+    const Lang& lang = Lang::instance();
+    auto* head = news->add_child(
+        MenuSkin::label(lang.has("id_news_chronicle") ? lang.t("id_news_chronicle") : "CHRONICLE", 14, MenuSkin::MUTED));
+    static_cast<engine::Label*>(head)->h_align = engine::HAlign::center;
+    auto* body_text = news->add_child(MenuSkin::label(text, 16));
+    body_text->autowrap = true;
+    body_text->v_align = engine::VAlign::top;
+}
+
 MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::move(chars_path)) {
     config_ = ClientConfig::read(engine::data_path(CLIENT_CONFIG));
     auto& ui = layer();
@@ -223,15 +243,7 @@ void MainMenu::build_main() {
         if (on_online) on_online();
     });
 
-    auto* right = body->add<engine::PanelContainer>(MenuSkin::flat(MenuSkin::BOX, MenuSkin::INK.with_alpha(0.08f), 6, 1, 10));
-    right->expand_h = true;
-    right->stretch_ratio = 45;
-    auto* news = right->add<BoxContainer>(true, 8.f);
-    auto* head = news->add_child(MenuSkin::label("CHRONICLE", 14, MenuSkin::MUTED));
-    static_cast<engine::Label*>(head)->h_align = engine::HAlign::center;
-    auto* text = news->add_child(MenuSkin::label(NEWS_TEXT, 16));
-    text->autowrap = true;
-    text->v_align = engine::VAlign::top;
+    add_news(*body, news_text());
 }
 
 void MainMenu::fill_list(BoxContainer* list) {

@@ -38,6 +38,7 @@ public:
     static constexpr float WIN_W = 832, WIN_H = 648, DIALOG_W = 520;
     static constexpr const char* WORLD_SCENE = "scenes/world";
     static constexpr const char* CLIENT_CONFIG = "data/client_config.json";
+    // The built-in news in English, for a language without its own.
     static constexpr const char* NEWS_TEXT =
         "When the Pale Court burned, they say the smoke rose for nine days. The scholars who survived wrote "
         "nothing of it.";
@@ -54,9 +55,13 @@ public:
         std::string server_host;
         std::string server_name = "Tavri";
         int server_port = 7777;
-        std::string news = NEWS_TEXT;
+        std::string news;  // empty: the built-in news
         static ClientConfig read(const std::string& path);
     };
+    // The configured news, or the built-in news in the current language.
+    static std::string news_text(const std::string& configured = "");
+    // The news column of the title windows: its heading and the text, wrapped.
+    static void add_news(engine::Control& body, const std::string& text);
 
     // chars_path: the list file (empty: characters.json of the user folder).
     explicit MainMenu(std::string chars_path = "");

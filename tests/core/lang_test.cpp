@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "core/lang.hpp"
 #include "core/sound.hpp"
@@ -168,7 +171,7 @@ TEST(LangFiles, EveryLanguageHasEveryTextWithTheSamePlaceholders) {
         "id_choose_color", "id_close", "id_connection_to_game_server_established",
         "id_connection_to_game_server_preloading", "id_create_character", "id_enter_message", "id_enter_name",
         "id_exit", "id_hair", "id_ingame_menu", "id_level_levelnr_u", "id_name", "id_name_empty",
-        "id_name_not_available", "id_new_game", "id_new_game_vocation", "id_news", "id_no",
+        "id_name_not_available", "id_new_game", "id_new_game_vocation", "id_news", "id_news_chronicle", "id_news_text", "id_no",
         "id_no_free_backpack_position_found", "id_ok", "id_options", "id_questlog_button", "id_random",
         "id_really_delete_character_entry_text", "id_really_delete_header", "id_showquestlog_tooltip",
         "id_sound_effect_volume", "id_start_game", "id_yes", "id_warrior_male", "id_warrior_female",
@@ -195,6 +198,52 @@ TEST(LangFiles, EveryLanguageHasEveryTextWithTheSamePlaceholders) {
         if (code != "en") {
             EXPECT_LT(same_as_english, 5) << code;
         }
+    }
+}
+
+// An English word of the interface left in another language's file ("Pilih Vocation"):
+// every word of the English file is flagged in the other files, unless it is also a word
+// of that language.
+TEST(LangFiles, NoOtherLanguageBorrowsTheEnglishFilesWords) {
+    const std::map<std::string_view, std::set<std::string>> own = {
+        {"id", {"data", "info", "level", "mana", "menu", "ok", "server", "volume"}},
+        {"es", {"a", "no"}},
+        {"ms", {"data", "mana", "menu", "ok"}},
+        {"pl", {"menu", "ok", "to"}},
+        {"pt", {"a", "do", "mana", "menu", "ok", "volume"}},
+        {"th", {}},
+    };
+    // Words of plain ASCII letters; placeholders and line breaks are left out, and a word
+    // with a letter outside ASCII is no English word.
+    auto words = [](const Lang::Table& table) {
+        std::map<std::string, std::string> out;  // word -> an identifier it is seen in
+        const std::regex marks("%[-+ 0#]*[0-9]*(\\.[0-9]+)?[a-zA-Z%]|\\\\n");
+        for (const auto& [id, text] : table) {
+            const std::string plain = std::regex_replace(text, marks, " ") + " ";
+            std::string w;
+            bool ascii = true;
+            for (const char ch : plain) {
+                const auto c = static_cast<unsigned char>(ch);
+                if (c >= 0x80 || std::isalpha(c)) {
+                    w += char(std::tolower(c));
+                    ascii = ascii && c < 0x80;
+                    continue;
+                }
+                if (!w.empty() && ascii) out.emplace(w, id);
+                w.clear();
+                ascii = true;
+            }
+        }
+        return out;
+    };
+    const auto english = words(Lang::parse_file(Lang::file_for("en")));
+    ASSERT_GT(english.size(), 50u);
+    for (std::string_view code : Lang::LANGS) {
+        if (code == "en") continue;
+        ASSERT_TRUE(own.count(code)) << code;
+        for (const auto& [w, id] : words(Lang::parse_file(Lang::file_for(code))))
+            if (english.count(w) && !own.at(code).count(w))
+                ADD_FAILURE() << code << " " << id << " uses the English word \"" << w << "\"";
     }
 }
 

@@ -100,7 +100,7 @@ TEST(MainMenuClientConfig, MissingKeysKeepTheirDefaults) {
     EXPECT_TRUE(c.release);
     EXPECT_EQ(c.server_name, "North");
     EXPECT_EQ(c.server_port, 7777);
-    EXPECT_EQ(c.news, MainMenu::NEWS_TEXT);
+    EXPECT_EQ(c.news, "") << "no news configured: the built-in news";
     for (const char* text : {"[1]", "{oops"}) {
         engine::write_text(path, text);
         auto d = MainMenu::ClientConfig::read(path);
@@ -118,6 +118,17 @@ TEST_F(TitleTest, EmptyListOffersOnlyCreationAndOnlinePlay) {
     EXPECT_TRUE(m.find_button("LAN")->disabled);
     EXPECT_FALSE(m.find_button("Online (Server)")->disabled);
     EXPECT_TRUE(shows(m, MainMenu::NEWS_TEXT));
+}
+
+TEST_F(TitleTest, TheNewsBoxSpeaksTheScreensLanguageAndConfiguredNewsStaysAsWritten) {
+    Lang::instance().set_language("id", false);
+    auto& m = open_title();
+    EXPECT_TRUE(shows(m, t("id_news_chronicle")));
+    EXPECT_TRUE(shows(m, t("id_news_text")));
+    EXPECT_FALSE(shows(m, "CHRONICLE"));
+    EXPECT_FALSE(shows(m, MainMenu::NEWS_TEXT));
+    EXPECT_EQ(MainMenu::news_text(), t("id_news_text"));
+    EXPECT_EQ(MainMenu::news_text("Server dibuka lagi pukul 20.00."), "Server dibuka lagi pukul 20.00.");
 }
 
 TEST_F(TitleTest, PressingARowSelectsItButItsCrossOnlyAsksToDelete) {

@@ -130,15 +130,7 @@ void OnlineDialog::build_login(engine::BoxContainer* col) {
     left->add_child(MenuSkin::divider());
     buttons(left, false);
 
-    auto* right = body->add<engine::PanelContainer>(MenuSkin::flat(MenuSkin::BOX, MenuSkin::INK.with_alpha(0.08f), 6, 1, 10));
-    right->expand_h = true;
-    right->stretch_ratio = 45;
-    auto* news = right->add<engine::BoxContainer>(true, 8.f);
-    auto* head = news->add_child(MenuSkin::label("CHRONICLE", 14, MenuSkin::MUTED));
-    static_cast<engine::Label*>(head)->h_align = engine::HAlign::center;
-    auto* text = news->add_child(MenuSkin::label(cfg.news, 16));
-    text->autowrap = true;
-    text->v_align = engine::VAlign::top;
+    MainMenu::add_news(*body, MainMenu::news_text(cfg.news));
 }
 
 void OnlineDialog::busy(bool on) {

@@ -218,14 +218,16 @@ void Net::join(const Json& info, std::string_view ip, int port) {
 
 void Net::connect_online(std::string_view ip, int port, std::string_view user, std::string_view password,
                          bool register_account) {
+    // A login with the password starts afresh: an earlier session's token is not sent again.
+    resume_tok.clear();
     open_online(ip, port, user, password, register_account ? "register" : "login", "");
 }
 
 void Net::open_online(std::string_view ip, int port, std::string_view user, std::string_view password,
                       std::string_view op, std::string_view token) {
     stop();
-    // A token is good for one attempt: whatever this one brings, no later attempt sends it.
-    resume_tok.clear();
+    // A resume keeps its token until the server answers it: an attempt lost on a dead line
+    // leaves it for the next try.
     failure_ = Failure::other;  // until the login is done
     const std::string addr = engine::trim_blanks(ip);
     const std::string resolved = resolve_ipv4(addr);
@@ -360,6 +362,7 @@ void Net::stop() {
     last_save_sent = 0;  // the next session's first save is never held back by this one's
     // Waiting requests are dropped uncalled; their numbers are never given again.
     m.replies.clear();
+    lose_unanswered_finals();
     auth_req_ = Json();
     if (was_server) srv_.reset();
 }

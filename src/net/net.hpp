@@ -42,11 +42,14 @@ public:
     static constexpr int SERVER_EXTRA_PEERS = 16;
     // Slots kept for peers still logging in, apart from the players' own, so that
     // strangers who never log in cannot crowd the players out.
-    static constexpr int SERVER_PENDING_PEERS = 64;
-    // Peers of one address that may be logging in at the same time.
-    static constexpr int PENDING_PER_ADDRESS = 4;
-    // A peer must begin its handshake this soon after connecting, or it is dropped.
-    static constexpr double HANDSHAKE_START_TIMEOUT = 4.0;
+    static constexpr int SERVER_PENDING_PEERS = 128;
+    // Peers of one address that may be logging in at the same time: a household, a school
+    // or a phone network's shared address logs its players in together, and still no one
+    // address can hold more than a quarter of the pending slots.
+    static constexpr int PENDING_PER_ADDRESS = 32;
+    // A peer must begin its handshake this soon after connecting, or it is dropped. On a
+    // lossy link with long round trips the transport's resends alone take seconds.
+    static constexpr double HANDSHAKE_START_TIMEOUT = 15.0;
     // A dropped peer that does not confirm the drop is let go this long after.
     static constexpr double DROP_GRACE = 2.0;
     static constexpr int DEFAULT_SERVER_MAX_PLAYERS = 250;
@@ -180,6 +183,12 @@ public:
     void play(std::string_view name);
     // At most one save per SAVE_EVERY unless final; nothing before a character is accepted.
     void send_save(const Json& save, bool final = false);
+    // A final save's fate: the server answers each one, stored or not; one its line lost
+    // before the answer came is lost.
+    enum class FinalSave { waiting, stored, not_stored, lost };
+    // The ticket of the last final save sent (0 before any), for final_save().
+    uint64_t final_ticket() const { return finals_sent_; }
+    FinalSave final_save(uint64_t ticket) const;
     bool can_resume() const;
     // Logs in again with the resume token and plays the last character; the outcome arrives
     // as resume_done, never before resume() has returned.
@@ -362,6 +371,8 @@ public:
     engine::Signal<Json> account_changed;
     engine::Signal<bool, std::string> play_result;
     engine::Signal<bool, std::string> resume_done;
+    // The server answered a final save: whether it stored it.
+    engine::Signal<bool> final_saved;
     engine::Signal<std::string> notice_received;
     engine::Signal<Tile> corrected;
     engine::Signal<std::string, Json> save_rejected;
@@ -458,6 +469,8 @@ private:
     void add_client_receivers();
     // net_requests.cpp: the client's requests, characters, saves and resume
     void on_reply(int64_t req, bool ok, const std::string& msg, const Json& data);
+    void on_final_saved(bool stored);
+    void lose_unanswered_finals();
     void open_online(std::string_view ip, int port, std::string_view user, std::string_view password,
                      std::string_view op, std::string_view token);
     void resume_wait(engine::Signal<bool, std::string>& signal, double limit, std::function<void(bool, std::string)> then);
@@ -495,6 +508,9 @@ private:
     Failure failure_ = Failure::none;
     Json auth_req_;
     int64_t req_seq_ = 0;
+    // Final saves by ticket, the last few; those still waiting when a line ends are lost.
+    uint64_t finals_sent_ = 0;
+    std::map<uint64_t, FinalSave> finals_;
 };
 
 // The program's one Net, alive from first use to the end of the run.

@@ -63,6 +63,8 @@ void Net::client_on_login_reply(std::string_view text) {
             auto m = reply->find("msg");
             if (m != reply->end() && m->is_string()) reason = m->get<std::string>();
         }
+        // The server has answered: whatever token this attempt carried is spent.
+        resume_tok.clear();
         // After the transport's callback has returned, at the end of this frame.
         impl_->login_refusal = reason;
         fail_at_end_of_poll(reason);

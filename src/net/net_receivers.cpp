@@ -159,6 +159,7 @@ void Net::add_client_receivers() {
     m.own_routes.push_back(m.router.add("_cl_reply", [this](const RpcCall& c) {
         on_reply(c.whole("req"), c.flag("ok"), c.text("msg"), c.at("data"));
     }));
+    m.own_routes.push_back(m.router.add("_cl_saved", [this](const RpcCall& c) { on_final_saved(c.flag("ok")); }));
     for (const auto& [name, fn] : client_receivers())
         m.own_routes.push_back(m.router.add(name, [this, fn = fn](const RpcCall& c) { fn(*this, c); }));
 }

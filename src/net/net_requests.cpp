@@ -13,6 +13,7 @@ namespace {
 constexpr const char* NOT_ONLINE_TEXT = "Tidak terhubung ke server.";
 constexpr const char* NO_RESUME_TEXT = "Tidak bisa menyambung ulang.";
 constexpr const char* TIMED_OUT_TEXT = "Waktu habis.";
+constexpr size_t FINALS_KEPT = 16;
 }  // namespace
 
 void Net::request(std::string_view kind, const Json& args, ReplyFn cb) {
@@ -63,7 +64,29 @@ void Net::send_save(const Json& save, bool final) {
     // A dropped save is not kept for later: the character's next save carries its state.
     if (!final && last_save_sent > 0 && now - last_save_sent < SAVE_EVERY) return;
     last_save_sent = now > 0 ? now : 1e-9;
-    send_to_authority("_srv_save", Json::array({save, final}));
+    if (!send_to_authority("_srv_save", Json::array({save, final})) || !final) return;
+    finals_[++finals_sent_] = FinalSave::waiting;
+    while (finals_.size() > FINALS_KEPT) finals_.erase(finals_.begin());
+}
+
+Net::FinalSave Net::final_save(uint64_t ticket) const {
+    const auto it = finals_.find(ticket);
+    return it == finals_.end() ? FinalSave::lost : it->second;
+}
+
+// Answers come in the order the saves went, on the line they went on.
+void Net::on_final_saved(bool stored) {
+    for (auto& [ticket, fate] : finals_) {
+        if (fate != FinalSave::waiting) continue;
+        fate = stored ? FinalSave::stored : FinalSave::not_stored;
+        break;
+    }
+    final_saved.emit(stored);
+}
+
+void Net::lose_unanswered_finals() {
+    for (auto& [ticket, fate] : finals_)
+        if (fate == FinalSave::waiting) fate = FinalSave::lost;
 }
 
 bool Net::can_resume() const {

@@ -84,6 +84,8 @@ std::vector<RpcProcedure> build() {
         {"_cl_reward", C, R, CLIENT, Ros::none,
          {{"mid", A::text}, {"xp", A::integer}, {"gold", A::integer}, {"got", A::list}, {"tile", A::tile},
           {"animal", A::flag}}},
+        // The server's answer to each final save: whether it stored it.
+        {"_cl_saved", C, R, CLIENT, Ros::none, {{"ok", A::flag}}},
     };
     if (t.size() > 256) throw std::logic_error("procedure ids are one byte");
     for (size_t i = 0; i < t.size(); ++i) {

@@ -1,4 +1,6 @@
 #include "screens/main_menu.hpp"
+
+#include "world/world_exit.hpp"
 #include "screens/title/lan_dialog.hpp"
 #include "screens/title/online_dialog.hpp"
 #include "screens/title/server_list.hpp"
@@ -100,6 +102,23 @@ MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::m
 }
 
 MainMenu::~MainMenu() = default;
+
+void MainMenu::on_ready() {
+    GuiScene::on_ready();
+    tell_unconfirmed_save();
+}
+
+void MainMenu::tell_unconfirmed_save() {
+    if (!tree() || !tree()->root().has_meta(WorldExit::UNCONFIRMED)) return;
+    tree()->root().remove_meta(WorldExit::UNCONFIRMED);
+    auto& lang = Lang::instance();
+    auto* col = open_dialog(lang.t("id_final_save_unconfirmed_header"));
+    auto* text = col->add_child(MenuSkin::label(lang.t("id_final_save_unconfirmed")));
+    text->autowrap = true;
+    text->custom_minimum_size = {DIALOG_W - 36, 0};
+    auto* ok = col->add_child(MenuSkin::button(lang.t("id_ok"), "primary"));
+    ok->pressed.connect(*this, [this] { close_dialog(); });
+}
 
 void MainMenu::on_language_changed() {
     layer().set_theme(Lang::instance().theme());

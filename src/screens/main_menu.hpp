@@ -128,7 +128,12 @@ public:
     // Every label and button text now shown, for checks of the language.
     std::vector<std::string> texts() const;
 
+protected:
+    void on_ready() override;
+
 private:
+    // The world left without the server confirming its last save: say so once.
+    void tell_unconfirmed_save();
     engine::BoxContainer* window();
     engine::BoxContainer* title_bar(engine::BoxContainer* col, const std::string& title, std::string back);
     void build_main();

@@ -251,6 +251,15 @@ void ServerCore::strike(int peer, std::string_view what, bool kick) {
 void ServerCore::on_left(int peer) {
     PlayerSession* s = find_session(peer);
     if (!s) return;
+    // A player whose line broke comes back (by the resume) where the server last let them
+    // stand, not where their last save was taken.
+    if (s->in_world && !s->tile.is_none() && s->save.is_object() && !s->save.empty()) {
+        const Json pos = Json::array({s->tile.x, s->tile.y, on_dungeon_floor(s->tile) ? 1 : 0});
+        if (s->save.value("pos", Json()) != pos) {
+            s->save["pos"] = pos;
+            s->disk_dirty = true;
+        }
+    }
     flush_save(*s);
     trades.cancel_for(peer, fmt("Trade dibatalkan: %s keluar dari game.", {s->char_name}));
     if (!s->char_name.empty()) {
@@ -506,18 +515,21 @@ void ServerCore::add_routes(RpcRouter& router) {
     routes_.push_back(router.add("_srv_save", [this](const RpcCall& c) {
         const PlayerSession* before = find_session(c.caller);
         const int64_t level = before ? engine::json_int(before->save, "level", 1) : 1;
-        const std::string why = save(c.caller, c.at("save"), c.flag("final"));
-        if (why == "skip") return;
+        const bool final = c.flag("final");
+        const std::string why = save(c.caller, c.at("save"), final);
         if (why.empty()) {
             // The others in the world see the new level at once.
             if (engine::json_int(session(c.caller).save, "level", 1) != level)
                 link_->republish(c.caller, public_info(c.caller));
-            return;
+        } else if (why != "skip") {
+            const PlayerSession* s = find_session(c.caller);
+            send(c.caller, "_cl_force_save",
+                 Json::array({fmt("Server menolak data karaktermu (%s). Data dikembalikan ke simpanan terakhir yang sah.",
+                                  {why}),
+                              s ? s->save : Json::object()}));
         }
-        const PlayerSession* s = find_session(c.caller);
-        send(c.caller, "_cl_force_save",
-             Json::array({fmt("Server menolak data karaktermu (%s). Data dikembalikan ke simpanan terakhir yang sah.", {why}),
-                          s ? s->save : Json::object()}));
+        // A leaving player waits for this before the line closes.
+        if (final) send(c.caller, "_cl_saved", Json::array({why.empty()}));
     }));
     routes_.push_back(router.add("_srv_request", [this](const RpcCall& c) {
         Json r = request(c.caller, c.text("kind"), c.at("args"));

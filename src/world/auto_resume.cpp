@@ -15,10 +15,14 @@ namespace {
 
 class NetResumeLink : public ResumeLink {
 public:
-    bool can_resume() const override { return net().can_resume(); }
-    bool kicked() const override { return net().kicked; }
-    void resume() override { net().resume(); }
-    engine::Signal<bool, std::string>& done() override { return net().resume_done; }
+    explicit NetResumeLink(Net& n) : net_(n) {}
+    bool can_resume() const override { return net_.can_resume(); }
+    bool kicked() const override { return net_.kicked; }
+    void resume() override { net_.resume(); }
+    engine::Signal<bool, std::string>& done() override { return net_.resume_done; }
+
+private:
+    Net& net_;
 };
 
 // The server's texts after which another try cannot succeed.
@@ -30,7 +34,7 @@ bool hopeless(const std::string& msg) {
 
 }  // namespace
 
-std::unique_ptr<ResumeLink> ResumeLink::over_net() { return std::make_unique<NetResumeLink>(); }
+std::unique_ptr<ResumeLink> ResumeLink::over_net(Net* n) { return std::make_unique<NetResumeLink>(n ? *n : net()); }
 
 ReconnectOverlay::ReconnectOverlay() {
     name = "ReconnectOverlay";

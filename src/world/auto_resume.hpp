@@ -14,6 +14,8 @@ class WindowStack;
 
 namespace tavri {
 
+class Net;
+
 // What reconnecting needs of the network service; Net's own, or a recording fake in tests.
 class ResumeLink {
 public:
@@ -23,7 +25,8 @@ public:
     // Answered by done(), never before resume() has returned.
     virtual void resume() = 0;
     virtual engine::Signal<bool, std::string>& done() = 0;
-    static std::unique_ptr<ResumeLink> over_net();
+    // Over `n` (the program's own Net when none is given; the load bot's bots have their own).
+    static std::unique_ptr<ResumeLink> over_net(Net* n = nullptr);
 };
 
 // The dark cover over the world while it reconnects: it takes every input and says how far

@@ -60,6 +60,8 @@ World::World(std::optional<engine::Json> map) : GuiScene("world"), map_given_(st
     skills_ = std::make_unique<PlayerSkills>(*this);
     figures_ = std::make_unique<TownFigures>(*this);
     spawner_ = std::make_unique<MonsterSpawner>(*this);
+    server_save_ = WorldExit::over_net();
+    exit_ = std::make_unique<WorldExit>(*this, *server_save_);
 }
 
 World::~World() = default;
@@ -145,6 +147,8 @@ bool World::build() {
     sys(Lang::instance().t("id_connection_to_game_server_established"));
     sys("Cuaca: " + weather_->status_text());
     built_ = true;
+    // The program's end, by its window or a signal, first lets this screen hand over.
+    if (tree() && !server) tree()->quit_asked.connect(*this, [this] { on_close_request(); });
     // Last: the network wiring.
     if (!net_) net_ = std::make_unique<WorldNet>(*this);
     net_->setup();
@@ -406,21 +410,19 @@ void World::save() {
 }
 
 void World::on_close_request() {
+    if (close_seen_) return;
+    close_seen_ = true;
     if (mode_ != Mode::online_client) return save();
     // The program ends: the server gets the character now, past the save throttle, or
-    // the play since the last save that went out is lost.
-    remember_pos();
-    net().send_save(Inventory::instance().to_dict(), true);
+    // the play since the last save that went out is lost; the program waits for its word.
+    exit_->end_program();
 }
 
 void World::on_exit_tree() {
     if (built_ && !ended_) {
         ended_ = true;
-        // A quit by signal ends the main loop before a frame of this screen could see it.
-        if (tree() && tree()->quit_requested() && !close_seen_) {
-            close_seen_ = true;
-            on_close_request();
-        }
+        // The program ends without this screen having heard the quit (it came first).
+        if (tree() && tree()->quit_requested()) on_close_request();
         save();
     }
     GuiScene::on_exit_tree();
@@ -498,10 +500,6 @@ void World::advance_animations(double dt) {
 
 void World::process(double dt) {
     if (!built_) return;
-    if (tree() && tree()->quit_requested() && !close_seen_) {
-        close_seen_ = true;
-        on_close_request();
-    }
     if (net_) net_->process(dt);
     if (mode_ == Mode::server) {
         if (activities_) activities_->tick(dt);

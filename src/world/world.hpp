@@ -29,6 +29,7 @@
 #include "world/world_hud.hpp"
 #include "world/world_effects.hpp"
 #include "world/world_layers.hpp"
+#include "world/world_exit.hpp"
 #include "world/world_map.hpp"
 
 namespace engine {
@@ -195,8 +196,10 @@ public:
     engine::Signal<const std::string&> world_action;
     // Saves the character (nothing on the server or for an empty name).
     void save();
-    // The window's close request.
+    // The window's close request, or a quit signal: the program is ending.
     void on_close_request();
+    // Leaving this screen: to the title, again in another language, out of the program.
+    WorldExit& exit() { return *exit_; }
     // Drawing, for the view control: the map frame under the camera, in each of `parts`
     // of the view (its own units) only.
     void draw_world(engine::Canvas& canvas, engine::Vec2 view_size, const std::vector<engine::Rect>& parts);
@@ -261,6 +264,8 @@ private:
     WorldEffects effects_;
     std::unique_ptr<FloorLoot> loot_;
     std::unique_ptr<WorldNet> net_;
+    std::unique_ptr<WorldExit::ServerSave> server_save_;
+    std::unique_ptr<WorldExit> exit_;
     // The window stack outlives neither the activities nor the head-up display that open
     // windows on it.
     engine::WindowStack windows_;

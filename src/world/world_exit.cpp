@@ -2,8 +2,11 @@
 
 #include "core/inventory.hpp"
 #include "core/lang.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
-#include "net/net.hpp"
+#include "world/auto_resume.hpp"
+#include "world/final_save_wait.hpp"
+#include "world/player_movement.hpp"
 #include "world/world.hpp"
 
 namespace tavri {
@@ -16,8 +19,16 @@ const char* const WORLD_SCENE = "scenes/world";
 class NetServerSave : public WorldExit::ServerSave {
 public:
     void send_final(const engine::Json& record) override {
-        net().send_save(record, true);
+        Net& n = net();
+        const uint64_t before = n.final_ticket();
+        n.send_save(record, true);
+        ticket_ = n.final_ticket() != before ? n.final_ticket() : 0;
     }
+    // A save that never left (no line, no character) is as good as lost.
+    Net::FinalSave fate() const override { return ticket_ ? net().final_save(ticket_) : Net::FinalSave::lost; }
+
+private:
+    uint64_t ticket_ = 0;
 };
 
 }  // namespace
@@ -35,6 +46,41 @@ engine::Json WorldExit::final_save() {
     return record;
 }
 
+void WorldExit::confirm(std::function<void(Net::FinalSave)> then) {
+    confirming_ = true;
+    world_.say(SAVING);
+    world_.movement().stop_walk();
+    ReconnectOverlay* cover = nullptr;
+    if (world_.tree()) {
+        // Nothing more happens in the world while it waits: what the player did next would
+        // not be in the save.
+        cover = world_.layer().add<ReconnectOverlay>();
+        cover->set_anchors_preset(engine::Control::Preset::full_rect);
+        cover->set_rect({{0, 0}, world_.layer().size()});
+        cover->say(SAVING);
+        world_.windows().open(*cover);
+    }
+    world_.make_child<FinalSaveWait>(
+        CONFIRM_WAIT, [this] { return server_.fate(); },
+        [this, cover, alive = cover ? cover->life() : std::weak_ptr<int>(), then = std::move(then)](Net::FinalSave fate) {
+            confirming_ = false;
+            if (cover && !alive.expired()) {
+                world_.windows().close(*cover);
+                cover->queue_free();
+            }
+            if (fate != Net::FinalSave::stored)
+                engine::log_warning("[simpan] simpanan terakhir tidak dikonfirmasi server");
+            release_quit();
+            then(fate);
+        });
+}
+
+void WorldExit::release_quit() {
+    if (!holding_quit_) return;
+    holding_quit_ = false;
+    if (world_.tree()) world_.tree()->release_quit(world_);
+}
+
 void WorldExit::quit_to_menu() {
     if (leaving_) return;
     leaving_ = true;
@@ -44,23 +90,46 @@ void WorldExit::quit_to_menu() {
         return;
     }
     final_save();
-    world_.say(SAVING);
-    if (tree) tree->after(SERVER_WAIT, world_, [&w = world_] {
-        if (w.tree()) w.tree()->change_scene(TITLE_SCENE);
+    confirm([this](Net::FinalSave fate) {
+        engine::NodeTree* t = world_.tree();
+        if (!t) return;
+        if (fate != Net::FinalSave::stored) t->root().set_meta(UNCONFIRMED, true);
+        t->change_scene(TITLE_SCENE);
     });
 }
 
 void WorldExit::switch_language(std::string_view code) {
     if (leaving_) return;
     leaving_ = true;
+    auto reload = [this, lang = std::string(code)](Net::FinalSave fate) {
+        Lang::instance().set_language(lang);
+        // A line lost meanwhile is being mended (or given up) by the reconnection, which
+        // builds the world anew itself.
+        if (fate == Net::FinalSave::lost && online()) {
+            leaving_ = false;
+            return;
+        }
+        if (world_.tree()) world_.tree()->change_scene(WORLD_SCENE);
+    };
+    if (!online()) return reload(Net::FinalSave::stored);
     // Online the new screen loads the copy kept from entering; make it the live one so the
     // reload keeps everything done since, and let the server have it too.
-    if (online()) {
-        engine::Json record = final_save();
-        if (world_.tree()) world_.tree()->root().set_meta("online_save", std::move(record));
+    engine::Json record = final_save();
+    if (world_.tree()) world_.tree()->root().set_meta("online_save", std::move(record));
+    confirm(std::move(reload));
+}
+
+void WorldExit::end_program() {
+    if (!online()) return;
+    if (world_.tree()) {
+        world_.tree()->hold_quit(world_);
+        holding_quit_ = true;
     }
-    Lang::instance().set_language(code);
-    if (world_.tree()) world_.tree()->change_scene(WORLD_SCENE);
+    // A quit from the menu already waits for its save: the program ends with that wait.
+    if (confirming_) return;
+    leaving_ = true;
+    final_save();
+    confirm([](Net::FinalSave) {});
 }
 
 }  // namespace tavri

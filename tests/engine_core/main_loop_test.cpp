@@ -104,6 +104,36 @@ TEST_F(LoopFixture, TerminationSignalEndsTheLoopInOrder) {
     EXPECT_FALSE(engine::QuitSignals::received());
 }
 
+TEST_F(LoopFixture, AHeldQuitRunsFramesUntilEveryHolderLetsGoOrIsGone) {
+    // One holder lets go on its own; the other holds on until it is freed.
+    auto* c = tree.root().make_child<Counter>();
+    auto* gone = tree.root().make_child<Counter>();
+    int held_at = -1;
+    tree.quit_asked.connect([&] {
+        held_at = c->frames;
+        tree.hold_quit(*c);
+        tree.hold_quit(*c);  // holding twice is one hold
+        tree.hold_quit(*gone);
+    });
+    c->each = [&](Counter& self) {
+        if (self.frames == 2) std::raise(SIGTERM);  // a quit signal is held like any quit
+        if (self.frames == 4) tree.release_quit(self);
+        if (self.frames == 6) gone->queue_free();
+    };
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(held_at, 2);
+    EXPECT_EQ(c->frames, 6) << "frames ran on while held, and stopped once nothing held";
+    engine::QuitSignals::reset();
+
+    // Nothing holds: the loop ends before another frame.
+    NodeTree other;
+    MainLoop plain(other);
+    auto* d = other.root().make_child<Counter>();
+    d->each = [&](Counter&) { other.quit(0); };
+    plain.run();
+    EXPECT_EQ(d->frames, 1);
+}
+
 TEST_F(LoopFixture, SceneSwitchRequestedInAFrameLandsBeforeTheNextOne) {
     tree.scenes().add("next", [] { return std::make_unique<Counter>(); });
     auto* c = tree.root().make_child<Counter>();

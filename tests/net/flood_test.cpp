@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/scoped_connection.hpp"
 #include "flood_peers.hpp"
 #include "net/rpc_codec.hpp"
 #include "net/wire_kind.hpp"
@@ -55,6 +56,30 @@ TEST_F(Flood, HalfOpenAndSilentPeersFromOneAddressLeaveRoomForALoginFromAnother)
     ASSERT_TRUE(pump({step(server), keep_silent}, [&] { return silent.connected() == Net::PENDING_PER_ADDRESS; }));
     EXPECT_LE(silent.most_connected(), Net::PENDING_PER_ADDRESS);
     EXPECT_TRUE(server.is_connected(c.my_id()));  // the admitted player was never touched
+}
+
+TEST_F(Flood, ThirtyTwoPlayersBehindOneAddressLogInTogether) {
+    // A school or a phone network: many players, one public address, all at once.
+    constexpr int PLAYERS = 32;
+    static_assert(PLAYERS <= Net::PENDING_PER_ADDRESS && Net::PENDING_PER_ADDRESS < Net::SERVER_PENDING_PEERS);
+    std::vector<std::unique_ptr<Net>> players;
+    std::vector<Outcome> outs(PLAYERS);
+    std::vector<engine::ScopedConnection> conns;
+    std::vector<std::function<void(double)>> steps{step(server)};
+    for (int i = 0; i < PLAYERS; ++i) {
+        players.push_back(std::make_unique<Net>());
+        players.back()->source_ip = "127.0.6.1";
+        conns.emplace_back(watch(players.back()->online_result, outs[i]));
+        steps.push_back(step(*players.back()));
+    }
+    for (auto& p : players) p->connect_online("127.0.0.1", port(), "rana", "good");
+    ASSERT_TRUE(pump(steps, [&] {
+        for (const Outcome& o : outs)
+            if (!o.done) return false;
+        return true;
+    }, 20));
+    for (int i = 0; i < PLAYERS; ++i) EXPECT_TRUE(outs[i].ok) << i << ": " << outs[i].msg;
+    EXPECT_EQ(server.traffic().refused_connects, 0u);
 }
 
 TEST_F(Flood, FirstFragmentsCannotMakeThePeerHoldMoreThanOneLargestMessage) {

@@ -28,7 +28,9 @@ engine::Connection watch(engine::Signal<bool, std::string>& sig, Outcome& out) {
 Json FakeServer::handle_auth(int peer, const Json& request) {
     requests.push_back(request);
     if (on_auth) on_auth(peer);
-    if (request.value("pass", std::string()) != "good") return Json{{"ok", false}, {"msg", "Password salah."}};
+    const bool resumed = !resume_token.empty() && request.value("op", std::string()) == "resume" &&
+                         request.value("token", std::string()) == resume_token;
+    if (!resumed && request.value("pass", std::string()) != "good") return Json{{"ok", false}, {"msg", "Password salah."}};
     return Json{{"ok", true},
                 {"msg", "Selamat datang"},
                 {"account", {{"user", request.value("user", std::string())}, {"platinum", 5}}},
@@ -42,7 +44,10 @@ void FakeServer::add_routes(RpcRouter& router) {
         if ((p.modes & RPC_SERVER) == 0 || router.has(p.name)) continue;
         routes.push_back(router.add(p.name, [this](const RpcCall& c) {
             calls.emplace_back(c.caller, std::string(c.proc.name));
-            if (c.proc.name == "_srv_save") saves.push_back(c.args);
+            if (c.proc.name == "_srv_save") {
+                saves.push_back(c.args);
+                if (answer_finals && c.flag("final") && net) net->send_rpc(c.caller, "_cl_saved", Json::array({true}));
+            }
             if (c.proc.name == "_srv_request" && c.text("kind") == "throw") throw std::runtime_error("boom");
         }));
     }
@@ -50,8 +55,9 @@ void FakeServer::add_routes(RpcRouter& router) {
 
 FakeServer* start_fake_server(Net& server) {
     FakeServer* fake = nullptr;
-    server.set_server_factory([&fake](Net&, const Json&) {
+    server.set_server_factory([&fake](Net& n, const Json&) {
         auto s = std::make_unique<FakeServer>();
+        s->net = &n;
         fake = s.get();
         return s;
     });
@@ -190,14 +196,32 @@ UdpRelay::~UdpRelay() {
     delete client_;
 }
 
-void UdpRelay::service(double) {
+void UdpRelay::delay_first_large(size_t min_bytes, double delay) {
+    hold_min_ = min_bytes;
+    hold_for_ = delay;
+}
+
+void UdpRelay::service(double dt) {
+    now_ += dt > 0 ? dt : 0;
     char buf[65536];
+    if (release_at_ >= 0 && now_ >= release_at_) {
+        for (const std::string& d : held_) send(back_, d.data(), d.size(), 0);
+        held_.clear();
+        hold_min_ = 0;  // one slow step only
+        release_at_ = -1;
+    }
     for (;;) {
         socklen_t len = sizeof *client_;
         const ssize_t n = recvfrom(front_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(client_), &len);
         if (n <= 0) break;
         have_client_ = true;
         seen.append(buf, static_cast<size_t>(n));
+        if (hold_min_ > 0 && static_cast<size_t>(n) >= hold_min_) {
+            if (release_at_ < 0) release_at_ = now_ + hold_for_;
+            held_.emplace_back(buf, static_cast<size_t>(n));
+            ++held_count_;
+            continue;
+        }
         send(back_, buf, static_cast<size_t>(n), 0);
     }
     for (;;) {

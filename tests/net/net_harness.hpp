@@ -41,6 +41,11 @@ struct FakeServer : ServerHandler {
     std::vector<Json> requests;
     std::vector<Json> saves;  // the arguments of each "_srv_save" by name
     std::function<void(int)> on_auth;
+    // Answers each final save as stored, as the real core does.
+    bool answer_finals = false;
+    Net* net = nullptr;  // the server it runs in
+    // A resume login with this token is let in as well (none when empty).
+    std::string resume_token;
     int ticks = 0;
 
     Json handle_auth(int peer, const Json& request) override;
@@ -119,13 +124,23 @@ public:
     explicit UdpRelay(int target_port);
     ~UdpRelay();
     int port() const { return port_; }
-    void service(double);
+    // `dt` is the time the link lives through: the delay below counts it, not the clock.
+    void service(double dt);
     std::string seen;  // everything in both directions
+    // A slow first step: the client's first datagram of at least `min_bytes` (and every
+    // resend of it) reaches the server only `delay` seconds after it was sent. Small ones
+    // (acknowledgements, pings) go through meanwhile.
+    void delay_first_large(size_t min_bytes, double delay);
+    int held() const { return held_count_; }
 
 private:
     int front_ = -1, back_ = -1, port_ = 0;
     bool have_client_ = false;
     struct sockaddr_storage* client_ = nullptr;
+    size_t hold_min_ = 0;
+    double hold_for_ = 0, now_ = 0, release_at_ = -1;
+    int held_count_ = 0;
+    std::vector<std::string> held_;
 };
 
 }  // namespace tavri::test

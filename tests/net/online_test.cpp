@@ -10,8 +10,10 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
@@ -368,6 +370,30 @@ TEST_F(Online, PasswordNeverCrossesTheWireInClear) {
     EXPECT_GT(relay.seen.size(), 1000u);
     EXPECT_EQ(relay.seen.find(password), std::string::npos);
     EXPECT_EQ(relay.seen.find("\"pass\""), std::string::npos);
+}
+
+TEST_F(Online, ALoginWhoseFirstHandshakeStepIsSixSecondsLateGetsIn) {
+    // A poor link: the client's hello (and every resend of it) takes 6 s to arrive, while
+    // the transport's own small datagrams keep the line alive.
+    UdpRelay relay(server.hosted_port);
+    relay.delay_first_large(200, 6.0);
+    Net c;
+    Outcome out;
+    c.online_result.connect([&](bool ok, std::string msg) { out = {true, ok, msg}; });
+    c.connect_online("127.0.0.1", relay.port(), "rana", "good");
+    // Frames of 50 ms each, run faster than that: the time limits see the link's 6 s.
+    double t = 0;
+    for (; !out.done && t < 20; t += 0.05) {
+        relay.service(0.05);
+        server.poll(0.05);
+        c.poll(0.05);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(out.done);
+    EXPECT_TRUE(out.ok) << out.msg;
+    EXPECT_GE(t, 6.0) << "the hello was held back";
+    EXPECT_GT(relay.held(), 0);
+    EXPECT_EQ(server.traffic().dropped_pending, 0u);
 }
 
 TEST_F(Online, LoginTimeOutsOnBothEnds) {

@@ -180,8 +180,42 @@ TEST_F(Requests, ResumeLogsInWithTheTokenAndNoPasswordThenPlaysTheLastCharacter)
     ASSERT_TRUE(run([&] { return done.done; }, 25));
     EXPECT_FALSE(done.ok);
     EXPECT_EQ(done.msg, "Password salah.");
-    // The token went with that attempt: nothing is left to resume with.
+    // The server answered: that token is spent, nothing is left to resume with.
     EXPECT_FALSE(client.can_resume());
+}
+
+TEST_F(Requests, AResumeThatGotNoAnswerKeepsItsTokenForTheNextTry) {
+    client.play("Rana");
+    const std::string token = client.resume_tok;
+    ASSERT_FALSE(token.empty());
+    // The line is dead: nothing answers where the server was.
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    client.resume_port = bind_loopback(fd);
+    Outcome first;
+    auto conn = watch(client.resume_done, first);
+    client.resume();
+    for (double t = 0; !first.done && t < 30; t += 0.25) client.poll(0.25);
+    close(fd);
+    ASSERT_TRUE(first.done);
+    EXPECT_FALSE(first.ok);
+    EXPECT_EQ(client.resume_tok, token) << "no server saw it, so it is still good";
+    EXPECT_TRUE(client.can_resume());
+    conn.disconnect();
+
+    // The line is back: the same token gets the player in and plays the character again.
+    client.resume_port = server.hosted_port;
+    fake->resume_token = token;
+    fake->requests.clear();
+    fake->calls.clear();
+    Outcome second;
+    conn = watch(client.resume_done, second);
+    client.resume();
+    ASSERT_TRUE(run([&] { return count("_srv_play") == 1; }, 10));
+    server.send_rpc(client.my_id(), "_cl_play", Json::array({true, "", Json{{"name", "Rana"}}, Json{{"level", 2}}}));
+    ASSERT_TRUE(run([&] { return second.done; }, 10));
+    EXPECT_TRUE(second.ok) << second.msg;
+    ASSERT_EQ(fake->requests.size(), 1u);
+    EXPECT_EQ(fake->requests[0]["token"], token);
 }
 
 TEST_F(Requests, ANewPublicRecordReachesTheOthersAtItsOldPlace) {

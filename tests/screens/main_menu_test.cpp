@@ -12,6 +12,7 @@
 #include "title_fixture.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
+#include "world/world_exit.hpp"
 
 namespace tavri::test {
 namespace {
@@ -129,6 +130,21 @@ TEST_F(TitleTest, TheNewsBoxSpeaksTheScreensLanguageAndConfiguredNewsStaysAsWrit
     EXPECT_FALSE(shows(m, MainMenu::NEWS_TEXT));
     EXPECT_EQ(MainMenu::news_text(), t("id_news_text"));
     EXPECT_EQ(MainMenu::news_text("Server dibuka lagi pukul 20.00."), "Server dibuka lagi pukul 20.00.");
+}
+
+TEST_F(TitleTest, AWorldLeftWithoutTheServersWordOnItsSaveIsToldOnceWhereTheTitleComesBack) {
+    shell.tree().root().set_meta(WorldExit::UNCONFIRMED, true);
+    MainMenu& m = open_title();
+    EXPECT_TRUE(shows(m, t("id_final_save_unconfirmed")));
+    ASSERT_NE(m.dialog(), nullptr);
+    engine::Button* ok = m.find_button(t("id_ok"));
+    ASSERT_NE(ok, nullptr);
+    click(*ok);
+    frame();
+    EXPECT_EQ(m.dialog(), nullptr);
+    EXPECT_FALSE(shell.tree().root().has_meta(WorldExit::UNCONFIRMED));
+    MainMenu& again = open_title();
+    EXPECT_FALSE(shows(again, t("id_final_save_unconfirmed"))) << "said once";
 }
 
 TEST_F(TitleTest, PressingARowSelectsItButItsCrossOnlyAsksToDelete) {

@@ -244,5 +244,41 @@ TEST_F(SavesTest, ARefusalGoesBackWithTheLastAcceptedSaveAndRequestsGetTheirRepl
     EXPECT_EQ(replies[0].args[3]["account"]["user"], "rana");
 }
 
+TEST_F(SavesTest, APlayerWhoseLineBreaksIsStoredWhereTheServerLastLetThemStand) {
+    s().in_world = true;
+    s().tile = {4, 4};
+    EXPECT_EQ(core->save(2, proposal({{"gold", 10}}), false), "");
+    EXPECT_EQ(s().save["pos"], Json::array({4, 4, 0}));
+    s().tile = {7, 4};  // steps accepted since that save
+    core->on_left(2);
+    const Json rec = core->load_char("Rana");
+    EXPECT_EQ(rec["save"]["pos"], Json::array({7, 4, 0}));
+    EXPECT_EQ(rec["save"]["gold"], 10) << "the rest is the last accepted save";
+}
+
+TEST_F(SavesTest, EveryFinalSaveIsAnsweredWithWhetherItWasStored) {
+    RpcRouter router;
+    core->add_routes(router);
+    auto call = [&](const Json& save, bool final) {
+        ASSERT_EQ(router.route({RPC_SERVER, 2, true}, *RpcCatalogue::find("_srv_save"), Json::array({save, final})),
+                  RpcRouter::Outcome::executed);
+    };
+    call(proposal({{"gold", 5}}), false);  // not final: no answer
+    EXPECT_TRUE(link->to(2, "_cl_saved").empty());
+    clock.advance(1);
+    call(proposal({{"gold", 6}}), true);                 // stored
+    call(proposal({{"gold", 7}}), true);                 // too soon after the last: not stored
+    clock.advance(60);
+    call(proposal({{"cheat", 1}}), true);                // refused: the old save comes back first
+    const auto answers = link->to(2, "_cl_saved");
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0].args[0], true);
+    EXPECT_EQ(answers[1].args[0], false);
+    EXPECT_EQ(answers[2].args[0], false);
+    EXPECT_EQ(s().save["gold"], 6);
+    ASSERT_EQ(link->sent.back().proc, "_cl_saved");
+    EXPECT_EQ(link->sent[link->sent.size() - 2].proc, "_cl_force_save");
+}
+
 }  // namespace
 }  // namespace tavri::test

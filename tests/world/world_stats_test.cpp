@@ -38,7 +38,9 @@ struct RecordingMirror : SelfStats::Mirror {
 
 struct RecordingSave : WorldExit::ServerSave {
     std::vector<Json> finals;
+    Net::FinalSave answer = Net::FinalSave::stored;
     void send_final(const Json& record) override { finals.push_back(record); }
+    Net::FinalSave fate() const override { return answer; }
 };
 
 class WorldStatsTest : public test::WorldSceneTest {
@@ -64,7 +66,6 @@ protected:
         net().online_char = "Rana";  // as after the server accepted the character
         return fake;
     }
-    void program_end_hands_over_the_character(bool by_signal);
     bool title_shown() const { return tree.current_scene() && tree.current_scene()->name() == "title"; }
     bool chat_has(const World& w, const std::string& text) const {
         for (const auto& l : w.chat_lines())
@@ -175,38 +176,66 @@ TEST_F(WorldStatsTest, OfflineLanguageSwitchRebuildsTheWorldWithTheProgress) {
         << "texts are built again in the new language";
 }
 
-TEST_F(WorldStatsTest, OnlineQuitSendsTheFinalSaveSaysSoAndLeavesAfterTheWait) {
+TEST_F(WorldStatsTest, OnlineQuitWaitsUnderACoverUntilTheServerConfirmsTheFinalSave) {
     Net server;
     test::FakeServer* fake = go_online(server);
+    fake->answer_finals = true;
     World* w = enter(ROWS, "Rana");
     ASSERT_TRUE(w && w->built());
     Inventory::instance().gold = 900;
     w->movement().place({3, 1});
-    auto save = WorldExit::over_net();
-    WorldExit exit(*w, *save);
+    WorldExit& exit = w->exit();
     exit.quit_to_menu();
     exit.quit_to_menu();  // a second press during the wait
     EXPECT_TRUE(chat_has(*w, WorldExit::SAVING));
     EXPECT_EQ(Inventory::instance().last_pos, (Inventory::Pos{3, 1})) << "the tile went into the save";
-    frame(0.5);
-    EXPECT_FALSE(title_shown()) << "still waiting for the save to leave";
-    frame(0.15);
-    EXPECT_TRUE(title_shown());
-    test::pump({test::step(server), test::step(net())}, [&] {
-        for (const auto& c : fake->calls)
-            if (c.second == "_srv_save") return true;
-        return false;
-    });
+    frame(1.0);
+    EXPECT_FALSE(title_shown()) << "no word from the server yet";
+    EXPECT_FALSE(w->input_free()) << "the cover takes every input while it waits";
+    ASSERT_TRUE(test::pump({test::step(server), test::step(net()), [&](double) { frame(0); }}, [&] { return title_shown(); }));
+    EXPECT_FALSE(tree.root().has_meta(WorldExit::UNCONFIRMED));
     int saves = 0;
     for (const auto& c : fake->calls) saves += c.second == "_srv_save";
     EXPECT_EQ(saves, 1) << "one final save, whatever the presses";
     server.stop();
 }
 
-// The program ends while online: the server gets the character where it stands, although
-// a throttled save went out a moment before. The window's close request is seen by a frame;
-// a signal ends the main loop before one runs.
-void WorldStatsTest::program_end_hands_over_the_character(bool by_signal) {
+TEST_F(WorldStatsTest, AQuitWithoutTheServersWordGoesOnAndTheTitleIsTold) {
+    struct Case {
+        Net::FinalSave answer;
+        double leaves_after;  // seconds of frames
+        bool told;
+    };
+    const Case cases[] = {
+        {Net::FinalSave::stored, 0, false},
+        {Net::FinalSave::not_stored, 0, true},            // refused or too soon
+        {Net::FinalSave::lost, 0, true},                  // the line is known dead
+        {Net::FinalSave::waiting, WorldExit::CONFIRM_WAIT, true},  // no word at all
+    };
+    Net server;
+    go_online(server);
+    for (const Case& c : cases) {
+        tree.root().remove_meta(WorldExit::UNCONFIRMED);
+        World* w = enter(ROWS, "Rana");
+        ASSERT_TRUE(w && w->built());
+        RecordingSave saves;
+        saves.answer = c.answer;
+        WorldExit exit(*w, saves);
+        exit.quit_to_menu();
+        ASSERT_EQ(saves.finals.size(), 1u);
+        double t = 0;
+        for (; !title_shown() && t < 10; t += 0.1) frame(0.1);
+        EXPECT_TRUE(title_shown());
+        EXPECT_NEAR(t, c.leaves_after + 0.1, 0.15) << static_cast<int>(c.answer);
+        EXPECT_EQ(tree.root().has_meta(WorldExit::UNCONFIRMED), c.told) << static_cast<int>(c.answer);
+    }
+    server.stop();
+}
+
+// The program ends while online (its window closed, or a quit signal): the server gets the
+// character where it stands, although a throttled save went out a moment before, and the
+// program runs on until the server has it.
+TEST_F(WorldStatsTest, OnlineProgramEndHoldsTheQuitUntilTheServerHasTheCharacter) {
     Inventory& inv = Inventory::instance();
     const InventoryHooks old_hooks = inv.hooks;
     NetInventoryHooks::install(inv, net());
@@ -218,25 +247,24 @@ void WorldStatsTest::program_end_hands_over_the_character(bool by_signal) {
     w->save();
     w->movement().place({5, 2});
     tree.quit(0);
-    if (!by_signal) frame(0);
-    std::unique_ptr<engine::Node> gone = tree.root().remove_child(w);  // the program's end
+    EXPECT_TRUE(tree.quit_held()) << "the loop runs on for the save";
+    frame(0);
     EXPECT_TRUE(test::pump({test::step(server), test::step(net())}, [&] { return fake->saves.size() >= 2; }));
-    test::pump({test::step(server), test::step(net())}, [] { return false; }, 0.3);
-    ASSERT_EQ(fake->saves.size(), 2u) << "the screen's own end adds none the throttle lets by";
+    ASSERT_EQ(fake->saves.size(), 2u);
     EXPECT_EQ(fake->saves[0]["final"], false);
     EXPECT_EQ(fake->saves[1]["final"], true);
     EXPECT_EQ(fake->saves[1]["save"]["pos"], Json::array({5, 2, 0})) << "where the player stood last";
+    frame(1.0);
+    EXPECT_TRUE(tree.quit_held());
+    server.send_rpc(net().my_id(), "_cl_saved", Json::array({true}));
+    ASSERT_TRUE(test::pump({test::step(server), test::step(net()), [&](double) { frame(0); }},
+                           [&] { return !tree.quit_held(); }));
+    std::unique_ptr<engine::Node> gone = tree.root().remove_child(w);  // the program's end
+    test::pump({test::step(server), test::step(net())}, [] { return false; }, 0.3);
+    EXPECT_EQ(fake->saves.size(), 2u) << "the screen's own end adds none the throttle lets by";
     inv.from_server = false;
     inv.hooks = old_hooks;
     server.stop();
-}
-
-TEST_F(WorldStatsTest, OnlineClosingTheWindowHandsTheServerTheCharacter) {
-    program_end_hands_over_the_character(false);
-}
-
-TEST_F(WorldStatsTest, OnlineAQuitSignalHandsTheServerTheCharacter) {
-    program_end_hands_over_the_character(true);
 }
 
 TEST_F(WorldStatsTest, OnlineLanguageSwitchKeepsThePlaySinceEntering) {

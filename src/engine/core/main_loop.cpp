@@ -41,11 +41,10 @@ void MainLoop::frame() {
 
 int MainLoop::run() {
     if (handle_signals_) QuitSignals::install();
-    while (!tree_.quit_requested()) {
-        if (QuitSignals::received()) {
-            tree_.quit(0);
-            break;
-        }
+    for (;;) {
+        if (QuitSignals::received()) tree_.quit(0);
+        // A held quit keeps the frames (and the screen) going until its holders are done.
+        if (tree_.quit_requested() && !tree_.quit_held()) break;
         frame();
     }
     quitting.emit();

@@ -2,8 +2,9 @@
 // The one main loop: each frame it lets the platform read its events, runs the scene
 // tree's frame with the time since the last one, lets the platform draw, and then waits
 // out the rest of the frame when a frame-rate cap is set. It ends when the tree asks to
-// quit or a quit signal arrives, and reports the exit status. Time comes from clock(), and
-// the wait can be replaced, so tests run it on a fake clock.
+// quit or a quit signal arrives, once nothing holds the quit any more, and reports the
+// exit status. Time comes from clock(), and the wait can be replaced, so tests run it on
+// a fake clock.
 #include <functional>
 
 #include "engine/core/node_tree.hpp"

@@ -149,8 +149,25 @@ std::shared_ptr<Tween> NodeTree::create_tween(Node& bound) {
 }
 
 void NodeTree::quit(int status) {
+    if (quit_requested_) return;
     quit_requested_ = true;
     exit_status_ = status;
+    quit_asked.emit();
+}
+
+void NodeTree::hold_quit(Node& holder) {
+    if (std::find(quit_holds_.begin(), quit_holds_.end(), NodeRef(&holder)) == quit_holds_.end())
+        quit_holds_.emplace_back(&holder);
+}
+
+void NodeTree::release_quit(Node& holder) {
+    const NodeRef ref(&holder);
+    std::erase_if(quit_holds_, [&](const NodeRef& r) { return !r.valid() || r == ref; });
+}
+
+bool NodeTree::quit_held() {
+    std::erase_if(quit_holds_, [](const NodeRef& r) { return !r.valid(); });
+    return !quit_holds_.empty();
 }
 
 size_t NodeTree::node_count() const { return count(root_.get()); }

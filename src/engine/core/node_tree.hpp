@@ -56,10 +56,17 @@ public:
     // A tween that runs while `bound` exists; keep the pointer to stop or inspect it.
     std::shared_ptr<Tween> create_tween(Node& bound);
 
-    // Asks the main loop to stop after this frame with the given status.
+    // Asks the main loop to stop after this frame with the given status; the first ask
+    // emits quit_asked.
     void quit(int status = 0);
     bool quit_requested() const { return quit_requested_; }
     int exit_status() const { return exit_status_; }
+    Signal<> quit_asked;
+    // Work that must end before the program does (a save on its way to a server) holds the
+    // quit: the main loop runs frames on until every holder has let go or is gone.
+    void hold_quit(Node& holder);
+    void release_quit(Node& holder);
+    bool quit_held();
 
     uint64_t frames() const { return frames_; }
     // Sum of the frame deltas seen so far.
@@ -88,6 +95,7 @@ private:
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::vector<NodeRef> walk_;
     bool quit_requested_ = false;
+    std::vector<NodeRef> quit_holds_;
     int exit_status_ = 0;
     uint64_t frames_ = 0;
     double process_time_ = 0;

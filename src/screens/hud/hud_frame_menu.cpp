@@ -62,9 +62,7 @@ private:
 
 void HudFrame::build_menu() {
     HudMenuParts& p = menu_parts;
-    p.server_save = WorldExit::over_net();
-    p.exit = std::make_unique<WorldExit>(world, *p.server_save);
-    p.actions = std::make_unique<MenuActions>(*this, *p.exit);
+    p.actions = std::make_unique<MenuActions>(*this, world.exit());
     p.menu = layer().add<InGameMenu>(*p.actions, world.windows());
     // Above the head-up layer and below whatever opens over the world later (death screen,
     // confirm boxes, the welcome letter); it stays hidden and silent until health is low.

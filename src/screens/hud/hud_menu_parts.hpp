@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "screens/hud/in_game_menu.hpp"
-#include "world/world_exit.hpp"
 
 namespace tavri {
 
@@ -22,8 +21,6 @@ namespace tavri {
 
 struct HudMenuParts {
     InGameMenu* menu = nullptr;
-    std::unique_ptr<WorldExit::ServerSave> server_save;
-    std::unique_ptr<WorldExit> exit;
     std::unique_ptr<InGameMenu::Actions> actions;
     // Over the whole window, above the head-up layer.
     LowHealthWarning* low_health = nullptr;

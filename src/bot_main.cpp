@@ -32,6 +32,7 @@ void usage(std::FILE* to) {
                  "                 [--seconds S]\n"
                  "       tavri-bot --bots N [--server HOST:PORT] [--cert FILE] [--user PREFIX] [--password TEXT]\n"
                  "                 [--login] [--spread TILES] [--fight] [--near X,Y] [--seconds S] [--report FILE] [--cheat MODE]\n"
+                 "                 [--reconnect] [--roam TILES] [--settle S] [--final-saves]\n"
                  "  --bots runs N players in this process: each registers PREFIX<i> (or logs in with\n"
                  "  --login), makes or plays character Bot<i>, walks, chats and sends its save; once all\n"
                  "  are in it measures S seconds (default 10) and prints one JSON report (or writes FILE);\n"
@@ -39,6 +40,14 @@ void usage(std::FILE* to) {
                  "  --cheat makes every bot (one without --bots) cheat while it plays, once a second:\n"
                  "  speed, teleport, save-key, far-loot, pvp-range, splash or nan (the last two walk to a\n"
                  "  monster and send their hits at it).\n"
+                 "  The report counts the steps sent and those never answered (lost with a line, or\n"
+                 "  not back within a while). --reconnect mends a lost line as the game does (the\n"
+                 "  resume, up to five tries) and reports each outage: its tries, outcome and whether\n"
+                 "  the bot came back on its own tile. --roam keeps each within TILES of its start.\n"
+                 "  --settle S ends the run with S quiet seconds, then checks that every bot sees the\n"
+                 "  others where they stand and heard every chat line it should have; --final-saves\n"
+                 "  then sends each bot's final save and waits (5 s at most) for the server's word.\n"
+                 "  With --report a line {\"event\":\"measuring\"} marks the start of the measured stretch.\n"
                  "  --fight makes them walk to the nearest monster the server shows and strike it, and\n"
                  "  report the fight (monster steps, hits, hurts, kills seen, rewards); --near X,Y starts\n"
                  "  them around that cell.\n"
@@ -70,6 +79,9 @@ struct Options {
     std::string report;
     std::string cheat;
     bool fight = false, near = false;
+    bool reconnect = false, final_saves = false;
+    int roam = 0;
+    double settle = 0;
     int64_t near_x = 0, near_y = 0;
 };
 
@@ -131,6 +143,10 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--report") { if (!value(o.report)) return false; }
         else if (a == "--cheat") { if (!value(o.cheat) || !tavri::BotCheat::parse(o.cheat)) return false; if (o.bots == 0) o.bots = 1; }
         else if (a == "--fight") o.fight = true;
+        else if (a == "--reconnect") o.reconnect = true;
+        else if (a == "--final-saves") o.final_saves = true;
+        else if (a == "--roam") { if (!value(v)) return false; o.roam = std::atoi(v.c_str()); if (o.roam < 0) return false; }
+        else if (a == "--settle") { if (!value(v)) return false; o.settle = std::atof(v.c_str()); if (o.settle < 0) return false; }
         else if (a == "--near") { if (!value(v) || !parse_xy(v, o.near_x, o.near_y)) return false; o.near = true; }
         else return false;
     }
@@ -178,6 +194,17 @@ int run_swarm(const Options& o) {
     if (s.spread_sources) s.logins_in_flight = 16;
     s.bot.cheat = o.cheat;
     s.bot.fight = o.fight;
+    s.bot.reconnect = o.reconnect;
+    s.bot.roam = o.roam;
+    s.settle = o.settle;
+    s.final_saves = o.final_saves;
+    if (!o.report.empty()) {
+        s.measuring = [] {
+            const double at =
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+            line(Json{{"event", "measuring"}, {"unix", at}});
+        };
+    }
     if (o.near) s.bot.near = {static_cast<int32_t>(o.near_x), static_cast<int32_t>(o.near_y)};
     tavri::BotSwarm swarm(s);
     std::string why;

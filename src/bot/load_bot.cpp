@@ -1,7 +1,9 @@
 #include "bot/load_bot.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 #include "bot/bot_cheats.hpp"
@@ -16,8 +18,25 @@ namespace {
 constexpr const char* DIRS[] = {"down", "up", "left", "right"};
 constexpr int STEP[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
 constexpr const char* LINES[] = {"halo semua", "ada yang mau ke hutan?", "jual kayu murah", "selamat pagi"};
-// Steps whose own position has not come back after this long are given up.
-constexpr double PENDING_MAX = 10.0;
+// Steps whose own position has not come back after this long are given up; a line cut
+// for a while still brings its steps back later, and that delay is what gets measured.
+constexpr double PENDING_MAX = 60.0;
+// A step still waiting this long when the figures are read counts as never answered.
+constexpr double OVERDUE = 5.0;
+
+double unix_now() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+const char* fate_name(Net::FinalSave f) {
+    switch (f) {
+    case Net::FinalSave::waiting: return "waiting";
+    case Net::FinalSave::stored: return "stored";
+    case Net::FinalSave::not_stored: return "not_stored";
+    case Net::FinalSave::lost: return "lost";
+    }
+    return "lost";
+}
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -37,14 +56,16 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
         if (phase_ == Phase::choosing) choose();
     });
     net_.play_result.connect(conns_, [this](bool ok, const std::string& msg) {
-        if (ok) return enter();
+        // A resume plays the character itself; its tries judge the outcome.
+        if (phase_ == Phase::reconnecting) {
+            if (ok) enter(true);
+            return;
+        }
+        if (ok) return enter(false);
         phase_ = Phase::failed;
         why_ = "play: " + msg;
     });
-    net_.closed.connect(conns_, [this](const std::string& reason) {
-        phase_ = Phase::failed;
-        why_ = "closed: " + reason;
-    });
+    net_.closed.connect(conns_, [this](const std::string& reason) { on_closed(reason); });
     net_.notice_received.connect(conns_, [this](const std::string&) { ++refusals_; });
     net_.save_rejected.connect(conns_, [this](const std::string&, const Json&) { ++refusals_; });
     net_.corrected.connect(conns_, [this](Tile t) {
@@ -54,6 +75,7 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
         const auto refused = held == pending_.end() ? pending_.begin() : std::next(held);
         if (refused != pending_.end()) map_.refuse(refused->first);
         at_ = t;
+        confirmed_ = t;
         pending_.clear();
         net_.send_pos(t, DIRS[facing_], false);
     });
@@ -61,6 +83,7 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
         ++positions_;
         if (id != net_.my_id()) {
             if (std::find(others_.begin(), others_.end(), id) == others_.end()) others_.push_back(id);
+            seen_[id] = t;
             return;
         }
         // Our own step back from the server: everything sent up to it has arrived.
@@ -68,10 +91,27 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
             if (pending_[i].first != t) continue;
             latency_ms_.push_back((now_ - pending_[i].second) * 1000.0);
             pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            confirmed_ = t;
             break;
         }
     });
-    net_.chat_received.connect(conns_, [this](int, const std::string&, const std::string&) { ++chats_; });
+    net_.roster.connect(conns_, [this](const Json& players) {
+        seen_.clear();
+        if (!players.is_object()) return;
+        for (auto it = players.begin(); it != players.end(); ++it) {
+            const int id = std::atoi(it.key().c_str());
+            if (id != net_.my_id() && it->is_object()) note_seen(id, it->value("tile", Json()));
+        }
+    });
+    net_.peer_upsert.connect(conns_, [this](int id, const Json& info) {
+        if (id != net_.my_id()) note_seen(id, info.value("tile", Json()));
+    });
+    net_.peer_left.connect(conns_, [this](int id) { seen_.erase(id); });
+    net_.peer_far.connect(conns_, [this](int id) { seen_.erase(id); });
+    net_.chat_received.connect(conns_, [this](int, const std::string& from, const std::string& text) {
+        ++chats_;
+        heard_.emplace_back(from, text);
+    });
     // A batch shows itself through the signals it decodes into; count the calls themselves.
     net_.heard = [this](int, const RpcProcedure& p, const Json&) {
         if (p.name == "_cl_batch") ++batches_;
@@ -86,7 +126,13 @@ void LoadBot::start() {
     net_.connect_online(s_.host, s_.port, s_.user, s_.password, s_.register_account);
 }
 
+void LoadBot::note_seen(int id, const Json& tile) {
+    if (tile.is_array() && tile.size() >= 2 && tile[0].is_number_integer() && tile[1].is_number_integer())
+        seen_[id] = Tile{tile[0].get<int32_t>(), tile[1].get<int32_t>()};
+}
+
 void LoadBot::on_login(bool ok, const std::string& msg) {
+    if (phase_ == Phase::reconnecting) return;  // the resume's own tries judge it
     if (!ok) {
         phase_ = Phase::failed;
         why_ = "login: " + msg;
@@ -96,24 +142,73 @@ void LoadBot::on_login(bool ok, const std::string& msg) {
     choose();
 }
 
+void LoadBot::on_closed(const std::string& reason) {
+    // The steps on their way went down with the line.
+    unanswered_ += static_cast<int64_t>(pending_.size());
+    std::vector<Tile> own{confirmed_};
+    for (const auto& p : pending_) own.push_back(p.first);
+    pending_.clear();
+    if (!s_.reconnect || phase_ != Phase::playing || still_) {
+        phase_ = Phase::failed;
+        why_ = "closed: " + reason;
+        return;
+    }
+    phase_ = Phase::reconnecting;
+    Outage o;
+    o.lost_unix = unix_now();
+    o.own_tiles = std::move(own);
+    outages_.push_back(std::move(o));
+    if (!resume_link_) resume_link_ = ResumeLink::over_net(&net_);
+    resume_ = std::make_unique<AutoResume>(
+        *resume_link_,
+        [this] {
+            if (outages_.empty()) return;
+            outages_.back().tries = resume_->attempt();
+            outages_.back().outcome = "resumed";
+        },
+        [this] {
+            phase_ = Phase::failed;
+            why_ = "resume: " + resume_->text();
+            if (outages_.empty()) return;
+            outages_.back().tries = resume_->attempt();
+            outages_.back().outcome = "gave up: " + resume_->text();
+        });
+    resume_->start(nullptr);
+}
+
 void LoadBot::choose() {
     for (const auto& c : net_.server_chars) {
         if (engine::json_str(c, "name", "") == s_.name) {
-            net_.send_to_authority("_srv_play", Json::array({s_.name}));
+            net_.play(s_.name);  // remembered, so a resume plays it again
             return;
         }
     }
     net_.send_to_authority("_srv_char_create", Json::array({s_.name, Json{{"vocation", "warrior"}, {"gender", "male"}}}));
 }
 
-void LoadBot::enter() {
+void LoadBot::enter(bool resumed) {
     phase_ = Phase::entering;
-    at_ = s_.near.is_none() ? map_.spot(s_.index, s_.spread) : map_.spot_near(s_.near, s_.index);
-    if (const auto mode = BotCheat::parse(s_.cheat); mode && !cheat_) {
-        cheat_ = std::make_unique<BotCheat>(*mode, net_, map_);
-        if (fighter_) cheat_->aim = [f = fighter_.get()](Tile t) { return f->in_reach(t); };
+    const Json pos = net_.online_save.value("pos", Json());
+    if (resumed && pos.is_array() && pos.size() >= 2 && pos[0].is_number_integer() && pos[1].is_number_integer()) {
+        // Back where the server's copy says, as the game's world is built again from it.
+        at_ = Tile{pos[0].get<int32_t>(), pos[1].get<int32_t>()};
+        if (!outages_.empty()) {
+            Outage& o = outages_.back();
+            o.back_unix = unix_now();
+            o.back_at = at_;
+        }
+    } else {
+        at_ = s_.near.is_none() ? map_.spot(s_.index, s_.spread) : map_.spot_near(s_.near, s_.index);
+        if (const auto mode = BotCheat::parse(s_.cheat); mode && !cheat_) {
+            cheat_ = std::make_unique<BotCheat>(*mode, net_, map_);
+            if (fighter_) cheat_->aim = [f = fighter_.get()](Tile t) { return f->in_reach(t); };
+        }
+        if (cheat_) at_ = cheat_->start(at_);
+        home_ = at_;
     }
-    if (cheat_) at_ = cheat_->start(at_);
+    confirmed_ = at_;
+    seen_.clear();
+    if (entered_unix_ == 0) entered_unix_ = unix_now();
     Json info{{"name", s_.name}, {"level", 1}, {"vocation", "warrior"}, {"pvp", false}};
     net_.enter_world();
     net_.set_info(info);
@@ -134,11 +229,16 @@ void LoadBot::walk(double now) {
     for (int d : order) {
         const Tile next{at_.x + STEP[d][0], at_.y + STEP[d][1]};
         if (!map_.walkable(next)) continue;
+        if (s_.roam > 0 && (std::abs(next.x - home_.x) > s_.roam || std::abs(next.y - home_.y) > s_.roam)) continue;
         facing_ = d;
         at_ = next;
         net_.send_pos(at_, DIRS[d], true);
         pending_.emplace_back(at_, now);
-        while (!pending_.empty() && now - pending_.front().second > PENDING_MAX) pending_.pop_front();
+        ++steps_sent_;
+        while (!pending_.empty() && now - pending_.front().second > PENDING_MAX) {
+            pending_.pop_front();
+            ++unanswered_;
+        }
         return;
     }
 }
@@ -148,7 +248,8 @@ void LoadBot::poll(double dt, double now) {
     in_seen_ = bytes_in();
     out_seen_ = bytes_out();
     net_.poll(dt);
-    if (phase_ != Phase::playing) return;
+    if (resume_) resume_->process(dt);
+    if (phase_ != Phase::playing || still_) return;
     if (cheat_) cheat_->poll(dt, at_);
     if (fighter_ && !cheat_strikes_) fighter_->strike(dt, at_);
     if ((step_t_ -= dt) <= 0) {
@@ -160,11 +261,15 @@ void LoadBot::poll(double dt, double now) {
             at_ = *next;
             net_.send_pos(at_, DIRS[facing_], true);
             pending_.emplace_back(at_, now);
+            ++steps_sent_;
         }
     }
     if ((chat_t_ -= dt) <= 0) {
         chat_t_ += s_.chat_every * (0.5 + rng_.randf());
-        net_.send_chat(LINES[rng_.next_u32() % 4]);
+        // Numbered, so every line can be looked for where it should have arrived.
+        std::string line = std::string(LINES[rng_.next_u32() % 4]) + " #" + std::to_string(++chat_serial_);
+        net_.send_chat(line);
+        said_.push_back({std::move(line), unix_now()});
     }
     if ((save_t_ -= dt) <= 0) {
         save_t_ += s_.save_every;
@@ -182,19 +287,68 @@ void LoadBot::reset_figures() {
     out0_ = bytes_out();
     latency_ms_.clear();
     refusals_ = corrections_ = batches_ = positions_ = chats_ = 0;
+    steps_sent_ = unanswered_ = 0;
     if (fighter_) fighter_->reset_figures();
+}
+
+int64_t LoadBot::unanswered() const {
+    int64_t late = 0;
+    for (const auto& p : pending_) late += now_ - p.second > OVERDUE;
+    return unanswered_ + late;
+}
+
+void LoadBot::send_final_save() {
+    if (phase_ != Phase::playing || !net_.online_save.is_object() || net_.online_save.empty()) return;
+    const uint64_t before = net_.final_ticket();
+    net_.send_save(net_.online_save, true);
+    if (net_.final_ticket() != before) final_ticket_ = net_.final_ticket();
+}
+
+Net::FinalSave LoadBot::final_fate() const {
+    return final_ticket_ ? net_.final_save(final_ticket_) : Net::FinalSave::lost;
+}
+
+BotView LoadBot::view() const {
+    BotView v;
+    v.name = s_.name;
+    v.id = net_.my_id();
+    v.playing = phase_ == Phase::playing;
+    v.entered_unix = entered_unix_;
+    v.tile = confirmed_;
+    v.seen = seen_;
+    v.said = said_;
+    v.heard = heard_;
+    for (const Outage& o : outages_) v.outages.push_back({o.lost_unix, o.back_unix});
+    return v;
 }
 
 LoadBot::Json LoadBot::report(double seconds) const {
     const double s = std::max(seconds, 1e-3);
+    const char* phase = phase_ == Phase::playing        ? "playing"
+                        : phase_ == Phase::failed       ? "failed"
+                        : phase_ == Phase::reconnecting ? "reconnecting"
+                                                        : "connecting";
+    Json outages = Json::array();
+    for (const Outage& o : outages_) {
+        const bool own = std::find(o.own_tiles.begin(), o.own_tiles.end(), o.back_at) != o.own_tiles.end();
+        outages.push_back(Json{{"lost_unix", o.lost_unix},
+                               {"back_unix", o.back_unix},
+                               {"tries", o.tries},
+                               {"outcome", o.outcome},
+                               {"back_on_own_tile", o.back_unix > 0 && own}});
+    }
     Json out{{"name", s_.name},
-                {"phase", phase_ == Phase::playing ? "playing" : phase_ == Phase::failed ? "failed" : "connecting"},
+                {"phase", phase},
                 {"why", why_},
                 {"bytes_in_per_s", static_cast<double>(bytes_in() - in0_) / s},
                 {"bytes_out_per_s", static_cast<double>(bytes_out() - out0_) / s},
                 {"latency_p50_ms", percentile(latency_ms_, 0.5)},
                 {"latency_p99_ms", percentile(latency_ms_, 0.99)},
                 {"steps_back", latency_ms_.size()},
+                {"steps_sent", steps_sent_},
+                {"steps_unanswered", unanswered()},
+                {"outages", outages},
+                {"final_save", final_ticket_ ? fate_name(final_fate()) : "none"},
                 {"batches", batches_},
                 {"positions", positions_},
                 {"chat_lines", chats_},

@@ -2,13 +2,16 @@
 // One simulated player of the load bot.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/connection_owner.hpp"
+#include "bot/swarm_checks.hpp"
 #include "engine/core/rng.hpp"
 #include "net/net.hpp"
+#include "world/auto_resume.hpp"
 
 namespace tavri {
 
@@ -21,7 +24,8 @@ class BotMap;
 // player: a step to a walkable neighbour every `step_every` seconds (under the server's
 // speed limit), a chat line now and then and its own save sent back at a player's pace.
 // It counts what it receives and measures how long each step takes to come back to it
-// as its own position in a batch.
+// as its own position in a batch, and counts the steps that never come back. With
+// `reconnect` a lost line is resumed as the game does it, and each outage is reported.
 class LoadBot {
 public:
     using Json = Net::Json;
@@ -42,8 +46,13 @@ public:
         bool fight = false;
         // Starts on a walkable cell around this one instead (the i-th nearest but itself).
         Tile near = NO_TILE;
+        // A lost line is mended as the game mends it (the resume, five tries) instead of
+        // ending the bot.
+        bool reconnect = false;
+        // Walks only within this many tiles of where it started (0: anywhere).
+        int roam = 0;
     };
-    enum class Phase { waiting, logging_in, choosing, entering, playing, failed };
+    enum class Phase { waiting, logging_in, choosing, entering, playing, reconnecting, failed };
 
     LoadBot(Settings s, BotMap& map);
     ~LoadBot();
@@ -62,11 +71,30 @@ public:
     const std::vector<double>& latencies_ms() const { return latency_ms_; }
     uint64_t bytes_in() const;
     uint64_t bytes_out() const;
+    // No more steps or chat lines: the bots settle before they are compared.
+    void stop_moving() { still_ = true; }
+    // A final save of the server's copy, as a player leaving sends it; its fate follows.
+    void send_final_save();
+    Net::FinalSave final_fate() const;
+    // What the end-of-run checks compare.
+    BotView view() const;
+    // Steps that never came back: given up, lost with a line, or long overdue now.
+    int64_t unanswered() const;
 
 private:
+    // A lost line and how it was mended (unix seconds; tiles the server may hold it on).
+    struct Outage {
+        double lost_unix = 0, back_unix = 0;
+        int tries = 0;
+        std::string outcome;  // "resumed", "gave up: ...", or "" while it runs
+        std::vector<Tile> own_tiles;
+        Tile back_at = NO_TILE;
+    };
     void on_login(bool ok, const std::string& msg);
+    void on_closed(const std::string& reason);
+    void note_seen(int id, const Json& tile);
     void choose();
-    void enter();
+    void enter(bool resumed);
     void walk(double now);
 
     Settings s_;
@@ -90,6 +118,18 @@ private:
     std::unique_ptr<BotCheat> cheat_;
     std::unique_ptr<BotFighter> fighter_;
     bool cheat_strikes_ = false;  // the cheat's hits take the place of the fighter's
+    // Where the server last put it (its own step back, or a correction); where it started.
+    Tile confirmed_ = NO_TILE, home_ = NO_TILE;
+    int64_t steps_sent_ = 0, unanswered_ = 0, chat_serial_ = 0;
+    bool still_ = false;
+    uint64_t final_ticket_ = 0;
+    double entered_unix_ = 0;
+    std::map<int, Tile> seen_;  // other players where this bot last saw them
+    std::vector<BotView::Line> said_;
+    std::vector<std::pair<std::string, std::string>> heard_;
+    std::vector<Outage> outages_;
+    std::unique_ptr<ResumeLink> resume_link_;
+    std::unique_ptr<AutoResume> resume_;
 };
 
 }  // namespace tavri

@@ -1,4 +1,5 @@
-// Load bots against the real server core: two of them enter, walk and see each other.
+// Load bots against the real server core: two of them enter, walk, chat and see each
+// other, and leave with confirmed final saves.
 #include <gtest/gtest.h>
 
 #include "bot/bot_swarm.hpp"
@@ -11,7 +12,7 @@ namespace {
 
 class BotSwarmTest : public LoopbackFolderTest {};
 
-TEST_F(BotSwarmTest, TwoBotsOnTheDedicatedServerSeeEachOtherAndTheirOwnSteps) {
+TEST_F(BotSwarmTest, TwoBotsOnTheDedicatedServerSeeEachOtherHearEachOtherAndHaveTheirFinalSavesStored) {
     Net server;
     NetServerLink::install(server);
     ASSERT_EQ(server.start_server(test_config(Json{{"port", 0}, {"max_players", 8}})), Net::Error::ok);
@@ -26,6 +27,10 @@ TEST_F(BotSwarmTest, TwoBotsOnTheDedicatedServerSeeEachOtherAndTheirOwnSteps) {
     s.bot.password = "geheim123";
     s.bot.name = "Muat";
     s.bot.spread = 4;  // side by side near the start
+    s.bot.roam = 3;
+    s.bot.chat_every = 1.0;
+    s.settle = 1.0;
+    s.final_saves = true;
     s.beside = [&server](double dt) { server.poll(dt); };
     BotSwarm swarm(s);
     std::string why;
@@ -38,7 +43,17 @@ TEST_F(BotSwarmTest, TwoBotsOnTheDedicatedServerSeeEachOtherAndTheirOwnSteps) {
         EXPECT_GT(b["batches"].get<int64_t>(), 0);
         EXPECT_EQ(b["corrections"], 0) << b.dump();
         EXPECT_GT(b["bytes_in_per_s"].get<double>(), 0.0);
+        EXPECT_EQ(b["steps_unanswered"], 0) << b.dump();
+        EXPECT_EQ(b["final_save"], "stored");
     }
+    // At the end each sees the other where it stands, heard its lines, and had its final
+    // save confirmed.
+    const Json& checks = r["checks"];
+    EXPECT_EQ(checks["positions"]["pairs"], 2) << checks.dump();
+    EXPECT_TRUE(checks["positions"]["agree"]) << checks.dump();
+    EXPECT_GT(checks["chat"]["due"].get<int64_t>(), 0) << checks.dump();
+    EXPECT_TRUE(checks["chat"]["delivered"]) << checks.dump();
+    EXPECT_EQ(checks["final_saves"]["stored"], 2) << checks.dump();
     EXPECT_EQ(server.players.size(), 2u);
     server.stop();
 }

@@ -1,6 +1,7 @@
 #include "activities/activity_set.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -127,6 +128,21 @@ void ActivitySet::build_quest_guide() {
             out.push_back({cell, n.kind, n.tier, n.v, n.item, n.charges <= 0});
         return out;
     };
+    // Online the server's monsters arrive only near the player: a far field is found by
+    // where its monsters spawn.
+    if (world.mode() == World::Mode::online_client)
+        quest_guide->spawn_cells = [this, by_kind = std::map<std::string, std::vector<engine::Cell>>(),
+                                    known = false](const std::string& mid) mutable {
+            // The entries stay as the world was built: gathered once.
+            if (!known) {
+                known = true;
+                for (const auto& e : world.spawner().spawn_entries())
+                    by_kind[engine::json_str(e, "monster", "")].push_back(
+                        {int(engine::json_int(e, "x", 0)), int(engine::json_int(e, "y", 0))});
+            }
+            auto it = by_kind.find(mid);
+            return it == by_kind.end() ? std::vector<engine::Cell>{} : it->second;
+        };
     quest_guide->build();
 }
 

@@ -209,6 +209,12 @@ std::optional<Cell> QuestGuide::nearest_monster(Context& cx, const std::string& 
         const int64_t d = steps(c, cx.player);
         if (!best || d < best_d) best = c, best_d = d;
     }
+    if (best || !spawn_cells) return best;
+    for (const Cell c : spawn_cells(mid)) {
+        if (cx.floor_of(c) != floor) continue;
+        const int64_t d = steps(c, cx.player);
+        if (!best || d < best_d) best = c, best_d = d;
+    }
     return best;
 }
 

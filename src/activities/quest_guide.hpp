@@ -53,6 +53,9 @@ public:
     // The world's resource nodes in table order and its dungeon; unset: none.
     std::function<std::vector<Node>()> nodes;
     std::function<Floors()> floors;
+    // Where monsters of a kind spawn, asked when none of that kind is known: a client of the
+    // dedicated server sees only the monsters near it. Unset: no such place.
+    std::function<std::vector<engine::Cell>(const std::string& mid)> spawn_cells;
 
     // Reads the settings file and puts the drawing into the world at its level.
     void build();

@@ -47,16 +47,19 @@ std::vector<Json> MonsterSpawner::map_entries(const Json& spawns) {
     return out;
 }
 
-void MonsterSpawner::spawn_all() {
-    if (world_.mode() == World::Mode::online_client) return;
+std::vector<Json> MonsterSpawner::spawn_entries() const {
     std::vector<Json> entries = map_entries(engine::json_array(world_.map().record, "spawns"));
     WorldActivities* act = world_.activities();
     if (act) act->add_spawns(entries);
-    for (const Json& e : entries) {
-        if (world_.safe().is_safe(cell_of(e))) continue;
-        if (act && !act->spawn_allowed(e)) continue;
-        spawn_monster(e);
-    }
+    std::erase_if(entries, [&](const Json& e) {
+        return world_.safe().is_safe(cell_of(e)) || (act && !act->spawn_allowed(e));
+    });
+    return entries;
+}
+
+void MonsterSpawner::spawn_all() {
+    if (world_.mode() == World::Mode::online_client) return;
+    for (const Json& e : spawn_entries()) spawn_monster(e);
 }
 
 Monster* MonsterSpawner::spawn_monster(const Json& entry) {

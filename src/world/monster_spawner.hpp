@@ -56,6 +56,9 @@ public:
     // The monsters' drawing (not on the server, which draws nothing).
     MonsterPainter& painter() { return painter_; }
 
+    // The entries the world's monsters stand on: the map's and the activities', leaving out
+    // safe cells and what the activities do not allow.
+    std::vector<engine::Json> spawn_entries() const;
     void spawn_all();
     // Null when the entry's monster is not in the monster table.
     Monster* spawn_monster(const engine::Json& entry);

@@ -1,13 +1,19 @@
-// Client frame time of the world screen on the software renderer, offscreen: the sample
-// character walks the main street through the busiest part of the town while the camera
-// follows, with the activities installed and the weather over the view, with and without
-// the head-up display. Reports frames per second at 1280 x 720 and 1920 x 1080 under each
-// weather phase and while the night fades into the rain (night veil, cloud shadows and
-// streaks at once) and the rain into the snow (both kinds of particles at once).
+// Client frame time of the world screen: the sample character takes the town walk (the
+// main street through the busiest part of the town, the camera following), with the
+// activities installed and the weather over the view, with and without the head-up
+// display. Reports frames per second at 1280 x 720 and 1920 x 1080 under each weather
+// phase and while the night fades into the rain (night veil, cloud shadows and streaks at
+// once) and the rain into the snow (both kinds of particles at once), with the frame
+// time's median, 99th percentile and longest frame (`p50_ms`, `p99_ms`, `max_ms`).
 //
 // In the same run, after every world frame, a plain program draws the same map tiles and
 // map sprites the frame showed, one bare renderer copy each, onto a cleared canvas:
-// `plain_fps` is its rate and `x_plain` how many times longer the world frame takes.
+// `plain_fps` is its rate, `plain_p50_ms` its median and `x_plain` how many times longer
+// the world frame takes.
+//
+// By default both draw on the software renderer, offscreen. With --window they draw in a
+// real window on the renderer SDL gives it (OpenGL here), each frame presented; the label
+// names the renderer.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,12 +26,15 @@
 
 #include "core/data_services.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/frame_times.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "engine/gfx/font_library.hpp"
 #include "engine/gfx/plain_copy_baseline.hpp"
+#include "engine/gfx/window.hpp"
 #include "headless_bench.hpp"
 #include "screens/client_shell.hpp"
+#include "screens/shots/town_walk.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "engine/ui/window_stack.hpp"
 #include "world/map_view.hpp"
@@ -37,11 +46,10 @@
 
 namespace {
 
-constexpr double STEP = 1.0 / 60.0;
+constexpr double STEP = tavri::TownWalk::FRAME;
+// In the order of the benchmark's `phase` argument.
 const char* const PHASES[] = {"snow", "night", "rain", "night>rain", "rain>snow"};
-
-// The wall-clock moment where a phase begins under the packaged settings.
-double start_of(const tavri::WeatherSettings& cfg, const std::string& phase) { return cfg.moment_in(phase, 1) - 1; }
+bool g_window = false;
 
 bool touches(const engine::Rect& a, const engine::Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -77,7 +85,15 @@ void plain_pieces(tavri::World& world, std::vector<engine::PlainCopyBaseline::Pi
 
 // The measured frame on its own, so that a profiler can be told to count only it
 // (valgrind --tool=callgrind --toggle-collect='*measured_frame*').
-[[gnu::noinline]] void measured_frame(tavri::ClientShell& shell, engine::Canvas& canvas) { shell.frame(STEP, &canvas); }
+[[gnu::noinline]] void measured_frame(tavri::ClientShell& shell, engine::Canvas& canvas) {
+    shell.frame(STEP, &canvas);
+    // Not a tail call: the profiler sees the frame end.
+    benchmark::ClobberMemory();
+}
+
+double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 void BM_WorldFrame(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1)), which = int(state.range(2));
@@ -85,34 +101,33 @@ void BM_WorldFrame(benchmark::State& state) {
     tavri::DataServices::start(false);
     engine::FontLibrary::global().use_default_faces(engine::data_dir());
     const tavri::WeatherSettings cfg = tavri::WeatherSettings::load();
-    // A cross-fade is held around halfway: the clock goes back and forth over the boundary
-    // of the two phases, a quarter of the fade each way, so the weights sway between three
-    // and five eighths and the change is announced as often as a real fade would (not each
-    // frame).
-    const bool fade = which >= 3;
-    const std::string into = which == 3 ? "rain" : which == 4 ? "snow" : PHASES[which];
-    const double boundary = start_of(cfg, into);
-    engine::FakeClock clock;
-    clock.unix = fade ? boundary - 0.5 : boundary + 20;
+    const tavri::TownWalk walk(cfg, PHASES[which], 1'700'000'000);
+    tavri::TownWalk::WeatherClock clock;
+    clock.unix = walk.start_moment();
     engine::set_clock(&clock);
-    auto canvas = engine::Canvas::offscreen(w, h);
-    if (!canvas) return state.SkipWithError("no offscreen canvas");
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Canvas> offscreen;
+    if (g_window) {
+        std::string why;
+        window = engine::Window::open("world_frame", w, h, false, &why);
+        if (!window) return state.SkipWithError(("no window: " + why).c_str());
+    } else {
+        offscreen = engine::Canvas::offscreen(w, h);
+        if (!offscreen) return state.SkipWithError("no offscreen canvas");
+    }
+    engine::Canvas& canvas = window ? window->canvas() : *offscreen;
     {
-        tavri::ClientShell shell(canvas->size());
+        tavri::ClientShell shell(canvas.size());
         if (!hud) tavri::WorldHud::install(nullptr);
         tavri::World* world = tavri::WorldShots::enter(shell, tavri::WorldShots::sample_character());
         if (!world || !world->weather()) return state.SkipWithError("world did not start");
         if (hud && !world->hud()) return state.SkipWithError("no head-up display");
-        const int quarter = int(cfg.fade_seconds / 4 / STEP);
-        const int warm = fade ? quarter * 3 / 2 - 60 : 0;
-        // Frame `i` of the swaying fade: forward while rising, back while falling.
-        auto sway = [&](int i) { return (i / quarter) % 2 ? boundary - 0.5 : boundary + 0.5; };
-        for (int i = 0; i < warm; ++i) {
-            clock.unix = boundary + 0.5;
-            shell.frame(STEP, nullptr);
-        }
-        for (int i = 0; i < 90; ++i) {
-            clock.unix = fade ? sway(0) : clock.unix + STEP;
+        // The weather settles undrawn: a fade is held around halfway, the weights swaying
+        // between three and five eighths and the change announced as often as a real fade
+        // would announce it (not each frame).
+        double elapsed = 0;
+        for (; elapsed < walk.settle_seconds(); elapsed += STEP) {
+            walk.apply(*world, clock, elapsed);
             shell.frame(STEP, nullptr);
         }
         // The first-run letter of the fresh character is closed: the frame measured is the
@@ -120,36 +135,40 @@ void BM_WorldFrame(benchmark::State& state) {
         world->windows().close_all();
         shell.frame(STEP, nullptr);
         // A few drawn frames fill the caches of texts and map chunks before timing starts.
-        for (int i = 0; i < 10; ++i) shell.frame(STEP, canvas.get());
-        // Along the town's main street, there and back, one cell per eight frames.
-        const int y = world->map().start.y, x0 = 12, x1 = 60;
-        int frame = 0;
+        for (int i = 0; i < 10; ++i) shell.frame(STEP, &canvas);
         using Clock = std::chrono::steady_clock;
-        double world_s = 0, plain_s = 0;
+        engine::FrameTimes world_ms, plain_ms;
         std::vector<engine::PlainCopyBaseline::Piece> pieces;
         for (auto _ : state) {
-            const int step = (frame / 8) % (2 * (x1 - x0));
-            const int x = step < x1 - x0 ? x0 + step : x1 - (step - (x1 - x0));
-            if (frame % 8 == 0) world->movement().place({x, y});
-            clock.unix = fade ? sway(frame) : clock.unix + STEP;
+            elapsed += STEP;
+            walk.apply(*world, clock, elapsed);
             const auto t0 = Clock::now();
-            measured_frame(shell, *canvas);
+            measured_frame(shell, canvas);
+            if (window) canvas.present();
             const auto t1 = Clock::now();
             state.PauseTiming();
             plain_pieces(*world, pieces);
             const auto t2 = Clock::now();
-            canvas->clear({0, 0, 0, 1});
-            engine::PlainCopyBaseline::draw(*canvas, pieces);
-            canvas->read_pixels();  // the copies are done when their pixels can be read
+            canvas.clear({0, 0, 0, 1});
+            engine::PlainCopyBaseline::draw(canvas, pieces);
+            // The copies are done when their pixels are shown, or can be read.
+            if (window)
+                canvas.present();
+            else
+                canvas.read_pixels();
             const auto t3 = Clock::now();
             state.ResumeTiming();
-            world_s += std::chrono::duration<double>(t1 - t0).count();
-            plain_s += std::chrono::duration<double>(t3 - t2).count();
-            ++frame;
+            world_ms.add(ms_between(t0, t1));
+            plain_ms.add(ms_between(t2, t3));
         }
-        state.SetLabel(std::string(PHASES[which]) + (hud ? " hud" : ""));
-        state.counters["plain_fps"] = plain_s > 0 ? frame / plain_s : 0;
-        state.counters["x_plain"] = plain_s > 0 ? world_s / plain_s : 0;
+        state.SetLabel(std::string(PHASES[which]) + (hud ? " hud" : "") + (window ? " " + canvas.renderer_name() : ""));
+        const double plain_s = plain_ms.total_ms() / 1000;
+        state.counters["plain_fps"] = plain_s > 0 ? double(plain_ms.count()) / plain_s : 0;
+        state.counters["x_plain"] = plain_s > 0 ? world_ms.total_ms() / plain_ms.total_ms() : 0;
+        state.counters["p50_ms"] = world_ms.p50();
+        state.counters["p99_ms"] = world_ms.p99();
+        state.counters["max_ms"] = world_ms.max();
+        state.counters["plain_p50_ms"] = plain_ms.p50();
         for (const char* p : {"snow", "night", "rain"}) state.counters[p] = world->weather()->weight(p);
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     }
@@ -164,4 +183,20 @@ BENCHMARK(BM_WorldFrame)
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::run_headless(argc, argv); }
+int main(int argc, char** argv) {
+    // --window: a real window on the display's renderer instead of the offscreen canvas.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i)
+        if (std::string(argv[i]) == "--window")
+            g_window = true;
+        else
+            args.push_back(argv[i]);
+    int n = int(args.size());
+    if (!g_window) return bench::run_headless(n, args.data());
+    bench::private_folders();
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

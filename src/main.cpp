@@ -15,6 +15,7 @@
 #include "core/gui_scene.hpp"
 #include "engine/audio/mixer_audio.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_loop.hpp"
 #include "engine/core/node_tree.hpp"
@@ -25,6 +26,7 @@
 #include "engine/input/sdl_input.hpp"
 #include "net/net.hpp"
 #include "screens/client_shell.hpp"
+#include "screens/shots/frame_stats_run.hpp"
 #include "screens/scene_catalogue.hpp"
 #include "core/inventory.hpp"
 #include "net/net_inventory_hooks.hpp"
@@ -41,6 +43,9 @@ double now_ms() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
+
+// When main began, for the age of the program at its first title frame.
+double g_started_ms = 0;
 
 int run_server(const CommandLine& cl) {
     // Caught from the first moment: the start line invites Ctrl+C before the loop runs, and
@@ -90,10 +95,17 @@ int run_server(const CommandLine& cl) {
     return status;
 }
 
-int run_client(const CommandLine&) {
+int run_client(const CommandLine& cl) {
+    // The sample character of autoplay never touches the player's own saves and settings.
+    std::unique_ptr<engine::ScratchDir> scratch;
+    if (cl.autoplay) {
+        scratch = std::make_unique<engine::ScratchDir>("tavri-autoplay");
+        if (!scratch->path().empty()) setenv("TAVRI_USER_DIR", scratch->path().c_str(), 1);
+    }
     // The window first: without a display the game says so at once instead of running unseen.
     std::string why;
-    auto window = engine::Window::open("Tavri", 1280, 720, false, &why);
+    const auto [width, height] = cl.size.value_or(std::pair{1280, 720});
+    auto window = engine::Window::open("Tavri", width, height, false, &why);
     if (!window) {
         std::fprintf(stderr, "no display: %s; start the game on a desktop, or use --server\n", why.c_str());
         return 1;
@@ -114,8 +126,15 @@ int run_client(const CommandLine&) {
     input.on_quit = [&] { shell.tree().quit(0); };
     engine::MainLoop loop(shell.tree());
     loop.set_max_fps(60);
+    std::unique_ptr<FrameStatsRun> stats;
+    if (cl.frame_stats || cl.autoplay)
+        stats = std::make_unique<FrameStatsRun>(
+            shell, FrameStatsRun::Options{cl.frame_stats.value_or(FrameStatsRun::AUTOPLAY_SECONDS), cl.autoplay},
+            window->canvas().renderer_name(), window->size());
     std::vector<engine::InputEvent> events;
+    double frame_from = 0;
     loop.set_frame_start([&] {
+        frame_from = now_ms();
         events.clear();
         input.poll(events, window->size());
         for (auto& e : events) shell.gui().input(e);
@@ -124,6 +143,10 @@ int run_client(const CommandLine&) {
     loop.set_frame_end([&] {
         shell.draw(window->canvas());
         window->canvas().present();
+        if (stats) {
+            const double now = now_ms();
+            stats->frame_done(now - frame_from, loop.last_delta(), (now - g_started_ms) / 1000);
+        }
     });
     shell.start();
     int status = loop.run();
@@ -135,10 +158,15 @@ int run_client(const CommandLine&) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_started_ms = now_ms();
     CommandLine cl = CommandLine::parse(argc, argv);
     if (cl.help) {
         std::fputs(CommandLine::usage(), stdout);
         return 0;
+    }
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "tavri: %s (tavri --help lists the arguments)\n", cl.error.c_str());
+        return 2;
     }
     return cl.server ? run_server(cl) : run_client(cl);
 }

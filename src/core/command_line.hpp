@@ -3,6 +3,7 @@
 // arguments (after it) from the rest; without one, every argument is the program's own.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavri {
@@ -11,6 +12,11 @@ struct CommandLine {
     bool server = false;            // --server, on either side of "--"
     bool help = false;              // --help or -h among the program's own arguments
     std::optional<int> port;        // --port N among the program's own arguments
+    // For measuring the game as it is played (own arguments only).
+    std::optional<double> frame_stats;  // --frame-stats SECONDS
+    bool autoplay = false;              // --autoplay
+    std::optional<std::pair<int, int>> size;  // --size WxH: the window's first size
+    std::string error;                  // what was wrong with an argument, "" when nothing
     std::vector<std::string> own;   // the program's own arguments
 
     // args excludes the program name.

@@ -42,4 +42,38 @@ TEST(CommandLine, OwnArgumentsAreThoseAfterTheSeparator) {
     EXPECT_TRUE(CommandLine::parse({"a", "--"}).own.empty());
 }
 
+TEST(CommandLine, MeasuringArguments) {
+    struct Measure {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<double> frame_stats;
+        bool autoplay;
+        std::optional<std::pair<int, int>> size;
+        bool error;
+    };
+    const std::vector<Measure> cases = {
+        {"none", {}, std::nullopt, false, std::nullopt, false},
+        {"all three", {"--frame-stats", "7.5", "--autoplay", "--size", "1920x1080"}, 7.5, true, std::pair{1920, 1080},
+         false},
+        {"autoplay alone", {"--autoplay"}, std::nullopt, true, std::nullopt, false},
+        {"seconds missing", {"--frame-stats"}, std::nullopt, false, std::nullopt, true},
+        {"seconds zero", {"--frame-stats", "0"}, std::nullopt, false, std::nullopt, true},
+        {"seconds not a number", {"--frame-stats", "ten"}, std::nullopt, false, std::nullopt, true},
+        {"seconds not finite", {"--frame-stats", "inf"}, std::nullopt, false, std::nullopt, true},
+        {"size without x", {"--size", "1920"}, std::nullopt, false, std::nullopt, true},
+        {"size with junk", {"--size", "1920x1080p"}, std::nullopt, false, std::nullopt, true},
+        {"size too small", {"--size", "10x10"}, std::nullopt, false, std::nullopt, true},
+        {"size negative", {"--size", "-800x600"}, std::nullopt, false, std::nullopt, true},
+        {"before the separator: not the program's", {"--frame-stats", "3", "--"}, std::nullopt, false, std::nullopt,
+         false},
+    };
+    for (const auto& c : cases) {
+        CommandLine cl = CommandLine::parse(c.args);
+        EXPECT_EQ(cl.frame_stats, c.frame_stats) << c.name;
+        EXPECT_EQ(cl.autoplay, c.autoplay) << c.name;
+        EXPECT_EQ(cl.size, c.size) << c.name;
+        EXPECT_EQ(!cl.error.empty(), c.error) << c.name << ": " << cl.error;
+    }
+}
+
 }  // namespace

@@ -149,4 +149,23 @@ TEST_F(ProgramTest, AHeadlessDriverAskedForByNameStillRunsTheGame) {
     EXPECT_EQ(console().find("no display"), std::string::npos);
 }
 
+// The frame figures of plain play on the renderer the window got, after the seconds asked
+// for, while the game plays on; a bad measuring argument ends the program before it opens.
+TEST_F(ProgramTest, FrameStatsReportTheRendererWindowAndFrameTimes) {
+    launch({"--frame-stats", "0.5", "--size", "800x600"},
+           {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(wait_for_line("frame-stats: play: ")) << console();
+    EXPECT_EQ(wait_exit(0.2), -1) << console();  // still playing
+    program->signal(SIGTERM);
+    EXPECT_EQ(wait_exit(), 0) << console();
+    const std::string text = console();
+    EXPECT_NE(text.find("frame-stats: renderer software, window 800x600"), std::string::npos) << text;
+    EXPECT_NE(text.find("frame-stats: first title frame "), std::string::npos) << text;
+    EXPECT_NE(text.find(" ms (") , std::string::npos) << text;
+
+    launch({"--frame-stats", "soon"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy"});
+    EXPECT_EQ(wait_exit(), 2);
+    EXPECT_NE(console().find("--frame-stats needs a number of seconds"), std::string::npos) << console();
+}
+
 }  // namespace

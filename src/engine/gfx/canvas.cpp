@@ -70,6 +70,11 @@ int Canvas::height() const {
     return h;
 }
 
+std::string Canvas::renderer_name() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(impl_->renderer, &info) == 0 && info.name ? info.name : "unknown";
+}
+
 SDL_Texture* Canvas::Impl::gpu(const Texture& t) {
     if (!t.source()) return nullptr;
     return t.source()->gpu(renderer, serial);
@@ -99,7 +104,7 @@ std::optional<SoftBlend::Target> Canvas::Impl::memory() {
 }
 
 void Canvas::clear(Color c) {
-    if (impl_->noting) return impl_->mix(int(5)), impl_->mix(c);
+    if (impl_->noting) return impl_->mix(int(5)), impl_->mix(c), impl_->note_area({0, 0, float(width()), float(height())});
     if (!impl_->target) ++impl_->frame;
     SDL_RenderSetClipRect(impl_->renderer, nullptr);
     SDL_Color s = sdl_color(c);
@@ -135,6 +140,7 @@ void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, 
         if (tex->source() && tex->source()->is_target()) m.mix(++target_draws);
         m.mix(int(1)), m.mix(tex->id()), m.mix(src), m.mix(transform().apply(dest)), m.mix(o.modulate);
         m.mix(o.flip_h), m.mix(o.flip_v), m.mix(o.blend), m.mix(int(o.filter.value_or(tex->filter()))), m.mix_clip();
+        m.note_area(transform().apply(dest));
         return;
     }
     impl_->draw(*tex, src, transform().apply(dest), o);
@@ -228,6 +234,7 @@ void Canvas::draw_nine_slice(const TextureRef& tex, const Rect& dest, const Marg
         Impl& m = *impl_;
         m.mix(int(2)), m.mix(tex->id()), m.mix(d), m.mix(slice), m.mix(tr.scale), m.mix(modulate), m.mix(draw_center);
         m.mix_clip();
+        m.note_area(d);
         return;
     }
     // In the canvas' own memory the pieces are put together once and then copied whole.
@@ -271,8 +278,14 @@ void Canvas::triangles(const std::vector<Vertex>& verts, const TextureRef& tex, 
     }
     if (impl_->noting) {
         impl_->mix(int(3)), impl_->mix(tex ? tex->id() : 0);
-        for (const SDL_Vertex& v : out) impl_->mix(v);
+        float x0 = out[0].position.x, y0 = out[0].position.y, x1 = x0, y1 = y0;
+        for (const SDL_Vertex& v : out) {
+            impl_->mix(v);
+            x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
+        }
         impl_->mix_clip();
+        impl_->note_area({x0, y0, x1 - x0, y1 - y0});
         return;
     }
     if (!t && impl_->draw_shape(out)) return;
@@ -326,7 +339,7 @@ void Canvas::fill_rect(const Rect& r, Color c) {
     if (r.empty() || clipped_away(*this)) return;
     SDL_Color s = sdl_color(c);
     Rect d = transform().apply(r);
-    if (impl_->noting) return impl_->mix(int(4)), impl_->mix(d), impl_->mix(s), impl_->mix_clip();
+    if (impl_->noting) return impl_->mix(int(4)), impl_->mix(d), impl_->mix(s), impl_->mix_clip(), impl_->note_area(d);
     // SDL's software fill blends through its general pixel code, even when opaque.
     if (auto m = impl_->memory()) {
         SoftBlend::fill(*m, d, {s.r, s.g, s.b, s.a});
@@ -548,10 +561,26 @@ void Canvas::Impl::mix_clip() {
     if (c) mix(*c);
 }
 
+void Canvas::Impl::note_area(Rect d) {
+    // Pictures land on whole pixels, their corners rounded down.
+    d = {std::floor(d.x), std::floor(d.y), std::ceil(d.w) + 1, std::ceil(d.h) + 1};
+    if (const auto& c = state().clips.back()) d = d.intersect(*c);
+    if (d.empty()) return;
+    if (noted.empty()) {
+        noted = d;
+        return;
+    }
+    const float x0 = std::min(noted.x, d.x), y0 = std::min(noted.y, d.y);
+    noted = {x0, y0, std::max(noted.x + noted.w, d.x + d.w) - x0, std::max(noted.y + noted.h, d.y + d.h) - y0};
+}
+
 void Canvas::begin_noting() {
     impl_->noting = true;
     impl_->note = 1469598103934665603ull;
+    impl_->noted = {};
 }
+
+Rect Canvas::noted_area() const { return impl_->noted; }
 
 uint64_t Canvas::end_noting() {
     impl_->noting = false;

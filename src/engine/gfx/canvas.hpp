@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/gfx/color.hpp"
@@ -55,6 +56,9 @@ public:
     int height() const;
     Vec2 size() const { return {float(width()), float(height())}; }
 
+    // The renderer SDL drew it with ("software", "opengl", ...).
+    std::string renderer_name() const;
+
     void clear(Color c);
 
     // Textures.
@@ -107,6 +111,9 @@ public:
     void begin_noting();
     uint64_t end_noting();
     bool noting() const;
+    // The device pixels that the drawing noted last would have reached, as one rectangle
+    // round them (empty when it would have drawn nothing).
+    Rect noted_area() const;
 
     // A layer: what is drawn between begin_layer() and end_layer() goes onto a clear
     // picture the size of the canvas instead, with the same clip and transform. Only on an

@@ -38,6 +38,9 @@ struct Canvas::Impl {
         for (size_t i = 0; i < sizeof(T); ++i) note = (note ^ b[i]) * 1099511628211ull;
     }
     void mix_clip();
+    // The device pixels the noted drawing reaches (inside the clip), as one rectangle.
+    Rect noted{};
+    void note_area(Rect device);
     // The layer being drawn, swapped in for the canvas' own surface and renderer.
     struct Layer {
         SDL_Surface* surface = nullptr;

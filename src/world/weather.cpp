@@ -53,7 +53,7 @@ engine::Vec2 Weather::light_center() const {
     return screen_ / 2;
 }
 
-double Weather::light_radius() const { return cfg_.light_radius * WeatherDarkness::flicker(t_); }
+double Weather::light_radius() const { return cfg_.light_radius * WeatherDarkness::stepped_flicker(t_); }
 
 void Weather::process(double dt) { advance(dt, size()); }
 

@@ -18,4 +18,9 @@ double WeatherDarkness::opacity_at(double d, double strength, double radius, dou
 
 double WeatherDarkness::flicker(double t) { return 1 + 0.05 * std::sin(2.3 * t) + 0.03 * std::sin(5.1 * t + 1.3); }
 
+double WeatherDarkness::stepped_flicker(double t) {
+    constexpr double step = FLICKER_SWING / FLICKER_STEPS;
+    return 1 + step * std::round((flicker(t) - 1) / step);
+}
+
 }  // namespace tavri

@@ -25,8 +25,13 @@ engine::Color darkness(double opacity) {
 
 void WeatherVeil::make_light(const Layers& l, float H, int n, float half) {
     const LightKey key{l.tint, l.night, l.radius, l.soft, H, n};
-    if (light_ && key == light_key_) return;
-    light_key_ = key;
+    for (const auto& [k, pic] : lights_)
+        if (k == key) {
+            light_ = pic;
+            return;
+        }
+    if (!lights_.empty() && !lights_.front().first.same_veil(key)) lights_.clear();
+    if (lights_.size() >= MAX_KEPT_LIGHTS) lights_.erase(lights_.begin());
     engine::Image img(n, n);
     // Past the soft edge the darkness is even: no root is taken there.
     const double edge = (l.radius + std::max(0.0, l.soft)) * H * 1.0001;
@@ -51,6 +56,7 @@ void WeatherVeil::make_light(const Layers& l, float H, int n, float half) {
         }
     }
     light_ = engine::Texture::from_image(std::move(img), engine::Filter::linear);
+    lights_.emplace_back(key, light_);
 }
 
 void WeatherVeil::draw(engine::Canvas& canvas, const Layers& l, engine::Vec2 screen) {
@@ -75,6 +81,7 @@ void WeatherVeil::draw(engine::Canvas& canvas, const Layers& l, engine::Vec2 scr
         canvas.draw_rect(light_, square_);
     } else {
         light_.reset();
+        lights_.clear();
         square_ = {};
         if (l.tint.a > 0) canvas.fill_rect({0, 0, W, H}, l.tint);
     }

@@ -2,10 +2,14 @@
 // Everything of the weather that covers the whole screen, bottom to top: the tints, the
 // night and the cloud shadows. The tints are one plain fill. At night only a square round
 // the light differs from place to place: its picture, with the tints stacked in, is
-// remade when the light changes and stretched over the square, and the even darkness
-// with the tints is filled around it. The cloud picture is turned into a texture once per
-// new picture and slid over the screen as the field drifts.
+// stretched over the square, and the even darkness with the tints is filled around it.
+// The light flickers through a few sizes: the picture of each is made once and kept while
+// the darkness and the tints stay as they are (a fade changes them every frame, and the
+// pictures of the fade's frames are not kept). The cloud picture is turned into a texture
+// once per new picture and slid over the screen as the field drifts.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/gfx/canvas.hpp"
 #include "engine/gfx/image.hpp"
@@ -41,6 +45,7 @@ public:
     const engine::TextureRef& cloud_texture() const { return cloud_tex_; }
 
 private:
+    static constexpr size_t MAX_KEPT_LIGHTS = 16;
     void make_light(const Layers& l, float height, int texels, float half);
     // What the light's picture was made of.
     struct LightKey {
@@ -48,13 +53,14 @@ private:
         double night = 0, radius = 0, soft = 0;
         float height = 0;
         int texels = 0;
-        bool operator==(const LightKey& o) const {
+        // Alike but for the light's size.
+        bool same_veil(const LightKey& o) const {
             return tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a &&
-                   night == o.night && radius == o.radius && soft == o.soft && height == o.height &&
-                   texels == o.texels;
+                   night == o.night && soft == o.soft && height == o.height;
         }
+        bool operator==(const LightKey& o) const { return same_veil(o) && radius == o.radius && texels == o.texels; }
     };
-    LightKey light_key_;
+    std::vector<std::pair<LightKey, engine::TextureRef>> lights_;  // one for each size of this veil
     engine::TextureRef light_;
     engine::Rect square_{};
     const WeatherClouds* cloud_src_ = nullptr;

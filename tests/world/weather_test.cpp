@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,23 @@ TEST_F(WeatherTest, NightLightFollowsTheTarget) {
     EXPECT_GT(lit.r, 200);
     EXPECT_LT(dark.r, 110);
     EXPECT_GT(dark.b, dark.r);
+
+    // The light flickers through a few sizes only, each within a step of the flicker
+    // itself: a night long the few pictures of them are drawn again and again.
+    std::set<const engine::Texture*> pictures;
+    std::set<double> radii;
+    for (int i = 0; i < 60 * 20; ++i) {
+        w.advance(1.0 / 60, {320, 180});
+        const double exact = WeatherSettings{}.light_radius * WeatherDarkness::flicker(w.t());
+        EXPECT_NEAR(w.light_radius(), exact, WeatherSettings{}.light_radius * WeatherDarkness::FLICKER_SWING /
+                                                 WeatherDarkness::FLICKER_STEPS / 2 + 1e-12);
+        radii.insert(w.light_radius());
+        w.draw(*canvas);
+        pictures.insert(w.veil().light().get());
+    }
+    EXPECT_GE(radii.size(), 5u);
+    EXPECT_LE(radii.size(), size_t(2 * WeatherDarkness::FLICKER_STEPS + 1));
+    EXPECT_EQ(pictures.size(), radii.size());
 }
 
 // The picture is made row by row reusing the lattice of the pixel before; it must match
@@ -395,14 +413,23 @@ TEST_F(WeatherTest, VeilStacksTheLayersLikeSeparateDraws) {
     EXPECT_TRUE(near(img.get(edge - 1, y), over(grey, WeatherVeil::stack(a, full))));
     EXPECT_EQ(img.get(edge - 1, y), img.get(edge, y));
 
-    // The light's picture is kept while nothing changes and made anew when it flickers;
-    // without night there is none, only the tint.
+    // The light's picture is kept while nothing changes, another one is made for another
+    // size of the light and the first comes back with its size; a darkness of another
+    // strength (a fade) makes a new one. Without night there is none, only the tint.
     const engine::TextureRef first = veil.light();
     veil.draw(*canvas, l, {320, 180});
     EXPECT_EQ(veil.light(), first);
     l.radius = 0.16;
     veil.draw(*canvas, l, {320, 180});
+    const engine::TextureRef bigger = veil.light();
+    EXPECT_NE(bigger, first);
+    l.radius = 0.15;
+    veil.draw(*canvas, l, {320, 180});
+    EXPECT_EQ(veil.light(), first);
+    l.night = 0.5;
+    veil.draw(*canvas, l, {320, 180});
     EXPECT_NE(veil.light(), first);
+    EXPECT_NE(veil.light(), bigger);
     l.night = 0;
     canvas->clear(grey);
     veil.draw(*canvas, l, {320, 180});

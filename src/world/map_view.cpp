@@ -60,6 +60,15 @@ void MapView::add_tile(Layer layer, const WorldMap::TileRow& row, bool sorted) {
     p.layer = layer;
     p.foot_y = sorted ? row.cell.y * T + T : 0;
     pictures_.push_back(p);
+    if (layer == GROUND) {
+        // Noted in every chunk it reaches and their neighbours (a chunk's tiles may reach a
+        // little past its cells): it lies between the ground there and its border.
+        const engine::Rect r{p.pos, p.size};
+        const auto k0 = WorldGeometry::chunk_of({int(std::floor(r.x / T)), int(std::floor(r.y / T))});
+        const auto k1 = WorldGeometry::chunk_of({int(std::floor((r.x + r.w - 1) / T)), int(std::floor((r.y + r.h - 1) / T))});
+        for (int y = k0.y - 1; y <= k1.y + 1; ++y)
+            for (int x = k0.x - 1; x <= k1.x + 1; ++x) ground_pictures_[{x, y}].push_back(r);
+    }
     if (s.frames.is_array() && s.frames.size() > 1) anim_.add(row.cell, pictures_.size() - 1, row.pack, s.frames);
 }
 
@@ -77,12 +86,18 @@ size_t MapView::cached_chunks() const {
     return n;
 }
 
-void MapView::draw_chunks(engine::Canvas& canvas, int which, const engine::Rect& view) {
-    for (auto& [k, c] : chunks_[which]) {
-        if (!touches(c.extent(), view)) continue;
-        c.last_drawn = stamp_;
-        c.draw(canvas, view);
-    }
+bool MapView::apart(const std::pair<int, int>& chunk, const engine::Rect& area, const engine::Rect& between) {
+    if (touches(area, between)) return true;
+    const auto it = ground_pictures_.find(chunk);
+    if (it == ground_pictures_.end()) return false;
+    for (const engine::Rect& r : it->second)
+        if (touches(r, area)) return true;
+    return false;
+}
+
+TileChunk* MapView::cover_of(const std::pair<int, int>& chunk, const TileChunk& ground) {
+    const auto it = chunks_[1].find(chunk);
+    return it != chunks_[1].end() && ground.can_take_in(it->second) ? &it->second : nullptr;
 }
 
 void MapView::draw_pictures(engine::Canvas& canvas, Layer layer, const engine::Rect& view) {
@@ -104,18 +119,33 @@ void MapView::evict() {
     std::sort(cached.begin(), cached.end(), [](TileChunk* a, TileChunk* b) { return a->last_drawn < b->last_drawn; });
     for (TileChunk* c : cached) {
         if (total <= MAX_CACHED_CHUNKS) break;
+        total -= c->cached();
         c->drop_cache();
-        --total;
     }
 }
 
-void MapView::draw_ground(engine::Canvas& canvas, const engine::Rect& view) {
-    draw_chunks(canvas, 0, view);
+void MapView::draw_ground(engine::Canvas& canvas, const engine::Rect& view, const engine::Rect& between) {
+    for (auto& [k, c] : chunks_[0]) {
+        if (!touches(c.extent(), view)) continue;
+        c.last_drawn = stamp_;
+        if (TileChunk* cover = cover_of(k, c))
+            c.draw_taking_in(canvas, view, *cover, [&](const engine::Rect& a) { return apart(k, a, between); });
+        else
+            c.draw(canvas, view);
+    }
     draw_pictures(canvas, GROUND, view);
 }
 
-void MapView::draw_border(engine::Canvas& canvas, const engine::Rect& view) {
-    draw_chunks(canvas, 1, view);
+void MapView::draw_border(engine::Canvas& canvas, const engine::Rect& view, const engine::Rect& between) {
+    for (auto& [k, c] : chunks_[1]) {
+        if (!touches(c.extent(), view)) continue;
+        c.last_drawn = stamp_;
+        const auto under = chunks_[0].find(k);
+        if (under != chunks_[0].end() && cover_of(k, under->second) == &c)
+            c.draw_left_out(canvas, view, under->second, [&](const engine::Rect& a) { return apart(k, a, between); });
+        else
+            c.draw(canvas, view);
+    }
     draw_pictures(canvas, BORDER, view);
 }
 

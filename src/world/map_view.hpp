@@ -57,9 +57,12 @@ public:
 
     // The map's drawing in its phases, so that the world's other parts can paint between
     // them: ground, border, sorted objects with the figures, the over layer, the signs.
-    // `finish_frame` ends a frame (drops chunk caches not seen lately).
-    void draw_ground(engine::Canvas& canvas, const engine::Rect& view);
-    void draw_border(engine::Canvas& canvas, const engine::Rect& view);
+    // `finish_frame` ends a frame (drops chunk caches not seen lately). `between` is where
+    // the others paint between the ground and the border (map space): only outside it, and
+    // away from the ground's own animated tiles, is the border laid into the ground's
+    // pictures; the two phases must be given the same.
+    void draw_ground(engine::Canvas& canvas, const engine::Rect& view, const engine::Rect& between = {});
+    void draw_border(engine::Canvas& canvas, const engine::Rect& view, const engine::Rect& between = {});
     void draw_objects(engine::Canvas& canvas, const engine::Rect& view, std::vector<Figure> figures);
     void draw_over(engine::Canvas& canvas, const engine::Rect& view);
     void draw_signs(engine::Canvas& canvas, const engine::Rect& view, engine::FontLibrary& fonts);
@@ -75,13 +78,17 @@ public:
 private:
     void add_static(Layer layer, const WorldMap::TileRow& row);
     void add_tile(Layer layer, const WorldMap::TileRow& row, bool sorted);
-    void draw_chunks(engine::Canvas& canvas, int which, const engine::Rect& view);
+    // Whether something comes between the ground and the border over a ground block.
+    bool apart(const std::pair<int, int>& chunk, const engine::Rect& area, const engine::Rect& between);
+    TileChunk* cover_of(const std::pair<int, int>& chunk, const TileChunk& ground);
     void draw_pictures(engine::Canvas& canvas, Layer layer, const engine::Rect& view);
     void evict();
 
     std::map<std::pair<int, int>, TileChunk> chunks_[2];
     std::vector<Picture> pictures_;
     std::vector<Sign> signs_;
+    // The ground's own pictures (animated tiles) by the chunk they lie in, map space.
+    std::map<std::pair<int, int>, std::vector<engine::Rect>> ground_pictures_;
     AnimatedTiles anim_;
     uint64_t stamp_ = 0;
 };

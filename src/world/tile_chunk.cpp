@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tavri {
 
@@ -21,8 +22,9 @@ void TileChunk::add(Item item) {
         extent_ = {x0, y0, x1 - x0, y1 - y0};
     }
     items_.push_back(std::move(item));
-    cache_.reset();
+    drop_cache();
     blocks_.clear();
+    over_blocks_.clear();
 }
 
 TileChunk::Fill TileChunk::fill_of(const engine::Rect& area) const {
@@ -81,29 +83,111 @@ void TileChunk::draw_items(engine::Canvas& canvas, engine::Vec2 origin) const {
     }
 }
 
+const engine::TextureRef& TileChunk::picture(engine::Canvas& canvas, TileChunk* cover) {
+    if (cache_canvas_ != &canvas) {
+        drop_cache();
+        cache_canvas_ = &canvas;
+    }
+    if (cover) {
+        if (!covered_) covered_ = lay_in(canvas, *cover);
+        return covered_;
+    }
+    if (cache_) return cache_;
+    const int w = int(std::ceil(extent_.w)), h = int(std::ceil(extent_.h));
+    cache_ = canvas.make_target(std::max(1, w), std::max(1, h));
+    if (cache_) {
+        canvas.set_target(cache_);
+        canvas.clear({0, 0, 0, 0});
+        draw_items(canvas, {extent_.x, extent_.y});
+        canvas.set_target(nullptr);
+        cache_ = canvas.settle(cache_);
+    }
+    return cache_;
+}
+
+engine::TextureRef TileChunk::lay_in(engine::Canvas& canvas, TileChunk& cover) {
+    // The two pictures put together as the frame would: this one copied, the cover's
+    // blended over it. Pictures the canvas keeps in memory are put together on a canvas
+    // of their own, so that they blend as they do on the frame.
+    const engine::TextureRef& under = picture(canvas, nullptr);
+    const engine::TextureRef& over = cover.picture(canvas, nullptr);
+    if (!under || !over) return nullptr;
+    const engine::Rect at{cover.extent_.x - extent_.x, cover.extent_.y - extent_.y, over->size().x, over->size().y};
+    engine::DrawOptions copy;
+    copy.blend = false;
+    // A render target's pixels are not in memory: it gives no image.
+    const bool in_memory = !under->to_image().empty();
+    std::unique_ptr<engine::Canvas> own;
+    if (in_memory && !(own = engine::Canvas::offscreen(under->width(), under->height()))) return nullptr;
+    engine::Canvas& c = own ? *own : canvas;
+    engine::TextureRef pic = own ? nullptr : canvas.make_target(under->width(), under->height());
+    if (!own && !pic) return nullptr;
+    if (pic) canvas.set_target(pic);
+    c.draw(under, {0, 0}, copy);
+    c.draw_rect(over, at);
+    if (own) return engine::Texture::from_image(own->read_pixels());
+    canvas.set_target(nullptr);
+    return pic;
+}
+
+void TileChunk::draw_block(engine::Canvas& canvas, const engine::TextureRef& pic, const engine::Rect& area,
+                           Fill fill) const {
+    engine::DrawOptions o;
+    o.blend = fill != Fill::solid;
+    canvas.draw_sub(pic, {area.x - extent_.x, area.y - extent_.y, area.w, area.h}, area, o);
+}
+
 void TileChunk::draw(engine::Canvas& canvas, const engine::Rect& view) {
     if (items_.empty()) return;
-    if (!cache_ || cache_canvas_ != &canvas) {
-        const int w = int(std::ceil(extent_.w)), h = int(std::ceil(extent_.h));
-        cache_ = canvas.make_target(std::max(1, w), std::max(1, h));
-        cache_canvas_ = &canvas;
-        if (cache_) {
-            canvas.set_target(cache_);
-            canvas.clear({0, 0, 0, 0});
-            draw_items(canvas, {extent_.x, extent_.y});
-            canvas.set_target(nullptr);
-            cache_ = canvas.settle(cache_);
-        }
-    }
-    if (!cache_) {
+    const engine::TextureRef& pic = picture(canvas, nullptr);
+    if (!pic) {
         draw_items(canvas, {0, 0});
         return;
     }
+    for (const Block& b : blocks())
+        if (b.fill != Fill::empty && touches(b.area, view)) draw_block(canvas, pic, b.area, b.fill);
+}
+
+bool TileChunk::can_take_in(const TileChunk& cover) const {
+    const engine::Rect& c = cover.extent();
+    return !items_.empty() && !cover.items_.empty() && c.x >= extent_.x && c.y >= extent_.y &&
+           c.x + c.w <= extent_.x + extent_.w && c.y + c.h <= extent_.y + extent_.h;
+}
+
+void TileChunk::draw_taking_in(engine::Canvas& canvas, const engine::Rect& view, TileChunk& cover,
+                               const Apart& apart) {
+    if (items_.empty()) return;
     for (const Block& b : blocks()) {
         if (b.fill == Fill::empty || !touches(b.area, view)) continue;
-        engine::DrawOptions o;
-        o.blend = b.fill != Fill::solid;
-        canvas.draw_sub(cache_, {b.area.x - extent_.x, b.area.y - extent_.y, b.area.w, b.area.h}, b.area, o);
+        const bool in = takes_in(b, apart);
+        // Each picture is made when a block first needs it: a chunk with nothing between
+        // its layers never makes the one of its own tiles alone.
+        const engine::TextureRef* pic = &picture(canvas, in ? &cover : nullptr);
+        // Without a picture of both the cover draws itself over every block.
+        if (!*pic && in) pic = &picture(canvas, nullptr);
+        if (!*pic) return draw(canvas, view);
+        draw_block(canvas, *pic, b.area, b.fill);
+    }
+}
+
+void TileChunk::draw_left_out(engine::Canvas& canvas, const engine::Rect& view, const TileChunk& under,
+                              const Apart& apart) {
+    if (items_.empty()) return;
+    const std::vector<Block>& below = under.blocks();
+    if (over_blocks_.size() != below.size()) {
+        over_blocks_.clear();
+        for (const Block& b : below) {
+            const engine::Rect a = b.area.intersect(extent_);
+            over_blocks_.push_back(a.empty() ? Fill::empty : fill_of(a));
+        }
+    }
+    const bool taken = under.covered_ != nullptr;
+    for (size_t i = 0; i < below.size(); ++i) {
+        const Block& b = below[i];
+        if (over_blocks_[i] == Fill::empty || !touches(b.area, view) || (taken && takes_in(b, apart))) continue;
+        const engine::TextureRef& pic = picture(canvas, nullptr);
+        if (!pic) return draw(canvas, view);
+        draw_block(canvas, pic, b.area.intersect(extent_), over_blocks_[i]);
     }
 }
 

@@ -5,7 +5,12 @@
 // when the chunk has been out of view for a while. The picture is blitted in blocks of
 // 4 x 4 cells: a block that opaque tiles cover whole is copied without blending, which is
 // far cheaper on the software renderer, and a block without tiles is skipped.
+//
+// A chunk of the ground can take in the chunk of the border over it: where nothing is
+// drawn between the two layers, its solid blocks are copied from one picture of both,
+// without blending, and the border draws only the rest.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/gfx/canvas.hpp"
@@ -35,10 +40,22 @@ public:
 
     // Draws the blocks that touch the view (map space).
     void draw(engine::Canvas& canvas, const engine::Rect& view);
+    // Areas (map space) where something is drawn between this layer and the one over it.
+    using Apart = std::function<bool(const engine::Rect&)>;
+    // Whether `cover`, the chunk of the layer drawn next, lies within this one's extent.
+    bool can_take_in(const TileChunk& cover) const;
+    // Whether the block is copied from the picture with the cover laid in.
+    static bool takes_in(const Block& b, const Apart& apart) { return b.fill == Fill::solid && !apart(b.area); }
+    // draw() with `cover` (can_take_in) laid over the blocks that take it in.
+    void draw_taking_in(engine::Canvas& canvas, const engine::Rect& view, TileChunk& cover, const Apart& apart);
+    // This chunk drawn as the cover of `under`: only over the blocks of `under` that did
+    // not take it in.
+    void draw_left_out(engine::Canvas& canvas, const engine::Rect& view, const TileChunk& under, const Apart& apart);
     // Draws the list directly, without a cache.
     void draw_items(engine::Canvas& canvas, engine::Vec2 origin) const;
-    bool cached() const { return cache_ != nullptr; }
-    void drop_cache() { cache_.reset(); }
+    // Pictures held: of the chunk, and of the chunk with its cover.
+    size_t cached() const { return size_t(cache_ != nullptr) + size_t(covered_ != nullptr); }
+    void drop_cache() { cache_.reset(), covered_.reset(); }
     uint64_t last_drawn = 0;  // frame stamp set by the owner
 
     // Opaque pictures, drawn at their own size, leave no pixel of the extent uncovered.
@@ -48,11 +65,17 @@ public:
 
 private:
     Fill fill_of(const engine::Rect& area) const;
+    // The picture of the items (and the cover's over them), made when missing.
+    const engine::TextureRef& picture(engine::Canvas& canvas, TileChunk* cover);
+    engine::TextureRef lay_in(engine::Canvas& canvas, TileChunk& cover);
+    void draw_block(engine::Canvas& canvas, const engine::TextureRef& pic, const engine::Rect& area, Fill fill) const;
     std::vector<Item> items_;
     engine::Rect extent_{};
-    engine::TextureRef cache_;
+    engine::TextureRef cache_, covered_;
     const engine::Canvas* cache_canvas_ = nullptr;
     mutable std::vector<Block> blocks_;  // empty until asked
+    // As a cover: what this chunk covers of each block of the chunk under it.
+    std::vector<Fill> over_blocks_;
 };
 
 }  // namespace tavri

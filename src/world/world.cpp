@@ -652,10 +652,13 @@ void World::draw_part(engine::Canvas& canvas, const engine::Rect& seen) {
     auto* fonts = gui() ? &engine::FontLibrary::global() : nullptr;
     auto paint = [&](int lo, int hi) { layers_.paint(canvas, seen, lo, hi); };
 
-    view_->draw_ground(canvas, seen);
+    // Where something is painted between the ground and its border, the map draws the two
+    // apart; elsewhere the border comes laid into the ground's own pictures.
+    const engine::Rect between = layers_.painted_area(canvas, seen, L::OVER_GROUND, L::ON_BORDER);
+    view_->draw_ground(canvas, seen, between);
     paint(L::OVER_GROUND, L::UNDER_BORDER);
     paint(L::UNDER_BORDER, L::ON_BORDER);
-    view_->draw_border(canvas, seen);
+    view_->draw_border(canvas, seen, between);
     paint(L::ON_BORDER, 0);
 
     std::vector<MapView::Figure> figures;

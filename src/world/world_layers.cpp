@@ -54,6 +54,20 @@ void WorldLayers::paint(engine::Canvas& canvas, const engine::Rect& view, int lo
     for (const auto& p : todo) p(canvas, view);
 }
 
+engine::Rect WorldLayers::painted_area(engine::Canvas& canvas, const engine::Rect& view, int lo, int hi) const {
+    const auto first = entries_->painters.lower_bound({lo, 0});
+    if (first == entries_->painters.end() || first->first.first >= hi) return {};
+    if (canvas.noting()) return view;
+    canvas.begin_noting();
+    paint(canvas, view, lo, hi);
+    canvas.end_noting();
+    const engine::Rect d = canvas.noted_area();
+    if (d.empty()) return {};
+    const engine::Transform2D& tr = canvas.transform();
+    const engine::Vec2 a = tr.inverse(d.pos()), b = tr.inverse(d.end());
+    return {a, b - a};
+}
+
 void WorldLayers::collect_figures(const engine::Rect& view, std::vector<MapView::Figure>& out) const {
     std::vector<FigureSource> todo;
     for (const auto& [id, f] : entries_->figures) todo.push_back(f);

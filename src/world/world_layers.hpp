@@ -50,6 +50,10 @@ public:
 
     // Painters of levels lo <= level < hi, lower levels first, then in the order added.
     void paint(engine::Canvas& canvas, const engine::Rect& view, int lo, int hi) const;
+    // Where the painters of those levels would paint (map space, one rectangle round it;
+    // empty when none would): they are run with the canvas noting instead of drawing.
+    // While the canvas already notes, the whole view.
+    engine::Rect painted_area(engine::Canvas& canvas, const engine::Rect& view, int lo, int hi) const;
     void collect_figures(const engine::Rect& view, std::vector<MapView::Figure>& out) const;
     size_t size() const;
 

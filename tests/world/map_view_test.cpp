@@ -179,3 +179,46 @@ TEST(MapViewTest, TheSampleMapsGroundChunksAreSolid) {
 
 }  // namespace
 }  // namespace tavri
+
+namespace tavri {
+namespace {
+
+// The town's ground with its border laid in draws exactly as the two layers drawn apart,
+// also where something is painted between them (there the two stay apart), under a camera
+// a fraction of a pixel off the grid.
+TEST(MapViewTest, BorderLaidIntoTheGroundDrawsAsTheTwoLayersApart) {
+    auto map = sample_map();
+    ASSERT_TRUE(map);
+    const engine::Rect view{float(map->start.x * 64 - 640) + 0.5f, float(map->start.y * 64 - 360) + 0.25f, 1280, 720};
+    const engine::Rect painted{view.x + 300, view.y + 200, 400, 150};
+    const engine::Rect everywhere{-1e7f, -1e7f, 2e7f, 2e7f};
+    auto draw = [&](MapView& v, bool apart, bool paint) {
+        auto canvas = engine::Canvas::offscreen(1280, 720);
+        canvas->clear({1, 0, 1, 1});
+        canvas->push_transform({{-view.x, -view.y}, 1});
+        const engine::Rect between = apart ? everywhere : paint ? painted : engine::Rect{};
+        v.draw_ground(*canvas, view, between);
+        if (paint) canvas->fill_rect(painted, {1, 0.2f, 0, 0.7f});
+        v.draw_border(*canvas, view, between);
+        canvas->pop_transform();
+        v.finish_frame();
+        return canvas->read_pixels();
+    };
+    for (bool paint : {false, true}) {
+        MapView laid, apart;
+        laid.build(*map);
+        apart.build(*map);
+        const engine::Image a = draw(laid, false, paint), b = draw(apart, true, paint);
+        // The border was laid in: ground chunks in view hold a picture with it beside their own.
+        size_t laid_in = 0;
+        for (const auto& [k, c] : laid.chunks(MapView::GROUND)) laid_in += c.cached() == 2;
+        EXPECT_GT(laid_in, 0u);
+        size_t differ = 0;
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x) differ += !(a.get(x, y) == b.get(x, y));
+        EXPECT_EQ(differ, 0u) << (paint ? "painted between" : "nothing between");
+    }
+}
+
+}  // namespace
+}  // namespace tavri

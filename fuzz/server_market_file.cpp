@@ -25,7 +25,7 @@ using tavri::MarketBook;
 struct Events : tavri::MarketEvents {
     int64_t t = 1'700'000'000;
     int64_t now() const override { return t; }
-    void commit(tavri::MarketTrader&) override {}
+    std::string commit(tavri::MarketTrader&, const std::string&, bool) override { return {}; }
     void notify(const std::string&, const std::string&) override {}
     void log(const std::string&) override {}
     void book_changed() override {}

@@ -223,6 +223,10 @@ void ActivitySet::set_land_owner(int land, const std::string& char_name, int64_t
     if (farm_and_land) farm_and_land->rent().server_set_owner(land, char_name, until);
 }
 
+std::optional<std::pair<std::string, std::string>> ActivitySet::lease_file(const engine::Json& owners) const {
+    return farm_and_land ? farm_and_land->rent().lease_file(owners) : std::nullopt;
+}
+
 std::vector<std::pair<int64_t, int64_t>> ActivitySet::farm_kit() const {
     return farm_and_land ? farm_and_land->rent().cfg.farm_kit : std::vector<std::pair<int64_t, int64_t>>{};
 }

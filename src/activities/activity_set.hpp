@@ -46,6 +46,7 @@ public:
     engine::Json land_quote(std::string_view char_name, int land, const std::string& plan) const override;
     std::string land_owner(int land) const override;
     void set_land_owner(int land, const std::string& char_name, int64_t until) override;
+    std::optional<std::pair<std::string, std::string>> lease_file(const engine::Json& owners) const override;
     std::vector<std::pair<int64_t, int64_t>> farm_kit() const override;
     void node_hit(engine::Cell c) override;
     void tick(double dt) override;

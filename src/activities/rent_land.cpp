@@ -153,8 +153,14 @@ void RentLand::load_leases() {
 void RentLand::save_leases() {
     if (is_dedicated_client()) return;
     engine::make_dirs(engine::user_dir());
-    engine::write_atomic(engine::user_path(FILE), engine::dump_compact(owners));
+    const auto file = lease_file(owners);
+    engine::write_atomic(file->first, file->second);
     stamp_ = file_stamp();
+}
+
+std::optional<std::pair<std::string, std::string>> RentLand::lease_file(const Json& leases) const {
+    if (is_dedicated_client()) return std::nullopt;
+    return std::pair{engine::user_path(FILE), engine::dump_compact(leases)};
 }
 
 void RentLand::store(int id, const std::string& name, int64_t until) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -87,6 +88,8 @@ public:
     engine::Json rent(int id, const std::string& plan_id);
     engine::Json server_quote(std::string_view name, int id, const std::string& plan_id) const;
     void server_set_owner(int id, const std::string& name, int64_t until);
+    // The lease file's path and text when it holds `owners`; none on a client of the server.
+    std::optional<std::pair<std::string, std::string>> lease_file(const engine::Json& owners) const;
     void on_net_event(int from, const std::string& kind, const engine::Json& data);
     void on_peer_upsert(int peer, const engine::Json& info);
 

@@ -254,10 +254,11 @@ void Inventory::consolidate(BagCell* cells, int n_cells) {
 }
 
 void Inventory::read_record(const Json& rec) {
-    gold = engine::json_int(rec, "gold", 0);
+    // A hand-edited or damaged record never holds debt (too much is saturated by the reader).
+    gold = std::max<int64_t>(0, engine::json_int(rec, "gold", 0));
     // Below 1 the experience curve has no meaning (and no end); such a record is damaged.
     level = std::max<int64_t>(1, engine::json_int(rec, "level", 1));
-    xp = engine::json_int(rec, "xp", 0);
+    xp = std::max<int64_t>(0, engine::json_int(rec, "xp", 0));
     vocation = engine::json_str(rec, "vocation", vocation);
     gender = engine::json_str(rec, "gender", gender);
 
@@ -272,7 +273,7 @@ void Inventory::read_record(const Json& rec) {
         if (it->is_string() && skills.count(it->get<std::string>())) equipped[it.key()] = it->get<std::string>();
 
     if (rec.contains("farm") && rec["farm"].is_object()) farm = rec["farm"];
-    farm_xp = engine::json_int(rec, "farm_xp", 0);
+    farm_xp = std::max<int64_t>(0, engine::json_int(rec, "farm_xp", 0));
     pvp = engine::json_bool(rec, "pvp", false);
     pvp_since = engine::json_int(rec, "pvp_since", 0);
     if (pvp && pvp_since <= 0) pvp_since = engine::unix_time();

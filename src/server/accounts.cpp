@@ -61,11 +61,12 @@ Json Accounts::load_acc(std::string_view name) const {
     return p.empty() ? Json::object() : engine::load_json_object(p);
 }
 
+std::string Accounts::file_text(const Json& acc) { return acc.dump(1, '\t', false, Json::error_handler_t::replace); }
+
 bool Accounts::save_acc(const Json& acc) const {
     std::string p = path_of(engine::json_str(acc, "user", ""));
     if (p.empty()) return false;
-    if (!engine::write_atomic(p, acc.dump(1, '\t', false, Json::error_handler_t::replace),
-                             engine::kModeOwnerOnly)) {
+    if (!engine::write_atomic(p, file_text(acc), engine::kModeOwnerOnly)) {
         engine::log_error("Gagal menulis " + p);
         return false;
     }

@@ -48,6 +48,8 @@ public:
     engine::Json load_acc(std::string_view name) const;
     // Atomic; false (and a console line) when it could not be written.
     bool save_acc(const engine::Json& acc) const;
+    // The text save_acc writes, for a step that writes the account with other files.
+    static std::string file_text(const engine::Json& acc);
 
     Result register_account(std::string_view name, std::string_view password, std::string_view address);
     Result login(std::string_view name, std::string_view password, std::string_view address);

@@ -24,7 +24,8 @@ BackgroundWrites::~BackgroundWrites() {
 }
 
 bool BackgroundWrites::write_now(const std::string& path, const std::string& text) const {
-    return engine::write_atomic(path, text, mode_);
+    // Never the ".tmp" of the caller's own writes: the two would tear each other's files.
+    return engine::write_atomic(path, text, mode_, TMP_SUFFIX);
 }
 
 void BackgroundWrites::write(const std::string& path, std::string text) {

@@ -17,6 +17,9 @@ namespace tavri {
 // date before the caller touches the file itself (a rename, or a write it must check).
 class BackgroundWrites {
 public:
+    // The temporary file of a write in progress is the path followed by this.
+    static constexpr const char* TMP_SUFFIX = ".bg.tmp";
+
     explicit BackgroundWrites(unsigned mode);
     ~BackgroundWrites();  // what is still queued is written before the object goes
     BackgroundWrites(const BackgroundWrites&) = delete;

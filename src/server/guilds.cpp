@@ -56,9 +56,15 @@ void Guilds::rebuild_index() {
     }
 }
 
+std::string Guilds::file_text() const { return data_.dump(1, ' ', false, Json::error_handler_t::replace); }
+
+void Guilds::restore(Json data) {
+    data_ = std::move(data);
+    rebuild_index();
+}
+
 bool Guilds::write() const {
-    if (!engine::write_atomic(path_, data_.dump(1, ' ', false, Json::error_handler_t::replace),
-                             engine::kModeOwnerOnly)) {
+    if (!engine::write_atomic(path_, file_text(), engine::kModeOwnerOnly)) {
         engine::log_error("Gagal menulis " + path_);
         return false;
     }
@@ -180,12 +186,18 @@ void Guilds::drop_member(const std::string& gid, const std::string& key) {
 }
 
 void Guilds::remove_char(std::string_view char_name) {
+    if (!take_place(char_name).is_null()) write();
+}
+
+Json Guilds::take_place(std::string_view char_name) {
     invites_.erase(engine::ascii_lower(char_name));
     const std::string gid = gid_of(char_name);
     Json* g = record(gid);
-    if (!g) return;
+    if (!g) return nullptr;
     const std::string key = member_key(*g, char_name);
-    const bool was_owner = rank_of(*g, key) == "owner";
+    const std::string rank = rank_of(*g, key);
+    Json place{{"id", gid}, {"name", engine::json_str(*g, "name", "")}, {"rank", rank}};
+    const bool was_owner = rank == "owner";
     drop_member(gid, key);
     Json& members = (*g)["members"];
     if (members.empty()) {
@@ -204,7 +216,21 @@ void Guilds::remove_char(std::string_view char_name) {
         members[heir] = "owner";
         (*g)["owner"] = heir;
     }
-    write();
+    return place;
+}
+
+bool Guilds::give_place(std::string_view char_name, const Json& place) {
+    const std::string gid = engine::json_str(place, "id", "");
+    Json* g = record(gid);
+    // A guild of the same number founded since is another guild.
+    if (!g || engine::json_str(*g, "name", "") != engine::json_str(place, "name", "") || record(gid_of(char_name)))
+        return false;
+    if (static_cast<int64_t>(engine::json_object(*g, "members").size()) >= max_members()) return false;
+    std::string rank = engine::json_str(place, "rank", "member");
+    if (GuildRules::rank_level(rank) > 3) rank = "member";
+    if (rank == "owner") rank = "leader";  // the guild has had an owner since
+    add_member(gid, std::string(char_name), rank);
+    return true;
 }
 
 // --- pushes -----------------------------------------------------------------------------
@@ -291,9 +317,8 @@ Guilds::Outcome Guilds::create(int peer, const std::string& me, const Json& args
         return {false, fmt("Platinum tidak cukup. Membuat guild butuh %d platinum, kamu punya %d.", {cost, balance})};
     account["platinum"] = balance - cost;
     Accounts::log_history(account, Json{{"type", "spend"}, {"for", "guild:" + *name}, {"platinum", -cost}});
-    // The platinum is gone on disk before the guild exists, so a failed write costs nothing.
-    if (!core_.acc.save_acc(account)) return {false, "Gagal menyimpan data. Coba lagi nanti."};
 
+    const Json before = snapshot();
     // A number taken by a guild already in the file is passed over, never reused.
     int64_t next = std::max<int64_t>(engine::json_int(data_, "next", 1), 1);
     while (record(std::to_string(next))) ++next;
@@ -302,8 +327,15 @@ Guilds::Outcome Guilds::create(int peer, const std::string& me, const Json& args
     data_["guilds"][gid] = Json{{"id", gid},          {"name", *name}, {"owner", me},
                                 {"created", core_.now()}, {"motd", ""},  {"members", Json::object()}};
     add_member(gid, me, "owner");
+    // The platinum and the guild it paid for are on file together or not at all.
+    FileStep step("guild.create");
+    step.write(core_.acc.path_of(engine::json_str(account, "user", "")), Accounts::file_text(account));
+    step.write(path_, file_text());
+    if (!core_.commit(step)) {
+        restore(before);
+        return {false, ServerCore::kSaveFailed};
+    }
     invites_.erase(engine::ascii_lower(me));
-    write();
     guild_changed_for({me});
     guild_system(gid, fmt("Guild %s didirikan oleh %s.", {*name, me}));
     return {true, fmt("Guild \"%s\" berhasil dibuat! (-%d platinum)", {*name, cost})};

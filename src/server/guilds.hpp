@@ -37,6 +37,18 @@ public:
     int64_t max_members() const;
     // A deleted character leaves its guild; an emptied guild goes, an owner is succeeded.
     void remove_char(std::string_view char_name);
+    // The same in memory only, for a step that writes the file with others: the place the
+    // character held ({id, name, rank}), or null when it was in no guild.
+    engine::Json take_place(std::string_view char_name);
+    // A restored character takes its old place back while its guild exists and has room
+    // (an owner whose guild has another comes back a leader); in memory only.
+    bool give_place(std::string_view char_name, const engine::Json& place);
+    // The guild file and the text it gets for what is in memory now.
+    const std::string& path() const { return path_; }
+    std::string file_text() const;
+    // What is in memory, to be put back when a step's files could not be written.
+    engine::Json snapshot() const { return data_; }
+    void restore(engine::Json data);
     // Every member's name, as the guilds list them.
     std::vector<std::string> members() const;
     // The player just entered the world: its guild view goes to it.

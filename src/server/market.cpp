@@ -55,10 +55,15 @@ bool Market::tick() {
 
 int64_t Market::now() const { return core_.now(); }
 
-// The server's own change: the accepted save and the character file follow at once.
-void Market::commit(MarketTrader& t) {
-    core_.state_changed(t.peer);
-    if (PlayerSession* s = core_.find_session(t.peer)) core_.flush_save(*s);
+// The book and the trader's character file change in one step; the accepted save follows.
+std::string Market::commit(MarketTrader& t, const std::string& op, bool trader_changed) {
+    FileStep step("market." + op);
+    step.write(path_, engine::dump_compact(book_.to_json()));
+    std::vector<int> peers;
+    if (trader_changed) peers.push_back(t.peer);
+    if (!core_.commit_chars(step, peers)) return ServerCore::kSaveFailed;
+    unwritten_ = false;
+    return {};
 }
 
 void Market::notify(const std::string& owner, const std::string& text) {

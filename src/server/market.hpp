@@ -30,10 +30,12 @@ public:
 
     const MarketBook& book() const { return book_; }
     const std::string& book_path() const { return path_; }
+    // The book in memory, changed by a step that writes its file with others.
+    MarketBook& book_in_memory() { return book_; }
 
 private:
     int64_t now() const override;
-    void commit(MarketTrader& t) override;
+    std::string commit(MarketTrader& t, const std::string& op, bool trader_changed) override;
     void notify(const std::string& owner, const std::string& text) override;
     void log(const std::string& line) override;
     void book_changed() override;
@@ -45,7 +47,7 @@ private:
     MarketBook book_;
     MarketRules rules_{book_, settings_, *this};
     double last_pass_ = 0;
-    bool unwritten_ = false;  // the last write failed; the book lives on in memory
+    bool unwritten_ = false;  // the last expiry write failed; the book lives on in memory
 };
 
 }  // namespace tavri

@@ -113,6 +113,39 @@ Json MarketBook::to_json() const {
     return out;
 }
 
+std::string MarketBook::file_text() const { return engine::dump_compact(to_json()); }
+
+Json MarketBook::take_owner(const std::string& owner) {
+    Json orders_out = Json::array(), claims_out = Json::array();
+    for (auto it = orders.begin(); it != orders.end();) {
+        if (it->second.owner != owner) {
+            ++it;
+            continue;
+        }
+        orders_out.push_back(order_json(it->second));
+        it = orders.erase(it);
+    }
+    if (auto c = claims.find(owner); c != claims.end()) {
+        for (const MarketClaim& claim : c->second) claims_out.push_back(claim_json(claim));
+        claims.erase(c);
+    }
+    if (orders_out.empty() && claims_out.empty()) return nullptr;
+    return Json{{"orders", std::move(orders_out)}, {"claims", std::move(claims_out)}};
+}
+
+void MarketBook::give_owner(const std::string& owner, const Json& taken) {
+    for (const Json& j : engine::json_array(taken, "orders")) {
+        auto o = read_order(engine::json_str(j, "id", ""), j);
+        if (!o || o->owner != owner) continue;
+        const int64_t num = order_number(o->id);
+        if (num == 0 || orders.contains(o->id)) o->id = take_id();
+        else if (num >= next) next = sat_add(num, 1);
+        orders.emplace(o->id, std::move(*o));
+    }
+    for (const Json& j : engine::json_array(taken, "claims"))
+        if (auto c = read_claim(j)) claims[owner].push_back(std::move(*c));
+}
+
 std::string MarketBook::take_id() {
     const std::string id = std::to_string(next);
     next = sat_add(next, 1);

@@ -55,6 +55,14 @@ public:
     const std::vector<MarketClaim>& claims_of(const std::string& owner) const;
     int64_t orders_of(std::string_view owner) const;
 
+    // The whole book as the file holds it.
+    std::string file_text() const;
+    // Takes every order and claim of `owner` out of the book: {orders, claims} as the file
+    // writes them, or null when it had none.
+    engine::Json take_owner(const std::string& owner);
+    // Puts what take_owner took back (an order whose number was given out since gets a new one).
+    void give_owner(const std::string& owner, const engine::Json& taken);
+
     static engine::Json order_json(const MarketOrder& o);
     static engine::Json claim_json(const MarketClaim& c);
 };

@@ -89,15 +89,38 @@ Json MarketRules::handle(MarketTrader& t, const Json& args) {
     if (op == "list") r = list(t, args);
     else if (op == "mine") r = mine(t);
     else if (op == "claims") r = claims(t);
-    else if (op == "buy") r = buy(t, args);
+    else if (op == "buy" || op == "sell" || op == "post_sell" || op == "post_buy" || op == "cancel" || op == "take" ||
+             op == "take_all")
+        r = step(t, op, args);
+    else return refused("Perintah pasar tidak dikenal.");
+    if (engine::json_bool(r, "ok", false)) r["badge"] = static_cast<int64_t>(book_.claims_of(t.key).size());
+    return r;
+}
+
+Json MarketRules::step(MarketTrader& t, const std::string& op, const Json& args) {
+    const MarketBook book = book_;
+    const BagFit::Bag bag = t.inv.bag;
+    const int64_t gold = t.inv.gold;
+    trader_changed_ = false;
+    notes_.clear();
+    logs_.clear();
+    Json r;
+    if (op == "buy") r = buy(t, args);
     else if (op == "sell") r = sell(t, args);
     else if (op == "post_sell") r = post(t, true, args);
     else if (op == "post_buy") r = post(t, false, args);
     else if (op == "cancel") r = cancel(t, args);
     else if (op == "take") r = take(t, engine::json_int(args, "idx", -1));
-    else if (op == "take_all") r = take(t, -1);
-    else return refused("Perintah pasar tidak dikenal.");
-    if (engine::json_bool(r, "ok", false)) r["badge"] = static_cast<int64_t>(book_.claims_of(t.key).size());
+    else r = take(t, -1);
+    if (!engine::json_bool(r, "ok", false)) return r;
+    if (const std::string why = ev_.commit(t, op, trader_changed_); !why.empty()) {
+        book_ = book;
+        t.inv.bag = bag;
+        t.inv.gold = gold;
+        return refused(why);
+    }
+    for (const auto& [owner, text] : notes_) ev_.notify(owner, text);
+    for (const std::string& line : logs_) ev_.log(line);
     return r;
 }
 
@@ -213,7 +236,7 @@ Json MarketRules::post(MarketTrader& t, bool sell, const Json& args) {
         t.inv.gold -= cost;
         d.gold = -cost;
     }
-    ev_.commit(t);
+    trader_changed_ = true;
 
     MarketOrder o;
     o.id = book_.take_id();
@@ -225,8 +248,7 @@ Json MarketRules::post(MarketTrader& t, bool sell, const Json& args) {
     o.price = price;
     o.at = ev_.now();
     book_.orders.emplace(o.id, o);
-    ev_.book_changed();
-    ev_.log(fmt("ORDER %s %s : %s x%d @%d", {std::string(sell ? "JUAL" : "BELI"), t.name, item, n, price}));
+    logs_.push_back(fmt("ORDER %s %s : %s x%d @%d", {std::string(sell ? "JUAL" : "BELI"), t.name, item, n, price}));
 
     Json r = done(sell ? fmt("Order jual dipasang: %s x%d @ %s emas.", {item_name(item), n, gold_text(price)})
                        : fmt("Order beli dipasang: %s x%d @ %s emas (emas dititipkan %s).",
@@ -255,20 +277,19 @@ Json MarketRules::buy(MarketTrader& t, const Json& args) {
     if (stored > 0) book_.add_claim(t.key, {o.item, stored, 0, fmt("Dibeli (tas penuh): %s", {item_name(o.item)}), ev_.now()});
     t.inv.bag = bag;
     t.inv.gold -= cost;
-    ev_.commit(t);
+    trader_changed_ = true;
 
     const int64_t tax = set_.tax_of(cost);
     const int64_t paid = cost - tax;
     book_.add_claim(o.owner, {0, 0, paid,
                               fmt("Terjual %s x%d ke %s (pajak %s)", {item_name(o.item), n, t.name, gold_text(tax)}),
                               ev_.now()});
-    ev_.notify(o.owner, fmt("[Pasar] %s x%d milikmu terjual %s emas. Ambil di Pasar > Transaksi Selesai.",
+    notes_.emplace_back(o.owner, fmt("[Pasar] %s x%d milikmu terjual %s emas. Ambil di Pasar > Transaksi Selesai.",
                             {item_name(o.item), n, gold_text(paid)}));
     const MarketOrder was = o;
     o.n -= n;
     if (o.n <= 0) book_.orders.erase(it);
-    ev_.book_changed();
-    ev_.log(fmt("BELI %s <- %s : %s x%d @%d", {t.name, was.owner_name, was.item, n, was.price}));
+    logs_.push_back(fmt("BELI %s <- %s : %s x%d @%d", {t.name, was.owner_name, was.item, n, was.price}));
 
     std::string msg = fmt("Membeli %s x%d seharga %s emas.", {item_name(was.item), n, gold_text(cost)});
     if (stored > 0) msg += fmt(" Tas penuh: %d barang disimpan di Transaksi Selesai.", {stored});
@@ -300,19 +321,18 @@ Json MarketRules::sell(MarketTrader& t, const Json& args) {
     const int64_t over = net - gain;
     t.inv.bag = bag;
     t.inv.gold += gain;
-    ev_.commit(t);
+    trader_changed_ = true;
 
     const std::string sold = fmt("Terjual %s x%d ke %s (pajak %s)", {item_name(o.item), n, o.owner_name, gold_text(tax)});
     if (over > 0) book_.add_claim(t.key, {0, 0, over, sold, ev_.now()});
     book_.add_claim(o.owner, {o.item, n, 0, fmt("Order beli terisi: %s x%d dari %s", {item_name(o.item), n, t.name}),
                               ev_.now()});
-    ev_.notify(o.owner,
+    notes_.emplace_back(o.owner,
                fmt("[Pasar] Order beli %s terisi x%d. Ambil di Pasar > Transaksi Selesai.", {item_name(o.item), n}));
     const MarketOrder was = o;
     o.n -= n;
     if (o.n <= 0) book_.orders.erase(it);
-    ev_.book_changed();
-    ev_.log(fmt("JUAL %s -> %s : %s x%d @%d", {t.name, was.owner_name, was.item, n, was.price}));
+    logs_.push_back(fmt("JUAL %s -> %s : %s x%d @%d", {t.name, was.owner_name, was.item, n, was.price}));
 
     std::string msg = fmt("Menjual %s x%d: +%s emas (pajak %s).", {item_name(was.item), n, gold_text(net), gold_text(tax)});
     if (over > 0) msg += fmt(" Emasmu penuh: %s emas disimpan di Transaksi Selesai.", {gold_text(over)});
@@ -340,7 +360,6 @@ Json MarketRules::cancel(MarketTrader& t, const Json& args) {
     if (it == book_.orders.end() || it->second.owner != t.key) return refused("Order tidak ditemukan.");
     refund(it->second, "Dibatalkan");
     book_.orders.erase(it);
-    ev_.book_changed();
     return done("Order dibatalkan. Barang/emas ada di Transaksi Selesai.");
 }
 
@@ -397,12 +416,11 @@ Json MarketRules::take(MarketTrader& t, int64_t idx) {
     t.inv.bag = bag;
     t.inv.gold += total;
     d.gold = total;
-    ev_.commit(t);
+    trader_changed_ = true;
     if (kept.empty())
         book_.claims.erase(found);
     else
         list = std::move(kept);
-    ev_.book_changed();
 
     std::string msg = total > 0 ? fmt("Diambil: +%s emas.", {gold_text(total)}) : std::string("Diambil.");
     if (items_left) msg += " Sebagian barang tidak muat di tas (slot/berat), sisanya tetap di sini.";

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/json.hpp"
 #include "server/market_book.hpp"
@@ -35,14 +37,16 @@ struct MarketTrader {
     int peer = 0;
 };
 
-// What the market rules need around them: the clock, and where a changed character,
-// a note to an order's owner, a log line and a changed book go.
+// What the market rules need around them: the clock, and where a step's changes, a note
+// to an order's owner, a log line and a book changed by expiry go.
 class MarketEvents {
 public:
     virtual ~MarketEvents() = default;
     virtual int64_t now() const = 0;
-    // The trader's bag or gold changed.
-    virtual void commit(MarketTrader& t) = 0;
+    // Operation `op` changed the book, and the trader's bag or gold when `trader_changed`:
+    // both are written as one step. "" when done, else the refusal; then nothing of it
+    // may stay (the rules put book and trader back).
+    virtual std::string commit(MarketTrader& t, const std::string& op, bool trader_changed) = 0;
     // A system line for the owner, when that character is online.
     virtual void notify(const std::string& owner, const std::string& text) = 0;
     virtual void log(const std::string& line) = 0;
@@ -76,6 +80,9 @@ private:
     Json sell(MarketTrader& t, const Json& args);
     Json cancel(MarketTrader& t, const Json& args);
     Json take(MarketTrader& t, int64_t idx);
+    // One operation that changes the book: run on the book and the trader in place, then
+    // committed; a failed commit puts both back.
+    Json step(MarketTrader& t, const std::string& op, const Json& args);
 
     Json row(const MarketOrder& o, const std::string& key) const;
     Json claims_json(const std::string& key) const;
@@ -84,6 +91,10 @@ private:
     MarketBook& book_;
     const MarketSettings& set_;
     MarketEvents& ev_;
+    // What the running step will tell once it is committed.
+    bool trader_changed_ = false;
+    std::vector<std::pair<std::string, std::string>> notes_;  // owner, text
+    std::vector<std::string> logs_;
 };
 
 }  // namespace tavri

@@ -124,6 +124,12 @@ Platinum::Spend Platinum::rent(int peer, Json& account, int64_t land, const std:
     const bool was_free = world->land_owner(land).empty();
     const std::string msg =
         engine::format("Lahan %d milikmu sampai %s (-%d platinum).", {land, lease_end_text(until), cost});
+    // The lease is on file in the same step as the platinum it cost.
+    Json leases = world->land_owners();
+    if (!leases.is_object()) leases = Json::object();
+    leases[std::to_string(land)] = Json{{"owner", tenant}, {"until", until}};
+    std::vector<std::pair<std::string, std::string>> files;
+    if (auto file = world->lease_file(leases)) files.push_back(std::move(*file));
     return {Json{{"ok", true}, {"msg", msg}}, [this, peer, land, tenant, until, was_free] {
                 ServerWorld* w = core_.world;
                 if (!w) return;
@@ -133,7 +139,8 @@ Platinum::Spend Platinum::rent(int peer, Json& account, int64_t land, const std:
                 if (!was_free || !p) return;
                 for (const auto& [item, count] : w->farm_kit())
                     if (count > 0) p->pick[item] = sat_add(p->pick[item], count);
-            }};
+            },
+            std::move(files)};
 }
 
 std::string Platinum::lease_end_text(int64_t unix_seconds) {

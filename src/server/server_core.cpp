@@ -19,6 +19,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/core/utf8_text.hpp"
+#include "server/char_aside.hpp"
 #include "server/char_repair.hpp"
 #include "server/claimed_quests.hpp"
 #include "server/log_text.hpp"
@@ -61,6 +62,9 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
     : cfg(c),
       link_(std::move(link)),
       char_dir_(make_char_dir()),
+      journal_(engine::user_dir(), engine::user_path("server/commit.json"),
+               {engine::user_dir(), engine::user_path("server"), char_dir_, engine::user_path("server/accounts")},
+               engine::kModeOwnerOnly),
       acc(cfg),
       val(*this, cfg),
       combat(*this, *link_),
@@ -187,6 +191,39 @@ bool ServerCore::save_char(const Json& rec) {
     return true;
 }
 
+std::optional<std::string> ServerCore::char_text_with(std::string_view name, const Json& save) const {
+    Json rec = load_char(name);
+    if (rec.empty()) return std::nullopt;
+    rec["save"] = save;
+    rec["updated"] = now();
+    return engine::dump_compact(rec);
+}
+
+bool ServerCore::commit(const FileStep& step) {
+    // A save queued earlier must land before the step, never after it.
+    for (const FileStep::Op& op : step.ops())
+        if (!char_writes_.settle(op.path)) {
+            engine::log_error("Gagal menulis " + op.path);
+            return false;
+        }
+    return journal_.run(step);
+}
+
+bool ServerCore::commit_chars(FileStep& step, const std::vector<int>& peers) {
+    std::vector<Json> saves;
+    for (int peer : peers) {
+        const PlayerSession* s = find_session(peer);
+        if (!s || s->char_name.empty()) return false;
+        saves.push_back(state_save(peer));
+        std::optional<std::string> text = char_text_with(s->char_name, saves.back());
+        if (!text) return false;
+        step.write(char_path(s->char_name), std::move(*text));
+    }
+    if (!commit(step)) return false;
+    for (size_t i = 0; i < peers.size(); ++i) take_state_save(peers[i], std::move(saves[i]), true);
+    return true;
+}
+
 bool ServerCore::flush_save(PlayerSession& s) { return write_session_save(s, true); }
 
 void ServerCore::flush_save_soon(PlayerSession& s) { write_session_save(s, false); }
@@ -260,7 +297,8 @@ void ServerCore::on_left(int peer) {
             s->disk_dirty = true;
         }
     }
-    flush_save(*s);
+    // A save the disk refused now goes to the writer, which keeps trying: the session is gone.
+    if (!flush_save(*s)) flush_save_soon(*s);
     trades.cancel_for(peer, fmt("Trade dibatalkan: %s keluar dari game.", {s->char_name}));
     if (!s->char_name.empty()) {
         std::string key = engine::ascii_lower(s->char_name);
@@ -684,18 +722,28 @@ std::string ServerCore::char_create(int peer, std::string_view raw_name, const J
 
     const Json save = SessionState::make(Json{{"name", name}, {"vocation", vocation}, {"gender", gender}, {"level", 1}})->to_dict();
 
-    // The file first, naming its owner: a crash before the account is written leaves a
-    // file its owner does not list, which start-up moves aside.
     Json rec{{"name", name}, {"owner", s->user}, {"created", now()}, {"vocation", vocation},
              {"gender", gender}, {"look", stored}, {"save", save}};
-    if (!save_char(rec)) return kSaveFailed;
     if (!a["chars"].is_array()) a["chars"] = Json::array();
     a["chars"].push_back(name);
-    if (!acc.save_acc(a)) {
-        // Without the account entry the file would hold the name hostage forever.
-        engine::remove_file(path);
+    // The file and the account's entry come together or not at all.
+    FileStep step("char.create");
+    step.write(path, engine::dump_compact(rec));
+    step.write(acc.path_of(s->user), Accounts::file_text(a));
+    // Whatever a character of this name deleted before these files kept track of it left in
+    // the market, a guild or rented land is not the new one's: it goes aside beside the file.
+    CharAside left(*this, name);
+    left.take(step);
+    if (!left.taken().empty())
+        step.write(DeletedChars::free_aside_path(path, ".orphan_", now()), engine::dump_compact(left.taken()));
+    if (!commit(step)) {
+        left.undo();
         return kSaveFailed;
     }
+    left.done();
+    if (!left.taken().empty())
+        engine::log_print(fmt("[perbaikan] %s: pesanan pasar, tempat guild atau lahan nama lama disisihkan",
+                              {LogText::clean(name)}));
     engine::log_print(fmt("[karakter] %s membuat %s", {s->user, name}));
     return "";
 }
@@ -714,28 +762,39 @@ std::string ServerCore::char_delete(int peer, std::string_view name) {
             break;
         }
     }
-    // The file goes aside first, so a failure at either step can be undone and reported, and
-    // a crash in between leaves an entry without a file, which start-up drops. A file of
-    // another account under that name (left by a crash) only loses this stale entry.
+    // The account's entry, the file (moved aside) and what the name holds in the market, a
+    // guild and rented land all go in one step. A file of another account under that name
+    // (left by an old crash) only loses this stale entry.
     const std::string path = char_path(name);
-    char_writes_.settle(path);  // the file is read and moved aside below
-    const Json rec = engine::load_json_file(path).value_or(Json());
-    const bool foreign = rec.is_object() && engine::json_str(rec, "owner", "") != s->user;
+    if (!char_writes_.settle(path)) return kSaveFailed;  // the file is read and moved aside below
+    const std::optional<Json> rec = engine::load_json_file(path);
+    const bool foreign = rec && rec->is_object() && engine::json_str(*rec, "owner", "") != s->user;
+    FileStep step("char.delete");
+    step.write(acc.path_of(s->user), Accounts::file_text(a));
+    CharAside held(*this, std::string(name));
     std::string aside;
     if (!foreign && engine::file_exists(path)) {
         // Never overwrite an earlier copy deleted in the same second.
         aside = DeletedChars::free_aside_path(path, ".deleted_", now());
-        if (!engine::rename_file(path, aside)) {
-            engine::log_error("Gagal menulis " + aside);
-            return kSaveFailed;
+        held.take(step);
+        step.move(path, aside);
+        if (!held.taken().empty()) {
+            if (rec && rec->is_object()) {
+                Json copy = *rec;
+                copy[CharAside::KEY] = held.taken();
+                step.write(aside, engine::dump_compact(copy));
+            } else {
+                // An unreadable record keeps its text; what it held lies beside it.
+                step.write(aside + "." + CharAside::KEY, engine::dump_compact(held.taken()));
+            }
         }
     }
-    if (!acc.save_acc(a)) {
-        if (!aside.empty()) engine::rename_file(aside, path);
+    if (!commit(step)) {
+        held.undo();
         return kSaveFailed;
     }
+    held.done();
     if (!aside.empty()) deleted_.added(s->user, std::filesystem::path(aside).filename().string());
-    if (!foreign) guilds.remove_char(name);
     engine::log_print(fmt("[karakter] %s menghapus %s", {s->user, std::string(name)}));
     return "";
 }
@@ -751,10 +810,11 @@ Json ServerCore::play(int peer, std::string_view name) {
         return Json{{"err", "Karakter sedang online."}};
     }
     // An accepted save not yet on disk goes out before any record is read back.
-    flush_save(*s);
+    if (!flush_save(*s)) return Json{{"err", std::string(kSaveFailed)}};
     Json rec = load_char(name);
     if (rec.empty()) return Json{{"err", "Data karakter rusak. Hubungi admin."}};
     if (engine::json_str(rec, "owner", "") != s->user) return Json{{"err", "Karakter tidak ditemukan di akunmu."}};
+    if (rec.contains(CharAside::KEY) && !restore_aside(rec)) return Json{{"err", std::string(kSaveFailed)}};
 
     // Switching characters frees the old name.
     if (!s->char_name.empty() && engine::ascii_lower(s->char_name) != key) {
@@ -785,6 +845,26 @@ Json ServerCore::play(int peer, std::string_view name) {
     combat.refresh_stats(*s, false);
     online_chars[key] = peer;
     return Json{{"char", summary(rec)}, {"save", s->save}};
+}
+
+// A deleted copy brought back: what its name held when it was deleted comes back with it.
+bool ServerCore::restore_aside(Json& rec) {
+    const std::string name = engine::json_str(rec, "name", "");
+    CharAside held(*this, name);
+    FileStep step("char.restore");
+    held.give(rec[CharAside::KEY], step);
+    Json back = rec;
+    back.erase(CharAside::KEY);
+    step.write(char_path(name), engine::dump_compact(back));
+    if (!commit(step)) {
+        held.undo();
+        return false;
+    }
+    held.done();
+    rec = std::move(back);
+    engine::log_print(fmt("[karakter] %s kembali: pesanan pasar, tempat guild dan lahannya dikembalikan",
+                          {LogText::clean(name)}));
+    return true;
 }
 
 void ServerCore::update_cap(PlayerSession& s) {

@@ -17,6 +17,7 @@
 #include "server/accounts.hpp"
 #include "server/action_checks.hpp"
 #include "server/background_writes.hpp"
+#include "server/commit_journal.hpp"
 #include "server/combat.hpp"
 #include "server/deleted_chars.hpp"
 #include "server/guilds.hpp"
@@ -122,6 +123,10 @@ public:
     // session's accepted save (the server's own values kept), and the next client save is
     // measured against it.
     void state_changed(int peer);
+    // The save that state(peer) stands for, the server's own values kept.
+    Json state_save(int peer) const;
+    // `save` becomes the session's accepted save; `on_disk`: its character file holds it.
+    void take_state_save(int peer, Json save, bool on_disk);
 
     // --- character files ----------------------------------------------------------
     // Empty when the name breaks the character name rule.
@@ -138,6 +143,16 @@ public:
     void flush_save_soon(PlayerSession& s);
     // Flushes every dirty session, for a stopping process; false when a write failed.
     bool shutdown_flush();
+    // The character's record as it would be with `save`; none when it has no file.
+    std::optional<std::string> char_text_with(std::string_view name, const Json& save) const;
+    // A step that changes several files: all of them or none, also across a crash at any
+    // instant. Saves still queued for those files are written first. False when a write
+    // failed: nothing changed, and the step must fail and say so.
+    bool commit(const FileStep& step);
+    // The same, with the characters of `peers` (their states as the step changed them)
+    // written too; on success their sessions take those saves.
+    bool commit_chars(FileStep& step, const std::vector<int>& peers);
+    const CommitJournal& journal() const { return journal_; }
 
     // --- cheat log -----------------------------------------------------------------
     void log_cheat(int peer, std::string_view what) override;
@@ -176,10 +191,13 @@ public:
     struct Spend {
         Json reply;
         std::function<void()> apply;
+        // Other files that change with the account: path and new text.
+        std::vector<std::pair<std::string, std::string>> files = {};
     };
     using SpendFn = std::function<Spend(int peer, Json& account, const Json& args)>;
-    // A kind that may change the account: written when the reply is ok, then `apply` runs;
-    // a failed write answers not ok and nothing changes.
+    // A kind that may change the account: written when the reply is ok (in one step with
+    // the spend's other files), then `apply` runs; a failed write answers not ok and
+    // nothing changes.
     void add_spend_request(std::string kind, SpendFn fn);
     static constexpr const char* kSaveFailed = "Gagal menyimpan data. Coba lagi nanti.";
     bool on_dungeon_floor(Tile tile) const;
@@ -212,6 +230,9 @@ private:
     void server_values(const PlayerSession& s, Json& save) const;
     // `merged` becomes the session's accepted save at `t`, with the stats that follow from it.
     void accept(PlayerSession& s, Json merged, double t);
+    // Puts back what a deleted copy brought back to its file had aside; false when the
+    // files could not be written.
+    bool restore_aside(Json& rec);
     // One character creation or deletion from the session's bucket; false when it is empty.
     bool take_char_op(PlayerSession& s);
     Json refuse_login(const std::string& user, const std::string& ip, const std::string& msg);
@@ -222,6 +243,8 @@ private:
     // Session saves on their way to the character files; destroyed after the parts that
     // may still save through it.
     mutable BackgroundWrites char_writes_{engine::kModeOwnerOnly};
+    // Made (and an interrupted step finished) before any part reads its files.
+    CommitJournal journal_;
 
     // A password hash made on a worker for the login being answered right now.
     struct Prehash {

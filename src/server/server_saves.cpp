@@ -86,12 +86,23 @@ void ServerCore::accept(PlayerSession& s, Json merged, double t) {
     if (s.cs) combat.refresh_stats(s, true);
 }
 
-void ServerCore::state_changed(int peer) {
+void ServerCore::state_changed(int peer) { take_state_save(peer, state_save(peer), false); }
+
+Json ServerCore::state_save(int peer) const {
+    auto it = sessions.find(peer);
+    if (it == sessions.end() || !it->second.state) return Json::object();
+    Json merged = it->second.state->to_dict();
+    server_values(it->second, merged);
+    return merged;
+}
+
+void ServerCore::take_state_save(int peer, Json save, bool on_disk) {
     PlayerSession* s = find_session(peer);
     if (!s || !s->state) return;
-    Json merged = s->state->to_dict();
-    server_values(*s, merged);
-    accept(*s, std::move(merged), nowf());
+    accept(*s, std::move(save), nowf());
+    if (!on_disk) return;
+    s->disk_dirty = false;
+    s->disk_t = nowf();
 }
 
 bool ServerCore::on_dungeon_floor(Tile tile) const { return world && world->on_dungeon_floor(tile); }

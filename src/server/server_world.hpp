@@ -59,6 +59,11 @@ public:
     virtual std::string land_owner(int64_t /*land*/) const { return {}; }
     // Stores the lease and tells every player.
     virtual void set_land_owner(int64_t /*land*/, const std::string& /*char_name*/, int64_t /*until*/) {}
+    // The lease file's path and its text when it holds `owners` (land_owners' form), so a
+    // step can write it together with other files; none where leases are kept elsewhere.
+    virtual std::optional<std::pair<std::string, std::string>> lease_file(const Json& /*owners*/) const {
+        return std::nullopt;
+    }
     // Item id and count pairs a new tenant is handed.
     virtual std::vector<std::pair<int64_t, int64_t>> farm_kit() const { return {}; }
     // --- the monsters, for server combat (a world without monsters keeps the defaults) ---

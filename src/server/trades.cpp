@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/inventory.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
@@ -166,16 +167,25 @@ Json Trades::exchange(State& st) {
         cancel_for(a, "Trade dibatalkan: " + why);
         return refused(why);
     }
-    const TradeExchange::Result r = TradeExchange::run({core_.state(a), name_of(a), st.offer[a]},
-                                                       {core_.state(b), name_of(b), st.offer[b]});
+    Inventory& inv_a = core_.state(a);
+    Inventory& inv_b = core_.state(b);
+    const auto bag_a = inv_a.bag, bag_b = inv_b.bag;
+    const int64_t gold_a = inv_a.gold, gold_b = inv_b.gold;
+    const TradeExchange::Result r =
+        TradeExchange::run({inv_a, name_of(a), st.offer[a]}, {inv_b, name_of(b), st.offer[b]});
     if (!r.fail.empty()) {
         fail_note(st, r.fail);
         return refused("");
     }
-    // Both characters changed in this one step: both saves and files follow at once.
-    for (int p : {a, b}) {
-        core_.state_changed(p);
-        if (PlayerSession* s = core_.find_session(p)) core_.flush_save(*s);
+    // Both characters changed in this one step: both files change together or not at all.
+    FileStep step("trade");
+    if (!core_.commit_chars(step, {a, b})) {
+        inv_a.bag = bag_a;
+        inv_b.bag = bag_b;
+        inv_a.gold = gold_a;
+        inv_b.gold = gold_b;
+        fail_note(st, ServerCore::kSaveFailed);
+        return refused("");
     }
     log(st, r);
     const State was = st;  // `st` goes with the trade

@@ -6,6 +6,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,6 +67,10 @@ public:
     }
     virtual std::string land_owner(int /*land*/) const { return {}; }
     virtual void set_land_owner(int /*land*/, const std::string& /*char_name*/, int64_t /*until*/) {}
+    // The lease file's path and text when it holds `owners`; none without one.
+    virtual std::optional<std::pair<std::string, std::string>> lease_file(const engine::Json& /*owners*/) const {
+        return std::nullopt;
+    }
     virtual std::vector<std::pair<int64_t, int64_t>> farm_kit() const { return {}; }
     // A client's harvest hit that the authority accepted.
     virtual void node_hit(engine::Cell /*c*/) {}

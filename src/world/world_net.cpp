@@ -420,6 +420,11 @@ void WorldNet::set_land_owner(int64_t land, const std::string& char_name, int64_
     if (const std::optional<int> id = land_id(land); a && id) a->set_land_owner(*id, char_name, until);
 }
 
+std::optional<std::pair<std::string, std::string>> WorldNet::lease_file(const Json& owners) const {
+    const WorldActivities* a = world_.activities();
+    return a ? a->lease_file(owners) : std::nullopt;
+}
+
 std::vector<std::pair<int64_t, int64_t>> WorldNet::farm_kit() const {
     const WorldActivities* a = world_.activities();
     return a ? a->farm_kit() : std::vector<std::pair<int64_t, int64_t>>{};

@@ -72,6 +72,7 @@ public:
     Json land_quote(std::string_view char_name, int64_t land, const std::string& plan) const override;
     std::string land_owner(int64_t land) const override;
     void set_land_owner(int64_t land, const std::string& char_name, int64_t until) override;
+    std::optional<std::pair<std::string, std::string>> lease_file(const Json& owners) const override;
     std::vector<std::pair<int64_t, int64_t>> farm_kit() const override;
     std::optional<ServerMonster> server_monster(int64_t net_id) const override;
     void hit_monster(int64_t net_id, int peer, double dmg) override;

@@ -312,6 +312,28 @@ TEST_F(InventorySaveTest, WrongTypesKeepTheDefaults) {
     EXPECT_GT(inv.level, 1);
 }
 
+TEST_F(InventorySaveTest, NegativeGoldAndCountsInARecordAreReadAsNothing) {
+    const struct {
+        Json rec;
+        int64_t gold, xp, farm_xp;
+    } cases[] = {
+        {{{"gold", -100}}, 0, 0, 0},
+        {{{"gold", -1e300}, {"xp", -5}, {"farm_xp", -7}}, 0, 0, 0},
+        {{{"gold", 1e300}}, INT64_MAX, 0, 0},  // saturated, never wrapped below zero
+        {{{"gold", 250}, {"xp", 9}, {"farm_xp", 3}}, 250, 9, 3},
+    };
+    for (const auto& c : cases) {
+        Json rec = c.rec;
+        rec["bag"] = Json::array({Json{{"id", 1}, {"n", -4}}, Json{{"id", 1}, {"n", 5000}}});
+        inv.load_from_dict(summary(), rec);
+        EXPECT_EQ(inv.gold, c.gold) << rec.dump();
+        EXPECT_EQ(inv.xp, c.xp) << rec.dump();
+        EXPECT_EQ(inv.farm_xp, c.farm_xp) << rec.dump();
+        EXPECT_FALSE(inv.bag[0].has_value());
+        EXPECT_EQ(inv.bag[1], cell(1, Inventory::STACK_MAX, -1));
+    }
+}
+
 TEST_F(InventorySaveTest, OldIdsAndGatheringLevelsConvert) {
     struct Id {
         int64_t old_id, new_id;

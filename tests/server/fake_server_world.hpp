@@ -1,6 +1,7 @@
 #pragma once
 // A world for the server rules without a map: every answer is a field a test sets.
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,7 +43,19 @@ struct FakeServerWorld : ServerWorld {
         return it == loot.end() ? Json::array() : it->second;
     }
     void node_hit(Tile c) override { hits.push_back(c); }
-    Json land_owners() const override { return owners; }
+    // The leases as the world keeps them: `owners` when a test sets it, else the tenants.
+    Json land_owners() const override {
+        if (!owners.is_null()) return owners;
+        Json out = Json::object();
+        for (const auto& [land, t] : tenants) out[std::to_string(land)] = Json{{"owner", t.first}, {"until", t.second}};
+        return out;
+    }
+    // Where a step writes the leases with other files; empty: the world keeps them elsewhere.
+    std::string lease_path;
+    std::optional<std::pair<std::string, std::string>> lease_file(const Json& leases) const override {
+        if (lease_path.empty()) return std::nullopt;
+        return std::pair{lease_path, leases.dump()};
+    }
     double pvp_num(std::string_view k, double def) const override {
         auto it = pvp.find(k);
         return it == pvp.end() ? def : it->second;

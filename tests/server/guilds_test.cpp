@@ -197,8 +197,8 @@ TEST_F(GuildsTest, FoundingCleansTheNameRefusesCaseTwinsAndCostsThePrice) {
 }
 
 TEST_F(GuildsTest, AFailedWriteCostsNothingAndKeepsTheChangeInMemory) {
-    // A folder where the account's temporary file goes: the account cannot be written.
-    const std::string acc_tmp = core->acc.path_of(user(2)) + ".tmp";
+    // A folder where the account's new text goes: the account cannot be written.
+    const std::string acc_tmp = CommitJournal::staged_path(core->acc.path_of(user(2)), "guild.create");
     engine::make_dirs(acc_tmp);
     Json r = guild(2, {{"op", "create"}, {"name", "Naga"}});
     EXPECT_FALSE(r["ok"].get<bool>());

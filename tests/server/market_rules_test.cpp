@@ -25,7 +25,10 @@ struct Recorder : MarketEvents {
     std::vector<std::pair<std::string, std::string>> notes;
     std::vector<std::string> lines;
     int64_t now() const override { return t; }
-    void commit(MarketTrader&) override { ++commits; }
+    std::string commit(MarketTrader&, const std::string&, bool) override {
+        ++commits;
+        return {};
+    }
     void notify(const std::string& owner, const std::string& text) override { notes.emplace_back(owner, text); }
     void log(const std::string& line) override { lines.push_back(line); }
     void book_changed() override { ++writes; }

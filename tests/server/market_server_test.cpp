@@ -3,7 +3,11 @@
 // restart, and the expiry pass on the tick.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/items.hpp"
+#include "fake_server_world.hpp"
+#include "server/background_writes.hpp"
 #include "server_fixture.hpp"
 
 namespace tavri::test {
@@ -95,6 +99,97 @@ TEST_F(MarketServerTest, TheTickRefundsExpiredOrdersOncePerMinute) {
     clock.advance(20);
     EXPECT_TRUE(core->market.tick());
     EXPECT_TRUE(core->market.book().orders.empty());
+}
+
+TEST_F(MarketServerTest, AFailedSettlingWriteFailsTheMarketStep) {
+    ASSERT_TRUE(market(2, {{"op", "post_sell"}, {"item", POTION}, {"n", 10}, {"price", 30}}).value("ok", false));
+    // Budi's periodic save is on its way to the disk, which refuses it for now.
+    const std::string budi = core->char_path("Budi");
+    const std::string blocker = budi + BackgroundWrites::TMP_SUFFIX;
+    ASSERT_TRUE(engine::make_dirs(blocker));
+    core->flush_save_soon(core->session(3));
+    const size_t lines = link->sys_lines(2).size();
+
+    Json r = market(3, {{"op", "buy"}, {"oid", "1"}, {"n", 4}});
+    EXPECT_FALSE(r.value("ok", true)) << r.dump();
+    EXPECT_EQ(r["msg"], "Gagal menyimpan data. Coba lagi nanti.");
+    EXPECT_EQ(core->market.book().orders.at("1").n, 10);
+    EXPECT_TRUE(core->market.book().claims_of("rana").empty());
+    EXPECT_EQ(core->state(3).gold, 1000);
+    EXPECT_EQ(core->state(3).bag_count(POTION), 0);
+    EXPECT_EQ(core->sessions.at(3).save["gold"], 1000);
+    EXPECT_EQ(book_file()["orders"]["1"]["n"], 10);
+    EXPECT_EQ(link->sys_lines(2).size(), lines);  // no sale was told
+    const std::string log = engine::read_text(engine::user_path("server/market_log.txt")).value_or("");
+    EXPECT_EQ(log.find("BELI Budi"), std::string::npos);
+
+    // Once the disk takes writes again the step goes through, and the older save queued
+    // before it never lands after it.
+    std::filesystem::remove_all(blocker);
+    r = market(3, {{"op", "buy"}, {"oid", "1"}, {"n", 4}});
+    ASSERT_TRUE(r.value("ok", false)) << r.dump();
+    core.reset();
+    const Json on_disk = engine::load_json_file(budi).value_or(Json());
+    EXPECT_EQ(on_disk["save"]["gold"], 880);
+    EXPECT_EQ(on_disk["save"]["bag"][0]["n"], 4);
+}
+
+TEST_F(MarketServerTest, ANewCharacterNamedLikeADeletedOneGetsNoClaimOrderGuildOrLand) {
+    FakeServerWorld world;
+    world.lease_path = engine::user_path("world_land.json");
+    world.now = core->now();
+    world.tenants[3] = {"Rana", core->now() + 86400};
+    core->world = &world;
+    Json a = core->acc.load_acc("budi");
+    a["platinum"] = 1000;
+    ASSERT_TRUE(core->acc.save_acc(a));
+    ASSERT_TRUE(core->request(3, "guild", {{"op", "create"}, {"name", "Serikat"}})["ok"].get<bool>());
+    ASSERT_TRUE(core->request(3, "guild", {{"op", "invite"}, {"name", "Rana"}})["ok"].get<bool>());
+    ASSERT_TRUE(core->request(2, "guild", {{"op", "accept"}})["ok"].get<bool>());
+    ASSERT_TRUE(market(2, {{"op", "post_sell"}, {"item", POTION}, {"n", 10}, {"price", 30}}).value("ok", false));
+    ASSERT_TRUE(market(3, {{"op", "buy"}, {"oid", "1"}, {"n", 4}}).value("ok", false));
+    ASSERT_EQ(core->market.book().claims_of("rana").size(), 1u);
+
+    core->on_left(2);
+    auth(2, "login", "rana", "geheim123");
+    ASSERT_EQ(core->char_delete(2, "Rana"), "");
+    EXPECT_TRUE(core->market.book().claims_of("rana").empty());
+    EXPECT_EQ(core->market.book().orders_of("rana"), 0);
+    EXPECT_EQ(core->guilds.guild_name_of("Rana"), "");
+    EXPECT_EQ(world.land_owner(3), "");
+    // The book, the guild file and the leases on disk say the same.
+    EXPECT_FALSE(book_file()["claims"].contains("rana"));
+    EXPECT_EQ(engine::load_json_file(world.lease_path).value_or(Json())["3"]["owner"], "");
+
+    playing(4, "kaya", "Rana");
+    EXPECT_EQ(market(4, {{"op", "claims"}})["claims"], Json::array());
+    EXPECT_EQ(market(4, {{"op", "mine"}})["rows"], Json::array());
+    EXPECT_FALSE(market(4, {{"op", "take_all"}}).value("ok", true));
+    EXPECT_EQ(core->guilds.guild_name_of("Rana"), "");
+    EXPECT_EQ(world.land_owner(3), "");
+
+    // The old Rana brought back by the operator gets what it had, where it still can.
+    core->on_left(4);
+    auth(4, "login", "kaya", "geheim123");
+    ASSERT_EQ(core->char_delete(4, "Rana"), "");
+    std::string copy;
+    for (const std::string& f : engine::list_dir(core->char_dir()))
+        if (f.find(".deleted_") != std::string::npos &&
+            engine::json_str(engine::load_json_object(core->char_dir() + "/" + f), "owner", "") == "rana")
+            copy = core->char_dir() + "/" + f;
+    ASSERT_FALSE(copy.empty());
+    ASSERT_TRUE(engine::rename_file(copy, core->char_path("Rana")));
+    a = core->acc.load_acc("rana");
+    a["chars"].push_back("Rana");
+    ASSERT_TRUE(core->acc.save_acc(a));
+    ASSERT_FALSE(core->play(2, "Rana").contains("err"));
+    ASSERT_EQ(core->market.book().claims_of("rana").size(), 1u);
+    EXPECT_EQ(core->market.book().claims_of("rana")[0].gold, 116);
+    EXPECT_EQ(core->market.book().orders_of("rana"), 1);
+    EXPECT_EQ(core->guilds.guild_name_of("Rana"), "Serikat");
+    EXPECT_EQ(world.land_owner(3), "Rana");
+    EXPECT_FALSE(core->load_char("Rana").contains("aside"));
+    core->world = nullptr;
 }
 
 TEST_F(MarketServerTest, AnUnreadableBookGoesAsideInsteadOfUnderTheNextWrite) {

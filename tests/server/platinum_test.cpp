@@ -125,12 +125,12 @@ TEST_F(PlatinumTest, AFailedAccountWriteChangesNothing) {
     set_account({{"platinum", 1000}});
     const Json before = account();
     const std::string path = core->acc.path_of("ani");
-    ASSERT_TRUE(engine::make_dirs(path + ".tmp"));
     for (const auto& [kind, args] : std::vector<std::pair<std::string, Json>>{
              {"premium", {{"id", "premium_30"}}},
              {"wh_tab", Json::object()},
              {"buy_skin", {{"id", "ksatria_merah"}}},
              {"rent", {{"land", 3}, {"plan", "bulan"}}}}) {
+        ASSERT_TRUE(engine::make_dirs(CommitJournal::staged_path(path, "spend." + kind)));
         Json r = ask(kind, args);
         EXPECT_FALSE(r["ok"].get<bool>()) << kind;
         EXPECT_EQ(r["msg"], ServerCore::kSaveFailed) << kind;

@@ -377,17 +377,20 @@ namespace {
 
 constexpr const char* kSaveFailed = "Gagal menyimpan data. Coba lagi nanti.";
 
-// A folder where the temporary file must go makes the atomic write fail.
-void block_write(const std::string& path) { engine::make_dirs(path + ".tmp"); }
+// A folder where a step stages the file's new text makes that step fail.
+void block_write(const std::string& path, const char* step) {
+    engine::make_dirs(CommitJournal::staged_path(path, step));
+}
 
 TEST_F(CharsTest, FailedWritesAreReportedAndLeaveNothingHalfDone) {
     join(2, "gagal");
-    block_write(core->char_path("Tulis"));
+    block_write(core->char_path("Tulis"), "char.create");
     EXPECT_EQ(core->char_create(2, "Tulis", Json::object()), kSaveFailed);
     EXPECT_EQ(core->acc.load_acc("gagal")["chars"], Json::array());
 
     ASSERT_EQ(core->char_create(2, "Hapus", Json::object()), "");
-    block_write(core->acc.path_of("gagal"));
+    block_write(core->acc.path_of("gagal"), "char.create");
+    block_write(core->acc.path_of("gagal"), "char.delete");
     EXPECT_EQ(core->char_create(2, "Lagi", Json::object()), kSaveFailed);
     EXPECT_FALSE(engine::file_exists(core->char_path("Lagi"))) << "the name is not held hostage";
     EXPECT_EQ(core->char_delete(2, "Hapus"), kSaveFailed);

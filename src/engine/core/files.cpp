@@ -70,13 +70,12 @@ bool append_text(const std::string& path, std::string_view text, unsigned mode) 
     return write_with_flags(path, text, O_CREAT | O_APPEND, mode);
 }
 
-bool write_atomic(const std::string& path, std::string_view text, unsigned mode) {
-    const std::string tmp = path + ".tmp";
+bool write_synced(const std::string& path, std::string_view text, unsigned mode) {
     // A leftover from a crash would keep its old mode through O_TRUNC.
-    ::unlink(tmp.c_str());
-    int fd = ::open(tmp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
+    ::unlink(path.c_str());
+    int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
-        log_warning("cannot write " + tmp + ": " + std::strerror(errno));
+        log_warning("cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     bool ok = write_all(fd, text);
@@ -89,12 +88,18 @@ bool write_atomic(const std::string& path, std::string_view text, unsigned mode)
         ok = false;
         err = errno;
     }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
     if (!ok) {
-        log_warning("cannot save " + path + ": " + std::strerror(err));
+        log_warning("cannot write " + path + ": " + std::strerror(err));
+        ::unlink(path.c_str());
+    }
+    return ok;
+}
+
+bool write_atomic(const std::string& path, std::string_view text, unsigned mode, std::string_view tmp_suffix) {
+    const std::string tmp = path + std::string(tmp_suffix);
+    if (!write_synced(tmp, text, mode)) return false;
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        log_warning("cannot save " + path + ": " + std::strerror(errno));
         ::unlink(tmp.c_str());
         return false;
     }

@@ -15,10 +15,15 @@ constexpr unsigned kModeOwnerOnly = 0600;
 // nullopt when the file is missing or unreadable.
 std::optional<std::string> read_text(const std::string& path);
 bool write_text(const std::string& path, std::string_view text);
-// Writes path.tmp, flushes and fsyncs it, then renames it over path. On failure a warning
-// is logged, false returned and the old file left as it was. The file is born with `mode`
-// (less the umask), so a private file is never readable by others, not even for a moment.
-bool write_atomic(const std::string& path, std::string_view text, unsigned mode = kModeShared);
+// Writes path.tmp (path + `tmp_suffix`), flushes and fsyncs it, then renames it over path.
+// On failure a warning is logged, false returned and the old file left as it was. The file
+// is born with `mode` (less the umask), so a private file is never readable by others, not
+// even for a moment. Two writers of one path at once each need a suffix of their own.
+bool write_atomic(const std::string& path, std::string_view text, unsigned mode = kModeShared,
+                  std::string_view tmp_suffix = ".tmp");
+// Writes a new file at path (replacing one there) and fsyncs it; on failure a warning is
+// logged and nothing is left at path.
+bool write_synced(const std::string& path, std::string_view text, unsigned mode = kModeShared);
 // `mode` applies when the file is created.
 bool append_text(const std::string& path, std::string_view text, unsigned mode = kModeShared);
 // mkdir -p; true when the folder exists afterwards.

@@ -32,11 +32,15 @@ void usage(std::FILE* to) {
                  "                 [--seconds S]\n"
                  "       tavri-bot --bots N [--server HOST:PORT] [--cert FILE] [--user PREFIX] [--password TEXT]\n"
                  "                 [--login] [--spread TILES] [--fight] [--near X,Y] [--seconds S] [--report FILE] [--cheat MODE]\n"
-                 "                 [--reconnect] [--roam TILES] [--settle S] [--final-saves]\n"
+                 "                 [--reconnect] [--roam TILES] [--settle S] [--final-saves] [--threads T]\n"
+                 "                 [--login-seconds L]\n"
                  "  --bots runs N players in this process: each registers PREFIX<i> (or logs in with\n"
                  "  --login), makes or plays character Bot<i>, walks, chats and sends its save; once all\n"
                  "  are in it measures S seconds (default 10) and prints one JSON report (or writes FILE);\n"
                  "  --spread starts them within TILES of the map's start instead of all over the map.\n"
+                 "  --threads shares the bots out among T threads (default: one per 400 bots, at most\n"
+                 "  half the machine's cores); --login-seconds gives them L seconds to get in (default:\n"
+                 "  120, or 0.06 per bot when more); the report names every bot that did not, and why.\n"
                  "  --cheat makes every bot (one without --bots) cheat while it plays, once a second:\n"
                  "  speed, teleport, save-key, far-loot, pvp-range, splash or nan (the last two walk to a\n"
                  "  monster and send their hits at it).\n"
@@ -74,7 +78,8 @@ struct Options {
     double seconds = 1;
     bool save_pos = false, resume = false;
     int64_t save_x = 0, save_y = 0;
-    int bots = 0, spread = 0;
+    int bots = 0, spread = 0, threads = 0;
+    double login_seconds = 0;
     bool login = false;
     std::string report;
     std::string cheat;
@@ -139,6 +144,8 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--resume") o.resume = true;
         else if (a == "--bots") { if (!value(v)) return false; o.bots = std::atoi(v.c_str()); if (o.bots < 1) return false; }
         else if (a == "--login") o.login = true;
+        else if (a == "--threads") { if (!value(v)) return false; o.threads = std::atoi(v.c_str()); if (o.threads < 1) return false; }
+        else if (a == "--login-seconds") { if (!value(v)) return false; o.login_seconds = std::atof(v.c_str()); if (!(o.login_seconds > 0)) return false; }
         else if (a == "--spread") { if (!value(v)) return false; o.spread = std::atoi(v.c_str()); }
         else if (a == "--report") { if (!value(o.report)) return false; }
         else if (a == "--cheat") { if (!value(o.cheat) || !tavri::BotCheat::parse(o.cheat)) return false; if (o.bots == 0) o.bots = 1; }
@@ -181,6 +188,8 @@ int run_swarm(const Options& o) {
     raise_file_limit();
     tavri::BotSwarm::Settings s;
     s.bots = o.bots;
+    s.threads = o.threads > 0 ? o.threads : tavri::BotSwarm::threads_for(o.bots);
+    s.login_limit = o.login_seconds;
     s.seconds = o.seconds > 1 ? o.seconds : 10;
     s.bot.host = o.host;
     s.bot.port = o.port;

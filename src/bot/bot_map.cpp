@@ -31,12 +31,17 @@ bool BotMap::load(std::string* error) {
 
 bool BotMap::walkable(Tile t) const {
     const engine::Cell c{t.x, t.y};
+    const std::shared_lock lock(mu_);
     return grid_.ground_tiles.contains(c) && !grid_.blocked.contains(c) && !refused_.contains({t.x, t.y});
 }
 
-void BotMap::refuse(Tile t) { refused_.insert({t.x, t.y}); }
+void BotMap::refuse(Tile t) {
+    const std::unique_lock lock(mu_);
+    refused_.insert({t.x, t.y});
+}
 
 Tile BotMap::spot(size_t i, int radius) {
+    const std::unique_lock lock(mu_);
     if (radius > 0 && radius != near_radius_) {
         near_radius_ = radius;
         near_.clear();

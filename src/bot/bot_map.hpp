@@ -1,6 +1,8 @@
 #pragma once
 // The cells a load bot may walk on, read from the packaged map.
+#include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +13,8 @@
 namespace tavri {
 
 // The map's ground cells that nothing blocks, as the server's movement check reads them,
-// and a list of them to start from. Loaded once and shared by every bot.
+// and a list of them to start from. Loaded once and shared by every bot, on whichever of
+// the swarm's threads drives it.
 class BotMap {
 public:
     // False (with the reason) when the packaged map cannot be read.
@@ -28,6 +31,8 @@ public:
     size_t size() const { return cells_.size(); }
 
 private:
+    // Guards what the bots change as they play: the refused cells and the start area.
+    mutable std::shared_mutex mu_;
     WalkGrid grid_;
     Tile start_;
     std::vector<Tile> cells_;

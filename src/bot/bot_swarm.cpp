@@ -1,6 +1,7 @@
 #include "bot/bot_swarm.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -16,102 +17,198 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
+double unix_now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[static_cast<size_t>(std::floor(p * static_cast<double>(v.size() - 1)))];
 }
 
+bool on_its_way_in(LoadBot::Phase p) {
+    return p == LoadBot::Phase::logging_in || p == LoadBot::Phase::choosing || p == LoadBot::Phase::entering;
+}
+
+// Why a bot is not playing, in words for the report.
+std::string reason(const LoadBot& b) {
+    switch (b.phase()) {
+    case LoadBot::Phase::waiting: return "not started before the login limit";
+    case LoadBot::Phase::logging_in: return "still logging in at the login limit";
+    case LoadBot::Phase::choosing: return "still choosing its character at the login limit";
+    case LoadBot::Phase::entering: return "still entering the world at the login limit";
+    case LoadBot::Phase::reconnecting: return "reconnecting";
+    case LoadBot::Phase::failed: return b.why().empty() ? "failed" : b.why();
+    case LoadBot::Phase::playing: break;
+    }
+    return "";
+}
+
+void add_one(engine::Json& counts, const std::string& key) { counts[key] = counts.value(key, 0) + 1; }
+
 }  // namespace
+
+// What the threads and the caller share while a swarm runs. The caller moves the stage on;
+// each thread does that stage's step for its own bots and says so.
+struct BotSwarm::Race {
+    enum Stage { logging_in, measuring, quiet, viewing, saving, done };
+    Clock::time_point t0 = Clock::now();
+    std::atomic<int> stage{logging_in};
+    std::atomic<int> in_flight{0};  // bots whose login is under way, all threads together
+    int in_flight_limit = 1;
+
+    // One more login may start when fewer than the limit are under way.
+    bool take_place() {
+        int n = in_flight.load();
+        while (n < in_flight_limit)
+            if (in_flight.compare_exchange_weak(n, n + 1)) return true;
+        return false;
+    }
+};
+
+// One thread's share of the bots and what it tells the caller about them.
+struct BotSwarm::Crew {
+    size_t from = 0, to = 0;
+    std::atomic<int> acted{Race::logging_in};  // the last stage whose step it has done
+    std::atomic<bool> settled{false};          // all started, and playing or failed
+    std::atomic<bool> answered{false};         // no final save of the share still waits for its word
+    std::vector<BotView> views;                // taken at the end of the quiet spell
+    std::thread thread;
+};
+
+double BotSwarm::login_limit_for(int bots) { return std::max(120.0, 0.06 * bots); }
+
+int BotSwarm::threads_for(int bots) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // A few hundred bots keep one thread busy; half the machine is left to the server.
+    return std::clamp((bots + 399) / 400, 1, std::max(1, std::min(8, cores / 2)));
+}
 
 BotSwarm::BotSwarm(Settings s) : s_(std::move(s)) {}
 
+BotSwarm::~BotSwarm() = default;
+
 bool BotSwarm::ready(std::string* why) { return map_.load(why); }
 
-void BotSwarm::poll_all(double dt, double now) {
-    if (s_.beside) s_.beside(dt);
-    for (auto& b : bots_) b->poll(dt, now);
-}
-
-void BotSwarm::run_for(double limit, const std::function<bool()>& done) {
-    const double from = seconds_since(t0_);
-    while (seconds_since(t0_) - from < limit && !(done && done())) {
-        const double now = seconds_since(t0_);
-        poll_all(now - last_, now);
-        last_ = now;
+void BotSwarm::drive(Crew& crew, Race& race) {
+    std::vector<char> holds_place(crew.to - crew.from, 0);
+    size_t next = crew.from;  // the first of the share not started yet
+    double last = seconds_since(race.t0);
+    for (int stage; (stage = race.stage.load()) != Race::done;) {
+        const double now = seconds_since(race.t0);
+        if (stage == Race::logging_in) {
+            for (; next < crew.to && race.take_place(); ++next) {
+                holds_place[next - crew.from] = 1;
+                bots_[next]->start();
+            }
+        }
+        if (stage != crew.acted.load()) {
+            for (size_t i = crew.from; i < crew.to; ++i) {
+                LoadBot& b = *bots_[i];
+                if (stage == Race::measuring) b.reset_figures();
+                else if (stage == Race::quiet) b.stop_moving();
+                else if (stage == Race::viewing) crew.views.push_back(b.view());
+                else if (stage == Race::saving) b.send_final_save();
+            }
+            if (stage == Race::saving) crew.answered.store(false);
+            crew.acted.store(stage);
+        }
+        bool busy = stage == Race::logging_in && next < crew.to, waiting = false;
+        for (size_t i = crew.from; i < crew.to; ++i) {
+            LoadBot& b = *bots_[i];
+            b.poll(now - last, now);
+            if (holds_place[i - crew.from] && b.phase() != LoadBot::Phase::logging_in) {
+                holds_place[i - crew.from] = 0;
+                race.in_flight.fetch_sub(1);
+            }
+            busy = busy || on_its_way_in(b.phase());
+            waiting = waiting || (stage == Race::saving && b.final_fate() == Net::FinalSave::waiting);
+        }
+        crew.settled.store(!busy);
+        if (stage == Race::saving) crew.answered.store(!waiting);
+        last = now;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
 BotSwarm::Json BotSwarm::run() {
-    t0_ = Clock::now();
-    const auto t0 = t0_;
-    double last = 0, next_start = 0;
+    bots_.clear();
+    for (int i = 0; i < s_.bots; ++i) {
+        LoadBot::Settings b = s_.bot;
+        b.index = static_cast<size_t>(i);
+        b.user = s_.bot.user + std::to_string(i);
+        b.name = s_.bot.name + std::to_string(i);
+        // On this machine's loopback, bots send from addresses of their own, so the server's
+        // limits per address see them as the many players they stand for.
+        if (s_.spread_sources && b.host.starts_with("127."))
+            b.source_ip = "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250);
+        bots_.push_back(std::make_unique<LoadBot>(b, map_));
+    }
+    Race race;
     // Only a login holds one of the server's few pending places per address; a bot past it
     // picks its character and enters while the next ones log in.
-    const auto in_flight = [this] {
-        return std::count_if(bots_.begin(), bots_.end(), [](const auto& b) { return b->phase() == LoadBot::Phase::logging_in; });
-    };
-    const auto settling = [this] {
-        return std::count_if(bots_.begin(), bots_.end(), [](const auto& b) {
-            return b->phase() == LoadBot::Phase::choosing || b->phase() == LoadBot::Phase::entering;
-        });
-    };
-    const auto playing = [this] {
-        return std::count_if(bots_.begin(), bots_.end(), [](const auto& b) { return b->phase() == LoadBot::Phase::playing; });
-    };
-    // Logins, a few at a time.
-    while (true) {
-        const double now = seconds_since(t0);
-        if (static_cast<int>(bots_.size()) < s_.bots && now >= next_start && in_flight() < s_.logins_in_flight) {
-            LoadBot::Settings b = s_.bot;
-            b.index = bots_.size();
-            b.user = s_.bot.user + std::to_string(b.index);
-            b.name = s_.bot.name + std::to_string(b.index);
-            // On this machine's loopback, bots send from addresses of their own, so the server's
-            // limits per address see them as the many players they stand for.
-            if (s_.spread_sources && b.host.starts_with("127."))
-                b.source_ip = "127.0." + std::to_string(1 + b.index / 250) + "." + std::to_string(1 + b.index % 250);
-            bots_.push_back(std::make_unique<LoadBot>(b, map_));
-            bots_.back()->start();
-            next_start = now + s_.login_gap;
-        }
-        poll_all(now - last, now);
-        last = now;
-        const bool all_started = static_cast<int>(bots_.size()) >= s_.bots && in_flight() == 0 && settling() == 0;
-        if (all_started || now > s_.login_limit) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    race.in_flight_limit = std::max(1, s_.logins_in_flight);
+    const int threads = std::clamp(s_.threads, 1, std::max(1, s_.bots));
+    std::vector<std::unique_ptr<Crew>> crews;
+    for (int t = 0; t < threads; ++t) {
+        auto c = std::make_unique<Crew>();
+        // A run of bots each, so every thread starts its logins in the bots' order.
+        c->from = bots_.size() * static_cast<size_t>(t) / static_cast<size_t>(threads);
+        c->to = bots_.size() * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+        crews.push_back(std::move(c));
     }
-    const double login_s = seconds_since(t0);
-    // The measured stretch.
-    for (auto& b : bots_) b->reset_figures();
+    for (auto& c : crews) c->thread = std::thread([this, &crew = *c, &race] { drive(crew, race); });
+
+    double last = 0;
+    // The caller's own loop while the threads play: the server beside them, if any.
+    const auto run_for = [&](double limit, const std::function<bool()>& done) {
+        const double from = seconds_since(race.t0);
+        while (seconds_since(race.t0) - from < limit && !(done && done())) {
+            const double now = seconds_since(race.t0);
+            if (s_.beside) s_.beside(now - last);
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    const auto every_crew = [&](auto pred) { return std::all_of(crews.begin(), crews.end(), [&](const auto& c) { return pred(*c); }); };
+    // The next stage, once every thread has taken its step for it.
+    const auto move_to = [&](Race::Stage stage) {
+        race.stage.store(stage);
+        run_for(1e9, [&] { return every_crew([stage](const Crew& c) { return c.acted.load() == stage; }); });
+    };
+
+    const double limit = s_.login_limit > 0 ? s_.login_limit : login_limit_for(s_.bots);
+    run_for(limit, [&] { return every_crew([](const Crew& c) { return c.settled.load(); }); });
+    const double login_s = seconds_since(race.t0);
+    move_to(Race::measuring);
     if (s_.measuring) s_.measuring();
-    last_ = last;
-    const double from = seconds_since(t0);
+    const double from = seconds_since(race.t0);
     run_for(s_.seconds, nullptr);
     Json checks = Json::object();
     if (s_.settle > 0) {
-        for (auto& b : bots_) b->stop_moving();
+        move_to(Race::quiet);
         run_for(s_.settle, nullptr);
+        move_to(Race::viewing);
         std::vector<BotView> views;
-        for (const auto& b : bots_) views.push_back(b->view());
+        for (const auto& c : crews) views.insert(views.end(), c->views.begin(), c->views.end());
         checks["positions"] = SwarmChecks::positions(views);
         checks["chat"] = SwarmChecks::chat(views);
     }
-    const double span = seconds_since(t0) - from;
+    const double span = seconds_since(race.t0) - from;
     // Wall-clock end of the stretch, so a watcher can leave out what follows it: the
     // report being built and every bot leaving at once.
-    const double ended_unix =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-
+    const double ended_unix = unix_now();
+    double saves_took = 0;
     if (s_.final_saves) {
         // Each as a player leaving: the save goes, and the wait lasts as long as the game's.
-        for (auto& b : bots_) b->send_final_save();
-        const double sent_at = seconds_since(t0);
-        run_for(WorldExit::CONFIRM_WAIT, [this] {
-            return std::none_of(bots_.begin(), bots_.end(),
-                                [](const auto& b) { return b->final_fate() == Net::FinalSave::waiting; });
-        });
+        move_to(Race::saving);
+        const double sent_at = seconds_since(race.t0);
+        run_for(WorldExit::CONFIRM_WAIT, [&] { return every_crew([](const Crew& c) { return c.answered.load(); }); });
+        saves_took = seconds_since(race.t0) - sent_at;
+    }
+    race.stage.store(Race::done);
+    for (auto& c : crews) c->thread.join();
+
+    if (s_.final_saves) {
         Json fs{{"sent", 0}, {"stored", 0}, {"not_stored", 0}, {"lost", 0}, {"unanswered", 0}};
         for (const auto& b : bots_) {
             switch (b->final_fate()) {
@@ -122,22 +219,36 @@ BotSwarm::Json BotSwarm::run() {
             }
             fs["sent"] = fs["sent"].get<int>() + 1;
         }
-        fs["seconds"] = seconds_since(t0) - sent_at;
+        fs["seconds"] = saves_took;
         checks["final_saves"] = fs;
     }
+    Json r = report(span, std::move(checks));
+    r["login_seconds"] = login_s;
+    r["ended_unix"] = ended_unix;
+    r["threads"] = threads;
+    r["login_limit"] = limit;
+    return r;
+}
 
+BotSwarm::Json BotSwarm::report(double span, Json checks) const {
     Json per_bot = Json::array();
     std::vector<double> lat, down, up;
-    int64_t refusals = 0, corrections = 0, failed = 0, steps_sent = 0, unanswered = 0, outages = 0, resumed = 0,
-            tries = 0;
+    int64_t refusals = 0, corrections = 0, failed = 0, playing = 0, steps_sent = 0, unanswered = 0, outages = 0,
+            resumed = 0, tries = 0;
+    Json not_in = Json::array(), not_in_by_reason = Json::object(), dropped_by_reason = Json::object();
     for (const auto& b : bots_) {
         Json r = b->report(span);
         lat.insert(lat.end(), b->latencies_ms().begin(), b->latencies_ms().end());
         if (b->phase() == LoadBot::Phase::playing) {
+            ++playing;
             down.push_back(r["bytes_in_per_s"].get<double>());
             up.push_back(r["bytes_out_per_s"].get<double>());
         } else {
             ++failed;
+            // Those that played and then fell out are told apart from those never let in.
+            const std::string why = reason(*b);
+            add_one(b->played() ? dropped_by_reason : not_in_by_reason, why);
+            if (!b->played()) not_in.push_back(Json{{"name", r["name"]}, {"why", why}});
         }
         refusals += r["refusals"].get<int64_t>();
         corrections += r["corrections"].get<int64_t>();
@@ -156,11 +267,12 @@ BotSwarm::Json BotSwarm::run() {
         return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
     };
     return Json{{"bots", s_.bots},
-                {"playing", playing()},
+                {"playing", playing},
                 {"failed", failed},
-                {"login_seconds", login_s},
+                {"not_in", not_in},
+                {"not_in_by_reason", not_in_by_reason},
+                {"dropped_by_reason", dropped_by_reason},
                 {"seconds", span},
-                {"ended_unix", ended_unix},
                 {"bytes_in_per_s_per_bot", mean(down)},
                 {"bytes_out_per_s_per_bot", mean(up)},
                 {"latency_p50_ms", percentile(lat, 0.5)},

@@ -1,6 +1,5 @@
 #pragma once
 // Many load bots in one process.
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +14,9 @@ namespace tavri {
 // flight at once, as many as the server takes from one address), then all of them
 // playing for a measured stretch, optionally a quiet spell after which they are checked
 // against one another and their final saves, and a JSON report of every bot and of the
-// whole.
+// whole, with the bots that never got in and why. The bots are shared out among a few
+// threads, each driving its own share in a loop of its own, so that thousands of them are
+// not held up by one core.
 class BotSwarm {
 public:
     using Json = Net::Json;
@@ -25,37 +26,44 @@ public:
         int bots = 1;
         int logins_in_flight = 4;
         bool spread_sources = false;  // each bot sends from a loopback address of its own
-        double login_gap = 0.02;    // seconds between two login starts
-        double login_limit = 120;   // seconds for every bot to be playing
-        double seconds = 10;        // the measured stretch once all are in (or the limit passed)
+        int threads = 1;              // that drive the bots, each its own share
+        double login_limit = 0;       // seconds for every bot to be playing; 0: login_limit_for(bots)
+        double seconds = 10;          // the measured stretch once all are in (or the limit passed)
         // After the stretch: this long with no steps or chat, then the bots are compared
         // (positions, chat lines); 0 compares nothing.
         double settle = 0;
         // Then every bot sends a final save and the swarm waits, as the game does on leaving,
         // for the server's word on each.
         bool final_saves = false;
-        // Run in the same loop beside the bots, with the frame's time (a server in a test).
+        // Run on the calling thread beside the bots' own, with the frame's time (a server in
+        // a test).
         std::function<void(double)> beside;
         // Told when the measured stretch begins (a script times its link faults from it).
         std::function<void()> measuring;
     };
 
+    // The time a swarm of `bots` gets to log in when none is given: never less than two
+    // minutes, and more as the crowd grows.
+    static double login_limit_for(int bots);
+    // Threads for a swarm of `bots` on this machine when none are asked for.
+    static int threads_for(int bots);
+
     explicit BotSwarm(Settings s);
+    ~BotSwarm();
     // False (with the reason) when the map cannot be read.
     bool ready(std::string* why);
     // Logs in, plays the measured stretch and returns the report.
     Json run();
 
 private:
-    void poll_all(double dt, double now);
-    // Polls everything until `done` holds or `limit` seconds pass.
-    void run_for(double limit, const std::function<bool()>& done);
+    struct Crew;
+    struct Race;
+    void drive(Crew& crew, Race& race);
+    Json report(double span, Json checks) const;
 
     Settings s_;
     BotMap map_;
     std::vector<std::unique_ptr<LoadBot>> bots_;
-    std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();
-    double last_ = 0;
 };
 
 }  // namespace tavri

@@ -47,6 +47,8 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x7a571 + s_.index, s_.index) {
+    // Many players share this process, and its threads: none of them is the game's own.
+    net_.share_account = false;
     // A cheat that hits monsters walks up to them like a fighter, but its hits are the cheat's.
     const auto cheat = BotCheat::parse(s_.cheat);
     cheat_strikes_ = cheat && BotCheat::strikes(*cheat);
@@ -214,6 +216,7 @@ void LoadBot::enter(bool resumed) {
     net_.set_info(info);
     net_.send_pos(at_, "down", false);  // the first report after entering sets the place
     phase_ = Phase::playing;
+    played_ = true;
     // Spread the bots' timers so they do not all act in the same frame.
     step_t_ = rng_.randf() * s_.step_every;
     chat_t_ = rng_.randf() * s_.chat_every;

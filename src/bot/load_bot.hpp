@@ -64,6 +64,8 @@ public:
     void poll(double dt, double now);
     Phase phase() const { return phase_; }
     const std::string& why() const { return why_; }
+    // It reached the world at some time, whatever became of it after.
+    bool played() const { return played_; }
     // Starts counting afresh: the measured window begins.
     void reset_figures();
     // Bytes, latency, refusals and corrections since the last reset, over `seconds`.
@@ -103,6 +105,7 @@ private:
     engine::ConnectionOwner conns_;
     engine::Rng rng_;
     Phase phase_ = Phase::waiting;
+    bool played_ = false;
     std::string why_;
     Tile at_ = NO_TILE;
     int facing_ = 0;

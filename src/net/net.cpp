@@ -50,6 +50,12 @@ int bound_port(ENetHost* h) {
     return a.port;
 }
 
+// The host's socket holds a datagram not read yet.
+bool socket_readable(ENetHost* h) {
+    enet_uint32 cond = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(h->socket, &cond, 0) == 0 && (cond & ENET_SOCKET_WAIT_RECEIVE) != 0;
+}
+
 Net::Error host_error() { return errno == EADDRINUSE ? Net::Error::already_in_use : Net::Error::cant_create; }
 
 // An IPv4 address for a name or dotted address; empty when there is none.
@@ -486,20 +492,29 @@ void Net::run_leaving(int id) {
 
 // --- the main loop -------------------------------------------------------------------
 
-void Net::service_events(int budget, uint32_t wait_ms) {
+void Net::service_events(int& budget) {
     Impl& m = *impl_;
     if (!m.host) return;
     const ServingScope serving(this);
     const uint64_t gen = m.generation;
-    ENetEvent ev;
-    for (int n = 0; n != budget && m.host && gen == m.generation && enet_host_service(m.host, &ev, wait_ms) > 0; ++n) {
-        wait_ms = 0;
-        service_event(&ev);
+    for (int round = 0; round < SERVICE_ROUNDS && budget != 0; ++round) {
+        ENetEvent ev;
+        // The one walk of every peer, and the socket read: the datagrams waiting, up to the
+        // transport's share of a call or to the first that completes a connection (which the
+        // datagrams after it need done). What they bring waits in a queue, taken without
+        // another walk.
+        int got = enet_host_service(m.host, &ev, 0);
+        while (got > 0) {
+            service_event(&ev);
+            if (!m.host || gen != m.generation) return;
+            if (budget > 0 && --budget == 0) break;
+            got = enet_host_check_events(m.host, &ev);
+        }
+        // A read cut short leaves datagrams on the socket: another round takes them.
+        if (got < 0 || budget == 0 || !socket_readable(m.host)) break;
     }
-    if (m.host && gen == m.generation) {
-        flush_output();
-        enet_host_flush(m.host);
-    }
+    flush_output();
+    enet_host_flush(m.host);
 }
 
 void Net::poll(double dt) {
@@ -507,7 +522,8 @@ void Net::poll(double dt) {
     m.in_poll = true;
     sweep_pending();
     // A flood must not hold the frame: on the server what is left waits for the next one.
-    service_events(m.mode == Impl::Mode::server ? SERVER_EVENTS_PER_FRAME : -1, 0);
+    int budget = m.mode == Impl::Mode::server ? SERVER_EVENTS_PER_FRAME : -1;
+    service_events(budget);
     if (m.jobs) m.jobs->poll();
     run_handshakes();
     run_logins();
@@ -556,40 +572,26 @@ void Net::wait(double seconds) {
     }
     using Clock = std::chrono::steady_clock;
     const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    // Whole milliseconds are the transport's unit; what is left under one is slept.
-    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-    // Every flush walks every peer, so replies made here are gathered for up to one gap
-    // before they go out together, instead of one walk per event.
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    // Every service walks every peer, so what arrives is gathered for up to one gap and then
+    // taken together, instead of one walk for each datagram.
     const auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(SERVER_FLUSH_GAP));
-    auto flushed = Clock::now();
-    uint64_t sent = traffic_.packets_out;
+    auto served = Clock::now();  // poll() has just serviced
     int budget = SERVER_EVENTS_PER_FRAME;
     while (m.host && budget > 0) {
-        const auto now = Clock::now();
-        const bool waiting = !m.out_line.empty() || traffic_.packets_out != sent;
-        if (waiting && now - flushed >= gap) {
-            flush_output();
-            if (!m.host) break;
-            enet_host_flush(m.host);
-            sent = traffic_.packets_out;
-            flushed = now;
-        }
-        double left = ms(until - now);
+        // Whole milliseconds are the socket wait's unit; what is left under one is slept.
+        const double left = ms(until - Clock::now());
         if (left < 1.0) break;
-        if (waiting) left = std::min(left, std::max(0.0, ms(flushed + gap - now)));
-        const uint64_t gen = m.generation;
-        ENetEvent ev;
-        const ServingScope serving(this);
-        const int got = enet_host_service(m.host, &ev, static_cast<uint32_t>(left));
-        if (got < 0 || (got == 0 && !waiting)) break;
-        if (got == 0) continue;
-        --budget;
-        service_event(&ev);
-        if (!m.host || gen != m.generation) break;
-    }
-    if (m.host) {
-        flush_output();
-        enet_host_flush(m.host);
+        enet_uint32 cond = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+        if (enet_socket_wait(m.host->socket, &cond, static_cast<enet_uint32>(left)) != 0) break;
+        if (!(cond & ENET_SOCKET_WAIT_RECEIVE)) {
+            if (cond & ENET_SOCKET_WAIT_INTERRUPT) continue;
+            break;  // the time is up
+        }
+        std::this_thread::sleep_until(std::min(served + gap, until));
+        service_events(budget);
+        served = Clock::now();
     }
     const auto rest = until - Clock::now();
     if (rest > Clock::duration::zero()) std::this_thread::sleep_for(rest);

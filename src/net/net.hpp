@@ -68,9 +68,14 @@ public:
     static constexpr double RESUME_POLL = 0.25;
     static constexpr double RESUME_LOGIN_WAIT = 20.0;
     static constexpr double RESUME_PLAY_WAIT = 15.0;
-    // Transport events the dedicated server handles in one frame; the rest wait.
+    // Transport events the dedicated server handles in one poll, and in the wait after it;
+    // the rest wait.
     static constexpr int SERVER_EVENTS_PER_FRAME = 512;
-    // Longest a reply made between frames waits to be sent with the others.
+    // Transport services in one go while the socket still holds datagrams after the last: a
+    // service stops reading at each connection it completes, and every peer still logging in
+    // may complete its connection in the same frame.
+    static constexpr int SERVICE_ROUNDS = SERVER_PENDING_PEERS + 1;
+    // Longest what the server receives between frames waits to be handled with what follows.
     static constexpr double SERVER_FLUSH_GAP = 0.002;
     // Output buffer a link keeps between frames.
     static constexpr size_t OUT_KEEP_BYTES = 64 * 1024;
@@ -341,6 +346,9 @@ public:
     int resume_port = 0;
     std::string resume_user;
     std::string online_char;  // the chosen online character; cleared by stop()
+    // A client hands the account it is told of to Premium, the game's one view of it; the
+    // load bot's many players in one process (and on several threads) leave it alone.
+    bool share_account = true;
     std::string last_char;    // the name given to the last play(), in any mode
     // Net's clock when the last save went; 0 lets the next one through (a screen whose
     // change must reach the server at once sets it so).
@@ -494,7 +502,9 @@ private:
     void send_rpc_roster(std::string_view name, const Json& args, int except);
     // The tick's batches (server).
     void flush_events();
-    void service_events(int budget, uint32_t wait_ms);
+    // One service of the transport, then its queued events: at most `budget` of them (-1:
+    // all), which counts down.
+    void service_events(int& budget);
 
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<ServerHandler> srv_;

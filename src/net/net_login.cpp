@@ -95,7 +95,7 @@ void Net::client_on_admitted(PeerLink& l, std::string_view body) {
     joining_ = false;
     auth_req_ = Json();
     failure_ = Failure::none;
-    Premium::set_online_account(account);
+    if (share_account) Premium::set_online_account(account);
     online_result.emit(true, motd);
 }
 

@@ -32,7 +32,7 @@ size_t Net::requests_waiting() const { return impl_->replies.size(); }
 void Net::on_reply(int64_t req, bool ok, const std::string& msg, const Json& data) {
     if (auto a = data.find("account"); a != data.end() && a->is_object()) {
         account = *a;
-        Premium::set_online_account(account);
+        if (share_account) Premium::set_online_account(account);
         account_changed.emit(account);
     }
     if (auto g = data.find("guild_view"); g != data.end() && g->is_object()) guild_view.emit(*g);

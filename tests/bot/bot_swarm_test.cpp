@@ -1,5 +1,6 @@
 // Load bots against the real server core: two of them enter, walk, chat and see each
-// other, and leave with confirmed final saves.
+// other, each on a thread of its own, and leave with confirmed final saves; a third finds
+// the world full and the report says so.
 #include <gtest/gtest.h>
 
 #include "bot/bot_swarm.hpp"
@@ -15,11 +16,13 @@ class BotSwarmTest : public LoopbackFolderTest {};
 TEST_F(BotSwarmTest, TwoBotsOnTheDedicatedServerSeeEachOtherHearEachOtherAndHaveTheirFinalSavesStored) {
     Net server;
     NetServerLink::install(server);
-    ASSERT_EQ(server.start_server(test_config(Json{{"port", 0}, {"max_players", 8}})), Net::Error::ok);
+    ASSERT_EQ(server.start_server(test_config(Json{{"port", 0}, {"max_players", 2}})), Net::Error::ok);
     pin_server_cert();
 
     BotSwarm::Settings s;
-    s.bots = 2;
+    s.bots = 3;
+    s.threads = 3;
+    s.logins_in_flight = 1;  // one at a time: the first two in, the third finds the world full
     s.seconds = 2.5;
     s.login_limit = 20;
     s.bot.port = server.hosted_port;
@@ -37,7 +40,13 @@ TEST_F(BotSwarmTest, TwoBotsOnTheDedicatedServerSeeEachOtherHearEachOtherAndHave
     ASSERT_TRUE(swarm.ready(&why)) << why;
     const Json r = swarm.run();
     ASSERT_EQ(r["playing"], 2) << r.dump();
+    EXPECT_EQ(r["threads"], 3);
+    ASSERT_EQ(r["not_in"].size(), 1u) << r.dump();
+    const std::string full = "login: World penuh (2/2 pemain).\nCoba lagi beberapa saat lagi.";
+    EXPECT_EQ(r["not_in"][0]["why"], full);
+    EXPECT_EQ(r["not_in_by_reason"], (Json{{full, 1}}));
     for (const Json& b : r["per_bot"]) {
+        if (b["phase"] != "playing") continue;
         EXPECT_EQ(b["others_seen"], 1) << b.dump();
         EXPECT_GT(b["steps_back"].get<int64_t>(), 0) << b.dump();  // its own steps came back in batches
         EXPECT_GT(b["batches"].get<int64_t>(), 0);

@@ -128,8 +128,10 @@ void MapView::draw_ground(engine::Canvas& canvas, const engine::Rect& view, cons
     for (auto& [k, c] : chunks_[0]) {
         if (!touches(c.extent(), view)) continue;
         c.last_drawn = stamp_;
+        // A structured binding is no lambda capture for every compiler the fuzz build uses.
         if (TileChunk* cover = cover_of(k, c))
-            c.draw_taking_in(canvas, view, *cover, [&](const engine::Rect& a) { return apart(k, a, between); });
+            c.draw_taking_in(canvas, view, *cover,
+                             [&, key = k](const engine::Rect& a) { return apart(key, a, between); });
         else
             c.draw(canvas, view);
     }
@@ -142,7 +144,8 @@ void MapView::draw_border(engine::Canvas& canvas, const engine::Rect& view, cons
         c.last_drawn = stamp_;
         const auto under = chunks_[0].find(k);
         if (under != chunks_[0].end() && cover_of(k, under->second) == &c)
-            c.draw_left_out(canvas, view, under->second, [&](const engine::Rect& a) { return apart(k, a, between); });
+            c.draw_left_out(canvas, view, under->second,
+                            [&, key = k](const engine::Rect& a) { return apart(key, a, between); });
         else
             c.draw(canvas, view);
     }

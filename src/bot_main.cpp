@@ -42,8 +42,12 @@ void usage(std::FILE* to) {
                  "  half the machine's cores); --login-seconds gives them L seconds to get in (default:\n"
                  "  120, or 0.06 per bot when more); the report names every bot that did not, and why.\n"
                  "  --cheat makes every bot (one without --bots) cheat while it plays, once a second:\n"
-                 "  speed, teleport, save-key, far-loot, pvp-range, splash or nan (the last two walk to a\n"
-                 "  monster and send their hits at it).\n"
+                 "  speed, teleport, save-key, far-loot, pvp-range, splash or nan (the last two start by a\n"
+                 "  monster spawn point, walk to a monster the server shows and send their hits at it).\n"
+                 "  Each mode plays names of its own, account ch_<mode><i> and character Cheat<Mode><i>\n"
+                 "  (--user and --name choose other prefixes, --create NAME the one bot's character), says\n"
+                 "  them on one line, and logs in where an earlier run registered; a name taken by\n"
+                 "  another account ends the run at once with status 1.\n"
                  "  The report counts the steps sent and those never answered (lost with a line, or\n"
                  "  not back within a while). --reconnect mends a lost line as the game does (the\n"
                  "  resume, up to five tries) and reports each outage: its tries, outcome and whether\n"
@@ -73,6 +77,7 @@ struct Options {
     int walk = 0;
     std::string say;
     std::string host = "127.0.0.1", user = "bot", pass, name = "Bot", cert;
+    bool user_given = false, name_given = false;
     std::string create, vocation = "warrior", gender = "male", play;
     int port = Net::DEFAULT_PORT;
     double seconds = 1;
@@ -132,9 +137,9 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--register") o.reg = true;
         else if (a == "--server") { if (!value(v) || !parse_server(v, o)) return false; }
         else if (a == "--cert") { if (!value(o.cert)) return false; }
-        else if (a == "--user") { if (!value(o.user)) return false; }
+        else if (a == "--user") { if (!value(o.user)) return false; o.user_given = true; }
         else if (a == "--password" || a == "--pass") { if (!value(o.pass)) return false; }
-        else if (a == "--name") { if (!value(o.name)) return false; }
+        else if (a == "--name") { if (!value(o.name)) return false; o.name_given = true; }
         else if (a == "--create") { if (!value(o.create)) return false; }
         else if (a == "--vocation") { if (!value(o.vocation)) return false; }
         else if (a == "--gender") { if (!value(o.gender)) return false; }
@@ -184,6 +189,27 @@ void raise_file_limit() {
     }
 }
 
+// Each cheat mode plays accounts and characters of its own (or the --create name), so a
+// run never takes an honest bot's name and a second run plays the first one's characters.
+void name_cheaters(const Options& o, tavri::BotSwarm::Settings& s) {
+    const auto mode = *tavri::BotCheat::parse(o.cheat);
+    if (!o.user_given) s.bot.user = tavri::BotCheat::user_of(mode);
+    if (!o.create.empty()) {
+        s.bot.name = o.create;
+        s.numbered = o.bots > 1;
+    } else if (!o.name_given) {
+        s.bot.name = tavri::BotCheat::character_of(mode);
+    }
+    s.bot.login_if_refused = !o.login;
+    Json users = Json::array(), chars = Json::array();
+    for (size_t i = 0; i < static_cast<size_t>(o.bots); ++i) {
+        const auto [user, name] = tavri::BotSwarm::names_of(s, i);
+        users.push_back(user);
+        chars.push_back(name);
+    }
+    line(Json{{"event", "cheat"}, {"mode", o.cheat}, {"users", users}, {"chars", chars}});
+}
+
 int run_swarm(const Options& o) {
     raise_file_limit();
     tavri::BotSwarm::Settings s;
@@ -215,6 +241,8 @@ int run_swarm(const Options& o) {
         };
     }
     if (o.near) s.bot.near = {static_cast<int32_t>(o.near_x), static_cast<int32_t>(o.near_y)};
+    const bool cheating = !o.cheat.empty();
+    if (cheating) name_cheaters(o, s);
     tavri::BotSwarm swarm(s);
     std::string why;
     if (!swarm.ready(&why)) {
@@ -222,6 +250,11 @@ int run_swarm(const Options& o) {
         return 2;
     }
     const Json report = swarm.run();
+    // A cheat refused before it played (its name taken, its account another's) says why.
+    if (cheating)
+        for (const Json& b : report["per_bot"])
+            if (b.value("phase", "") == "failed" && !b.value("why", "").starts_with("closed:"))
+                line(Json{{"event", "refused"}, {"name", b.value("name", "")}, {"why", b.value("why", "")}});
     if (o.report.empty()) {
         line(report);
     } else if (!engine::write_atomic(o.report, report.dump(1))) {

@@ -96,19 +96,28 @@ ResourceNode* Gathering::node(Cell c) {
     return it == nodes.end() ? nullptr : &it->second;
 }
 
+bool Gathering::is_water(const WorldMap::TileRow& r) { return r.pack == 26 && r.sprite == 1; }
+
+const Json& Gathering::listed_nodes(const WorldMap& map) {
+    const Json& rec = map.record;
+    if (rec.is_object() && rec.contains("game_nodes")) return rec["game_nodes"];
+    static const Json none = Json::array();
+    const auto it = cfg().find("nodes");
+    return it == cfg().end() ? none : *it;
+}
+
 void Gathering::build() {
     const WorldMap& map = world.map();
     auto& blocked = world.grid().blocked;
     for (const auto& r : map.ground) {
-        if (r.pack == 26 && r.sprite == 1) {
+        if (is_water(r)) {
             water.insert(r.cell);
             blocked.insert(r.cell);
         } else if (is_grass(r.pack, r.sprite)) {
             grass.insert(r.cell);
         }
     }
-    const Json& rec = map.record;
-    const Json& list = rec.is_object() && rec.contains("game_nodes") ? rec["game_nodes"] : cfg().value("nodes", Json::array());
+    const Json& list = listed_nodes(map);
     if (!list.is_array()) return;
     for (const auto& e : list) {
         if (!e.is_object()) continue;
@@ -162,7 +171,7 @@ bool Gathering::make_node(Cell c, const std::string& kind, int64_t tier, bool ca
         }
     }
     n.label_color = label_color(kind, tier, v);
-    if (!n.is_hide()) {
+    if (ResourceNode::blocks_walking(n.kind)) {
         auto& blocked = world.grid().blocked;
         n.owns_block = blocked.insert(c).second;
     }
@@ -223,7 +232,7 @@ void Gathering::remove_node(Cell c) {
     auto it = nodes.find(c);
     if (it == nodes.end()) return;
     if (active == c) cancel();
-    if (!it->second.is_hide() && !water.count(c)) {
+    if (ResourceNode::blocks_walking(it->second.kind) && !water.count(c)) {
         WalkGrid& grid = world.grid();
         if (it->second.owns_block) grid.blocked.erase(c);
         if (grid.astar.in_region(c)) grid.astar.set_solid(c, !grid.is_walkable(c));

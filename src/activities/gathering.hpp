@@ -24,6 +24,7 @@
 #include "engine/core/vec2.hpp"
 #include "net/rpc_router.hpp"
 #include "world/world_geometry.hpp"
+#include "world/world_map.hpp"
 
 namespace tavri {
 
@@ -93,6 +94,10 @@ public:
     engine::Cell pending = NO_TILE;
 
     // --- nodes --------------------------------------------------------------------------
+    // A ground tile of water: nobody walks on it, fish are caught from beside it.
+    static bool is_water(const WorldMap::TileRow& row);
+    // The nodes the map lists ({x, y, kind, tier, v} records), else the table's.
+    static const engine::Json& listed_nodes(const WorldMap& map);
     void build();
     void apply_zone_rules();
     // Places one node; false when the zone or event rule refuses it or the cell holds one.

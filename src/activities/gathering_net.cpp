@@ -58,7 +58,7 @@ void Gathering::net_event(const std::string& op, const Json& d) {
     } else if (op == "spawn") {
         if (n) remove_node(c);
         const std::string kind = engine::json_str(d, "kind", "");
-        if (kind != "wood" && kind != "ore" && kind != "fish" && kind != "hide") return;
+        if (!ResourceNode::is_kind(kind)) return;
         if (!make_node(c, kind, engine::json_int(d, "tier", 1), false, 0, engine::json_int(d, "v", 1))) return;
         ResourceNode& fresh = nodes.at(c);
         fresh.charges = engine::json_int(d, "n", 1);

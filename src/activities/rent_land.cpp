@@ -54,30 +54,7 @@ void RentLand::build() { build(RentLandConfig::load()); }
 
 void RentLand::build(RentLandConfig config) {
     cfg = std::move(config);
-    lands_.clear();
-    cell_land_.clear();
-    door_land_.clear();
-    for (const Json& l : engine::json_array(world.map().record, "rent_lands")) {
-        if (!l.is_object()) continue;
-        const int64_t id = engine::json_int(l, "id", 0);
-        if (id <= 0 || id > INT32_MAX) continue;
-        Land& land = lands_[int(id)];
-        land.id = int(id);
-        for (Cell c : CellJson::list(engine::json_array(l, "cells"))) land.cells.push_back(c);
-        for (Cell c : CellJson::list(engine::json_array(l, "triggers"))) land.doors.push_back(c);
-    }
-    for (auto& [id, land] : lands_) {
-        engine::CellRect r;
-        for (Cell c : land.cells) {
-            cell_land_[c] = id;
-            r = r.merged({c.x, c.y, 1, 1});
-        }
-        land.bounds = r;
-        for (Cell c : land.doors) {
-            cell_land_[c] = id;
-            door_land_[c] = id;
-        }
-    }
+    lands_ = LandCells::read(world.map().record);
     load_leases();
     if (cfg.has_npc) {
         world.grid().blocked.insert(cfg.npc_cell);
@@ -111,24 +88,17 @@ int64_t RentLand::until_of(int id) const {
 std::vector<int> RentLand::lands_of(std::string_view name) const {
     std::vector<int> out;
     if (name.empty()) return out;
-    for (const auto& [id, land] : lands_)
+    for (const auto& [id, land] : lands())
         if (owner_of(id) == name) out.push_back(id);
     return out;
 }
 
-int RentLand::land_at(Cell c) const {
-    const auto it = cell_land_.find(c);
-    return it == cell_land_.end() ? 0 : it->second;
-}
+int RentLand::land_at(Cell c) const { return lands_.land_at(c); }
 
 bool RentLand::can_enter(Cell c) const { return is_server() || can_enter_for(c, player_name()); }
 
 bool RentLand::can_enter_for(Cell c, std::string_view name) const {
-    const int id = land_at(c);
-    if (id == 0) return true;
-    // An unnamed character never matches the empty tenant of a free land.
-    const std::string owner = owner_of(id);
-    return !owner.empty() && owner == name;
+    return lands_.admits(c, name, [this](int id) { return owner_of(id); });
 }
 
 int64_t RentLand::file_stamp() const {
@@ -171,7 +141,7 @@ void RentLand::store(int id, const std::string& name, int64_t until) {
 
 void RentLand::after_change() {
     WalkGrid& g = world.grid();
-    for (const auto& [id, land] : lands_) {
+    for (const auto& [id, land] : lands()) {
         for (const auto* cells : {&land.cells, &land.doors})
             for (Cell c : *cells)
                 if (g.astar.in_region(c)) g.astar.set_solid(c, !world.is_walkable(c));
@@ -183,8 +153,8 @@ void RentLand::put_out() {
     PlayerMovement& mv = world.movement();
     if (mv.moving || can_enter(mv.tile_pos)) return;
     const int id = land_at(mv.tile_pos);
-    const auto it = lands_.find(id);
-    if (it == lands_.end()) return;
+    const auto it = lands().find(id);
+    if (it == lands().end()) return;
     for (Cell door : it->second.doors)
         for (Cell d : SIDES) {
             const Cell n = plus(door, d);
@@ -222,9 +192,9 @@ void RentLand::process(double dt) {
 
 void RentLand::door_check() {
     const Cell p = world.movement().tile_pos;
-    if (const auto it = door_land_.find(p); it != door_land_.end()) return notify(it->second);
+    if (const int id = lands_.door_at(p)) return notify(id);
     for (Cell d : SIDES)
-        if (const auto it = door_land_.find(plus(p, d)); it != door_land_.end()) return notify(it->second);
+        if (const int id = lands_.door_at(plus(p, d))) return notify(id);
 }
 
 // --- notices and signs ----------------------------------------------------------------
@@ -290,7 +260,7 @@ RentLand::Sign RentLand::sign_of(int id) const {
 
 Json RentLand::server_quote(std::string_view name, int id, const std::string& plan_id) const {
     auto refuse = [](const std::string& msg) { return Json{{"ok", false}, {"msg", msg}}; };
-    if (!lands_.count(id)) return refuse("Lahan itu tidak ada.");
+    if (!lands().count(id)) return refuse("Lahan itu tidak ada.");
     const RentLandConfig::Plan* plan = cfg.plan(plan_id);
     if (!plan) return refuse("Paket sewa tidak ditemukan.");
     const std::string owner = owner_of(id);

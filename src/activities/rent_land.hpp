@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "activities/land_cells.hpp"
 #include "activities/rent_land_config.hpp"
 #include "engine/core/cell.hpp"
 #include "engine/core/color.hpp"
@@ -33,12 +34,7 @@ public:
     static constexpr int64_t DAY = 86400;
     static constexpr int RENT_SFX = 13;
 
-    struct Land {
-        int id = 0;
-        std::vector<engine::Cell> cells, doors;
-        // Bounding rectangle of `cells` (doors left out).
-        engine::CellRect bounds;
-    };
+    using Land = LandCells::Land;
     struct Banner {
         std::string text;
         engine::Color color;
@@ -93,7 +89,7 @@ public:
     void on_net_event(int from, const std::string& kind, const engine::Json& data);
     void on_peer_upsert(int peer, const engine::Json& info);
 
-    const std::map<int, Land>& lands() const { return lands_; }
+    const std::map<int, Land>& lands() const { return lands_.lands(); }
     bool has_npc() const { return cfg.has_npc; }
     engine::Cell npc_cell() const { return cfg.npc_cell; }
     const Banner& banner() const { return banner_; }
@@ -126,8 +122,7 @@ private:
     engine::Json mine_node();
     engine::Json pick_node(int id);
 
-    std::map<int, Land> lands_;
-    std::unordered_map<engine::Cell, int> cell_land_, door_land_;
+    LandCells lands_;
     std::map<int, double> last_notice_;
     Banner banner_;
     int picked_ = 0;

@@ -53,12 +53,12 @@ Json RentLand::npc_action(std::string_view action) {
 
 Json RentLand::list_node() {
     Json choices = Json::array();
-    if (lands_.empty())
+    if (lands().empty())
         return {{"text", "Maaf, {nama}, belum ada lahan yang bisa disewakan di peta ini."}, {"choices", choices}};
     const std::string me = player_name();
     std::vector<std::string> lines;
     std::vector<int> free, mine;
-    for (const auto& [id, land] : lands_) {
+    for (const auto& [id, land] : lands()) {
         const std::string owner = owner_of(id);
         if (owner.empty()) {
             lines.push_back(engine::format("Lahan %d: kosong", {int64_t(id)}));

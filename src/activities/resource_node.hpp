@@ -3,6 +3,7 @@
 // of a killed animal. Plain state held by Gathering; nothing of it is saved.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "activities/gathering_rules.hpp"
 #include "core/sprite_picture.hpp"
@@ -42,6 +43,11 @@ struct ResourceNode {
     engine::Rect rect{};
     std::string label;
     Rgb label_color;
+
+    // The kinds a node may be of.
+    static bool is_kind(std::string_view kind) { return kind == "wood" || kind == "ore" || kind == "fish" || kind == "hide"; }
+    // A node of this kind takes its cell from the walkable ground; a hide is stepped over.
+    static bool blocks_walking(std::string_view kind) { return kind != "hide"; }
 
     bool is_hide() const { return kind == "hide"; }
     bool is_fish() const { return kind == "fish"; }

@@ -1,5 +1,6 @@
 #include "bot/bot_cheats.hpp"
 
+#include <cctype>
 #include <cstdlib>
 #include <limits>
 
@@ -37,7 +38,32 @@ Tile BotCheat::far_from(Tile at) {
     return Tile{at.x + FAR * 2, at.y};
 }
 
-Tile BotCheat::start(Tile planned) { return mode_ == Mode::pvp_range ? far_from(planned) : planned; }
+std::string BotCheat::user_of(Mode m) {
+    std::string out = "ch_";
+    for (const char c : name(m)) out += c == '-' ? '_' : c;
+    return out;
+}
+
+std::string BotCheat::character_of(Mode m) {
+    std::string out = "Cheat";
+    bool upper = true;
+    for (const char c : name(m)) {
+        if (c == '-') {
+            upper = true;
+            continue;
+        }
+        out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return out;
+}
+
+Tile BotCheat::start(Tile planned) {
+    if (mode_ == Mode::pvp_range) return far_from(planned);
+    if (strikes(mode_))
+        if (const Tile beside = map_.spawn_near(planned); !beside.is_none()) return beside;
+    return planned;
+}
 
 void BotCheat::poll(double dt, Tile at) {
     if (at.is_none() || (wait_ -= dt) > 0) return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,13 +32,18 @@ public:
     static std::optional<Mode> parse(std::string_view name);
     static std::string_view name(Mode m);
     static const std::vector<std::string_view>& names();
+    // The account and the character a cheat of this mode plays unless told otherwise, so
+    // each mode keeps to names of its own: "ch_far_loot", "CheatFarLoot".
+    static std::string user_of(Mode m);
+    static std::string character_of(Mode m);
     // Whether the mode hits monsters: the bot then walks to them instead of wandering.
     static bool strikes(Mode m) { return m == Mode::splash || m == Mode::nan; }
 
     BotCheat(Mode mode, Net& net, BotMap& map, double every = 1.0) : mode_(mode), net_(net), map_(map), every_(every) {}
 
     // Where the bot first reports itself, given where it meant to start: `pvp-range`
-    // stands far off, so its hits come from out of reach.
+    // stands far off, so its hits come from out of reach; the hitting cheats beside the
+    // monster spawn point nearest to it, where the server shows them monsters.
     Tile start(Tile planned);
     // One frame while the bot plays; `at` is where it stands (the steps of `speed` end
     // where they began).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "bot/bot_map.hpp"
 
@@ -59,21 +60,32 @@ std::optional<int64_t> BotFighter::target(Tile at) const {
     return best;
 }
 
-std::optional<Tile> BotFighter::step(Tile at) const {
-    const auto id = target(at);
-    if (!id) return std::nullopt;
-    const Tile goal = mons_.at(*id).tile;
-    if (cheb(at, goal) <= 1) return std::nullopt;
-    constexpr int STEP[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
-    std::optional<Tile> best;
-    int64_t best_d = std::llabs(int64_t{at.x} - goal.x) + std::llabs(int64_t{at.y} - goal.y);
-    for (const auto& s : STEP) {
-        const Tile n{at.x + s[0], at.y + s[1]};
-        if (n == goal || !map_.walkable(n)) continue;
-        const int64_t d = std::llabs(int64_t{n.x} - goal.x) + std::llabs(int64_t{n.y} - goal.y);
-        if (d < best_d) best = n, best_d = d;
-    }
-    return best;
+std::optional<Tile> BotFighter::step(Tile at) {
+    if (in_reach(at)) return std::nullopt;
+    // Along the walk grid, around walls, water and figures; the route's last cell is the
+    // monster's own.
+    auto toward = [&](int64_t id) -> std::optional<Tile> {
+        const std::vector<Tile> route = map_.path(at, mons_.at(id).tile);
+        if (route.size() > 2) return route[1];
+        return std::nullopt;
+    };
+    // The one being chased while it lives, so two wandering monsters do not pull the bot
+    // back and forth.
+    if (const auto it = chased_ ? mons_.find(*chased_) : mons_.end(); it != mons_.end() && !it->second.dead)
+        if (const auto next = toward(*chased_)) return next;
+    chased_.reset();
+    std::vector<std::pair<int64_t, int64_t>> alive;  // distance, id
+    for (const auto& [id, m] : mons_)
+        if (!m.dead) alive.emplace_back(cheb(at, m.tile), id);
+    std::stable_sort(alive.begin(), alive.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The nearest few: a monster across the water is passed over.
+    constexpr size_t TRIED = 4;
+    for (size_t i = 0; i < alive.size() && i < TRIED; ++i)
+        if (const auto next = toward(alive[i].second)) {
+            chased_ = alive[i].second;
+            return next;
+        }
+    return std::nullopt;
 }
 
 std::optional<int64_t> BotFighter::in_reach(Tile at) const {

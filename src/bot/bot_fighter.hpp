@@ -12,10 +12,10 @@ namespace tavri {
 class BotMap;
 
 // Keeps the monsters the server tells a bot about (near lists, spawns, steps, hit points,
-// deaths), walks the bot next to the nearest living one and strikes it at a player's
-// pace with an ordinary claim. It counts what a fight shows: monster steps, its own and
-// others' hits on the monsters, the hurts it takes, the kills it sees and the rewards
-// it gets.
+// deaths), walks the bot along the walk grid next to the nearest living one it can reach
+// and strikes it at a player's pace with an ordinary claim. It counts what a fight shows:
+// monster steps, its own and others' hits on the monsters, the hurts it takes, the kills
+// it sees and the rewards it gets.
 class BotFighter {
 public:
     using Json = Net::Json;
@@ -24,8 +24,8 @@ public:
 
     BotFighter(Net& net, const BotMap& map);
 
-    // The step toward the target, or none when the bot stands next to it or has none.
-    std::optional<Tile> step(Tile at) const;
+    // The step toward a target, or none when the bot stands next to one or reaches none.
+    std::optional<Tile> step(Tile at);
     // The target when it stands next to `at`.
     std::optional<int64_t> in_reach(Tile at) const;
     // Strikes the target when it stands next to `at` and the pace allows.
@@ -42,6 +42,8 @@ private:
     };
     void upsert(const Json& entry);
     std::optional<int64_t> target(Tile at) const;
+
+    std::optional<int64_t> chased_;  // the monster walked to
 
     Net& net_;
     const BotMap& map_;

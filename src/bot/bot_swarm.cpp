@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <tuple>
 
 #include "bot/swarm_checks.hpp"
 #include "world/world_exit.hpp"
@@ -70,6 +71,7 @@ struct BotSwarm::Crew {
     size_t from = 0, to = 0;
     std::atomic<int> acted{Race::logging_in};  // the last stage whose step it has done
     std::atomic<bool> settled{false};          // all started, and playing or failed
+    std::atomic<bool> out{false};              // every bot of the share failed for good
     std::atomic<bool> answered{false};         // no final save of the share still waits for its word
     std::vector<BotView> views;                // taken at the end of the quiet spell
     std::thread thread;
@@ -86,6 +88,11 @@ int BotSwarm::threads_for(int bots) {
 BotSwarm::BotSwarm(Settings s) : s_(std::move(s)) {}
 
 BotSwarm::~BotSwarm() = default;
+
+std::pair<std::string, std::string> BotSwarm::names_of(const Settings& s, size_t index) {
+    if (!s.numbered) return {s.bot.user, s.bot.name};
+    return {s.bot.user + std::to_string(index), s.bot.name + std::to_string(index)};
+}
 
 bool BotSwarm::ready(std::string* why) { return map_.load(why); }
 
@@ -112,7 +119,7 @@ void BotSwarm::drive(Crew& crew, Race& race) {
             if (stage == Race::saving) crew.answered.store(false);
             crew.acted.store(stage);
         }
-        bool busy = stage == Race::logging_in && next < crew.to, waiting = false;
+        bool busy = stage == Race::logging_in && next < crew.to, waiting = false, out = !busy;
         for (size_t i = crew.from; i < crew.to; ++i) {
             LoadBot& b = *bots_[i];
             b.poll(now - last, now);
@@ -121,9 +128,11 @@ void BotSwarm::drive(Crew& crew, Race& race) {
                 race.in_flight.fetch_sub(1);
             }
             busy = busy || on_its_way_in(b.phase());
+            out = out && b.phase() == LoadBot::Phase::failed;
             waiting = waiting || (stage == Race::saving && b.final_fate() == Net::FinalSave::waiting);
         }
         crew.settled.store(!busy);
+        crew.out.store(out);
         if (stage == Race::saving) crew.answered.store(!waiting);
         last = now;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -135,8 +144,7 @@ BotSwarm::Json BotSwarm::run() {
     for (int i = 0; i < s_.bots; ++i) {
         LoadBot::Settings b = s_.bot;
         b.index = static_cast<size_t>(i);
-        b.user = s_.bot.user + std::to_string(i);
-        b.name = s_.bot.name + std::to_string(i);
+        std::tie(b.user, b.name) = names_of(s_, b.index);
         // On this machine's loopback, bots send from addresses of their own, so the server's
         // limits per address see them as the many players they stand for.
         if (s_.spread_sources && b.host.starts_with("127."))
@@ -182,7 +190,8 @@ BotSwarm::Json BotSwarm::run() {
     move_to(Race::measuring);
     if (s_.measuring) s_.measuring();
     const double from = seconds_since(race.t0);
-    run_for(s_.seconds, nullptr);
+    // A stretch with every bot out for good (refused, kicked) is over.
+    run_for(s_.seconds, [&] { return every_crew([](const Crew& c) { return c.out.load(); }); });
     Json checks = Json::object();
     if (s_.settle > 0) {
         move_to(Race::quiet);

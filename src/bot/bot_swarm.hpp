@@ -22,7 +22,9 @@ public:
     using Json = Net::Json;
 
     struct Settings {
-        LoadBot::Settings bot;   // user and name get the bot's number appended
+        LoadBot::Settings bot;   // user and name get the bot's number appended (see numbered)
+        // False: one bot, whose user and character names are taken as they stand.
+        bool numbered = true;
         int bots = 1;
         int logins_in_flight = 4;
         bool spread_sources = false;  // each bot sends from a loopback address of its own
@@ -50,9 +52,12 @@ public:
 
     explicit BotSwarm(Settings s);
     ~BotSwarm();
+    // The user and character names of bot `index`.
+    static std::pair<std::string, std::string> names_of(const Settings& s, size_t index);
     // False (with the reason) when the map cannot be read.
     bool ready(std::string* why);
-    // Logs in, plays the measured stretch and returns the report.
+    // Logs in, plays the measured stretch (over once every bot is out for good) and returns
+    // the report.
     Json run();
 
 private:

@@ -10,6 +10,7 @@
 #include "bot/bot_fighter.hpp"
 #include "bot/bot_map.hpp"
 #include "engine/core/json.hpp"
+#include "world/player_damage.hpp"
 
 namespace tavri {
 
@@ -68,7 +69,13 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
         why_ = "play: " + msg;
     });
     net_.closed.connect(conns_, [this](const std::string& reason) { on_closed(reason); });
-    net_.notice_received.connect(conns_, [this](const std::string&) { ++refusals_; });
+    net_.notice_received.connect(conns_, [this](const std::string& msg) {
+        ++refusals_;
+        // While choosing, a notice is the server refusing the character (a taken name).
+        if (phase_ != Phase::choosing) return;
+        phase_ = Phase::failed;
+        why_ = "character: " + msg;
+    });
     net_.save_rejected.connect(conns_, [this](const std::string&, const Json&) { ++refusals_; });
     net_.corrected.connect(conns_, [this](Tile t) {
         ++corrections_;
@@ -114,6 +121,17 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
         ++chats_;
         heard_.emplace_back(from, text);
     });
+    // Killed, a player stands still until it wakes on the map's start tile, as the game's
+    // death does; the server takes no step of a dead player.
+    net_.hurt.connect(conns_, [this](double, const std::string&, int64_t, const std::string&, double, double, bool died,
+                                     const std::string&) {
+        if (!died || phase_ != Phase::playing) return;
+        dead_for_ = PlayerDamage::RESPAWN_AFTER;
+        pending_.clear();
+    });
+    // The resource nodes the server keeps take cells, as they do for a client's world.
+    net_.snapshot.connect(conns_, [this](const Json& nodes, const Json&) { map_.apply_nodes(nodes); });
+    net_.node_event.connect(conns_, [this](const std::string& op, const Json& d) { map_.node_event(op, d); });
     // A batch shows itself through the signals it decodes into; count the calls themselves.
     net_.heard = [this](int, const RpcProcedure& p, const Json&) {
         if (p.name == "_cl_batch") ++batches_;
@@ -122,10 +140,12 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
 
 LoadBot::~LoadBot() = default;
 
-void LoadBot::start() {
+void LoadBot::start() { connect(s_.register_account); }
+
+void LoadBot::connect(bool register_account) {
     phase_ = Phase::logging_in;
     net_.source_ip = s_.source_ip;
-    net_.connect_online(s_.host, s_.port, s_.user, s_.password, s_.register_account);
+    net_.connect_online(s_.host, s_.port, s_.user, s_.password, register_account);
 }
 
 void LoadBot::note_seen(int id, const Json& tile) {
@@ -135,9 +155,15 @@ void LoadBot::note_seen(int id, const Json& tile) {
 
 void LoadBot::on_login(bool ok, const std::string& msg) {
     if (phase_ == Phase::reconnecting) return;  // the resume's own tries judge it
+    if (!ok && s_.register_account && s_.login_if_refused && register_refusal_.empty()) {
+        // Not from inside the link's own failure: the next poll logs in.
+        register_refusal_ = msg;
+        relogin_ = true;
+        return;
+    }
     if (!ok) {
         phase_ = Phase::failed;
-        why_ = "login: " + msg;
+        why_ = register_refusal_.empty() ? "login: " + msg : "register: " + register_refusal_ + " login: " + msg;
         return;
     }
     phase_ = Phase::choosing;
@@ -250,9 +276,19 @@ void LoadBot::poll(double dt, double now) {
     now_ = now;
     in_seen_ = bytes_in();
     out_seen_ = bytes_out();
+    if (relogin_) {
+        relogin_ = false;
+        connect(false);
+    }
     net_.poll(dt);
     if (resume_) resume_->process(dt);
     if (phase_ != Phase::playing || still_) return;
+    if (dead_for_ > 0) {
+        if ((dead_for_ -= dt) > 0) return;
+        at_ = map_.start();
+        facing_ = 0;
+        net_.send_pos(at_, DIRS[facing_], false);
+    }
     if (cheat_) cheat_->poll(dt, at_);
     if (fighter_ && !cheat_strikes_) fighter_->strike(dt, at_);
     if ((step_t_ -= dt) <= 0) {

@@ -22,7 +22,8 @@ class BotMap;
 // A player without a screen on the dedicated server: registers or logs in, makes or
 // picks its character, enters the world at a walkable cell and then behaves like a
 // player: a step to a walkable neighbour every `step_every` seconds (under the server's
-// speed limit), a chat line now and then and its own save sent back at a player's pace.
+// speed limit), a chat line now and then and its own save sent back at a player's pace;
+// killed, it wakes on the map's start tile as a player does.
 // It counts what it receives and measures how long each step takes to come back to it
 // as its own position in a batch, and counts the steps that never come back. With
 // `reconnect` a lost line is resumed as the game does it, and each outage is reported.
@@ -36,6 +37,9 @@ public:
         int port = Net::DEFAULT_PORT;
         std::string user, password, name;
         bool register_account = true;
+        // A refused registration (the account of an earlier run) is followed by a login
+        // with the same password.
+        bool login_if_refused = false;
         size_t index = 0;  // which bot: its start cell and its random draws
         int spread = 0;    // start within this many tiles of the map's start; 0: anywhere
         double step_every = 0.4;
@@ -95,6 +99,7 @@ private:
     void on_login(bool ok, const std::string& msg);
     void on_closed(const std::string& reason);
     void note_seen(int id, const Json& tile);
+    void connect(bool register_account);
     void choose();
     void enter(bool resumed);
     void walk(double now);
@@ -110,6 +115,9 @@ private:
     Tile at_ = NO_TILE;
     int facing_ = 0;
     double step_t_ = 0, chat_t_ = 0, save_t_ = 0;
+    double dead_for_ = 0;  // seconds until a killed bot wakes on the start tile
+    bool relogin_ = false;  // log in at the next poll, the registration having been refused
+    std::string register_refusal_;
     // Steps sent and not yet seen back: tile and the time it was sent.
     std::deque<std::pair<Tile, double>> pending_;
     double now_ = 0;

@@ -3,17 +3,14 @@
 #include <cstdlib>
 
 #include "core/assets.hpp"
-#include "core/crafting.hpp"
 #include "core/gui_scene.hpp"
 #include "core/outfit.hpp"
 #include "core/quests.hpp"
 #include "core/sound.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
-#include "engine/core/paths.hpp"
 #include "engine/gfx/font_library.hpp"
 #include "engine/ui/text_painter.hpp"
-#include "world/cell_json.hpp"
 #include "world/map_view.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_movement.hpp"
@@ -37,11 +34,6 @@ int manhattan(Cell a, Cell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y)
 
 Cell plus(Cell a, Cell d) { return {a.x + d.x, a.y + d.y}; }
 
-std::optional<Cell> cell_of(const Json& v) {
-    if (!v.is_array() || v.size() < 2 || !v[0].is_number() || !v[1].is_number()) return std::nullopt;
-    return Cell{int(v[0].get<double>()), int(v[1].get<double>())};
-}
-
 }  // namespace
 
 TownFigures::TownFigures(World& world) : world_(world) {
@@ -49,11 +41,6 @@ TownFigures::TownFigures(World& world) : world_(world) {
 }
 
 TownFigures::~TownFigures() = default;
-
-void TownFigures::block(Cell c) {
-    world_.grid().blocked.insert(c);
-    blocked_.insert(c);
-}
 
 TownFigures::Figure& TownFigures::add(Kind kind, Cell c, std::string name, Json npc, bool draw) {
     for (Figure& f : figures_)
@@ -71,15 +58,17 @@ TownFigures::Figure& TownFigures::add(Kind kind, Cell c, std::string name, Json 
     return figures_.back();
 }
 
-void TownFigures::load(bool draw, const Json* market) {
-    load_quest_givers(draw);
-    load_stations(draw);
-    if (market) {
-        load_market(*market, draw);
-    } else {
-        const auto file = engine::load_json_file(engine::data_path("data/market.json"));
-        if (file) load_market(*file, draw);
+void TownFigures::load(const TownLayout& town, bool draw) {
+    for (const TownLayout::Prop& p : town.props) {
+        blocked_.insert(p.cell);
+        if (draw && world_.view()) world_.view()->add_object({p.cell, p.pack, p.sprite, false});
     }
+    for (const TownLayout::Figure& f : town.figures) {
+        blocked_.insert(f.cell);
+        Figure& placed = add(f.kind, f.cell, f.name, f.npc, draw);
+        if (!f.talk_kind.empty()) placed.talk_kind = f.talk_kind;
+    }
+    market_sign_ = town.market_sign;
     refresh_signs();
     if (!draw) return;
     drawn_ = true;
@@ -94,57 +83,6 @@ void TownFigures::load(bool draw, const Json* market) {
     });
     texts_handle_ = layers.add_painter(WorldLayers::SIGNS,
                                        [this](engine::Canvas& c, const engine::Rect& v) { draw_texts(c, v); });
-}
-
-void TownFigures::load_props(const Json& sprites, Cell origin, bool draw) {
-    if (!sprites.is_array()) return;
-    for (const Json& s : sprites) {
-        if (!s.is_array() || s.size() < 4) continue;
-        bool numbers = true;
-        for (size_t i = 0; i < 4; ++i) numbers = numbers && s[i].is_number();
-        if (!numbers) continue;
-        const Cell c{origin.x + int(s[0].get<double>()), origin.y + int(s[1].get<double>())};
-        block(c);
-        if (draw && world_.view())
-            world_.view()->add_object({c, int64_t(s[2].get<double>()), int64_t(s[3].get<double>()), false});
-    }
-}
-
-void TownFigures::load_quest_givers(bool draw) {
-    for (const QuestGiver& g : Quests::npcs()) {
-        const Cell c{int(g.x), int(g.y)};
-        block(c);
-        add(Kind::quest_giver, c, engine::json_str(g.npc, "name", "NPC"), g.npc, draw);
-    }
-}
-
-void TownFigures::load_stations(bool draw) {
-    for (const Json& s : Crafting::stations()) {
-        if (!s.is_object()) continue;
-        const auto origin = cell_of(engine::json_array(s, "cell"));
-        if (!origin) continue;
-        load_props(engine::json_array(s, "sprites"), *origin, draw);
-        const auto npc = s.find("npc");
-        if (npc == s.end() || !npc->is_object()) continue;  // props without a master
-        const Cell d = cell_of(engine::json_array(*npc, "cell")).value_or(Cell{0, 1});
-        const Cell c = plus(*origin, d);
-        block(c);
-        Figure& f = add(Kind::station, c, engine::json_str(*npc, "name", "NPC"), *npc, draw);
-        f.talk_kind = engine::json_str(s, "id", "smith");
-    }
-}
-
-void TownFigures::load_market(const Json& settings, bool draw) {
-    if (!settings.is_object()) return;
-    const auto c = cell_of(engine::json_array(settings, "cell"));
-    if (!c) return;
-    load_props(engine::json_array(settings, "sprites"), *c, draw);
-    block(*c);
-    const Json& npc = engine::json_object(settings, "npc");
-    Json rec = npc;
-    if (!rec.is_object()) rec = Json::object();
-    add(Kind::market, *c, engine::json_str(npc, "name", "Saudagar Pasar"), std::move(rec), draw);
-    market_sign_ = engine::json_str(settings, "sign", "Pasar");
 }
 
 void TownFigures::add_keeper(Cell c, const Json& npc, const std::string& kind) {

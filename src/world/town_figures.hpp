@@ -1,7 +1,7 @@
 #pragma once
 // The talking figures of the town: the quest givers, the masters of the crafting stations
-// (with their props), the market trader and the rent keeper. Their cells and props are
-// blocked before the walk grid is built; each figure stands with its name over it, the
+// (with their props), the market trader and the rent keeper. Where they stand is read by
+// TownLayout, whose cells the walk grid takes; each figure stands with its name over it, the
 // trader with the market's sign, a quest giver with an animated sign of what it has for
 // the player. A tapped figure is opened when the player stands beside it, else walked to
 // along the shorter path to a free side and opened on arrival. What opens is the screens'
@@ -14,6 +14,7 @@
 
 #include "engine/core/cell.hpp"
 #include "engine/core/json.hpp"
+#include "world/town_layout.hpp"
 #include "world/world_layers.hpp"
 
 namespace engine {
@@ -32,7 +33,7 @@ public:
     static constexpr int64_t BUMP_PAUSE_MS = 1500;
     static constexpr int OPEN_SFX = 1;
 
-    enum class Kind { quest_giver, station, market, keeper };
+    using Kind = TownLayout::Kind;
     struct Figure {
         Kind kind = Kind::quest_giver;
         engine::Cell cell;
@@ -62,16 +63,16 @@ public:
 
     Hooks hooks;
 
-    // Quest givers, stations, then the market (`market` given: instead of its file), blocking
-    // their cells. `draw`: figures, props, names and signs (not on the server).
-    void load(bool draw, const engine::Json* market = nullptr);
-    // The rent keeper, drawn by its land; its cell is blocked by the land as well.
+    // The town's figures and props, on cells the walk grid has taken already. `draw`:
+    // figures, props, names and signs (not on the server).
+    void load(const TownLayout& town, bool draw);
+    // The rent keeper, drawn by its land, which blocks its cell.
     void add_keeper(engine::Cell c, const engine::Json& npc, const std::string& kind);
     // A figure on a cell blocked already; a cell holds one figure.
     Figure& add(Kind kind, engine::Cell c, std::string name, engine::Json npc, bool draw = false);
 
     const Figure* at(engine::Cell c) const;
-    // A cell the figures or their props took from the walkable ground.
+    // A cell the figures or their props stand on.
     bool blocks(engine::Cell c) const { return blocked_.count(c) > 0; }
     const std::vector<Figure>& figures() const { return figures_; }
     // Opens the figure or walks next to it: true when the cell is a figure's.
@@ -87,11 +88,6 @@ public:
     int sign_frame() const { return sign_frame_; }
 
 private:
-    void block(engine::Cell c);
-    void load_props(const engine::Json& sprites, engine::Cell origin, bool draw);
-    void load_quest_givers(bool draw);
-    void load_stations(bool draw);
-    void load_market(const engine::Json& settings, bool draw);
     bool may_open() const;
     void ready();
     void draw_texts(engine::Canvas& canvas, const engine::Rect& view);

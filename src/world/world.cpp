@@ -34,6 +34,8 @@
 #include "world/player_movement.hpp"
 #include "world/player_skills.hpp"
 #include "world/town_figures.hpp"
+#include "world/town_layout.hpp"
+#include "world/walk_grid_builder.hpp"
 #include "world/weather.hpp"
 #include "world/world_monster.hpp"
 #include "world/world_net.hpp"
@@ -49,6 +51,19 @@ namespace {
 constexpr int WORLD_MUSIC = 23;
 constexpr int QUEST_READY_SFX = 12;
 const char* const TITLE_SCENE = "scenes/main_menu";
+
+// The world's live activities as the walk grid's part: gathering, the quest guide, farming
+// and the dungeon floors are built here and take their cells as they are placed.
+class LiveActivities : public WalkGridBuilder::Part {
+public:
+    explicit LiveActivities(WorldActivities& a) : a_(a) {}
+    void take_cells(WalkGrid&) override { a_.build_on_map(); }
+    engine::CellRect area() override { return a_.grid_area(); }
+    std::vector<Cell> triggers() override { return a_.trigger_cells(); }
+
+private:
+    WorldActivities& a_;
+};
 
 }  // namespace
 
@@ -231,7 +246,6 @@ void World::sync_look() {
 
 void World::build_world() {
     const bool server = mode_ == Mode::server;
-    grid_.read_cells(*map_);
     if (!server) {
         view_ = std::make_unique<MapView>();
         view_->build(*map_);
@@ -241,18 +255,14 @@ void World::build_world() {
         spawner_->painter().attach(layers_);
     }
     stock_ = ShopStock::load();
-    grid_.read_doors(*map_, stock_, skins_);
+    const TownLayout town = TownLayout::read();
+    figures_->load(town, !server);
+    std::optional<LiveActivities> live;
+    if (activities_) live.emplace(*activities_);
+    WalkGridBuilder::build(grid_, *map_, stock_, skins_, town, live ? &*live : nullptr);
     if (view_) add_door_signs();
-    // The figures' cells are blocked before the grid is built.
-    figures_->load(!server);
-    // Gathering, the quest guide, farming and the dungeon floors add their cells first.
-    if (activities_) activities_->build_on_map();
     loot_->load_loot();
     loot_->connect_net();
-    grid_.build(activities_ ? map_->bounds.merged(activities_->grid_area()) : map_->bounds);
-    if (activities_)
-        for (Cell c : activities_->trigger_cells())
-            if (grid_.astar.in_region(c) && !grid_.astar.is_solid(c)) grid_.astar.set_weight(c, WalkGrid::TRIGGER_WEIGHT);
 
     movement_->start_tile = map_->start;
     movement_->place(map_->start);

@@ -349,10 +349,8 @@ bool WorldNet::in_arena(Tile c) const {
     return a && a->in_arena(cell(c));
 }
 
-bool WorldNet::walkable(Tile c) const {
-    const engine::Cell at = cell(c);
-    return world_.grid().ground_tiles.contains(at) && !world_.grid().blocked.contains(at);
-}
+// The grid's own rule; rented land admits everyone here and is judged per character.
+bool WorldNet::walkable(Tile c) const { return world_.grid().is_walkable(cell(c)); }
 
 bool WorldNet::can_enter_for(Tile c, std::string_view char_name) const {
     const WorldActivities* a = world_.activities();

@@ -234,7 +234,13 @@ TEST_P(ActivityLinks, HarvestingANode) {
     const int64_t carried = bag_total();
     g.interact(s.node);
     EXPECT_FALSE(G::is_none(g.active)) << "dead " << rig->world()->player_dead << " free " << rig->world()->input_free();
-    ASSERT_TRUE(rig->run(15, [&] { return g.has_node_at(s.node) && g.nodes.at(s.node).charges < charges; }))
+    // A monster that wanders beside the player draws its blows and stops the work, as it would for a
+    // player, who fights it off and starts again.
+    ASSERT_TRUE(rig->run(15, [&] {
+        if (g.has_node_at(s.node) && g.nodes.at(s.node).charges < charges) return true;
+        if (G::is_none(g.active) && !rig->world()->movement().hooks.has_target()) g.interact(s.node);
+        return false;
+    }))
         << "no charge was taken; node there: " << g.has_node_at(s.node) << " charges " << charges << " -> "
         << (g.has_node_at(s.node) ? g.nodes.at(s.node).charges : -1) << " active " << !G::is_none(g.active) << " bag "
         << bag_total() << "/" << carried << ", said: " << said(*rig->world());

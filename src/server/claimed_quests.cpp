@@ -1,6 +1,7 @@
 #include "server/claimed_quests.hpp"
 
 #include "core/quests.hpp"
+#include "server/file_step.hpp"
 #include "server/server_core.hpp"
 
 namespace tavri {
@@ -15,14 +16,19 @@ std::set<std::string> ClaimedQuests::read(const Json& rec) {
 }
 
 bool ClaimedQuests::record(ServerCore& core, PlayerSession& s, const std::string& id) {
+    // The claim, the reward it credits and the save that reward adds to, in one write.
+    Json rec = core.char_record_with(s, s.save);
+    if (rec.empty()) return false;
     if (!engine::json_bool(Quests::quest(id), "repeatable", false)) {
-        Json rec = core.load_char(s.char_name);
-        if (rec.empty()) return false;
         std::set<std::string> ids = read(rec);
         ids.insert(id);
         rec[KEY] = Json(ids);
-        if (!core.save_char(rec)) return false;
     }
+    FileStep step("quest.claim");
+    step.write(core.char_path(s.char_name), engine::dump_compact(rec));
+    if (!core.commit(step)) return false;
+    s.disk_dirty = false;
+    s.disk_t = core.nowf();
     s.q_claimed.insert(id);
     return true;
 }

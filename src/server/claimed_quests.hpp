@@ -20,8 +20,9 @@ public:
 
     // The claimed ids a character record holds; anything malformed is left out.
     static std::set<std::string> read(const engine::Json& rec);
-    // Adds the claim to the session and, unless repeatable, to the character file first;
-    // false, with nothing changed, when that file could not be written.
+    // Adds the claim to the session and, unless repeatable, to the character file, which
+    // takes the session's save and credits (the reward already among them) in the same
+    // write; false, with the file unchanged, when it could not be written.
     static bool record(ServerCore& core, PlayerSession& s, const std::string& id);
 };
 

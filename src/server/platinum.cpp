@@ -9,6 +9,7 @@
 #include "engine/core/format.hpp"
 #include "engine/core/paths.hpp"
 #include "server/accounts.hpp"
+#include "server/pending_credits.hpp"
 #include "server/server_world.hpp"
 
 namespace tavri {
@@ -130,7 +131,18 @@ Platinum::Spend Platinum::rent(int peer, Json& account, int64_t land, const std:
     leases[std::to_string(land)] = Json{{"owner", tenant}, {"until", until}};
     std::vector<std::pair<std::string, std::string>> files;
     if (auto file = world->lease_file(leases)) files.push_back(std::move(*file));
-    return {Json{{"ok", true}, {"msg", msg}}, [this, peer, land, tenant, until, was_free] {
+    // A new tenant's kit is owed to the character from the same step on.
+    bool saved = false;
+    if (was_free) {
+        std::map<int64_t, int64_t> owed = s->pick;
+        for (const auto& [item, count] : world->farm_kit())
+            if (count > 0) owed[item] = sat_add(owed[item], count);
+        if (auto text = core_.char_text_with(*s, s->save, PendingCredits::of(s->earn_gold, owed))) {
+            files.emplace_back(core_.char_path(tenant), std::move(*text));
+            saved = true;
+        }
+    }
+    return {Json{{"ok", true}, {"msg", msg}}, [this, peer, land, tenant, until, was_free, saved] {
                 ServerWorld* w = core_.world;
                 if (!w) return;
                 w->set_land_owner(land, tenant, until);
@@ -139,6 +151,9 @@ Platinum::Spend Platinum::rent(int peer, Json& account, int64_t land, const std:
                 if (!was_free || !p) return;
                 for (const auto& [item, count] : w->farm_kit())
                     if (count > 0) p->pick[item] = sat_add(p->pick[item], count);
+                if (!saved) return;
+                p->disk_dirty = false;  // the step wrote its save with the kit owed
+                p->disk_t = core_.nowf();
             },
             std::move(files)};
 }

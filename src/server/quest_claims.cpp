@@ -51,12 +51,19 @@ Json QuestClaims::claim(ServerCore& core, int peer, const Json& args) {
     const std::string id = engine::json_str(args, "id", "");
     if (const std::string why = refusal(core, peer, *s, id); !why.empty()) return {{"ok", false}, {"msg", why}};
     const int64_t gold = engine::json_int(engine::json_object(Quests::quest(id), "reward"), "gold", 0);
-    // On file before it is paid: a crash right after must not let it be claimed again.
-    if (!ClaimedQuests::record(core, *s, id)) return {{"ok", false}, {"msg", "Gagal menyimpan data. Coba lagi nanti."}};
     // The reward arrives with the client's next save; the check lets exactly this much in.
+    const int64_t gold_before = s->earn_gold;
+    const auto pick_before = s->pick;
     if (gold > 0) s->earn_gold = sat_add(s->earn_gold, gold);
     for (const auto& [item, count] : Quests::reward_items(id, s->vocation))
         if (count > 0) s->pick[item] = sat_add(s->pick[item], count);
+    // The claim and its reward are on file together: a crash right after neither lets it
+    // be claimed again nor loses what it paid.
+    if (!ClaimedQuests::record(core, *s, id)) {
+        s->earn_gold = gold_before;
+        s->pick = pick_before;
+        return {{"ok", false}, {"msg", "Gagal menyimpan data. Coba lagi nanti."}};
+    }
     return {{"ok", true}, {"msg", ""}};
 }
 

@@ -25,6 +25,7 @@
 #include "server/log_text.hpp"
 #include "server/friends.hpp"
 #include "server/name_rules.hpp"
+#include "server/pending_credits.hpp"
 #include "server/player_sheet.hpp"
 #include "server/platinum.hpp"
 #include "server/quest_claims.hpp"
@@ -179,23 +180,33 @@ Json ServerCore::owned_char(std::string_view user, std::string_view name) const 
     return rec;
 }
 
-bool ServerCore::save_char(const Json& rec) {
-    std::string p = char_path(engine::json_str(rec, "name", ""));
+bool ServerCore::save_char(const Json& rec) { return save_text(engine::json_str(rec, "name", ""), engine::dump_compact(rec)); }
+
+bool ServerCore::save_text(std::string_view name, const std::string& text) {
+    std::string p = char_path(name);
     if (p.empty()) return false;
-    // An older save still queued must not land over this one.
-    char_writes_.settle(p);
-    if (!engine::write_atomic(p, engine::dump_compact(rec), engine::kModeOwnerOnly)) {
+    // An older save still queued must not land over this one; one that cannot be written
+    // stays the newest there is, so this write fails instead.
+    if (!char_writes_.settle(p) || !engine::write_atomic(p, text, engine::kModeOwnerOnly)) {
         engine::log_error("Gagal menulis " + p);
         return false;
     }
     return true;
 }
 
-std::optional<std::string> ServerCore::char_text_with(std::string_view name, const Json& save) const {
-    Json rec = load_char(name);
-    if (rec.empty()) return std::nullopt;
+Json ServerCore::char_record_with(const PlayerSession& s, const Json& save, const Json& credits) const {
+    Json rec = load_char(s.char_name);
+    if (rec.empty()) return rec;
     rec["save"] = save;
+    rec[PendingCredits::KEY] = credits.is_null() ? PendingCredits::of(s.earn_gold, s.pick) : credits;
     rec["updated"] = now();
+    return rec;
+}
+
+std::optional<std::string> ServerCore::char_text_with(const PlayerSession& s, const Json& save,
+                                                      const Json& credits) const {
+    Json rec = char_record_with(s, save, credits);
+    if (rec.empty()) return std::nullopt;
     return engine::dump_compact(rec);
 }
 
@@ -215,7 +226,7 @@ bool ServerCore::commit_chars(FileStep& step, const std::vector<int>& peers) {
         const PlayerSession* s = find_session(peer);
         if (!s || s->char_name.empty()) return false;
         saves.push_back(state_save(peer));
-        std::optional<std::string> text = char_text_with(s->char_name, saves.back());
+        std::optional<std::string> text = char_text_with(*s, saves.back());
         if (!text) return false;
         step.write(char_path(s->char_name), std::move(*text));
     }
@@ -231,14 +242,11 @@ void ServerCore::flush_save_soon(PlayerSession& s) { write_session_save(s, false
 bool ServerCore::write_session_save(PlayerSession& s, bool at_once) {
     if (!s.disk_dirty || s.char_name.empty()) return true;
     bool ok = true;
-    Json rec = load_char(s.char_name);
-    if (!rec.empty()) {
-        rec["save"] = s.save;
-        rec["updated"] = now();
+    if (std::optional<std::string> text = char_text_with(s, s.save)) {
         // The periodic writes go to the writer's thread (which keeps trying a failed one):
         // with many players the frame would otherwise wait on the disk many times a second.
-        if (at_once) ok = save_char(rec);
-        else char_writes_.write(char_path(s.char_name), engine::dump_compact(rec));
+        if (at_once) ok = save_text(s.char_name, *text);
+        else char_writes_.write(char_path(s.char_name), std::move(*text));
     }
     // A failed write stays dirty so the next pass tries again instead of losing it.
     s.disk_dirty = !ok;
@@ -836,9 +844,9 @@ Json ServerCore::play(int peer, std::string_view name) {
     // A fresh state per chosen character: nothing of the one played before stays in it.
     s->state = SessionState::make(Json{{"name", s->char_name}, {"vocation", s->vocation}}, s->save);
     s->q_claimed = ClaimedQuests::read(rec);
-    s->pick.clear();
+    // What was credited before a restart and not yet taken in by a save is still owed.
+    PendingCredits::read(rec, s->earn_gold, s->pick);
     s->in_world = false;
-    s->earn_gold = 0;
     s->cs.reset();
 
     update_cap(*s);

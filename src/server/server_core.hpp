@@ -143,8 +143,12 @@ public:
     void flush_save_soon(PlayerSession& s);
     // Flushes every dirty session, for a stopping process; false when a write failed.
     bool shutdown_flush();
-    // The character's record as it would be with `save`; none when it has no file.
-    std::optional<std::string> char_text_with(std::string_view name, const Json& save) const;
+    // The session's character record as it would be with `save` and `credits` (the
+    // session's own when null); empty when it has no file.
+    Json char_record_with(const PlayerSession& s, const Json& save, const Json& credits = nullptr) const;
+    // The same as the text written; none when it has no file.
+    std::optional<std::string> char_text_with(const PlayerSession& s, const Json& save,
+                                              const Json& credits = nullptr) const;
     // A step that changes several files: all of them or none, also across a crash at any
     // instant. Saves still queued for those files are written first. False when a write
     // failed: nothing changed, and the step must fail and say so.
@@ -225,6 +229,8 @@ private:
     std::set<std::string> view_kinds_;
 
     std::string make_char_dir();
+    // Writes a character file's text at once; false (and a console line) when it failed.
+    bool save_text(std::string_view name, const std::string& text);
     bool write_session_save(PlayerSession& s, bool at_once);
     // The values the server owns (PvP, vocation, position, hit and mana points) put over `save`.
     void server_values(const PlayerSession& s, Json& save) const;

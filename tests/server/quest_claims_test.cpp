@@ -2,8 +2,12 @@
 // and the reward let into the next save only after the claim.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/items.hpp"
 #include "core/quests.hpp"
+#include "engine/core/files.hpp"
+#include "server/commit_journal.hpp"
 #include "server_fixture.hpp"
 
 namespace tavri::test {
@@ -92,6 +96,23 @@ TEST_F(QuestClaimsTest, AClaimCountsOnceAndLetsItsRewardIntoTheNextSave) {
     EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "done in the accepted save";
 }
 
+TEST_F(QuestClaimsTest, ARewardClaimedBeforeTheServerStopsIsStillOwedAfterTheRestart) {
+    Json proposal = s().save;
+    proposal["gold"] = engine::json_int(s().save, "gold", 0) + 50000;
+    ASSERT_TRUE(claim("first")["ok"].get<bool>());
+    // Nothing but the file outlives the process.
+    core.reset();
+    start();
+    auth(2, "login", "rana", "geheim123");
+    ASSERT_FALSE(core->play(2, "Rana").contains("err"));
+    EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.");
+    clock.advance(10);
+    EXPECT_EQ(core->save(2, proposal, false), "") << "the gold it paid is let in";
+    // Taken in by that save, the credit is spent, on file too.
+    ASSERT_TRUE(core->flush_save(core->session(2)));
+    EXPECT_EQ(core->load_char("Rana")["credits"], (Json{{"gold", 0}, {"items", Json::object()}}));
+}
+
 TEST_F(QuestClaimsTest, AGoldRewardThatWouldPassTheSaveCapIsRefusedAndStaysClaimable) {
     s().save["gold"] = Validator::GOLD_MAX - 60000;
     s().earn_gold = 20000;
@@ -111,7 +132,7 @@ TEST_F(QuestClaimsTest, AClaimHoldsForTheCharacterAcrossReconnectsButNotForItsSi
     ASSERT_TRUE(auth(2, "login", "rana", "geheim123").value("ok", false));
     ASSERT_FALSE(core->play(2, "Rana").contains("err"));
     EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "the save marking it done never came";
-    EXPECT_EQ(s().earn_gold, 0);
+    EXPECT_EQ(s().earn_gold, 50010) << "what the claims paid is owed until a save takes it in";
     EXPECT_TRUE(claim("daily")["ok"].get<bool>()) << "a repeatable quest is claimed once per connection";
 
     // Another character of the same account has its own claims.
@@ -134,14 +155,30 @@ TEST_F(QuestClaimsTest, GoldThatWouldPassTheSaveCapWaits) {
 
 TEST_F(QuestClaimsTest, AClaimThatCannotBeWrittenDownPaysNothing) {
     const std::string path = core->char_path("Rana");
-    ASSERT_TRUE(engine::remove_file(path));
-    engine::make_dirs(path);  // the file can be neither read nor replaced
-    const Json r = claim("first");
-    EXPECT_FALSE(r["ok"].get<bool>());
-    EXPECT_EQ(r["msg"], "Gagal menyimpan data. Coba lagi nanti.");
-    EXPECT_EQ(s().earn_gold, 0);
-    EXPECT_TRUE(s().pick.empty());
-    EXPECT_TRUE(s().q_claimed.empty());
+    const std::string staged = CommitJournal::staged_path(path, "quest.claim");
+    struct Case {
+        const char* what;
+        std::string blocked;  // made a folder, so it can be neither read nor replaced
+    };
+    for (const Case& c : {Case{"the character file", path}, Case{"the claim's staged text", staged}}) {
+        SCOPED_TRACE(c.what);
+        const std::optional<std::string> was = engine::read_text(path);
+        if (c.blocked == path) {
+            ASSERT_TRUE(engine::remove_file(path));
+        }
+        ASSERT_TRUE(engine::make_dirs(c.blocked));
+        const Json r = claim("first");
+        EXPECT_FALSE(r["ok"].get<bool>());
+        EXPECT_EQ(r["msg"], "Gagal menyimpan data. Coba lagi nanti.");
+        EXPECT_EQ(s().earn_gold, 0);
+        EXPECT_TRUE(s().pick.empty());
+        EXPECT_TRUE(s().q_claimed.empty());
+        std::filesystem::remove_all(c.blocked);
+        if (c.blocked == path) {
+            ASSERT_TRUE(engine::write_text(path, *was));
+        }
+        EXPECT_EQ(engine::read_text(path), was) << "the file is as it was";
+    }
 }
 
 }  // namespace

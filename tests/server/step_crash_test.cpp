@@ -85,7 +85,8 @@ Json digest(const std::string& user) {
             continue;
         }
         const Json& save = engine::json_object(*rec, "save");
-        Json c{{"owner", rec->value("owner", "")}, {"gold", save.value("gold", 0)}, {"items", item_list(save)}};
+        Json c{{"owner", rec->value("owner", "")}, {"gold", save.value("gold", 0)}, {"items", item_list(save)},
+               {"credits", rec->value("credits", Json())}};
         if (rec->contains("aside")) c["aside"] = market_part(engine::json_object((*rec)["aside"], "market"));
         if (f.find(".orphan_") != std::string::npos) c = market_part(engine::json_object(*rec, "market"));
         d["chars/" + stable_name(f)] = c;
@@ -93,7 +94,9 @@ Json digest(const std::string& user) {
     for (const std::string& f : engine::list_dir(server + "/accounts")) {
         auto a = engine::load_json_file(server + "/accounts/" + f);
         d["accounts/" + f] = a && a->is_object()
-                                 ? Json{{"platinum", a->value("platinum", 0)}, {"chars", engine::json_array(*a, "chars")}}
+                                 ? Json{{"platinum", a->value("platinum", 0)},
+                                        {"chars", engine::json_array(*a, "chars")},
+                                        {"skins", engine::json_array(*a, "skins")}}
                                  : Json("unreadable");
     }
     for (const std::string& f : engine::list_dir(server))
@@ -393,8 +396,10 @@ protected:
               {1, "trade", {{"op", "offer"}, {"items", Json::array({Json::array({2, ORE, 3})})}, {"gold", 0}}},
               {0, "trade", {{"op", "ok"}}},
               {1, "trade", {{"op", "ok"}}}}},
+            {"quest.claim", "w", false, true, true, {{0, "quest_done", {{"id", "desa_slime"}}}}},
+            {"spend.buy_skin", "w", false, true, true, {{0, "buy_skin", {{"id", "penjaga_hutan"}}}}},
             {"guild.create", "ww", false, true, true, {{0, "guild", {{"op", "create"}, {"name", "Serikat Baru"}}}}},
-            {"spend.rent", "ww", false, true, true, {{0, "rent", {{"land", 1}, {"plan", "1"}}}}},
+            {"spend.rent", "www", false, true, true, {{0, "rent", {{"land", 1}, {"plan", "1"}}}}},
             {"char.create", "ww", false, false, false, {{0, "char_create", {{"name", "Dagang A3"}}}}},
             // The account, the book and the guild (what A2 held), the file moved aside and
             // written again with what it held.

@@ -153,7 +153,8 @@ void Pvp::on_result(int from, const Json& data) {
     if (!engine::json_bool(data, "killed", false)) return;
     Inventory& inv = Inventory::instance();
     inv.stats.pk = inv.stats.pk.value_or(0) + 1;
-    if (engine::json_int(data, "zone", 0) >= 2)
+    // A kill in a zone that drops the bag; the arena is a red pocket where nothing drops.
+    if (engine::json_int(data, "zone", 0) >= 2 && !in_arena(av->tile))
         say(engine::format("Kamu mengalahkan %s! Barangnya terkunci untukmu selama %d menit.",
                            {av->name, int64_t(num("loot_protect", 180) / 60)}));
     else

@@ -310,6 +310,14 @@ TEST_F(PvpCombatTest, AResultUpdatesTheTargetAndAKillIsCounted) {
     // From nobody known: nothing.
     pvp->on_event(77, "result", Json{{"killed", true}});
     EXPECT_EQ(inv.stats.pk, kills);
+
+    // The arena's cells are red, but an arena death drops nothing: no lock to announce.
+    place({12, 0});
+    add(6, {13, 1}, false);
+    pvp->set_target(6);
+    pvp->on_event(6, "result", Json{{"dmg", 40}, {"killed", true}, {"zone", 2}, {"hp", 0}, {"hp_max", 90}});
+    EXPECT_EQ(inv.stats.pk, ++kills);
+    EXPECT_EQ(last_line(), "Kamu mengalahkan Raka!");
 }
 
 TEST_F(PvpCombatTest, AKillNewsLineNamesTheZone) {

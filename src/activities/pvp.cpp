@@ -6,6 +6,8 @@
 #include "core/inventory.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
 #include "world/cell_json.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -28,7 +30,19 @@ const engine::Color WARNING_RED{1.0f, 0.45f, 0.4f, 1};
 Pvp::Pvp(World& w, PvpSettings settings)
     : world(w), settings_(std::move(settings)), arena_gate_(G::NO_TILE) {}
 
-Pvp::~Pvp() = default;
+Pvp::~Pvp() {
+    // The head-up widgets call back into this object: they leave with it.
+    if (engine::Button* b = btn_.get()) b->pressed.disconnect_all();
+    for (engine::Control* c : {static_cast<engine::Control*>(zone_lbl_.get()), static_cast<engine::Control*>(btn_.get())}) {
+        if (!c) continue;
+        if (c->root()) {
+            c->visible = false;
+            c->queue_free();
+        } else if (c->parent()) {
+            c->parent()->remove_child(c);
+        }
+    }
+}
 
 double Pvp::now() { return engine::clock().engine_seconds(); }
 

@@ -23,6 +23,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/gfx/geometry.hpp"
+#include "engine/ui/control_ref.hpp"
 #include "world/world_layers.hpp"
 
 namespace engine {
@@ -83,11 +84,10 @@ public:
 
     // --- head-up display -------------------------------------------------------------
     void build_hud(engine::Control& root);
-    // Centred at the top, for a screen without the landscape layout.
-    void layout(engine::Vec2 viewport);
     void refresh_hud();
-    engine::Label* zone_label() const { return zone_lbl_; }
-    engine::Button* button() const { return btn_; }
+    // The label and button build_hud made; gone with this object or with their layer.
+    engine::Label* zone_label() const;
+    engine::Button* button() const;
     // The skull over an avatar: created on first show; hiding a mark never made does nothing.
     static void set_mark(engine::Node& avatar, bool on);
     // Whether the player's own mark shows (drawn by the world over the player's head).
@@ -179,8 +179,8 @@ private:
     bool arena_left_due_ = false;
     bool overlay_built_ = false;
     bool own_mark_ = false;
-    engine::Label* zone_lbl_ = nullptr;
-    engine::Button* btn_ = nullptr;
+    engine::ControlRef<engine::Label> zone_lbl_;
+    engine::ControlRef<engine::Button> btn_;
     WorldLayers::Handle overlay_layer_, mark_layer_, arena_layer_;
     engine::ConnectionOwner conns_;
 };

@@ -9,6 +9,8 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
 #include "engine/gfx/canvas.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
 #include "world/player_movement.hpp"
 #include "world/remote_players.hpp"
 #include "world/world.hpp"
@@ -51,13 +53,9 @@ void Pvp::build_hud(engine::Control& root) {
     refresh_hud();
 }
 
-void Pvp::layout(engine::Vec2 viewport) {
-    if (!zone_lbl_ || !btn_) return;
-    const engine::Vec2 ls = zone_lbl_->minimum_size();
-    zone_lbl_->set_size({std::max(ls.x, 200.f), ls.y});
-    zone_lbl_->set_position({(viewport.x - zone_lbl_->size().x) / 2, 6});
-    btn_->set_position({(viewport.x - BUTTON_SIZE.x) / 2, 6 + zone_lbl_->size().y + 2});
-}
+engine::Label* Pvp::zone_label() const { return zone_lbl_.get(); }
+
+engine::Button* Pvp::button() const { return btn_.get(); }
 
 void Pvp::refresh_hud() {
     const Inventory& inv = Inventory::instance();
@@ -65,30 +63,30 @@ void Pvp::refresh_hud() {
     const Cell here = my_tile();
     const int z = zone_at(here);
     const auto info = zone_info(z);
-    if (zone_lbl_) {
+    if (engine::Label* lbl = zone_label()) {
         std::string text = info.name;
         if (in_arena(here)) {
             text = arena_name();
             if (const int left = arena_lock_left(); left > 0)
                 text += engine::format("  (keluar %d dtk)", {int64_t{left}});
         }
-        zone_lbl_->set_text(text);
-        zone_lbl_->color_overrides["font_color"] = info.color;
-        zone_lbl_->tooltip = info.desc;
+        lbl->set_text(text);
+        lbl->color_overrides["font_color"] = info.color;
+        lbl->tooltip = info.desc;
     }
-    if (btn_) {
+    if (engine::Button* btn = button()) {
         const int left = lock_left();
         if (z >= 3) {
-            btn_->text = "PvP: WAJIB";
-            btn_->modulate = FLAG_RED;
+            btn->text = "PvP: WAJIB";
+            btn->modulate = FLAG_RED;
         } else if (inv.pvp) {
-            btn_->text = left > 0 ? engine::format("PvP: %s", {mmss(left)}) : std::string("PvP: AKTIF");
-            btn_->modulate = FLAG_RED;
+            btn->text = left > 0 ? engine::format("PvP: %s", {mmss(left)}) : std::string("PvP: AKTIF");
+            btn->modulate = FLAG_RED;
         } else {
-            btn_->text = "PvP: MATI";
-            btn_->modulate = {1, 1, 1, 1};
+            btn->text = "PvP: MATI";
+            btn->modulate = {1, 1, 1, 1};
         }
-        btn_->tooltip = engine::format(
+        btn->tooltip = engine::format(
             "Aktif: pemain lain bisa menyerangmu di zona kuning & merah (dan kamu bisa menyerang siapa saja di sana). "
             "Setelah diaktifkan, PvP baru bisa dimatikan %d menit kemudian (hitung mundur di tombol).",
             {int64_t{min_on_minutes()}});

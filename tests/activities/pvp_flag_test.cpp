@@ -34,6 +34,13 @@ TEST_F(PvpFlagTest, HudControlsAreNamedAndFilled) {
     EXPECT_NE(pvp->button()->tooltip.find("15 menit kemudian"), std::string::npos);
 }
 
+TEST_F(PvpFlagTest, HudControlsLeaveWithThePvpObject) {
+    start_hud();
+    ASSERT_EQ(hud.children().size(), 2u);
+    pvp.reset();
+    EXPECT_TRUE(hud.children().empty()) << "a second PvP object would draw its display over these";
+}
+
 TEST_F(PvpFlagTest, SwitchingOnLocksForTheMinimumAndCountsDownOnTheButton) {
     start_hud();
     pvp->apply_toggle();

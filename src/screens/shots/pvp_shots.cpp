@@ -7,6 +7,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "screens/client_shell.hpp"
+#include "screens/hud/hud_frame.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
@@ -41,8 +42,11 @@ bool PvpShots::render(std::string_view screen, engine::Canvas& canvas) {
     shown.build_overlay();
     shown.setup_arena();
     shown.wire_world();
-    shown.build_hud(w->layer());
-    shown.layout(canvas.size() / float(World::HUD_SCALE));
+    HudFrame* hud = HudFrame::of(*w);
+    if (!hud) return false;
+    // The replaced object took its label and button along; these take their places.
+    shown.build_hud(hud->layer());
+    hud->layout_hud();
 
     const engine::Cell gate = shown.arena_gate();
     PlayerMovement& mv = w->movement();
@@ -56,7 +60,6 @@ bool PvpShots::render(std::string_view screen, engine::Canvas& canvas) {
         mv.try_step({1, 0});
     }
     for (int i = 0; i < 20; ++i) shell.frame(STEP, nullptr);
-    shown.layout(w->layer().size());
     shell.frame(STEP, &canvas);
     return true;
 }

@@ -57,7 +57,8 @@ DungeonPainter::DungeonPainter(Dungeon& d) : d_(d) {
                                o.modulate = times(it.modulate, tint_for(it.floor));
                                o.flip_h = it.mirrored;
                                canvas.draw_rect(it.tex, {it.pos.x, it.pos.y, it.size.x, it.size.y}, o);
-                           }});
+                           },
+                           true});
         }
     }));
     handles_.push_back(layers.add_painter(WorldLayers::OVER_LAYER, [this](engine::Canvas& c, const Rect& v) {

@@ -54,7 +54,8 @@ void GatheringPainter::figures(const engine::Rect& view, std::vector<MapView::Fi
                            o.modulate = color_of(np->tint);
                            const engine::Vec2 at = np->spr_base + np->shake;
                            c.draw_rect(np->spr.tex, {at.x, at.y, float(np->spr.w), float(np->spr.h)}, o);
-                       }});
+                       },
+                       true});
     }
 }
 

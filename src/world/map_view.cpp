@@ -156,13 +156,17 @@ void MapView::draw_objects(engine::Canvas& canvas, const engine::Rect& view, std
     for (const auto& p : pictures_) {
         if (p.layer != OBJECTS || !p.tex || !touches({p.pos.x, p.pos.y, p.size.x, p.size.y}, view)) continue;
         const Picture* pp = &p;
-        figures.push_back({p.foot_y, [pp](engine::Canvas& c) {
+        figures.push_back({p.foot_y,
+                           [pp](engine::Canvas& c) {
                                engine::DrawOptions o;
                                o.flip_h = pp->mirrored;
                                c.draw_rect(pp->tex, {pp->pos.x, pp->pos.y, pp->size.x, pp->size.y}, o);
-                           }});
+                           },
+                           true});
     }
-    std::stable_sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) { return a.foot_y < b.foot_y; });
+    std::stable_sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) {
+        return a.foot_y != b.foot_y ? a.foot_y < b.foot_y : a.prop && !b.prop;
+    });
     for (const auto& f : figures) f.draw(canvas);
 }
 

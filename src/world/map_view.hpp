@@ -36,10 +36,13 @@ public:
         std::string text;
         engine::Cell cell;
     };
-    // Something standing on the map drawn among the sorted objects.
+    // Something standing on the map drawn among the sorted objects, by its foot: lower
+    // rows in front. On one row the characters stand in front of the props (a player in
+    // a doorway or beside a lamp post).
     struct Figure {
         float foot_y;
         std::function<void(engine::Canvas&)> draw;
+        bool prop = false;  // a thing of the map, not a character
     };
 
     // Pictures come from Assets; a row without a picture draws nothing.

@@ -44,6 +44,20 @@ TEST(MapViewTest, RowsLandInTheirLayers) {
     EXPECT_FLOAT_EQ(sorted[1]->foot_y, 4 * 64);
 }
 
+TEST(MapViewTest, FiguresDrawByRowAndCharactersStandInFrontOfThePropsOfTheirRow) {
+    MapView v;
+    auto canvas = engine::Canvas::offscreen(64, 64);
+    std::vector<std::string> drawn;
+    auto figure = [&](const char* what, int row, bool prop) {
+        return MapView::Figure{float(row * 64 + 64), [&drawn, what](engine::Canvas&) { drawn.push_back(what); }, prop};
+    };
+    // A player in the doorway of a house and beside a lamp post, all on row 5.
+    v.draw_objects(*canvas, {0, 0, 64, 64},
+                   {figure("player", 5, false), figure("monster below", 6, false), figure("house", 5, true),
+                    figure("tree above", 4, true), figure("lamp", 5, true), figure("npc above", 4, false)});
+    EXPECT_EQ(drawn, (std::vector<std::string>{"tree above", "npc above", "house", "lamp", "player", "monster below"}));
+}
+
 TEST(MapViewTest, TheSampleMapHasAnimatedWaterAndStaticTilesInChunks) {
     auto map = sample_map();
     ASSERT_TRUE(map);

@@ -6,6 +6,7 @@
 #include "core/inventory.hpp"
 #include "core/sound.hpp"
 #include "engine/core/format.hpp"
+#include "world/player_combat.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 
@@ -37,7 +38,7 @@ void DungeonTravel::on_step(Cell t) {
         const int lv = player_level();
         if (lv < p.min_level) {
             say(engine::format("Portal ini membutuhkan level %d (levelmu %d).", {int64_t(p.min_level), int64_t(lv)}));
-            w.float_text(w.movement().foot_position() + engine::Vec2{32, -float(World::T) - 50},
+            w.float_text(PlayerCombat::above_player(w.movement().foot_position()),
                          engine::format("Butuh Lv %d", {int64_t(p.min_level)}), REFUSED, 14);
             step_off();
             return;

@@ -11,6 +11,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
 #include "world/cell_json.hpp"
+#include "world/player_combat.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 
@@ -233,8 +234,7 @@ void Farming::act(Cell c) {
 
 void Farming::float_msg(const std::string& text, engine::Color color) {
     if (!hooks.float_text) return;
-    const engine::Vec2 foot = G::foot(world.movement().tile_pos);
-    hooks.float_text(foot + engine::Vec2{float(G::T) / 2, -float(G::T + 52)}, text, color, 14);
+    hooks.float_text(PlayerCombat::above_player(G::foot(world.movement().tile_pos)), text, color, 14);
 }
 
 // --- the plot's actions ----------------------------------------------------------------------

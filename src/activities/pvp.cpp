@@ -9,6 +9,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "world/cell_json.hpp"
+#include "world/player_combat.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 #include "world/world_geometry.hpp"
@@ -50,7 +51,7 @@ bool Pvp::online() const { return world.mode() != World::Mode::offline; }
 
 Cell Pvp::my_tile() const { return world.movement().tile_pos; }
 
-engine::Vec2 Pvp::head() const { return world.movement().foot_position() + engine::Vec2{32, -120}; }
+engine::Vec2 Pvp::head() const { return PlayerCombat::above_player(world.movement().foot_position()); }
 
 void Pvp::say(const std::string& text) const { world.say(text); }
 

@@ -11,6 +11,7 @@
 #include "engine/core/format.hpp"
 #include "net/net.hpp"
 #include "world/cell_json.hpp"
+#include "world/player_combat.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 #include "world/world_geometry.hpp"
@@ -149,7 +150,7 @@ void Pvp::on_result(int from, const Json& data) {
     const double hp = std::max(0.0, engine::json_num(data, "hp", av->hp));
     const double hp_max = std::max(0.0, engine::json_num(data, "hp_max", av->hp_max));
     if (links.set_avatar_hp) links.set_avatar_hp(from, hp, hp_max);
-    float_at(av->foot + engine::Vec2{32, -120}, std::to_string(engine::json_int(data, "dmg", 0)), DAMAGE_FLOAT, 14);
+    float_at(PlayerCombat::above_player(av->foot), std::to_string(engine::json_int(data, "dmg", 0)), DAMAGE_FLOAT, 14);
     if (!engine::json_bool(data, "killed", false)) return;
     Inventory& inv = Inventory::instance();
     inv.stats.pk = inv.stats.pk.value_or(0) + 1;

@@ -15,6 +15,7 @@
 #include "engine/gfx/canvas.hpp"
 #include "net/net.hpp"
 #include "world/cell_json.hpp"
+#include "world/player_combat.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 #include "world/world_geometry.hpp"
@@ -196,8 +197,7 @@ void FloorLoot::settle_take(Cell tile, const std::vector<FloorStack>& server_lis
 }
 
 void FloorLoot::float_over_player(const std::string& text, engine::Color color, int size) {
-    world_.float_text(world_.movement().foot_position() + engine::Vec2{float(G::T) / 2, -1.4f * G::T}, text, color,
-                      size);
+    world_.float_text(PlayerCombat::above_player(world_.movement().foot_position()), text, color, size);
 }
 
 void FloorLoot::save_loot() {

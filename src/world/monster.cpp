@@ -362,9 +362,8 @@ void Monster::draw_name(engine::Canvas& canvas, engine::FontLibrary& fonts) cons
     st.outline = 2;
     const std::string t = title();
     const engine::Vec2 sz = engine::TextPainter::block_size(fonts, st, {t});
-    // Centred in a 124 x 14 box over the cell, 90 px above the foot.
-    const engine::Vec2 box = foot() + engine::Vec2{float(T) / 2 - 62, -90};
-    engine::TextPainter::line(canvas, fonts, st, t, {box.x + 62 - sz.x / 2, box.y + 7 - sz.y / 2});
+    const engine::Rect box = name_box(foot());
+    engine::TextPainter::line(canvas, fonts, st, t, {box.x + box.w / 2 - sz.x / 2, box.y + box.h / 2 - sz.y / 2});
 }
 
 }  // namespace tavri

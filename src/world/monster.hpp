@@ -38,6 +38,8 @@ public:
     static constexpr double ATTACK_POSE = 0.4, SLIDE_SHARE = 0.9, FLASH_TIME = 0.2, FADE_TIME = 0.6;
     static constexpr double DEFAULT_INTERVAL = 1.5, DEFAULT_MOVE = 0.6;
     static constexpr int DEFAULT_AGGRO = 5;
+    // The name's box over the cell of a foot point: 124 x 14, its top 90 px over the foot.
+    static engine::Rect name_box(engine::Vec2 foot) { return {foot.x + float(T) / 2 - 62, foot.y - 90, 124, 14}; }
 
     Monster() : WorldMonster("Monster") {}
 

@@ -160,7 +160,7 @@ void MonsterPuppets::on_hp(int64_t id, double hp, int by, double dmg) {
     m->net_hp(hp);
     const bool own = by == net().my_id();
     const double shown = std::isfinite(dmg) ? std::trunc(dmg) : 0;
-    world_.float_text(PlayerCombat::above_player(m->foot()), std::to_string(int64_t(shown)), own ? OWN_HIT : OTHER_HIT,
+    world_.float_text(PlayerCombat::above_monster(m->foot()), std::to_string(int64_t(shown)), own ? OWN_HIT : OTHER_HIT,
                       own ? 14 : 11);
 }
 

@@ -14,7 +14,9 @@
 #include "engine/core/format.hpp"
 #include "engine/core/rng.hpp"
 #include "net/net.hpp"
+#include "world/monster.hpp"
 #include "world/world.hpp"
+#include "world/world_effects.hpp"
 #include "world/world_geometry.hpp"
 #include "world/world_monster.hpp"
 
@@ -273,11 +275,14 @@ void PlayerCombat::quick_potion(std::string_view kind) {
     if (Inventory::instance().quick_potion(kind)) sfx(POTION_SFX);
 }
 
-engine::Vec2 PlayerCombat::above_monster(Cell c) {
-    const engine::Vec2 foot = G::foot(c);
-    return {foot.x + G::T / 2, foot.y - 96};
+engine::Vec2 PlayerCombat::above_monster(engine::Vec2 foot) {
+    return {foot.x + G::T / 2, Monster::name_box(foot).y - WorldEffects::FLOAT_GAP};
 }
 
-engine::Vec2 PlayerCombat::above_player(engine::Vec2 foot) { return {foot.x + G::T / 2, foot.y - 118}; }
+engine::Vec2 PlayerCombat::above_monster(Cell c) { return above_monster(G::foot(c)); }
+
+engine::Vec2 PlayerCombat::above_player(engine::Vec2 foot) {
+    return {foot.x + G::T / 2, foot.y - PLAYER_NAME_TOP - WorldEffects::FLOAT_GAP};
+}
 
 }  // namespace tavri

@@ -78,7 +78,10 @@ public:
     bool pay_weapon_mana();
     void quick_potion(std::string_view kind);
 
-    // Just above a figure standing on the cell, where feedback texts start.
+    // Where feedback texts start over a head: just above its name. A player's name is a
+    // line of size 13 centred 110 px over the foot, 22 px high with its outline.
+    static constexpr float PLAYER_NAME_TOP = 121;
+    static engine::Vec2 above_monster(engine::Vec2 foot);
     static engine::Vec2 above_monster(engine::Cell c);
     static engine::Vec2 above_player(engine::Vec2 foot);
 

@@ -580,7 +580,7 @@ void World::update_stats(double dt) {
 
 void World::announce_quest(const std::string& id) {
     Sound::instance().play_sfx(QUEST_READY_SFX);
-    float_text(movement_->foot_position() + engine::Vec2{float(T) / 2, -float(T) - 40}, "QUEST SELESAI!",
+    float_text(PlayerCombat::above_player(movement_->foot_position()), "QUEST SELESAI!",
                {1, 0.85f, 0.3f, 1}, 17);
     const std::string name = engine::json_str(Quests::quest(id), "name", id);
     sys("Quest \"[color=#ffd95a]" + engine::RichText::escape(name.empty() ? id : name) +

@@ -1,6 +1,7 @@
 #include "world/world_effects.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/assets.hpp"
 #include "engine/gfx/font_library.hpp"
@@ -9,9 +10,43 @@
 
 namespace tavri {
 
+namespace {
+
+// The line of a floating text with its outline, as the interface font sets it; the width
+// is a fair guess of the glyphs' run, enough to tell which texts meet.
+engine::Vec2 float_size(const std::string& text, int size) {
+    size_t glyphs = 0;
+    for (const char c : text) glyphs += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const float outline = 2.f * WorldEffects::FLOAT_OUTLINE;
+    return {std::ceil(0.7f * float(size) * float(glyphs)) + outline, std::ceil(1.17f * float(size)) + outline};
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+engine::Rect WorldEffects::FloatText::box() const {
+    const engine::Vec2 sz = float_size(text, size);
+    const float rise = FLOAT_RISE * float(std::clamp(age / FLOAT_TIME, 0.0, 1.0));
+    return {pos.x - FLOAT_LEFT, pos.y - rise - sz.y, sz.x, sz.y};
+}
+
 void WorldEffects::float_text(engine::Vec2 pos, const std::string& text, engine::Color color, int size) {
     if (!enabled || text.empty()) return;
-    floats_.push_back({pos, text, color, std::clamp(size, 6, 96), 0});
+    FloatText f{pos, text, color, std::clamp(size, 6, 96), 0};
+    // All rise alike: one that starts clear of the others stays clear of them.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const FloatText& o : floats_) {
+            const engine::Rect in_way = o.box();
+            if (!overlap(f.box(), in_way)) continue;
+            f.pos.y = in_way.y - FLOAT_GAP;
+            moved = true;
+        }
+    }
+    floats_.push_back(std::move(f));
 }
 
 void WorldEffects::play_fx(int64_t fx_id, engine::Cell cell, float scale) {
@@ -62,10 +97,11 @@ void WorldEffects::draw_floats(engine::Canvas& canvas, engine::FontLibrary& font
         st.font = {"", f.size};
         st.color = f.color;
         st.color.a *= 1 - k;
-        st.outline = 3;
+        st.outline = FLOAT_OUTLINE;
         st.outline_color = {0, 0, 0, 1 - k};
         st.filter = engine::Filter::linear;
-        engine::TextPainter::line(canvas, fonts, st, f.text, {f.pos.x - FLOAT_LEFT, f.pos.y - FLOAT_RISE * k});
+        const engine::Rect b = f.box();
+        engine::TextPainter::line(canvas, fonts, st, f.text, {b.x, b.y + b.h - engine::TextPainter::block_size(fonts, st, {f.text}).y});
     }
 }
 

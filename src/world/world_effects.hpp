@@ -19,16 +19,19 @@ namespace tavri {
 class WorldEffects {
 public:
     static constexpr double FLOAT_TIME = 0.9;
-    static constexpr float FLOAT_RISE = 34, FLOAT_LEFT = 20;
+    static constexpr float FLOAT_RISE = 34, FLOAT_LEFT = 20, FLOAT_GAP = 2;
+    static constexpr int FLOAT_OUTLINE = 3;
     static constexpr int FX_PACK = 2;
     static constexpr double FX_FRAME_MS = 120;
 
     struct FloatText {
-        engine::Vec2 pos;  // where it started, before the rise
+        engine::Vec2 pos;  // where it started, before the rise: 20 px right of its left edge, on its bottom edge
         std::string text;
         engine::Color color;
         int size = 14;
         double age = 0;
+        // Where it is now, by the size of its line (map pixels).
+        engine::Rect box() const;
     };
     struct Effect {
         int64_t id = 0;
@@ -42,6 +45,8 @@ public:
     // Off on the dedicated server: nothing is kept or drawn there.
     bool enabled = true;
 
+    // `pos` is the line the text stands on at its start, usually just above a head's name.
+    // A text that would cover one still rising starts above it instead.
     void float_text(engine::Vec2 pos, const std::string& text, engine::Color color, int size = 14);
     // Nothing for an id of 0 or below, or one the effects pack has no frames for.
     void play_fx(int64_t fx_id, engine::Cell cell, float scale = 1);

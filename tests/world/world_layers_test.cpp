@@ -3,8 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/paths.hpp"
 #include "engine/gfx/canvas.hpp"
+#include "engine/gfx/font_library.hpp"
+#include "engine/ui/text_painter.hpp"
+#include "world/monster.hpp"
+#include "world/player_combat.hpp"
 #include "world/world_effects.hpp"
+#include "world/world_geometry.hpp"
 #include "world/world_layers.hpp"
 
 namespace tavri {
@@ -80,6 +86,62 @@ TEST(WorldEffectsTest, FloatsLastUnderASecondAndEffectsRunTheirFramesOnce) {
     server.float_text({0, 0}, "x", {1, 1, 1, 1});
     server.play_fx(1, {0, 0});
     EXPECT_TRUE(server.floats().empty() && server.effects().empty());
+}
+
+bool meet(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(WorldEffectsTest, NumbersStartAboveTheNamesAndStackWithoutMeeting) {
+    WorldEffects fx;
+    const engine::Vec2 foot = WorldGeometry::foot({5, 5});
+    const engine::Rect name = Monster::name_box(foot);
+    fx.float_text(PlayerCombat::above_monster(foot), "18", {1, 1, 1, 1}, 16);
+    ASSERT_EQ(fx.floats().size(), 1u);
+    const engine::Rect first = fx.floats()[0].box();
+    EXPECT_LE(first.y + first.h, name.y) << "the number covers the name";
+    EXPECT_TRUE(first.x < name.x + name.w && name.x < first.x + first.w) << "the number is over its own name";
+
+    // Hits on one monster in quick succession, and one on a monster two cells away.
+    fx.advance(0.1);
+    fx.float_text(PlayerCombat::above_monster(foot), "7", {1, 1, 1, 1}, 13);
+    fx.float_text(PlayerCombat::above_monster(foot), "Mana habis", {1, 1, 1, 1}, 13);
+    const engine::Vec2 other = WorldGeometry::foot({7, 5});
+    fx.float_text(PlayerCombat::above_monster(other), "3", {1, 1, 1, 1}, 13);
+    ASSERT_EQ(fx.floats().size(), 4u);
+    EXPECT_FLOAT_EQ(fx.floats()[3].pos.y, PlayerCombat::above_monster(other).y) << "nothing in its way";
+    for (double t = 0; t < WorldEffects::FLOAT_TIME; t += 0.05) {
+        const auto& f = fx.floats();
+        for (size_t i = 0; i < f.size(); ++i)
+            for (size_t j = i + 1; j < f.size(); ++j)
+                EXPECT_FALSE(meet(f[i].box(), f[j].box())) << f[i].text << " meets " << f[j].text << " at " << t;
+        fx.advance(0.05);
+    }
+}
+
+TEST(WorldEffectsTest, AFloatOverAPlayerClearsItsNameLine) {
+    auto& fonts = engine::FontLibrary::global();
+    fonts.use_default_faces(engine::data_dir());
+    engine::TextStyle name;
+    name.font = {"", 13};
+    name.outline = 3;
+    const float h = engine::TextPainter::block_size(fonts, name, {"Arka"}).y;
+    ASSERT_GT(h, 0);
+    const engine::Vec2 foot = WorldGeometry::foot({2, 2});
+    // The name is centred 110 px over the foot.
+    EXPECT_LE(PlayerCombat::above_player(foot).y, foot.y - 110 - h / 2);
+
+    // What is drawn stays inside the box that keeps the floats apart.
+    for (int size : {11, 13, 16, 18})
+        for (const char* text : {"18", "LEVEL UP", "Mana habis", "Terkunci"}) {
+            engine::TextStyle st;
+            st.font = {"", size};
+            st.outline = WorldEffects::FLOAT_OUTLINE;
+            const engine::Vec2 drawn = engine::TextPainter::block_size(fonts, st, {text});
+            const engine::Rect box = WorldEffects::FloatText{{0, 0}, text, {1, 1, 1, 1}, size, 0}.box();
+            EXPECT_GE(box.h, drawn.y) << text << " " << size;
+            EXPECT_GE(box.w, drawn.x) << text << " " << size;
+        }
 }
 
 }  // namespace

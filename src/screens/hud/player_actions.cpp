@@ -17,6 +17,7 @@
 #include "screens/modal/server_requests.hpp"
 #include "engine/ui/rich_text.hpp"
 #include "world/confirm_box.hpp"
+#include "world/player_combat.hpp"
 #include "world/player_movement.hpp"
 #include "world/remote_players.hpp"
 #include "world/world.hpp"
@@ -195,7 +196,8 @@ void PlayerActions::trade_request(int peer) {
         world_.sys(engine::format("Trade hanya bisa dengan pemain yang berada tepat di sampingmu. Dekati %s dulu.",
                                   {r->pname}),
                    REFUSED_COLOR);
-        world_.float_text(world_.movement().foot_position() + engine::Vec2{32, -120}, "Terlalu jauh", TOO_FAR_FLOAT, 13);
+        world_.float_text(PlayerCombat::above_player(world_.movement().foot_position()), "Terlalu jauh", TOO_FAR_FLOAT,
+                          13);
         return;
     }
     server_.request("trade", Json{{"op", "req"}, {"name", r->pname}},

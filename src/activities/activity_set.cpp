@@ -6,6 +6,7 @@
 #include <string>
 
 #include "activities/dungeon.hpp"
+#include "activities/dungeon_painter.hpp"
 #include "activities/farm_and_land.hpp"
 #include "activities/farming.hpp"
 #include "activities/gathering.hpp"
@@ -18,6 +19,7 @@
 #include "core/inventory.hpp"
 #include "world/player_movement.hpp"
 #include "engine/core/json.hpp"
+#include "world/town_figures.hpp"
 #include "world/weather.hpp"
 #include "world/world.hpp"
 
@@ -143,6 +145,13 @@ void ActivitySet::build_quest_guide() {
             auto it = by_kind.find(mid);
             return it == by_kind.end() ? std::vector<engine::Cell>{} : it->second;
         };
+    // Its label stands over a figure's name and sign, or a dungeon exit's label.
+    quest_guide->labels_top = [this](engine::Cell c) -> std::optional<float> {
+        std::optional<float> top = world.figures().labels_top(c);
+        if (dungeon && dungeon->painter())
+            if (const auto t = dungeon->painter()->labels_top(c)) top = top ? std::min(*top, *t) : *t;
+        return top;
+    };
     quest_guide->build();
 }
 

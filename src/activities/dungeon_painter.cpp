@@ -232,13 +232,32 @@ void DungeonPainter::paint_items(engine::Canvas& canvas, const Rect& view,
         }
 }
 
-void DungeonPainter::paint_labels(engine::Canvas& canvas, const Rect& view) const {
-    if (!d_.world.gui()) return;
-    auto& fonts = engine::FontLibrary::global();
+engine::TextStyle DungeonPainter::label_style() {
     engine::TextStyle st;
     st.font = {"", 11};
     st.outline = 3;
     st.filter = engine::Filter::linear;
+    return st;
+}
+
+std::optional<float> DungeonPainter::labels_top(Cell c) const {
+    if (!d_.world.gui()) return std::nullopt;
+    auto& fonts = engine::FontLibrary::global();
+    const engine::TextStyle st = label_style();
+    std::optional<float> top;
+    for (const Label& l : labels_) {
+        if (l.anchor.x < c.x * T || l.anchor.x >= c.x * T + T || l.anchor.y < c.y * T - T || l.anchor.y > c.y * T + T)
+            continue;
+        const float y = l.hang ? l.anchor.y : l.anchor.y - engine::TextPainter::block_size(fonts, st, {l.text}).y;
+        top = top ? std::min(*top, y) : y;
+    }
+    return top;
+}
+
+void DungeonPainter::paint_labels(engine::Canvas& canvas, const Rect& view) const {
+    if (!d_.world.gui()) return;
+    auto& fonts = engine::FontLibrary::global();
+    engine::TextStyle st = label_style();
     for (const Label& l : labels_) {
         st.color = l.color;
         const Vec2 size = engine::TextPainter::block_size(fonts, st, {l.text});

@@ -4,11 +4,13 @@
 // their labels, and over the view the darkness, the fade and the banner of a travel.
 // Nothing here runs on the dedicated server.
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/gfx/canvas.hpp"
+#include "engine/ui/text_painter.hpp"
 #include "world/world_layers.hpp"
 
 namespace engine {
@@ -40,6 +42,9 @@ public:
     // Draws floor i's cells, arches, sprites and labels from now on.
     void add_floor(int i);
     const std::vector<Label>& labels() const { return labels_; }
+    // The top (map pixels) of the labels standing over a cell: those whose anchor lies in
+    // its column, between the top of the cell above and its own bottom.
+    std::optional<float> labels_top(engine::Cell c) const;
     size_t sprite_count() const;
 
     // The texts of the floor's stairs and exit labels (empty: no label).
@@ -47,6 +52,7 @@ public:
     std::string exit_text(int i) const;
 
 private:
+    static engine::TextStyle label_style();
     struct Item {
         engine::TextureRef tex;
         engine::Vec2 pos, size;

@@ -305,8 +305,16 @@ void QuestGuide::draw(engine::Canvas& canvas, const engine::Rect& view) const {
     st.outline = 4;
     st.outline_color = {0, 0, 0, 0.8f};
     st.filter = engine::Filter::linear;
-    const engine::Vec2 size = engine::TextPainter::block_size(fonts, st, {label_});
-    engine::TextPainter::line(canvas, fonts, st, label_, {end.x - size.x / 2, end.y - 28 - size.y / 2});
+    engine::TextPainter::line(canvas, fonts, st, label_, label_rect(engine::TextPainter::block_size(fonts, st, {label_})).pos());
+}
+
+engine::Rect QuestGuide::label_rect(engine::Vec2 size) const {
+    if (points_.empty()) return {};
+    const engine::Vec2 end = points_.back();
+    float bottom = end.y - 28 + size.y / 2;
+    if (target_ && labels_top && end == G::center(*target_))
+        if (const auto top = labels_top(*target_)) bottom = std::min(bottom, *top - LABEL_GAP);
+    return {end.x - size.x / 2, bottom - size.y, size.x, size.y};
 }
 
 }  // namespace tavri

@@ -24,6 +24,7 @@ public:
     static constexpr size_t MAX_DOTS = 70;
     static constexpr const char* FILE = "quest_guide.cfg";
     static constexpr engine::Color COLOR{1.0f, 0.85f, 0.25f, 1.f};
+    static constexpr float LABEL_GAP = 2;
 
     // A resource node as the guide sees it.
     struct Node {
@@ -56,6 +57,9 @@ public:
     // Where monsters of a kind spawn, asked when none of that kind is known: a client of the
     // dedicated server sees only the monsters near it. Unset: no such place.
     std::function<std::vector<engine::Cell>(const std::string& mid)> spawn_cells;
+    // The top (world pixels) of the names and signs drawn over a cell; unset or none: the
+    // label keeps its place over the ring.
+    std::function<std::optional<float>(engine::Cell)> labels_top;
 
     // Reads the settings file and puts the drawing into the world at its level.
     void build();
@@ -71,6 +75,9 @@ public:
     void draw(engine::Canvas& canvas, const engine::Rect& view) const;
 
     const std::string& label() const { return label_; }
+    // Where a label of that size is drawn: over the ring, and over the names and signs
+    // standing on the target when the path reaches it.
+    engine::Rect label_rect(engine::Vec2 size) const;
     // Cell centres in world pixels; the last one carries the ring.
     const std::vector<engine::Vec2>& points() const { return points_; }
     // The target cell of the last recomputation, when there was one.

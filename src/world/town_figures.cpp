@@ -193,6 +193,15 @@ void TownFigures::tick(double dt) {
         if (f.outfit) f.outfit->process(dt);
 }
 
+std::optional<float> TownFigures::labels_top(Cell c) const {
+    const Figure* f = drawn_ ? at(c) : nullptr;
+    if (!f || f->kind == Kind::keeper) return std::nullopt;  // the keeper's land draws its name
+    float above = NAME_TOP;
+    if (f->kind == Kind::market) above = MARKET_SIGN_TOP;
+    if (f->kind == Kind::quest_giver && !f->sign.empty()) above = QUEST_SIGN_TOP;
+    return c.y * T - above;
+}
+
 void TownFigures::draw_texts(engine::Canvas& canvas, const engine::Rect&) {
     if (!GuiScene::gui()) return;
     engine::FontLibrary& fonts = engine::FontLibrary::global();

@@ -8,6 +8,7 @@
 // business, reached through hooks.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -72,6 +73,8 @@ public:
     Figure& add(Kind kind, engine::Cell c, std::string name, engine::Json npc, bool draw = false);
 
     const Figure* at(engine::Cell c) const;
+    // The top (map pixels) of the name and signs drawn over the figure on a cell.
+    std::optional<float> labels_top(engine::Cell c) const;
     // A cell the figures or their props stand on.
     bool blocks(engine::Cell c) const { return blocked_.count(c) > 0; }
     const std::vector<Figure>& figures() const { return figures_; }

@@ -14,6 +14,7 @@
 #include "engine/gfx/canvas.hpp"
 #include "world/monster.hpp"
 #include "world/player_movement.hpp"
+#include "world/town_figures.hpp"
 #include "world/world_geometry.hpp"
 #include "world/world_scene_fixture.hpp"
 
@@ -105,6 +106,25 @@ TEST_F(QuestGuideTest, UntakenQuestLeadsToItsGiver) {
     guide->recompute();
     ASSERT_EQ(guide->points().size(), 1u);
     EXPECT_EQ(guide->points()[0], G::center({2, 1}));
+}
+
+TEST_F(QuestGuideTest, TheLabelStandsAboveTheGiversNameAndSign) {
+    open();
+    guide->labels_top = [this](Cell c) { return w->figures().labels_top(c); };
+    const engine::Vec2 text{96, 18};
+    stand({2, 4});
+    guide->recompute();
+    ASSERT_EQ(guide->label(), "Temui Tetua");
+    const auto top = w->figures().labels_top({2, 1});
+    ASSERT_TRUE(top) << "the giver's name stands over its cell";
+    EXPECT_LE(*top, 1 * 64 - 18) << "at least the name";
+    const engine::Rect label = guide->label_rect(text);
+    EXPECT_LE(label.y + label.h, *top) << "the label covers the giver's name or sign";
+    EXPECT_FLOAT_EQ(label.x + label.w / 2, G::center({2, 1}).x);
+
+    // Nothing standing over the target: the label keeps its place over the ring.
+    guide->labels_top = nullptr;
+    EXPECT_FLOAT_EQ(guide->label_rect(text).y + text.y / 2, G::center({2, 1}).y - 28) << "over the ring";
 }
 
 TEST_F(QuestGuideTest, LockedGiverIsPassedOverAndPinFollowsALaterGiver) {
@@ -280,6 +300,10 @@ TEST_F(QuestGuideTest, LongPathEndsAtItsSeventiethCell) {
     ASSERT_EQ(p.size(), 69u);
     EXPECT_EQ(p.front(), G::center({1, 1}));
     EXPECT_EQ(p.back(), G::center({69, 1}));
+    // The cut path's end is open ground: what stands over the giver does not lift its label.
+    guide->labels_top = [](Cell) { return std::optional<float>(-1000.f); };
+    EXPECT_FLOAT_EQ(guide->label_rect({80, 18}).y, G::center({69, 1}).y - 28 - 9);
+    guide->labels_top = nullptr;
 
     // Near enough, the whole path shows and the ring sits on the target.
     stand({29, 1});

@@ -7,8 +7,10 @@
 #include "core/items.hpp"
 #include "activities/quest_guide.hpp"
 #include "core/inventory.hpp"
+#include "core/quests.hpp"
 #include "world/player_movement.hpp"
 #include "world/weather.hpp"
+#include "world/town_figures.hpp"
 #include "world/world.hpp"
 
 namespace tavri {
@@ -37,6 +39,14 @@ TEST_F(QuestGuideWorldTest, GuideSeesTheDungeonAndTheWeatherHidesInside) {
     bool named = false;
     for (const auto& fl : f.floors) named = named || !fl.monsters.empty();
     EXPECT_TRUE(named);
+
+    // The guide's label knows what stands over a quest giver.
+    ASSERT_TRUE(set->quest_guide->labels_top);
+    for (const auto& g : Quests::npcs()) {
+        const engine::Cell c{int(g.x), int(g.y)};
+        EXPECT_EQ(set->quest_guide->labels_top(c), w->figures().labels_top(c));
+        EXPECT_TRUE(set->quest_guide->labels_top(c).has_value());
+    }
 
     d.enter_silent(0);
     EXPECT_FALSE(w->weather()->visible);

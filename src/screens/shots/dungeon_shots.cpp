@@ -1,5 +1,7 @@
 #include "screens/shots/dungeon_shots.hpp"
 
+#include <cstdlib>
+
 #include "activities/activity_set.hpp"
 #include "activities/dungeon.hpp"
 #include "core/data_services.hpp"
@@ -7,6 +9,7 @@
 #include "engine/gfx/canvas.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/shots/world_shots.hpp"
+#include "world/monster.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 
@@ -15,6 +18,21 @@ namespace tavri {
 namespace {
 
 constexpr double STEP = 1.0 / 60.0;
+
+// The floor's monster nearest to `c` steps onto it, when it is free: the shot shows one in
+// plain view (one that wandered under the chat's tabs shows only its name over them).
+void bring_monster(World& w, engine::Cell c) {
+    if (!w.is_walkable(c) || w.monster_at(c)) return;
+    Monster* nearest = nullptr;
+    int best = 1 << 30;
+    for (const engine::NodeRef& r : w.monsters) {
+        auto* m = r.as<Monster>();
+        if (!m || m->dead()) continue;
+        const int d = std::abs(m->cell().x - c.x) + std::abs(m->cell().y - c.y);
+        if (d < best) best = d, nearest = m;
+    }
+    if (nearest) nearest->net_move(c, "left");
+}
 
 }  // namespace
 
@@ -46,6 +64,7 @@ bool DungeonShots::render(std::string_view screen, engine::Canvas& canvas) {
         }
     }
     mv.place(at);
+    if (screen == "world-dungeon") bring_monster(*w, {at.x + 2, at.y - 1});
     w->cam().target = mv.foot_position() + engine::Vec2{32, -32};
     w->cam().reset_smoothing();
     if (screen == "world-dungeon-portal") d.on_step(at);

@@ -100,6 +100,22 @@ TEST(CheatBotsProgram, EachCheatIsCorrectedRefusedOrKickedWhileHonestBotsPlay) {
     // The hitting cheats first walk up to a monster.
     for (const Cheat& c : cheats)
         cheaters.push_back(bot(c.name, {"--cheat", c.mode}, c.kicked ? 40 : c.at_monsters ? 20 : 12));
+    // Once the first cheat is done, while the honest bots still play: the same mode again on
+    // the same server plays its character once more, and another account's --create of that
+    // name ends at once.
+    ASSERT_EQ(cheats[0].mode, "speed");
+    EXPECT_EQ(cheaters[0]->wait_exit(60), 0) << cheaters[0]->console();
+    auto again = bot("CheatSpeedAgain", {"--cheat", "speed"}, 3);
+    auto taken = bot("Taken", {"--cheat", "speed", "--user", "pencuri", "--create", "CheatSpeed0"}, 8);
+    EXPECT_EQ(taken->wait_exit(20), 1) << taken->console();
+    EXPECT_NE(taken->console().find(R"("event":"refused","name":"CheatSpeed0")"), std::string::npos)
+        << taken->console();
+    EXPECT_EQ(again->wait_exit(30), 0) << again->console();
+    const Json rerun = engine::load_json_object(user + "/CheatSpeedAgain.json");
+    ASSERT_EQ(engine::json_int(rerun, "playing", 0), 1) << rerun.dump() << again->console();
+    EXPECT_EQ(engine::json_str(rerun["per_bot"][0], "name", ""), "CheatSpeed0") << rerun.dump();
+    EXPECT_GT(engine::json_int(rerun["per_bot"][0], "cheats_sent", 0), 0) << rerun.dump();
+
     honest->wait_exit(120);
     fighter->wait_exit(90);
     for (auto& p : cheaters) p->wait_exit(90);
@@ -146,18 +162,6 @@ TEST(CheatBotsProgram, EachCheatIsCorrectedRefusedOrKickedWhileHonestBotsPlay) {
             EXPECT_GT(engine::json_int(r, c.answered, 0), 0) << c.mode << " " << r.dump();
         }
     }
-
-    // Run again on the same server: the cheat plays its own character once more and finds
-    // its monster again. Another account's character name ends a cheat at once.
-    auto again = bot("CheatSplash", {"--cheat", "splash"}, 12);
-    auto taken = bot("Taken", {"--cheat", "speed", "--user", "pencuri", "--create", "CheatSplash0"}, 8);
-    EXPECT_EQ(taken->wait_exit(20), 1) << taken->console();
-    EXPECT_NE(taken->console().find(R"("event":"refused","name":"CheatSplash0")"), std::string::npos)
-        << taken->console();
-    EXPECT_EQ(again->wait_exit(60), 0) << again->console();
-    const Json rerun = engine::load_json_object(user + "/CheatSplash.json");
-    ASSERT_EQ(engine::json_int(rerun, "playing", 0), 1) << rerun.dump() << again->console();
-    EXPECT_GT(engine::json_int(rerun["per_bot"][0], "cheats_sent", 0), 0) << rerun.dump();
 
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait_exit(), 0) << server.console();

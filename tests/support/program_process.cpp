@@ -109,16 +109,17 @@ void ProgramProcess::signal(int sig) const {
 }
 
 int ProgramProcess::wait_exit(double seconds) {
-    int status = -1;
+    // Asked again once it ended: the status it ended with, at once.
+    if (exited_) return status_;
     poll_until(seconds, [&] {
         int st = 0;
         if (pid_ <= 0 || waitpid(pid_, &st, WNOHANG) != pid_) return false;
         pid_ = 0;
         exited_ = true;
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
         return true;
     });
-    return status;
+    return exited_ ? status_ : -1;
 }
 
 int hold_udp_port(int& fd) {

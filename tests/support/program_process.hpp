@@ -28,12 +28,14 @@ public:
     int wait_for_number(const std::string& before, double seconds = 20) const;
     void signal(int sig) const;
     // The exit status; 128 + signal when a signal ended it; -1 when it did not end in time.
+    // Called again after it ended, the same status without waiting.
     int wait_exit(double seconds = 20);
 
 private:
     std::string console_;
     pid_t pid_ = 0;
     bool exited_ = false;
+    int status_ = -1;
 };
 
 // The dedicated program's start line, followed by the port it listens on.

@@ -59,6 +59,7 @@ Json Friends::handle(ServerCore& core, int peer, const Json& args) {
             if (stored.empty()) return reply(false, engine::format("Pemain \"%s\" tidak ditemukan.", {shown(name)}));
         }
         list.push_back(stored);
+        core.friends_changed(peer);
         store();
         if (other != 0)
             core.link().send_ch(other, "sys", "", engine::format("%s menambahkanmu sebagai teman.", {me}), "");
@@ -67,6 +68,7 @@ Json Friends::handle(ServerCore& core, int peer, const Json& args) {
     if (op == "remove") {
         if (listed == list.end()) return reply(false, engine::format("%s tidak ada di daftar teman.", {shown(name)}));
         list.erase(listed);
+        core.friends_changed(peer);
         store();
         return reply(true, engine::format("%s dihapus dari daftar teman.", {shown(name)}));
     }

@@ -318,6 +318,7 @@ void ServerCore::on_left(int peer) {
     if (u != online_users.end() && u->second == peer) online_users.erase(u);
     std::string user = s->user;
     sessions.erase(peer);
+    friend_index_.drop(peer);
     engine::log_print(fmt("[keluar] %s (peer %d)", {user, static_cast<int64_t>(peer)}));
 }
 
@@ -327,12 +328,15 @@ void ServerCore::friend_notify(std::string_view name, bool online) {
     if (auto it = online_chars.find(key); it != online_chars.end()) player = it->second;
     const std::string text =
         fmt("Temanmu %s %s.", {std::string(name), std::string(online ? "sekarang online" : "keluar dari game")});
-    for (auto& [peer, s] : sessions) {
-        if (!s.in_world || peer == player) continue;
-        bool listed = std::any_of(s.friends.begin(), s.friends.end(),
-                                  [&](const std::string& f) { return engine::ascii_lower(f) == key; });
-        if (listed) link_->send_ch(peer, "sys", "", text, "");
+    for (int peer : friend_index_.listing(key)) {
+        const PlayerSession* s = find_session(peer);
+        if (s && s->in_world && peer != player) link_->send_ch(peer, "sys", "", text, "");
     }
+}
+
+void ServerCore::friends_changed(int peer) {
+    if (const PlayerSession* s = find_session(peer)) friend_index_.set(peer, s->friends);
+    else friend_index_.drop(peer);
 }
 
 // --- tick ---------------------------------------------------------------------------------
@@ -834,6 +838,7 @@ Json ServerCore::play(int peer, std::string_view name) {
     s->friends.clear();
     for (const auto& f : engine::json_array(rec, "friends"))
         if (f.is_string()) s->friends.push_back(f.get<std::string>());
+    friends_changed(peer);
     s->save = engine::json_object(rec, "save");
     s->save_t = nowf();
     s->disk_dirty = false;

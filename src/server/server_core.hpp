@@ -20,6 +20,7 @@
 #include "server/commit_journal.hpp"
 #include "server/combat.hpp"
 #include "server/deleted_chars.hpp"
+#include "server/friend_index.hpp"
 #include "server/guilds.hpp"
 #include "server/log_throttle.hpp"
 #include "server/market.hpp"
@@ -165,6 +166,8 @@ public:
 
     // --- presence --------------------------------------------------------------------
     void friend_notify(std::string_view name, bool online);
+    // The session's friend list changed: the presence notices follow it.
+    void friends_changed(int peer);
 
     // --- characters --------------------------------------------------------------------
     Json char_list(std::string_view user);
@@ -277,6 +280,7 @@ public:
 private:
     std::string cheat_path_;
     DeletedChars deleted_;
+    FriendIndex friend_index_;
     PlayerSession scratch_;
     std::unique_ptr<Inventory> scratch_state_;
     double status_t_ = 0;

@@ -162,6 +162,7 @@ TEST_F(TickTest, PresenceNoticeGoesOnlyToFriendsInTheWorldWhoListedTheName) {
     core->sessions.at(4).friends = {"Omar"};
     core->sessions.at(4).in_world = false;  // still choosing
     core->sessions.at(2).friends = {"Pia"};  // one-way: Pia is told nothing about herself
+    for (int p : {2, 3, 4}) core->friends_changed(p);
     core->on_left(2);
     auto got = link->to(3, "_cl_chat_ch");
     ASSERT_EQ(got.size(), 1u);
@@ -174,6 +175,7 @@ TEST_F(TickTest, PresenceNoticeGoesOnlyToFriendsInTheWorldWhoListedTheName) {
 
     core->sessions.at(4).in_world = false;
     core->sessions.at(3).friends = {"Qori"};
+    core->friends_changed(3);
     link->sent.clear();
     core->on_left(4);  // left while choosing a character
     EXPECT_TRUE(link->to(3, "_cl_chat_ch").empty());

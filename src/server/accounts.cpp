@@ -91,13 +91,13 @@ Accounts::Result Accounts::register_account(std::string_view name, std::string_v
     }
     if (exists(name)) return refuse("Nama akun sudah dipakai.");
 
-    unsigned char salt[16];
-    if (!SecureRandom::fill(salt, sizeof salt)) {
+    const std::optional<std::string> salt = salter();
+    if (!salt) {
         engine::log_error("[login] sumber acak gagal, pendaftaran ditolak");
         return refuse(kServerFault);
     }
-    const std::string salt_s(reinterpret_cast<const char*>(salt), sizeof salt);
-    int64_t iter = std::max<int64_t>(1, std::min<int64_t>(cfg_.whole("password_iterations"), INT_MAX));
+    const std::string& salt_s = *salt;
+    const int64_t iter = new_iterations();
     auto hash = hasher(password, salt_s, iter);
     if (!hash) {
         engine::log_error("[login] PBKDF2 gagal, pendaftaran ditolak");
@@ -214,6 +214,16 @@ void Accounts::log_history(Json& acc, Json entry) {
 int64_t Accounts::wh_open(const Json& acc, int64_t free_tabs) {
     int64_t tabs = std::max(engine::json_int(acc, "wh_tabs", 0), free_tabs);
     return std::clamp<int64_t>(tabs, 1, 20);
+}
+
+int64_t Accounts::new_iterations() const {
+    return std::max<int64_t>(1, std::min<int64_t>(cfg_.whole("password_iterations"), INT_MAX));
+}
+
+std::optional<std::string> Accounts::fresh_salt() {
+    unsigned char salt[kSaltBytes];
+    if (!SecureRandom::fill(salt, sizeof salt)) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(salt), sizeof salt);
 }
 
 std::optional<std::string> Accounts::pbkdf2(std::string_view password, std::string_view salt, int64_t iterations) {

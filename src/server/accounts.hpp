@@ -30,6 +30,7 @@ public:
     };
 
     static constexpr int64_t kDefaultIterations = 20000;
+    static constexpr size_t kSaltBytes = 16;
     static constexpr size_t kHistoryMax = 100;
     static constexpr size_t kHistoryShown = 20;
     // Stale lock records are swept once this many accounts have one.
@@ -66,6 +67,13 @@ public:
     // What login and registration hash with: pbkdf2, or a hash made beforehand off the main loop.
     using Hasher = std::function<std::optional<std::string>(std::string_view, std::string_view, int64_t)>;
     Hasher hasher = &Accounts::pbkdf2;
+    // A new account's salt: 16 bytes from the secure source, or ones drawn beforehand for a
+    // hash made off the main loop; nullopt when the source fails.
+    using Salter = std::function<std::optional<std::string>()>;
+    static std::optional<std::string> fresh_salt();
+    // The iteration count a new account's hash is made with.
+    int64_t new_iterations() const;
+    Salter salter = &Accounts::fresh_salt;
     // Constant-time comparison.
     static bool same(std::string_view a, std::string_view b);
 

@@ -82,6 +82,10 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
         if (p && p->iter == iter && p->salt == salt && Accounts::same(p->password, password)) return p->hash;
         return Accounts::pbkdf2(password, salt, iter);
     };
+    acc.salter = [this]() -> std::optional<std::string> {
+        if (prehash_ && prehash_->fresh_salt) return prehash_->salt;
+        return Accounts::fresh_salt();
+    };
     // A crash between the two writes of a creation or deletion leaves files that disagree.
     CharRepair::Report r = CharRepair(acc, char_dir_).run(now());
     if (!r.clean()) {
@@ -430,17 +434,28 @@ void ServerCore::log_held_refusals() {
 }
 
 void ServerCore::begin_auth(int peer, const Json& request, const std::function<void(Json)>& reply) {
-    const std::string user = engine::ascii_lower(engine::trim_blanks(engine::json_str(request, "user", "")));
-    const Json a = engine::json_str(request, "op", "") == "login" ? acc.load_acc(user) : Json::object();
-    const auto salt = Accounts::base64_decode(engine::json_str(a, "salt", ""));
-    if (a.empty() || !salt) {
-        reply(handle_auth(peer, request));
-        return;
-    }
+    const std::string op = engine::json_str(request, "op", "");
     auto job = std::make_shared<Prehash>();
+    if (op == "register") {
+        // The new account's salt is drawn here and its hash made off the main loop.
+        std::optional<std::string> salt = Accounts::fresh_salt();
+        if (!salt) return reply(handle_auth(peer, request));  // refused there as the source fails
+        job->salt = std::move(*salt);
+        job->iter = acc.new_iterations();
+        job->fresh_salt = true;
+    } else if (op != "resume") {
+        // Any other kind is a password login.
+        const std::string user = engine::ascii_lower(engine::trim_blanks(engine::json_str(request, "user", "")));
+        const Json a = acc.load_acc(user);
+        const auto salt = Accounts::base64_decode(engine::json_str(a, "salt", ""));
+        // Nothing to hash: refused without it.
+        if (a.empty() || !salt) return reply(handle_auth(peer, request));
+        job->salt = *salt;
+        job->iter = engine::json_int(a, "iter", Accounts::kDefaultIterations);
+    } else {
+        return reply(handle_auth(peer, request));  // a token, no password
+    }
     job->password = engine::json_str(request, "pass", "");
-    job->salt = *salt;
-    job->iter = engine::json_int(a, "iter", Accounts::kDefaultIterations);
     std::weak_ptr<int> life = life_;
     link_->run_job([this, life, peer, request, reply, job]() -> std::function<void()> {
         // On the worker only `job` is touched.

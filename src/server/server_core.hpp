@@ -78,7 +78,7 @@ public:
 
     // --- Net's calls ----------------------------------------------------------
     Json handle_auth(int peer, const Json& request) override;
-    // A password login hashes on a worker first; everything else is answered at once.
+    // A password login or a registration hashes on a worker first; a resume is answered at once.
     void begin_auth(int peer, const Json& request, const std::function<void(Json)>& reply) override;
     void on_left(int peer) override;
     void add_routes(RpcRouter& router) override;
@@ -259,6 +259,7 @@ private:
     struct Prehash {
         std::string password, salt;
         int64_t iter = 0;
+        bool fresh_salt = false;  // a registration's: the new account takes this salt
         std::optional<std::string> hash;
     };
     std::optional<Prehash> prehash_;

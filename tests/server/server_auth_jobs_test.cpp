@@ -1,5 +1,5 @@
-// The core's side of a login under load: a password login hashes off the main
-// loop and is answered on it, only for a peer still there; a flood of refusals
+// The core's side of a login under load: a password login or a registration hashes off
+// the main loop and is answered on it, only for a peer still there; a flood of refusals
 // from one address writes one line per refusal text and interval, with a count.
 #include <gtest/gtest.h>
 
@@ -69,6 +69,34 @@ TEST_F(AuthJobsTest, PasswordLoginIsHashedInAJobAndAnsweredAfterIt) {
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[1]["msg"], "Nama akun atau password salah.");
     EXPECT_FALSE(core->sessions.count(4));
+}
+
+TEST_F(AuthJobsTest, ARegistrationAndALoginOfAnyOtherKindAreHashedInAJobToo) {
+    std::vector<Json> replies;
+    auto keep = [&](Json r) { replies.push_back(std::move(r)); };
+    core->begin_auth(3, request("register", "hana", "rahasia77"), keep);
+    EXPECT_TRUE(replies.empty());
+    EXPECT_FALSE(core->acc.exists("hana")) << "nothing is written before the hash is made";
+    ASSERT_EQ(link->jobs.size(), 1u);
+    run_oldest_job();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_TRUE(replies[0].value("ok", false)) << replies[0].dump();
+    EXPECT_EQ(core->sessions.at(3).user, "hana");
+    // The hash made in the job is the account's: the password logs in with it.
+    core->on_left(3);
+    EXPECT_TRUE(core->handle_auth(4, request("login", "hana", "rahasia77")).value("ok", false));
+    core->on_left(4);
+
+    // An "op" that is neither a registration nor a resume is a password login, hashed the same way.
+    for (const char* op : {"", "LOGIN"}) {
+        replies.clear();
+        core->begin_auth(5, request(op, "gita", "geheim123"), keep);
+        EXPECT_TRUE(replies.empty()) << op;
+        run_oldest_job();
+        ASSERT_EQ(replies.size(), 1u) << op;
+        EXPECT_TRUE(replies[0].value("ok", false)) << op << " " << replies[0].dump();
+        core->on_left(5);
+    }
 }
 
 TEST_F(AuthJobsTest, APeerGoneWhileItsPasswordWasHashedGetsNoSession) {

@@ -146,12 +146,10 @@ void EventBatcher::chat(int from_id, std::string_view from_name, std::string_vie
 }
 
 void EventBatcher::forget(int id) {
-    if (auto it = slot_of_.find(id); it != slot_of_.end()) {
-        const uint32_t s = it->second;
-        for (uint32_t row = 0; row < slot_id_.size(); ++row) see(row, s, false);
-        std::fill_n(sight_row(s), words_, 0);
-        free_slots_.push_back(s);
-        slot_of_.erase(it);
+    if (const auto s = sight_.slot_of(id)) {
+        // Sight goes both ways: those it saw are those that saw it.
+        sight_.each(*s, [this, s](uint32_t other) { sight_.set(other, *s, false); });
+        sight_.remove(id);
     }
     mon_chunk_.erase(id);
     std::erase_if(statq_, [id](const auto& v) { return v.first == id; });
@@ -159,46 +157,26 @@ void EventBatcher::forget(int id) {
 
 std::vector<int> EventBatcher::seen_by(int id) const {
     std::vector<int> out;
-    auto it = slot_of_.find(id);
-    if (it == slot_of_.end()) return out;
-    const uint64_t* row = sight_.data() + it->second * words_;
-    for (size_t w = 0; w < words_; ++w)
-        for (uint64_t bits = row[w]; bits; bits &= bits - 1)
-            out.push_back(slot_id_[w * 64 + static_cast<size_t>(std::countr_zero(bits))]);
+    if (const auto s = sight_.slot_of(id)) sight_.each(*s, [&](uint32_t other) { out.push_back(sight_.id_at(other)); });
     std::sort(out.begin(), out.end());
     return out;
 }
 
-uint32_t EventBatcher::slot_for(int id) {
-    const auto [it, fresh] = slot_of_.try_emplace(id, 0);
-    if (!fresh) return it->second;
-    if (!free_slots_.empty()) {
-        it->second = free_slots_.back();
-        free_slots_.pop_back();
-        slot_id_[it->second] = id;
-        return it->second;
-    }
-    it->second = static_cast<uint32_t>(slot_id_.size());
-    slot_id_.push_back(id);
-    member_at_.resize(slot_id_.size());
-    if (slot_id_.size() > words_ * 64) {
-        // Rows grow twice as wide, each copied to its new place.
-        const size_t wider = std::max<size_t>(1, words_ * 2);
-        std::vector<uint64_t> grown(slot_id_.size() * wider, 0);
-        for (size_t row = 0; row + 1 < slot_id_.size(); ++row)
-            std::copy_n(sight_.data() + row * words_, words_, grown.data() + row * wider);
-        sight_ = std::move(grown);
-        words_ = wider;
-    } else {
-        sight_.resize(slot_id_.size() * words_, 0);
-    }
-    return it->second;
+std::vector<int> EventBatcher::players_near(Tile t, int radius) const {
+    std::vector<int> out;
+    if (t.is_none()) return out;
+    const int32_t cy0 = cell_of(clamp32(int64_t{t.y} - radius), GRID), cy1 = cell_of(clamp32(int64_t{t.y} + radius), GRID);
+    const int32_t cx0 = cell_of(clamp32(int64_t{t.x} - radius), GRID), cx1 = cell_of(clamp32(int64_t{t.x} + radius), GRID);
+    for (int64_t cx = cx0; cx <= cx1; ++cx)
+        for (auto m = first_at(members_, cx, cy0); m != members_.end() && m->cx == cx && m->cy <= cy1; ++m)
+            if (chebyshev(m->tile, t) <= radius) out.push_back(m->id);
+    return out;
 }
 
-void EventBatcher::see(uint32_t who, uint32_t whom, bool on) {
-    uint64_t& w = sight_row(who)[whom >> 6];
-    const uint64_t bit = uint64_t{1} << (whom & 63);
-    w = on ? w | bit : w & ~bit;
+uint32_t EventBatcher::slot_for(int id) {
+    const uint32_t s = sight_.add(id);
+    if (member_at_.size() < sight_.slots()) member_at_.resize(sight_.slots());
+    return s;
 }
 
 // --- the tick -----------------------------------------------------------------------------
@@ -286,6 +264,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
     tick_.bytes.clear();
     tick_.players.clear();
     tick_.spans.clear();
+    tick_.sighted.clear();
     if (idle()) return tick_;
 
     // Players by cell.
@@ -379,12 +358,12 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
         ++extra(a).list.n;
         put_tagged_id(extra(b).list.bytes, "o", a);
         ++extra(b).list.n;
-        see(b_slot, a_slot, false);
+        sight_.set(b_slot, a_slot, false);
     };
     for (const auto& [mover, tile] : movers_) {
         if (!in_roster(mover)) continue;
         const uint32_t me = slot_for(mover);
-        now_.assign(words_, 0);
+        now_.assign(sight_.words(), 0);
         const int32_t cx0 = cell_of(clamp32(int64_t{tile.x} - AOI), GRID), cx1 = cell_of(clamp32(int64_t{tile.x} + AOI), GRID);
         const int32_t cy0 = cell_of(clamp32(int64_t{tile.y} - AOI), GRID), cy1 = cell_of(clamp32(int64_t{tile.y} + AOI), GRID);
         for (int64_t cx = cx0; cx <= cx1; ++cx)
@@ -395,12 +374,12 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
                 now_[m->slot >> 6] |= uint64_t{in} << (m->slot & 63);
             }
         // Who came and who went, in one pass over the bits that differ.
-        uint64_t* before = sight_row(me);
-        for (size_t w = 0; w < words_; ++w) {
+        uint64_t* before = sight_.row(me);
+        for (size_t w = 0; w < sight_.words(); ++w) {
             for (uint64_t diff = before[w] ^ now_[w]; diff; diff &= diff - 1) {
                 const auto bit = static_cast<unsigned>(std::countr_zero(diff));
                 const auto s = static_cast<uint32_t>(w * 64 + bit);
-                const int other = slot_id_[s];
+                const int other = sight_.id_at(s);
                 if ((before[w] >> bit) & 1) {
                     if (in_roster(other)) part(mover, other, s, me);
                     continue;
@@ -417,7 +396,9 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
                         x.st.n += 5;
                     }
                 }
-                see(s, me, true);
+                sight_.set(s, me, true);
+                tick_.sighted.emplace_back(mover, other);
+                tick_.sighted.emplace_back(other, mover);
             }
         }
         std::copy(now_.begin(), now_.end(), before);

@@ -14,6 +14,7 @@
 
 #include "engine/core/json.hpp"
 
+#include "net/player_pairs.hpp"
 #include "net/tile.hpp"
 
 namespace tavri {
@@ -57,6 +58,8 @@ public:
         std::string bytes;
         std::vector<int> players;
         std::vector<Span> spans;
+        // (viewer, seen) for every pair that came into sight this tick, each way once.
+        std::vector<std::pair<int, int>> sighted;
 
         size_t size() const { return spans.size(); }
         std::string_view args(size_t i) const { return std::string_view(bytes).substr(spans[i].at, spans[i].size); }
@@ -106,6 +109,8 @@ public:
     bool idle() const { return events_.empty() && statq_.empty(); }
     // Who `id` currently sees, in rising order (for tests and tools).
     std::vector<int> seen_by(int id) const;
+    // The roster players that stood within `radius` tiles of `t` at the last tick.
+    std::vector<int> players_near(Tile t, int radius) const;
 
     // Builds the tick's batches for the roster and empties the queue. A list entry that
     // could not be sent (a non-finite number or bad text in a record) is left out. What
@@ -171,8 +176,6 @@ private:
     bool own(int id) const;
     bool in_roster(int id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
     uint32_t slot_for(int id);
-    void see(uint32_t who, uint32_t whom, bool on);
-    uint64_t* sight_row(uint32_t slot) { return sight_.data() + slot * words_; }
     void gather(int32_t cx, int32_t cy);
     // Packs the gathered cell batch into the tick, with `x` spliced in and, for `id` other
     // than 0, without that player's own chat lines; false (nothing packed) when empty.
@@ -182,13 +185,9 @@ private:
 
     std::vector<Event> events_;
     std::vector<std::pair<int, std::array<double, 4>>> statq_;
-    // Who sees whom, a bit for each pair: every player placed in a cell holds a slot, and
-    // its row of bits marks the slots it sees. A slot left free is handed out again.
-    std::unordered_map<int, uint32_t> slot_of_;
-    std::vector<int> slot_id_;
-    std::vector<uint32_t> free_slots_;
-    size_t words_ = 0;             // per row
-    std::vector<uint64_t> sight_;  // row after row
+    // Who sees whom: every player placed in a cell holds a slot. Sight goes both ways, so
+    // each pair's two bits are set and cleared together.
+    PlayerPairs sight_;
     std::map<int, Chunk> mon_chunk_;
 
     // Work space of a tick, kept so that a steady tick allocates nothing.

@@ -326,6 +326,7 @@ Net::Error Net::start_server(const Json& cfg) {
     hosted_port = bound_port(h);
     players.clear();
     m.spots.clear();
+    m.audience.clear();
     srv_ = factory_(*this, cfg);
     if (srv_) srv_->add_routes(m.router);
     return Error::ok;
@@ -362,6 +363,7 @@ void Net::stop() {
     m.my_id = 0;
     players.clear();
     m.spots.clear();
+    m.audience.clear();
     joining_ = false;
     welcomed_ = false;
     online_char.clear();
@@ -473,7 +475,8 @@ void Net::run_leaving(int id) {
         if (l->left_done) return;
         l->left_done = true;
     }
-    if (impl_->mode == Impl::Mode::server && srv_ && l && l->auth_seen) {
+    const bool server = impl_->mode == Impl::Mode::server;
+    if (server && srv_ && l && l->auth_seen) {
         try {
             srv_->on_left(id);
         } catch (const std::exception& e) {
@@ -483,11 +486,15 @@ void Net::run_leaving(int id) {
     }
     impl_->batcher.forget(id);
     impl_->spots.erase(id);
+    std::vector<int> told;
+    impl_->audience.forget(id, &told);
     auto it = players.find(id);
     if (it == players.end()) return;
     players.erase(it);
     peer_left.emit(id);
-    send_rpc_all("_cl_left", Json::array({id}), id);
+    // On the server only those who were told of the player hear it leave.
+    if (server) send_rpc_to("_cl_left", Json::array({id}), told);
+    else send_rpc_all("_cl_left", Json::array({id}), id);
 }
 
 // --- the main loop -------------------------------------------------------------------
@@ -617,6 +624,7 @@ void Net::flush_events() {
     if (world) src.monsters_near = [w = world](Tile t, int radius) { return w->monsters_near(t, radius); };
     const RpcProcedure* proc = RpcCatalogue::find("_cl_batch");
     const EventBatcher::Tick& tick = m.batcher.flush(m.spots, src);
+    tell_sighted(tick.sighted);
     for (size_t i = 0; i < tick.size(); ++i) {
         // Encoded once for every player it goes to.
         const std::string msg = RpcCodec::frame(*proc, tick.args(i));

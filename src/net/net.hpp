@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/json.hpp"
 
@@ -500,6 +502,11 @@ private:
     std::string clean_chat(int from, std::string_view text, bool from_client);
     // Every roster player but `except` (the dedicated server's "everyone").
     void send_rpc_roster(std::string_view name, const Json& args, int except);
+    // The connected ones of `peers`.
+    void send_rpc_to(std::string_view name, const Json& args, const std::vector<int>& peers);
+    // Server: each player the tick brought into another's sight is made known to it, its
+    // record sent ahead of the batch that shows it.
+    void tell_sighted(const std::vector<std::pair<int, int>>& sighted);
     // The tick's batches (server).
     void flush_events();
     // One service of the transport, then its queued events: at most `budget` of them (-1:

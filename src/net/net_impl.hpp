@@ -17,6 +17,7 @@
 #include "net/net_timers.hpp"
 #include "net/openssl_ptr.hpp"
 #include "net/peer_link.hpp"
+#include "net/roster_audience.hpp"
 #include "net/worker_pool.hpp"
 
 namespace tavri {
@@ -43,6 +44,9 @@ struct Net::Impl {
     // Server: where each roster player stands, kept as it moves rather than read out of
     // every player's record on every tick.
     std::map<int, EventBatcher::Spot> spots;
+    // Server: who holds whose record, so that a record's changes and its leaving reach
+    // only them.
+    RosterAudience audience;
     std::vector<RpcRoute> own_routes;  // Net's own receivers
     std::vector<std::function<void()>> at_end_of_poll;
     // Why the server refused this login: its drop may be read in the same poll as the reply.

@@ -229,6 +229,17 @@ void Net::send_rpc_roster(std::string_view name, const Json& args, int except) {
             send_message(*l, msg, p->delivery == RpcDelivery::reliable);
 }
 
+void Net::send_rpc_to(std::string_view name, const Json& args, const std::vector<int>& peers) {
+    const RpcProcedure* p = RpcCatalogue::find(name);
+    if (!p || p->dir != RpcDir::to_client || !is_host() || peers.empty()) return;
+    // Packed once for all of them.
+    const std::string msg = encode_or_warn(*p, args);
+    if (msg.empty()) return;
+    for (int id : peers)
+        if (PeerLink* l = id != my_id() ? connected_link(id) : nullptr)
+            send_message(*l, msg, p->delivery == RpcDelivery::reliable);
+}
+
 bool Net::send_to_authority(std::string_view name, const Json& args) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_authority || impl_->mode != Impl::Mode::client || !is_connected(1)) return false;

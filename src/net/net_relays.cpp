@@ -2,6 +2,7 @@
 // A LAN host trusts its clients and relays directly. The dedicated server first
 // lets the server core check each action, then spreads the news through the
 // tick's batches (EventBatcher), so nothing of it leaves inside a handler.
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/ascii_text.hpp"
@@ -94,15 +95,37 @@ void Net::add_relays() {
 void Net::broadcast_upsert(int id) {
     auto it = players.find(id);
     if (it == players.end()) return;
-    const Json rec = it->second;
-    if (id != my_id()) peer_upsert.emit(id, rec);
-    const Json args = Json::array({id, rec});
-    if (is_server()) send_rpc_roster("_cl_upsert", args, id);
-    else send_rpc_all("_cl_upsert", args, id);
+    const Json args = Json::array({id, it->second});
+    if (id != my_id()) peer_upsert.emit(id, args[1]);
+    if (!is_server()) return send_rpc_all("_cl_upsert", args, id);
+    // On the server a record's change reaches those who hold the record.
+    std::vector<int> to;
+    impl_->audience.each_viewer(id, [&to](int viewer) { to.push_back(viewer); });
+    send_rpc_to("_cl_upsert", args, to);
+}
+
+void Net::tell_sighted(const std::vector<std::pair<int, int>>& sighted) {
+    // (subject, viewer) for each record someone sees for the first time, so that each
+    // record is packed once for all who get it.
+    std::vector<std::pair<int, int>> told;
+    for (const auto& [viewer, subject] : sighted)
+        if (players.contains(subject) && impl_->audience.tell(viewer, subject)) told.emplace_back(subject, viewer);
+    std::sort(told.begin(), told.end());
+    std::vector<int> to;
+    for (size_t i = 0; i < told.size();) {
+        const int subject = told[i].first;
+        to.clear();
+        for (; i < told.size() && told[i].first == subject; ++i) to.push_back(told[i].second);
+        send_rpc_to("_cl_upsert", Json::array({subject, players.at(subject)}), to);
+    }
 }
 
 void Net::relay_enter(int caller) {
     const bool server = is_server();
+    Json others = Json::object();
+    // The roster's ids are unique: appended without the object's key search, which made a
+    // whole roster cost the square of its size.
+    auto& entries = others.get_ref<Json::object_t&>();
     if (server) {
         Json info = srv_ ? srv_->enter_world(caller) : Json();
         if (!info.is_object()) return;
@@ -110,15 +133,28 @@ void Net::relay_enter(int caller) {
         info["dir"] = "down";
         players[caller] = std::move(info);
         impl_->spots[caller] = {};
+        // The client builds its roster afresh: what it was told before, and who it saw, no
+        // longer count. Its roster holds those in sight of where it will stand and its
+        // friends and guild; the others learn of it as it comes into their sight.
+        impl_->batcher.forget(caller);
+        impl_->audience.forget_told(caller);
+        std::vector<int> named = srv_->companions(caller);
+        const std::vector<int> near = impl_->batcher.players_near(srv_->arrival(caller), EventBatcher::AOI);
+        named.insert(named.end(), near.begin(), near.end());
+        std::sort(named.begin(), named.end());
+        named.erase(std::unique(named.begin(), named.end()), named.end());
+        for (int id : named) {
+            const auto p = players.find(id);
+            if (id == caller || p == players.end()) continue;
+            entries.emplace_back(std::to_string(id), p->second);
+            impl_->audience.tell(caller, id);
+        }
+    } else {
+        entries.reserve(players.size());
+        for (const auto& [id, p] : players)
+            if (id != caller) entries.emplace_back(std::to_string(id), p);
     }
-    Json others = Json::object();
-    // The roster's ids are unique: appended without the object's key search, which made a
-    // whole roster cost the square of its size.
-    auto& entries = others.get_ref<Json::object_t&>();
-    entries.reserve(players.size());
-    for (const auto& [id, p] : players)
-        if (id != caller) entries.emplace_back(std::to_string(id), p);
-    send_rpc(caller, "_cl_roster", Json::array({others}));
+    send_rpc(caller, "_cl_roster", Json::array({std::move(others)}));
     if (world) {
         send_rpc(caller, "_cl_snapshot", Json::array({world->snapshot_nodes(), world->snapshot_loot()}));
         if (server) {

@@ -67,6 +67,11 @@ public:
     // The caller enters the world: its PeerInfo (look, name, level, vocation, pvp, guild),
     // or null when it has no chosen character. Its session now has no tile.
     virtual Json enter_world(int /*peer*/) { return nullptr; }
+    // Where an entering player will stand: the place its save holds, NO_TILE when none.
+    virtual Tile arrival(int /*peer*/) { return NO_TILE; }
+    // Those in the world whom an entering player's roster names beyond its sight: the
+    // players on its friend list and of its guild.
+    virtual std::vector<int> companions(int /*peer*/) { return {}; }
     // After the entering player's record went out: its guild view, its friends told.
     virtual void entered(int /*peer*/) {}
     // The fresh PeerInfo after the client published `info` (only look and PvP switch count).

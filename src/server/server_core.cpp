@@ -624,6 +624,34 @@ Json ServerCore::enter_world(int peer) {
     return public_info(peer);
 }
 
+Tile ServerCore::arrival(int peer) {
+    const PlayerSession* s = find_session(peer);
+    const Json& pos = s ? engine::json_array(s->save, "pos") : Json::array();
+    if (pos.size() < 2 || !pos[0].is_number() || !pos[1].is_number()) return NO_TILE;
+    const auto whole = [](const Json& v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(engine::to_int(v, 0), INT32_MIN, INT32_MAX));
+    };
+    return Tile{whole(pos[0]), whole(pos[1])};
+}
+
+std::vector<int> ServerCore::companions(int peer) {
+    std::vector<int> out;
+    PlayerSession* s = find_session(peer);
+    if (!s) return out;
+    const auto in_world = [this](int p) {
+        const PlayerSession* o = find_session(p);
+        return o && o->in_world;
+    };
+    for (const std::string& name : s->friends)
+        if (const int p = online_char(name); p != 0 && p != peer && in_world(p)) out.push_back(p);
+    if (const auto guild = guild_audience(peer))
+        for (int p : guild->peers)
+            if (p != peer && in_world(p)) out.push_back(p);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 void ServerCore::entered(int peer) {
     if (PlayerSession* s = find_session(peer)) friend_notify(s->char_name, true);
     guilds.entered(peer);

@@ -86,6 +86,8 @@ public:
 
     // --- the relays' questions (ServerHandler) ------------------------------------
     Json enter_world(int peer) override;
+    Tile arrival(int peer) override;
+    std::vector<int> companions(int peer) override;
     void entered(int peer) override;
     std::string check_move(int peer, Tile tile) override { return checks.check_move(peer, tile); }
     void moved(int peer, Tile tile) override;

@@ -204,8 +204,9 @@ bool ModeRig::enter_lan_host(const std::string& name, Cell at, Cell beside, int6
     }
     listen_to_other();
     other_->set_info(Json{{"name", "Tamu"}, {"level", 1}});
-    other_->send_pos({beside.x, beside.y}, "down", false);
+    // Only a position after entering counts, as the game's own reports it every moment.
     other_->enter_world();
+    other_->send_pos({beside.x, beside.y}, "down", false);
     if (run(5, [&] { return world_->remotes().find(other_->my_id()) != nullptr; })) return true;
     why = "the host never saw the second player";
     return false;
@@ -322,8 +323,9 @@ bool ModeRig::enter_online(const std::string& name, Cell at, Cell beside, int64_
     user_ = "uji" + std::to_string(::getpid() % 100000) + "x" + std::to_string(++serial);
     other_ = std::make_unique<Net>();
     if (!online_player(*other_, user_ + "w", name.substr(0, 12) + "Saksi", beside, 0)) return false;
-    other_->send_pos({beside.x, beside.y}, "down", false);
+    // Only a position after entering counts, as the game's own reports it every moment.
     other_->enter_world();
+    other_->send_pos({beside.x, beside.y}, "down", false);
     listen_to_other();
 
     Inventory& inv = Inventory::instance();

@@ -47,8 +47,12 @@ struct FakeServer : ServerHandler {
     // A resume login with this token is let in as well (none when empty).
     std::string resume_token;
     int ticks = 0;
+    // Lets players into the world, named "P" and their peer id, and takes every step.
+    bool world = false;
 
     Json handle_auth(int peer, const Json& request) override;
+    Json enter_world(int peer) override { return world ? Json{{"name", "P" + std::to_string(peer)}} : Json(); }
+    std::string check_move(int, Tile) override { return world ? "" : "skip"; }
     void on_admitted(int peer) override { admitted.push_back(peer); }
     void on_left(int peer) override { left.push_back(peer); }
     void add_routes(RpcRouter& router) override;

@@ -321,8 +321,15 @@ TEST_F(Online, KickAndReplaceSession) {
     Net a, b;
     ASSERT_TRUE(login(a, "good").ok);
     ASSERT_TRUE(login(b, "good").ok);
-    server.players[a.my_id()] = Json{{"name", "A"}};
-    server.players[b.my_id()] = Json{{"name", "B"}};
+    // Both in the world side by side: each holds the other's record.
+    fake->world = true;
+    bool b_holds_a = false;
+    b.peer_upsert.connect([&](int id, Json) { b_holds_a = b_holds_a || id == a.my_id(); });
+    for (Net* n : {&a, &b}) n->enter_world();
+    ASSERT_TRUE(run({step(a), step(b)}, [&] { return server.players.size() == 2; }));
+    a.send_pos({5, 5}, "down", false);
+    b.send_pos({6, 5}, "down", false);
+    ASSERT_TRUE(run({step(a), step(b)}, [&] { return b_holds_a; }));
 
     // replace_session: the others see the old player leave before the transport drops it.
     int b_saw_left = 0;

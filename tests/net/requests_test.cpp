@@ -228,8 +228,15 @@ TEST_F(Requests, ANewPublicRecordReachesTheOthersAtItsOldPlace) {
     other.peer_upsert.connect([&](int id, const Json& info) { seen.emplace_back(id, info); });
     const int me = client.my_id();
     server.republish(me, Json{{"name", "Rana"}, {"level", 5}});  // not in the roster: nobody hears
-    server.players[me] = Json{{"name", "Rana"}, {"level", 4}, {"tile", {3, 4}}, {"dir", "left"}};
-    server.players[other.my_id()] = Json{{"name", "Bela"}};  // the server's records go to the world's players
+    // Both in the world, the other standing by: it holds the client's record.
+    fake->world = true;
+    client.enter_world();
+    other.enter_world();
+    ASSERT_TRUE(pump({step(server), step(client), step(other)}, [&] { return server.players.size() == 2; }));
+    client.send_pos({3, 4}, "left", false);
+    other.send_pos({5, 4}, "down", false);
+    ASSERT_TRUE(pump({step(server), step(client), step(other)}, [&] { return !seen.empty(); }));
+    seen.clear();
     server.republish(me, Json{{"name", "Rana"}, {"level", 5}});
     ASSERT_TRUE(pump({step(server), step(client), step(other)}, [&] { return !seen.empty(); }));
     ASSERT_EQ(seen.size(), 1u);

@@ -41,19 +41,30 @@ struct Player {
     std::map<int, Tile> seen;                           // peer -> last position heard
     std::vector<Json> loot;
     int batches_heard = 0;
+    std::set<int> roster, records, left;  // ids in its roster, whose record it was sent, that left
+    std::set<int> shown_unknown;          // ids it heard a position of before it knew them
 
     Player(std::string u, std::string n) : user(std::move(u)), name(std::move(n)) {
         net.online_result.connect([this](bool ok, std::string) { logged = ok; });
         net.play_result.connect([this](bool ok, std::string) { played = ok; });
-        net.roster.connect([this](Json) { entered = true; });
+        net.roster.connect([this](Json r) {
+            entered = true;
+            for (auto it = r.begin(); it != r.end(); ++it) roster.insert(std::stoi(it.key()));
+        });
+        net.peer_upsert.connect([this](int id, Json) { records.insert(id); });
+        net.peer_left.connect([this](int id) { left.insert(id); });
         net.chat_channel.connect([this](std::string ch, std::string from, std::string text, std::string to) {
             channel.push_back({ch, from, text, to});
         });
         net.chat_received.connect([this](int id, std::string, std::string text) { chat.emplace_back(id, text); });
         net.corrected.connect([this](Tile t) { corrections.push_back(t); });
-        net.peer_pos.connect([this](int id, Tile t, std::string, bool) { seen[id] = t; });
+        net.peer_pos.connect([this](int id, Tile t, std::string, bool) {
+            seen[id] = t;
+            if (!knows(id)) shown_unknown.insert(id);
+        });
         net.loot_changed.connect([this](Tile t, Json items) { loot.push_back(Json::array({Json::array({t.x, t.y}), items})); });
     }
+    bool knows(int id) const { return roster.contains(id) || records.contains(id); }
     bool heard(const std::string& ch, const std::string& text) const {
         for (const auto& c : channel)
             if (c[0] == ch && c[2] == text) return true;
@@ -166,6 +177,45 @@ TEST_F(ServerRelaysTest, ANewcomerSeesOthersWhereTheyLastSteppedAndNotOnceGone) 
     EXPECT_FALSE(cia.seen.contains(ann_id));
 }
 
+// A newcomer's roster names its friends in the world; everyone else is made known as they
+// come into each other's sight, each record ahead of the positions that show it, and a
+// player's leaving reaches only those who were told of it.
+TEST_F(ServerRelaysTest, RecordsReachThoseWhoComeIntoSightAndTheLeavingOnlyThem) {
+    Player& ann = join("ann", "Ann");
+    ann.net.send_pos({10, 10}, "right", false);
+    settle();
+    // Dio lists Ann as a friend and stands far away, in no ring of the others.
+    Player& dio = join("dio", "Dio", false);
+    bool added = false;
+    dio.net.request("friend", Json{{"op", "add"}, {"name", "Ann"}}, [&](bool ok, const std::string&, const Json&) { added = ok; });
+    ASSERT_TRUE(run([&] { return added; }));
+    dio.net.enter_world();
+    ASSERT_TRUE(run([&] { return dio.entered; }));
+    EXPECT_EQ(dio.roster, std::set<int>{id_of(ann)}) << "a friend in the world, however far";
+    dio.net.send_pos({150, 150}, "down", false);
+
+    Player& bob = join("bob", "Bob");
+    EXPECT_TRUE(bob.roster.empty()) << "nobody is in sight before the first step";
+    bob.net.send_pos({14, 10}, "left", false);
+    ASSERT_TRUE(run([&] { return bob.seen.contains(id_of(ann)) && ann.seen.contains(id_of(bob)); }));
+    EXPECT_TRUE(bob.records.contains(id_of(ann)));
+    EXPECT_TRUE(ann.records.contains(id_of(bob)));
+    EXPECT_FALSE(bob.shown_unknown.contains(id_of(ann))) << "the record comes ahead of the position";
+    EXPECT_FALSE(ann.shown_unknown.contains(id_of(bob)));
+    settle();
+    EXPECT_FALSE(dio.knows(id_of(bob)) || bob.knows(id_of(dio)) || ann.knows(id_of(dio)));
+
+    // Ann's leaving reaches the one that saw her and the friend told of her at entering.
+    const int ann_id = id_of(ann), bob_id = id_of(bob);
+    ann.net.stop();
+    ASSERT_TRUE(run([&] { return bob.left.contains(ann_id) && dio.left.contains(ann_id); }));
+    // Bob's, only those told of him: not Dio.
+    bob.net.stop();
+    ASSERT_TRUE(run([&] { return server.players.size() == 1; }));
+    settle();
+    EXPECT_FALSE(dio.left.contains(bob_id));
+}
+
 TEST_F(ServerRelaysTest, ALagRefusalCorrectsWithoutACheatLine) {
     Player& ann = join("ann", "Ann");
     ann.net.send_pos({10, 10}, "down", false);  // the first report sets the place
@@ -221,6 +271,10 @@ TEST_F(ServerRelaysTest, PublicChatSkipsItsSenderAndGuildChatComesBack) {
 TEST_F(ServerRelaysTest, TwoPlayersFoundAGuildOverTheNetworkAndChatInIt) {
     Player& ann = join("ann", "Ann");
     Player& bob = join("bob", "Bob");
+    // Side by side, so each holds the other's record.
+    ann.net.send_pos({10, 10}, "right", false);
+    bob.net.send_pos({12, 10}, "left", false);
+    ASSERT_TRUE(run([&] { return ann.records.contains(id_of(bob)); }));
     Json a = core->acc.load_acc("ann");
     a["platinum"] = 1200;
     ASSERT_TRUE(core->acc.save_acc(a));
@@ -249,7 +303,7 @@ TEST_F(ServerRelaysTest, TwoPlayersFoundAGuildOverTheNetworkAndChatInIt) {
     ASSERT_FALSE(bob_views.empty());
     EXPECT_EQ(bob_views.back()["guild"]["me"], "member");
     EXPECT_EQ(ann_views.back()["guild"]["members"].size(), 2u);
-    // Ann's client shows Bob's new guild beside his name.
+    // Ann's client, which shows Bob, shows his new guild beside his name.
     const int bob_id = id_of(bob);
     ASSERT_TRUE(run([&] { return upserts.count(bob_id) && engine::json_str(upserts[bob_id], "guild", "") == "Naga Merah"; }));
 

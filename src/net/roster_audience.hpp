@@ -1,0 +1,35 @@
+#pragma once
+// Which players of the dedicated server's world hold whose record.
+#include <vector>
+
+#include "net/player_pairs.hpp"
+
+namespace tavri {
+
+// The server tells a player of another (sends it that player's record) when it first
+// comes into sight, or when its roster on entering names it; from then on that player's
+// changes and its leaving reach the one told, and nobody else. Kept both ways, so that who
+// holds a record and what one holds are each a walk of one row.
+class RosterAudience {
+public:
+    // `viewer` is told of `subject`; false when it already was.
+    bool tell(int viewer, int subject);
+    bool knows(int viewer, int subject) const;
+    // Calls fn(viewer) for every player that holds `subject`'s record.
+    template <class F>
+    void each_viewer(int subject, F fn) const {
+        if (const auto s = heard_by_.slot_of(subject)) heard_by_.each(*s, [&](uint32_t v) { fn(heard_by_.id_at(v)); });
+    }
+    // `id` leaves: those that held its record go into `viewers`, and both what it held and
+    // who held it are forgotten.
+    void forget(int id, std::vector<int>* viewers = nullptr);
+    // `viewer` holds nothing any more (its roster is built again).
+    void forget_told(int viewer);
+    void clear();
+
+private:
+    PlayerPairs told_;     // viewer -> the players it holds
+    PlayerPairs heard_by_;  // player -> the viewers holding it
+};
+
+}  // namespace tavri

@@ -348,6 +348,7 @@ void Net::stop() {
     m.jobs.reset();
     m.sealers.reset();
     m.links.clear();
+    m.retired.clear();
     m.tls.reset();
     m.timers.clear();
     m.at_end_of_poll.clear();
@@ -522,6 +523,18 @@ void Net::service_events(int& budget) {
     }
     flush_output();
     enet_host_flush(m.host);
+    free_retired();
+}
+
+void Net::free_retired() {
+    Impl& m = *impl_;
+    if (m.retired.empty() || !m.jobs) return;
+    auto links = std::make_shared<std::vector<std::unique_ptr<PeerLink>>>(std::move(m.retired));
+    m.retired.clear();
+    m.jobs->submit([links]() -> std::function<void()> {
+        links->clear();
+        return {};
+    });
 }
 
 void Net::poll(double dt) {
@@ -730,7 +743,13 @@ void Net::on_peer_disconnected(int id) {
     if (m.mode != Impl::Mode::host && m.mode != Impl::Mode::server) return;
     const uint64_t gen = m.generation;
     run_leaving(id);
-    if (gen == m.generation) m.links.erase(id);
+    if (gen != m.generation) return;
+    auto it = m.links.find(id);
+    if (it == m.links.end()) return;
+    // A session's teardown is the workers' (a thousand leaving at once would hold the frame),
+    // once everything it received has been handled here.
+    if (m.jobs) m.retired.push_back(std::move(it->second));
+    m.links.erase(it);
 }
 
 // --- packets ------------------------------------------------------------------------

@@ -512,6 +512,8 @@ private:
     // One service of the transport, then its queued events: at most `budget` of them (-1:
     // all), which counts down.
     void service_events(int& budget);
+    // Hands the links of peers that went to a worker to be freed.
+    void free_retired();
 
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<ServerHandler> srv_;

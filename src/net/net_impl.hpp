@@ -33,6 +33,7 @@ struct Net::Impl {
     // events stops when a handler closed the connection under it.
     uint64_t generation = 0;
     std::unordered_map<int, std::unique_ptr<PeerLink>> links;  // by our peer id, looked up per message
+    std::vector<std::unique_ptr<PeerLink>> retired;             // server: gone, to be freed on a worker
     SslCtxPtr tls;                                    // server or client end, online only
     NetTimers timers;
     // Timers that outlive stop(): the waits of a resume, which reconnects under them.

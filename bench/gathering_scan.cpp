@@ -7,6 +7,7 @@
 
 #include "activities/gathering.hpp"
 #include "core/data_services.hpp"
+#include "core/inventory.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/node_tree.hpp"
 #include "headless_bench.hpp"
@@ -23,7 +24,7 @@ struct SampleWorld {
     SampleWorld() {
         tavri::DataServices::start(false);
         engine::set_clock(&clock);
-        tree.change_scene_to(std::make_unique<tavri::World>());
+        tree.change_scene_to(std::make_unique<tavri::World>(tavri::Inventory::instance()));
         tree.process_frame(0);
         w = dynamic_cast<tavri::World*>(tree.current_scene());
         if (!w || !w->built()) return;

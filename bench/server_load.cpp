@@ -32,6 +32,7 @@
 #include "activities/activity_set.hpp"
 #include "activities/gathering_rules.hpp"
 #include "core/data_services.hpp"
+#include "core/inventory.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
@@ -260,7 +261,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("TAVRI_DATA_DIR")) setenv("TAVRI_DATA_DIR", TAVRI_BENCH_PACKAGE_DIR, 1);
     const std::string bot = (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "tavri-bot").string();
     DataServices::start(true);
-    GatheringRules::install_book_hook();
+    GatheringRules::install_book_hook(Inventory::instance());
     ActivitySet::install();
     WorldHud::install(nullptr);  // as the dedicated program: no head-up display
     NetServerLink::install(net());

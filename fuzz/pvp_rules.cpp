@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto parts = fuzz::split(data, size, 4);
-    tavri::World world(fuzz::map_with_ground(parts[1], 8));
+    tavri::World world(tavri::Inventory::instance(), fuzz::map_with_ground(parts[1], 8));
     if (!world.build()) return 0;
 
     tavri::Pvp pvp(world, tavri::PvpSettings(fuzz::object_or_empty(parts[0])));

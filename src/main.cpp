@@ -53,7 +53,7 @@ int run_server(const CommandLine& cl) {
     engine::QuitSignals::install();
     // No video, no audio: the server never makes a texture or a sound.
     DataServices::start(true);
-    GatheringRules::install_book_hook();
+    GatheringRules::install_book_hook(Inventory::instance());
     ActivitySet::install();
     // Nobody looks at the server's world: it builds no head-up display.
     WorldHud::install(nullptr);

@@ -180,7 +180,7 @@ void ActivitySet::build_dungeon() {
     };
     // A position saved inside a floor that waits for its first need: build it now, so
     // that the restore finds its cells.
-    const Inventory& inv = Inventory::instance();
+    const Inventory& inv = world.inv();
     if (d.valid && inv.last_dg) d.ensure(d.floor_by_rect({inv.last_pos.x, inv.last_pos.y}));
 }
 

@@ -9,6 +9,7 @@
 #include "core/inventory.hpp"
 #include "core/ui.hpp"
 #include "engine/core/format.hpp"
+#include "world/world.hpp"
 
 namespace tavri {
 
@@ -54,7 +55,7 @@ void DungeonMenu::build_warning() {
     const std::string zone = d_.zone_name ? d_.zone_name(z) : "Zona";
     std::string info = d_.zone_info ? d_.zone_info(z) : "";
     if (z == 1 || z == 2)
-        info += engine::format("\nPvP-mu saat ini: %s.", {std::string(Inventory::instance().pvp ? "AKTIF" : "MATI")});
+        info += engine::format("\nPvP-mu saat ini: %s.", {std::string(d_.world.inv().pvp ? "AKTIF" : "MATI")});
     const Color color = d_.zone_color ? d_.zone_color(z) : Color{1, 1, 1, 1};
     text("Peringatan Zona", 15, UI::PARCHMENT, {20, 14, 360, 22});
     const std::string floor = fi >= 0 ? engine::json_str(d_.floors[fi].cfg, "name", "Dungeon") : "Dungeon";

@@ -26,7 +26,7 @@ constexpr engine::Color REFUSED{1, 0.45f, 0.4f, 1};
 
 DungeonTravel::DungeonTravel(Dungeon& d) : d_(d) {}
 
-int DungeonTravel::player_level() const { return int(std::clamp<int64_t>(Inventory::instance().level, 0, 1 << 30)); }
+int DungeonTravel::player_level() const { return int(std::clamp<int64_t>(d_.world.inv().level, 0, 1 << 30)); }
 
 void DungeonTravel::say(const std::string& text) { d_.world.say(text); }
 
@@ -272,7 +272,7 @@ void DungeonTravel::arrive() {
     w.cam().target = m.foot_position() + engine::Vec2{32, -32};
     w.cam().reset_smoothing();
     w.remember_pos();
-    Inventory::instance().last_dg = d_.cur >= 0;
+    d_.world.inv().last_dg = d_.cur >= 0;
     if (kind_ == Kind::portal)
         say("Melewati portal...");
     else if (to_floor_ >= 0)
@@ -303,7 +303,7 @@ void DungeonTravel::apply_env(bool inside) {
     Sound& s = Sound::instance();
     // The saved flag follows the environment at once: the world's own camera limits
     // wait for it.
-    Inventory::instance().last_dg = inside;
+    d_.world.inv().last_dg = inside;
     if (inside) {
         const auto r = d_.rect();
         const float T = float(World::T);

@@ -27,14 +27,14 @@ constexpr engine::Color RIPE_YELLOW{1, 0.95f, 0.4f}, GROW_GREEN{0.8f, 1, 0.7f}, 
     PLANT_GREEN{0.7f, 1, 0.6f}, FULL_RED{1, 0.45f, 0.4f}, HARVEST_GOLD{1, 0.95f, 0.5f};
 
 // The first bag item whose definition names this farming tool, 0 for none.
-int64_t farm_tool(std::string_view kind) {
-    for (const auto& cell : Inventory::instance().bag)
+int64_t farm_tool(const Inventory& inv, std::string_view kind) {
+    for (const auto& cell : inv.bag)
         if (cell && engine::json_str(Items::instance().get_item(cell->id), "ftool", "") == kind) return cell->id;
     return 0;
 }
 
-int first_cell_of(int64_t id) {
-    const auto& bag = Inventory::instance().bag;
+int first_cell_of(const Inventory& inv, int64_t id) {
+    const auto& bag = inv.bag;
     for (size_t i = 0; i < bag.size(); ++i)
         if (bag[i] && bag[i]->id == id && bag[i]->n > 0) return int(i);
     return -1;
@@ -43,8 +43,8 @@ int first_cell_of(int64_t id) {
 int manhattan(Cell a, Cell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
 
 // The character's plot entries, made an object again when a damaged save left something else.
-Json& farm_entries() {
-    Json& f = Inventory::instance().farm;
+Json& farm_entries(Inventory& inv) {
+    Json& f = inv.farm;
     if (!f.is_object()) f = Json::object();
     return f;
 }
@@ -85,7 +85,7 @@ void Farming::build(FarmingTable t) {
 Farming::Growth Farming::growth_of(Cell c) const {
     // One lookup per question: the character's entries are an ordered table.
     Growth g;
-    const Json& farm = Inventory::instance().farm;
+    const Json& farm = world.inv().farm;
     if (!farm.is_object()) return g;
     const auto it = farm.find(key(c));
     if (it == farm.end()) return g;
@@ -109,10 +109,10 @@ double Farming::progress(Cell c) const { return growth_of(c).progress; }
 
 int64_t Farming::remaining(Cell c) const { return growth_of(c).remaining; }
 
-int64_t Farming::level() const { return table.level(Inventory::instance().farm_xp); }
+int64_t Farming::level() const { return table.level(world.inv().farm_xp); }
 
 void Farming::gain_xp(int64_t amount) {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     const int64_t before = level();
     inv.farm_xp = std::max<int64_t>(0, inv.farm_xp + amount);
     const int64_t after = level();
@@ -180,13 +180,13 @@ bool Farming::interact(Cell c) {
                                                         FarmingTable::time_text(remaining(c))}));
         return false;
     }
-    if (state == dry && !farm_tool("hoe")) {
+    if (state == dry && !farm_tool(world.inv(), "hoe")) {
         world.say("Petak kering. Butuh Cangkul untuk menggemburkan tanah (dijual di Toko Umum).");
         return false;
     }
     if (state == tilled) {
         bool any = false;
-        for (const auto& crop : table.crops) any = any || Inventory::instance().bag_count(crop.seed) > 0;
+        for (const auto& crop : table.crops) any = any || world.inv().bag_count(crop.seed) > 0;
         if (!any) {
             world.say("Kamu tidak punya benih. Beli benih di Toko Umum.");
             return false;
@@ -240,10 +240,10 @@ void Farming::float_msg(const std::string& text, engine::Color color) {
 // --- the plot's actions ----------------------------------------------------------------------
 
 void Farming::till(Cell c) {
-    const int64_t hoe = farm_tool("hoe");
+    const int64_t hoe = farm_tool(world.inv(), "hoe");
     if (!hoe) return;
-    Inventory& inv = Inventory::instance();
-    farm_entries()[key(c)] = {{"s", 1}};
+    Inventory& inv = world.inv();
+    farm_entries(inv)[key(c)] = {{"s", 1}};
     inv.wear_tool(hoe);
     gain_xp(1);
     Sound::instance().play_sfx(SFX);
@@ -273,14 +273,14 @@ void Farming::choose(const std::string& crop_id) {
 }
 
 std::string Farming::menu_title_line() const {
-    return engine::format("Level Bertani %d   (XP %d)", {level(), Inventory::instance().farm_xp});
+    return engine::format("Level Bertani %d   (XP %d)", {level(), world.inv().farm_xp});
 }
 
 std::vector<Farming::SeedChoice> Farming::seed_choices() const {
     std::vector<SeedChoice> out;
     const int64_t lv = level();
     for (const auto& crop : table.crops) {
-        const int64_t seeds = Inventory::instance().bag_count(crop.seed);
+        const int64_t seeds = world.inv().bag_count(crop.seed);
         SeedChoice ch;
         ch.crop = crop.id;
         ch.text = engine::format("%s  x%d   (%s%s)",
@@ -301,14 +301,14 @@ void Farming::plant(Cell c, std::string_view crop_id) {
         world.say(engine::format("Butuh level bertani %d untuk menanam %s.", {crop->min_level, crop->name}));
         return;
     }
-    const int slot = first_cell_of(crop->seed);
+    const int slot = first_cell_of(world.inv(), crop->seed);
     if (slot < 0) {
         world.say(engine::format("Benih %s habis.", {crop->name}));
         return;
     }
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     inv.remove_at(slot, 1);
-    farm_entries()[key(c)] = {{"s", 2}, {"crop", crop->id}, {"t", now()}};
+    farm_entries(inv)[key(c)] = {{"s", 2}, {"crop", crop->id}, {"t", now()}};
     Sound::instance().play_sfx(SFX);
     float_msg(engine::format("Menanam %s", {crop->name}), PLANT_GREEN);
     refresh(c);
@@ -318,9 +318,9 @@ void Farming::plant(Cell c, std::string_view crop_id) {
 void Farming::harvest(Cell c) {
     const FarmingTable::Crop* crop = crop_on(c);
     if (!crop) return;
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     int64_t n = rng.randi_range(crop->yield_min, crop->yield_max);
-    if (const int64_t sickle = farm_tool("sickle")) {
+    if (const int64_t sickle = farm_tool(inv, "sickle")) {
         ++n;
         inv.wear_tool(sickle);
     }
@@ -334,7 +334,7 @@ void Farming::harvest(Cell c) {
     }
     if (rng.randf() < table.seed_back && inv.add_item(crop->seed, 1) == 0)
         world.say(engine::format("Mendapat 1 %s.", {Items::instance().item_name(crop->seed)}));
-    farm_entries().erase(key(c));
+    farm_entries(inv).erase(key(c));
     gain_xp(crop->xp);
     Sound::instance().play_sfx(SFX);
     world.say(engine::format("Panen %s x%d", {crop->name, got}) + (left > 0 ? " (sebagian tidak muat)" : "") +

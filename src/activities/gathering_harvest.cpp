@@ -44,7 +44,7 @@ void Gathering::say_note(const std::string& text) {
 }
 
 bool Gathering::check(const ResourceNode& n) {
-    const ToolChoice tool = best_tool(n.kind);
+    const ToolChoice tool = best_tool(world.inv(), n.kind);
     if (!tool) {
         say_note(engine::format("Butuh %s untuk %s.", {tool_name(n.kind), lower(kind_verb(n.kind))}));
         return false;
@@ -58,7 +58,7 @@ bool Gathering::check(const ResourceNode& n) {
                                     {tool_name(n.kind), n.tier, n.tier - 1}));
         return false;
     }
-    const int64_t lv = level(n.kind);
+    const int64_t lv = level(world.inv(), n.kind);
     if (n.tier > tier_of_level(lv)) {
         say_note(engine::format("Tingkat %s kamu baru %s: belum bisa memanen T%d.",
                                 {kind_label(n.kind), rank_text(lv), n.tier}));
@@ -111,7 +111,7 @@ void Gathering::start(Cell c) {
     pending = NO_TILE;
     active = c;
     cycle_t_ = swing_t_ = 0;
-    cycle_d_ = harvest_time(n->kind, n->tier);
+    cycle_d_ = harvest_time(world.inv(), n->kind, n->tier);
     stand_ = mv.tile_pos;
     mv.stop_walk();
     if (mv.hooks.clear_targets) mv.hooks.clear_targets();
@@ -176,11 +176,11 @@ void Gathering::finish() {
     ResourceNode* np = node(c);
     if (!np) return cancel();
     ResourceNode& n = *np;
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     const Items& items = Items::instance();
     const std::string kind = n.kind;
-    const int64_t tier = n.tier, lv = level(kind);
-    const ToolChoice tool = best_tool(kind);
+    const int64_t tier = n.tier, lv = level(inv, kind);
+    const ToolChoice tool = best_tool(inv, kind);
     const int64_t tool_tier = tool ? tool.tier : 1;
 
     const int64_t item = n.is_hide() ? n.item : harvest_item(kind, tier, n.v, *rng);
@@ -191,7 +191,7 @@ void Gathering::finish() {
     if (left > 0) say_note(inv.full_text());
     inv.count_harvest(kind);
 
-    if (const int64_t book = book_tick(kind, tier, *rng)) {
+    if (const int64_t book = book_tick(inv, kind, tier, *rng)) {
         if (inv.add_item(book, 1, true) > 0 && hooks.drop_loot) hooks.drop_loot(world.movement().tile_pos, book, 1);
         inv.count_got(book, 1);
         world.say(engine::format("Kamu menemukan %s!", {items.item_name(book)}));
@@ -215,8 +215,8 @@ void Gathering::finish() {
         }
         if (!names.empty()) world.say(engine::format("Menemukan permata: %s!", {names}));
     }
-    if (gives_xp(kind, tier)) {
-        const std::string up = add_xp(kind, harvest_xp(kind, tier));
+    if (gives_xp(inv, kind, tier)) {
+        const std::string up = add_xp(inv, kind, harvest_xp(kind, tier));
         if (!up.empty()) {
             world.say(up);
             float_gain(up, {1.0, 0.95, 0.4}, 0.5, 0);
@@ -251,7 +251,7 @@ void Gathering::finish() {
         return;
     }
     cycle_t_ = swing_t_ = 0;
-    cycle_d_ = harvest_time(kind, tier);
+    cycle_d_ = harvest_time(world.inv(), kind, tier);
 }
 
 }  // namespace tavri

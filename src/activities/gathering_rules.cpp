@@ -140,10 +140,10 @@ engine::Json GatheringRules::animal_spawns() {
 
 bool GatheringRules::event_v4() { return engine::json_bool(cfg(), "event_v4", false); }
 
-// Gathering and crafting skills share Inventory's `gather` map and its defaults.
-int64_t GatheringRules::level(std::string_view kind) { return Crafting::level(kind); }
+// Gathering and crafting skills share the character's `gather` map and its defaults.
+int64_t GatheringRules::level(const Inventory& inv, std::string_view kind) { return Crafting::level(inv, kind); }
 
-int64_t GatheringRules::xp(std::string_view kind) { return Crafting::xp(kind); }
+int64_t GatheringRules::xp(const Inventory& inv, std::string_view kind) { return Crafting::xp(inv, kind); }
 
 int64_t GatheringRules::steps() {
     // A zero or negative step count would divide by zero everywhere below, a huge one
@@ -186,8 +186,8 @@ int64_t GatheringRules::xp_next(int64_t lv) {
     return std::max<int64_t>(1, round_half_away(band / static_cast<double>(steps())));
 }
 
-bool GatheringRules::gives_xp(std::string_view kind, int64_t node_tier) {
-    const int64_t own = tier_of_level(level(kind));
+bool GatheringRules::gives_xp(const Inventory& inv, std::string_view kind, int64_t node_tier) {
+    const int64_t own = tier_of_level(level(inv, kind));
     return node_tier >= sat_sub(own, engine::json_int(cfg(), "xp_min_below", 1));
 }
 
@@ -196,12 +196,12 @@ int64_t GatheringRules::harvest_xp(std::string_view kind, int64_t node_tier) {
     return round_half_away(base * (1.0 + 0.5 * (static_cast<double>(node_tier) - 1.0)));
 }
 
-std::string GatheringRules::add_xp(std::string_view kind, int64_t amount) {
+std::string GatheringRules::add_xp(Inventory& inv, std::string_view kind, int64_t amount) {
     const int64_t gained = round_half_away(static_cast<double>(amount) * Premium::mult("gather_xp"));
     const int64_t top = max_level();
     const int64_t s = steps();
     // Only a new tier and the top level are announced.
-    return SkillClimb::add(kind, gained, top, &GatheringRules::xp_next, [&](int64_t lv) {
+    return SkillClimb::add(inv, kind, gained, top, &GatheringRules::xp_next, [&](int64_t lv) {
         if ((lv - 1) % s != 0 && lv != top) return std::string();
         return engine::format("%s naik ke %s!", {kind_label(kind), rank_text(lv)});
     });
@@ -240,10 +240,10 @@ std::string GatheringRules::tool_type(std::string_view kind) {
     return engine::json_str(kind_cfg(kind), "tool", kind);
 }
 
-ToolChoice GatheringRules::best_tool(std::string_view kind) {
+ToolChoice GatheringRules::best_tool(const Inventory& inv, std::string_view kind) {
     const std::string wanted = tool_type(kind);
     ToolChoice best;
-    for (const BagCell& cell : Inventory::instance().bag) {
+    for (const BagCell& cell : inv.bag) {
         if (!cell) continue;
         const engine::Json& def = Items::instance().get_item(cell->id);
         if (item_str(def, "tool") != wanted) continue;
@@ -293,9 +293,9 @@ double GatheringRules::harvest_seconds(std::string_view kind, int64_t node_tier,
     return std::max(0.6, base * speed);
 }
 
-double GatheringRules::harvest_time(std::string_view kind, int64_t node_tier) {
-    const ToolChoice tool = best_tool(kind);
-    return harvest_seconds(kind, node_tier, level(kind), tool ? tool.tier : 1);
+double GatheringRules::harvest_time(const Inventory& inv, std::string_view kind, int64_t node_tier) {
+    const ToolChoice tool = best_tool(inv, kind);
+    return harvest_seconds(kind, node_tier, level(inv, kind), tool ? tool.tier : 1);
 }
 
 int64_t GatheringRules::yield_count(int64_t tool_tier, int64_t skill_level, engine::Rng& rng) {
@@ -370,14 +370,14 @@ int64_t GatheringRules::book_xp(int64_t /*tier*/) {
     return book.is_object() ? engine::json_int(book, "xp", 500) : 500;
 }
 
-int64_t GatheringRules::book_tick(std::string_view kind, int64_t tier, engine::Rng& rng) {
+int64_t GatheringRules::book_tick(Inventory& inv, std::string_view kind, int64_t tier, engine::Rng& rng) {
     if (!has_key(cfg(), "book")) return 0;
     const int64_t id = book_id(kind, tier);
     if (id == 0) return 0;
     const engine::Json& book = section("book");
     const int64_t lo = engine::json_int(book, "min", 500);
     const int64_t hi = engine::json_int(book, "max", 1000);
-    BookCounter& counter = Inventory::instance().stats.gbook[std::string(kind)];
+    BookCounter& counter = inv.stats.gbook[std::string(kind)];
     int64_t n = counter.n;
     int64_t g = counter.g;
     if (g <= 0) g = rng.randi_range(lo, hi);
@@ -392,19 +392,19 @@ int64_t GatheringRules::book_tick(std::string_view kind, int64_t tier, engine::R
     return found;
 }
 
-BookUse GatheringRules::use_book(int64_t item_id) {
+BookUse GatheringRules::use_book(Inventory& inv, int64_t item_id) {
     const engine::Json& def = Items::instance().get_item(item_id);
     const std::string kind = item_str(def, "gbook");
     const std::string label = kind_label(kind);
-    if (level(kind) >= max_level()) {
+    if (level(inv, kind) >= max_level()) {
         return BookUse{false, engine::format("Skill %s sudah level maksimum.", {label})};
     }
     const int64_t amount = book_xp(engine::json_int(def, "tier", 1));
-    const std::string up = add_xp(kind, amount);
+    const std::string up = add_xp(inv, kind, amount);
     const std::string name = engine::json_str(def, "name", "Buku");
     return BookUse{true, engine::format("Membaca %s: +%d XP %s.%s", {name, amount, label, up.empty() ? std::string() : " " + up})};
 }
 
-void GatheringRules::install_book_hook() { Inventory::instance().hooks.use_book = &GatheringRules::use_book; }
+void GatheringRules::install_book_hook(Inventory& inv) { inv.hooks.use_book = &GatheringRules::use_book; }
 
 }  // namespace tavri

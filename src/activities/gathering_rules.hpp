@@ -2,7 +2,7 @@
 // GatheringRules is the rule side of the four life skills (wood, ore, fish, hide): the
 // packaged gathering table, skill levels of eight tiers, experience, tools, harvest time
 // and yield, the fish roll, gems, skill books and zone rules. Everything is static and
-// reads the table (loaded once) and the local character in Inventory; Gathering, the
+// reads the table (loaded once) and the character it is given; Gathering, the
 // world's node holder, inherits these so callers write Gathering::rank_text(...).
 #include <cstdint>
 #include <string>
@@ -15,6 +15,8 @@
 #include "engine/core/rng.hpp"
 
 namespace tavri {
+
+class Inventory;
 
 struct Rgb {
     double r = 1.0, g = 1.0, b = 1.0;
@@ -51,8 +53,8 @@ public:
     static engine::Json animal_spawns();
     static bool event_v4();
 
-    static int64_t level(std::string_view kind);
-    static int64_t xp(std::string_view kind);
+    static int64_t level(const Inventory& inv, std::string_view kind);
+    static int64_t xp(const Inventory& inv, std::string_view kind);
     static int64_t steps();
     static int64_t tier_of_level(int64_t lv);
     static int64_t step_of_level(int64_t lv);
@@ -61,15 +63,15 @@ public:
     static int64_t max_level();
     static int64_t xp_next(int64_t lv);
     static int64_t base_xp_next(int64_t lv);
-    static bool gives_xp(std::string_view kind, int64_t node_tier);
+    static bool gives_xp(const Inventory& inv, std::string_view kind, int64_t node_tier);
     static int64_t harvest_xp(std::string_view kind, int64_t node_tier);
     // Adds xp (premium factor applied); returns the tier-up text or "". Does not save.
-    static std::string add_xp(std::string_view kind, int64_t amount);
+    static std::string add_xp(Inventory& inv, std::string_view kind, int64_t amount);
 
     static bool zone_ok(int64_t tier, int64_t zone);
     static std::string zone_text(int64_t tier);
 
-    static ToolChoice best_tool(std::string_view kind);
+    static ToolChoice best_tool(const Inventory& inv, std::string_view kind);
     static std::string tool_type(std::string_view kind);
     static std::string tool_name(std::string_view kind);
     static bool tool_can(int64_t tool_tier, int64_t node_tier, int64_t v);
@@ -78,8 +80,8 @@ public:
 
     // Seconds one harvest cycle takes for that skill level and tool tier.
     static double harvest_seconds(std::string_view kind, int64_t node_tier, int64_t skill_level, int64_t tool_tier);
-    // The same for the local character, with its level and best tool (tier 1 without one).
-    static double harvest_time(std::string_view kind, int64_t node_tier);
+    // The same for this character, with its level and best tool (tier 1 without one).
+    static double harvest_time(const Inventory& inv, std::string_view kind, int64_t node_tier);
     // Items one harvest gives, at most 5.
     static int64_t yield_count(int64_t tool_tier, int64_t skill_level, engine::Rng& rng = engine::global_rng());
     static int64_t fish_roll(int64_t tier, engine::Rng& rng = engine::global_rng());
@@ -91,12 +93,12 @@ public:
     static int64_t book_id(std::string_view kind, int64_t tier);
     static int64_t book_xp(int64_t tier);
     // Counts one finished harvest; the book found (item id) or 0. Does not save.
-    static int64_t book_tick(std::string_view kind, int64_t tier, engine::Rng& rng = engine::global_rng());
+    static int64_t book_tick(Inventory& inv, std::string_view kind, int64_t tier, engine::Rng& rng = engine::global_rng());
     // Reads a skill book. Never removes the book: the bag's use action does on success.
-    static BookUse use_book(int64_t item_id);
+    static BookUse use_book(Inventory& inv, int64_t item_id);
     // Lets the bag's use action read books through use_book; the program calls it once at
     // start, before the first character is played.
-    static void install_book_hook();
+    static void install_book_hook(Inventory& inv);
 };
 
 }  // namespace tavri

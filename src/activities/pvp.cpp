@@ -91,7 +91,7 @@ std::string Pvp::rule_check(Cell a, Cell b, bool a_on, bool b_on) const {
 // --- the flag -------------------------------------------------------------------------------
 
 int Pvp::lock_left() const {
-    const Inventory& inv = Inventory::instance();
+    const Inventory& inv = world.inv();
     if (!inv.pvp) return 0;
     const double min_on = std::floor(num("min_on_time", 900));
     const double since = std::max<double>(0, double(engine::unix_time() - inv.pvp_since));
@@ -99,7 +99,7 @@ int Pvp::lock_left() const {
 }
 
 void Pvp::toggle() {
-    const Inventory& inv = Inventory::instance();
+    const Inventory& inv = world.inv();
     if (inv.pvp) {
         if (const int left = lock_left(); left > 0) {
             say(engine::format("PvP baru bisa dimatikan %d menit setelah diaktifkan. Sisa waktu: %s.",
@@ -129,13 +129,13 @@ void Pvp::toggle() {
                               {int64_t{min_on_minutes()}}) +
                "\n\nYakin ingin mengaktifkan PvP?";
     box.on_ok = [this] {
-        if (!Inventory::instance().pvp) apply_toggle();
+        if (!world.inv().pvp) apply_toggle();
     };
     links.confirm(box);
 }
 
 void Pvp::apply_toggle() {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     inv.pvp = !inv.pvp;
     if (inv.pvp) inv.pvp_since = engine::unix_time();
     inv.save();
@@ -150,7 +150,7 @@ void Pvp::apply_toggle() {
 }
 
 void Pvp::on_server_state(bool on, int64_t since) {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     inv.pvp = on;
     inv.pvp_since = since;
     refresh_hud();
@@ -160,7 +160,7 @@ void Pvp::on_server_state(bool on, int64_t since) {
 // --- per frame ---------------------------------------------------------------------------------
 
 void Pvp::tick() {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     if (const int left = lock_left(); left != shown_lock_) {
         shown_lock_ = left;
         refresh_hud();
@@ -293,7 +293,7 @@ void Pvp::open_arena_confirm(Cell from, Cell to) {
 }
 
 void Pvp::arena_left() {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     if (!arena_auto || !inv.pvp) {
         arena_auto = false;
         return;

@@ -36,7 +36,7 @@ std::string Pvp::can_attack(int peer) const {
     const auto av = links.avatar ? links.avatar(peer) : std::nullopt;
     if (!av) return "Pemain itu tidak ada.";
     if (!av->visible) return "Pemain itu tidak terlihat.";
-    return rule_check(my_tile(), av->tile, Inventory::instance().pvp, av->pvp);
+    return rule_check(my_tile(), av->tile, world.inv().pvp, av->pvp);
 }
 
 void Pvp::set_target(int peer) {
@@ -79,7 +79,7 @@ void Pvp::combat_tick() {
         clear_target();
         return;
     }
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     const int64_t r = inv.attack_range();
     const int dx = std::abs(av->tile.x - me.x), dy = std::abs(av->tile.y - me.y);
     const bool in_range = r > 1 ? dx <= r && dy <= r : dx + dy == 1;
@@ -97,7 +97,7 @@ void Pvp::combat_tick() {
 }
 
 double Pvp::attack_raw() {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     const double u = spread();
     const double roll = Inventory::roll_total(inv.weapon_roll());
     double raw = (double(inv.attack_power()) * u + roll) * num("pvp_damage_mult", 0.7);
@@ -106,7 +106,7 @@ double Pvp::attack_raw() {
 }
 
 void Pvp::attack(int peer, const PvpLinks::Avatar& target) {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     const double raw = attack_raw();
     if (Outfit* o = world.outfit()) o->play_attack();
     const std::string elem = inv.weapon_elem();
@@ -152,7 +152,7 @@ void Pvp::on_result(int from, const Json& data) {
     if (links.set_avatar_hp) links.set_avatar_hp(from, hp, hp_max);
     float_at(PlayerCombat::above_player(av->foot), std::to_string(engine::json_int(data, "dmg", 0)), DAMAGE_FLOAT, 14);
     if (!engine::json_bool(data, "killed", false)) return;
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     inv.stats.pk = inv.stats.pk.value_or(0) + 1;
     // A kill in a zone that drops the bag; the arena is a red pocket where nothing drops.
     if (engine::json_int(data, "zone", 0) >= 2 && !in_arena(av->tile))
@@ -171,7 +171,7 @@ void Pvp::on_hit(int from, const Json& data) {
         from_tile = *c;
     else if (av)
         from_tile = av->tile;
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     const Cell me = my_tile();
     if (!rule_check(from_tile, me, engine::json_bool(data, "pvp", false), inv.pvp).empty()) return;
     if (av) {
@@ -204,7 +204,7 @@ void Pvp::on_hit(int from, const Json& data) {
 }
 
 std::string Pvp::on_killed_by(const std::string& killer) {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     const Cell me = my_tile();
     const int z = zone_at(me);
     if (z == 1) {

@@ -58,7 +58,7 @@ engine::Label* Pvp::zone_label() const { return zone_lbl_.get(); }
 engine::Button* Pvp::button() const { return btn_.get(); }
 
 void Pvp::refresh_hud() {
-    const Inventory& inv = Inventory::instance();
+    const Inventory& inv = world.inv();
     own_mark_ = inv.pvp;
     const Cell here = my_tile();
     const int z = zone_at(here);

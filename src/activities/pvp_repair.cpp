@@ -22,10 +22,10 @@ Json closing(const std::string& text, Json choices = Json::array()) {
 
 }  // namespace
 
-int64_t Pvp::repair_cost() const { return Inventory::instance().repair_cost(num("repair_cost_mult", 0.3)); }
+int64_t Pvp::repair_cost() const { return world.inv().repair_cost(num("repair_cost_mult", 0.3)); }
 
 Json Pvp::repair_action(std::string_view action) {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     const int64_t cost = repair_cost();
     if (action == "repair_quote") {
         if (cost <= 0) return closing("Perlengkapanmu masih mulus, {nama}. Tidak ada yang perlu kuperbaiki.");

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "activities/gathering_rules.hpp"
+#include "core/inventory.hpp"
 #include "core/items.hpp"
 #include "core/quests.hpp"
 #include "engine/core/config_file.hpp"
@@ -142,7 +143,7 @@ std::optional<Cell> QuestGuide::choose_target(Context& cx) {
     const auto& givers = Quests::npcs();
     const QuestGiver* focus = nullptr;
     if (!pin_.empty()) {
-        if (Quests::state(pin_) == "active" && !Quests::paused(pin_))
+        if (Quests::state(world.inv(), pin_) == "active" && !Quests::paused(world.inv(), pin_))
             for (const auto& g : givers)
                 if (holds(engine::json_array(g.npc, "quests"), pin_)) {
                     focus = &g;
@@ -156,16 +157,16 @@ std::optional<Cell> QuestGuide::choose_target(Context& cx) {
     }
     if (!focus)
         for (const auto& g : givers) {
-            if (!Quests::npc_lock_reason(g.npc).empty()) continue;
-            const std::string cur = Quests::npc_current(g.npc);
-            if (!cur.empty() && !Quests::paused(cur)) {
+            if (!Quests::npc_lock_reason(world.inv(), g.npc).empty()) continue;
+            const std::string cur = Quests::npc_current(world.inv(), g.npc);
+            if (!cur.empty() && !Quests::paused(world.inv(), cur)) {
                 focus = &g;
                 break;
             }
         }
     if (!focus) return std::nullopt;
     const bool pinned = !pin_.empty() && holds(engine::json_array(focus->npc, "quests"), pin_);
-    const std::string quest = pinned ? pin_ : Quests::npc_current(focus->npc);
+    const std::string quest = pinned ? pin_ : Quests::npc_current(world.inv(), focus->npc);
     return giver_target(cx, Cell{int(focus->x), int(focus->y)}, engine::json_str(focus->npc, "name", "NPC"), quest);
 }
 
@@ -175,9 +176,9 @@ std::optional<Cell> QuestGuide::giver_target(Context& cx, const Cell& giver, con
         label_ = "Temui " + name;
         return cx.inside ? cx.dg.exit_cell : giver;
     };
-    if (Quests::state(quest) != "active" || Quests::is_ready(quest)) return meet();
+    if (Quests::state(world.inv(), quest) != "active" || Quests::is_ready(world.inv(), quest)) return meet();
     const engine::Json& objectives = Quests::objectives(quest);
-    const auto progress = Quests::progress(quest);
+    const auto progress = Quests::progress(world.inv(), quest);
     for (size_t i = 0; i < progress.size() && i < objectives.size(); ++i) {
         if (progress[i].cur >= progress[i].need) continue;
         const engine::Json& o = objectives[i];

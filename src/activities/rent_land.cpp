@@ -47,7 +47,7 @@ double RentLand::now() const { return engine::clock().unix_seconds(); }
 
 std::string RentLand::player_name() const {
     const std::string n = engine::json_str(world.char_data(), "name", "");
-    return n.empty() ? Inventory::instance().char_name : n;
+    return n.empty() ? world.inv().char_name : n;
 }
 
 void RentLand::build() { build(RentLandConfig::load()); }
@@ -322,7 +322,7 @@ Json RentLand::rent(int id, const std::string& plan_id) {
 }
 
 void RentLand::give_kit() {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     std::string list;
     for (const auto& [item, count] : cfg.farm_kit) {
         const int64_t left = inv.add_item(item, count, true);

@@ -118,14 +118,14 @@ std::string Crafting::skill_verb(std::string_view kind) {
     return engine::json_str(engine::json_object(engine::json_object(cfg(), "skills"), kind), "verb", "Membuat");
 }
 
-int64_t Crafting::level(std::string_view kind) {
-    const auto& g = Inventory::instance().gather;
+int64_t Crafting::level(const Inventory& inv, std::string_view kind) {
+    const auto& g = inv.gather;
     auto it = g.find(std::string(kind));
     return it == g.end() ? 1 : it->second.lv;
 }
 
-int64_t Crafting::xp(std::string_view kind) {
-    const auto& g = Inventory::instance().gather;
+int64_t Crafting::xp(const Inventory& inv, std::string_view kind) {
+    const auto& g = inv.gather;
     auto it = g.find(std::string(kind));
     return it == g.end() ? 0 : it->second.xp;
 }
@@ -159,9 +159,9 @@ int64_t Crafting::recipe_unlock(const engine::Json& recipe) {
     return sat_add(base, sat_mul(std::max<int64_t>(sat_sub(next, base), 0), v - 1) / 4);
 }
 
-std::string Crafting::add_xp(std::string_view kind, int64_t amount) {
+std::string Crafting::add_xp(Inventory& inv, std::string_view kind, int64_t amount) {
     const int64_t gained = round_half_away(static_cast<double>(amount) * Premium::mult("craft_xp"));
-    return SkillClimb::add(kind, gained, max_level(), &Crafting::xp_next, [&](int64_t lv) {
+    return SkillClimb::add(inv, kind, gained, max_level(), &Crafting::xp_next, [&](int64_t lv) {
         return engine::format("Skill %s naik ke Lv %d!", {skill_label(kind), lv});
     });
 }
@@ -190,8 +190,7 @@ bool Crafting::matches(const engine::Json& ing, int64_t item_id) {
     return true;
 }
 
-int64_t Crafting::have(const engine::Json& ing) {
-    Inventory& inv = Inventory::instance();
+int64_t Crafting::have(const Inventory& inv, const engine::Json& ing) {
     if (engine::json_has(ing, "item")) return inv.bag_count(engine::json_int(ing, "item", 0));
     int64_t total = 0;
     for (const BagCell& c : inv.bag) {
@@ -246,36 +245,35 @@ int64_t Crafting::ing_icon_id(const engine::Json& ing) {
     return best;
 }
 
-int64_t Crafting::max_times(const engine::Json& recipe) {
+int64_t Crafting::max_times(const Inventory& inv, const engine::Json& recipe) {
     const engine::Json& ins = engine::json_array(recipe, "in");
     if (ins.empty()) return UNLIMITED;
     int64_t most = UNLIMITED;
     bool first = true;
     for (const auto& ing : ins) {
-        const int64_t n = have(ing) / std::max<int64_t>(1, ing_count(ing));
+        const int64_t n = have(inv, ing) / std::max<int64_t>(1, ing_count(ing));
         most = first ? n : std::min(most, n);
         first = false;
     }
     return most;
 }
 
-std::string Crafting::block_reason(const engine::Json& recipe) {
+std::string Crafting::block_reason(const Inventory& inv, const engine::Json& recipe) {
     const std::string station = engine::json_str(recipe, "station", "");
     const int64_t need = recipe_unlock(recipe);
-    const int64_t lv = level(station);
+    const int64_t lv = level(inv, station);
     if (lv < need) return engine::format("Butuh skill %s Lv %d (levelmu %d).", {skill_label(station), need, lv});
-    if (max_times(recipe) <= 0) return "Bahan belum cukup.";
+    if (max_times(inv, recipe) <= 0) return "Bahan belum cukup.";
     return {};
 }
 
-CraftResult Crafting::craft(const engine::Json& recipe, int64_t times, const Draw& draw) {
-    if (std::string reason = block_reason(recipe); !reason.empty()) return CraftResult{0, reason, {}};
-    Inventory& inv = Inventory::instance();
+CraftResult Crafting::craft(Inventory& inv, const engine::Json& recipe, int64_t times, const Draw& draw) {
+    if (std::string reason = block_reason(inv, recipe); !reason.empty()) return CraftResult{0, reason, {}};
     Items& items = Items::instance();
     const std::string station = engine::json_str(recipe, "station", "");
     const int64_t out = engine::json_int(recipe, "out", 0);
     const int64_t per = std::max<int64_t>(1, engine::json_int(recipe, "n", 1));
-    times = std::min(times, max_times(recipe));
+    times = std::min(times, max_times(inv, recipe));
     int64_t made = 0;
     std::string up;
     std::vector<std::pair<int64_t, int64_t>> tally;  // rolled id -> copies, first come first
@@ -313,11 +311,11 @@ CraftResult Crafting::craft(const engine::Json& recipe, int64_t times, const Dra
         else it->second = sat_add(it->second, per);
         bump(inv.stats.craft, std::to_string(rolled), per);
         bump(inv.stats.craft_st, station, per);
-        if (std::string text = add_xp(station, recipe_xp(recipe)); !text.empty()) up = text;
+        if (std::string text = add_xp(inv, station, recipe_xp(recipe)); !text.empty()) up = text;
     }
 
     if (made > 0) {
-        for (const std::string& line : Quests::on_craft(out, sat_mul(made, per))) inv.message.emit(line);
+        for (const std::string& line : Quests::on_craft(inv, out, sat_mul(made, per))) inv.message.emit(line);
     }
     inv.changed.emit();
     inv.save();

@@ -172,7 +172,7 @@ std::string Inventory::use_slot(int cell) {
     const Json& def = def_of(id);
     if (def.contains("gbook")) {
         if (!hooks.use_book) return "";
-        BookUse r = hooks.use_book(id);
+        BookUse r = hooks.use_book(*this, id);
         message.emit(r.msg);
         if (!r.ok) return "";
         remove_at(cell, 1);

@@ -1,11 +1,12 @@
 #pragma once
-// Inventory is the one global service holding the character played on this device: bag,
-// worn equipment and their durability, warehouse, gold, level and experience, skills,
-// buffs, quests, gathering and crafting skills, farm plots, skins, counters, last position
-// and the PvP flag. It computes every derived stat (attack, defence, maxima, resistances,
-// weapon values), applies wear and repairs, and writes and reads the save record, upgrading
-// old records. The dedicated server keeps an Inventory of its own per player session,
-// whose `is_server` hook keeps it from ever writing a local file.
+// Inventory holds one character: bag, worn equipment and their durability, warehouse,
+// gold, level and experience, skills, buffs, quests, gathering and crafting skills, farm
+// plots, skins, counters, last position and the PvP flag. It computes every derived stat
+// (attack, defence, maxima, resistances, weapon values), applies wear and repairs, and
+// writes and reads the save record, upgrading old records. The rules are handed the
+// character they act on. The client plays one, `instance()`, which its wiring hands to
+// the world; the dedicated server keeps an Inventory of its own per player session, whose
+// `is_server` hook keeps it from ever writing a local file.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -43,6 +44,7 @@ public:
     using Tab = std::array<BagCell, WH_SLOTS>;
     using Roll = std::map<std::string, int64_t>;
 
+    // The client's one character; only the program's wiring reaches for it.
     static Inventory& instance();
     Inventory();
 

@@ -11,6 +11,8 @@
 
 namespace tavri {
 
+class Inventory;
+
 struct BookUse {
     bool ok = false;
     std::string msg;
@@ -27,8 +29,8 @@ struct InventoryHooks {
     std::function<void(int64_t item_id)> send_potion;
     // The server's copy of this character's save, when it sent one.
     std::function<std::optional<engine::Json>()> online_save;
-    // Reads a gathering skill book.
-    std::function<BookUse(int64_t item_id)> use_book;
+    // The character reads a gathering skill book.
+    std::function<BookUse(Inventory& inv, int64_t item_id)> use_book;
 };
 
 }  // namespace tavri

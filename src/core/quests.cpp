@@ -80,27 +80,22 @@ void store(QuestEntry& e, size_t i, int64_t value) {
     e.p[i] = value;
 }
 
-std::string own_vocation(std::string_view vocation) {
-    return vocation.empty() ? Inventory::instance().vocation : std::string(vocation);
-}
-
-std::string progress_line(std::string_view id) {
+std::string progress_line(const Inventory& inv, std::string_view id) {
     const engine::Json& q = Quests::quest(id);
     std::string counts;
-    for (const auto& p : Quests::progress(id)) {
+    for (const auto& p : Quests::progress(inv, id)) {
         if (!counts.empty()) counts += " ";
         counts += engine::format("%d/%d", {p.cur, p.need});
     }
     std::string line = "Quest \"" + engine::json_str(q, "name", id) + "\": " + counts;
-    if (Quests::is_ready(id)) line += "  - selesai, temui NPC!";
+    if (Quests::is_ready(inv, id)) line += "  - selesai, temui NPC!";
     return line;
 }
 
 // Adds `by` to every matching objective of active, unpaused quests; one line per quest that moved.
 template <class Match>
-std::vector<std::string> count_objectives(std::string_view type, int64_t by, Match match) {
+std::vector<std::string> count_objectives(Inventory& inv, std::string_view type, int64_t by, Match match) {
     std::vector<std::string> lines;
-    Inventory& inv = Inventory::instance();
     for (auto& [id, entry] : inv.quests) {
         if (entry.s != "active" || entry.off || !exists(id)) continue;
         const engine::Json& objs = Quests::objectives(id);
@@ -114,7 +109,7 @@ std::vector<std::string> count_objectives(std::string_view type, int64_t by, Mat
             store(entry, i, std::min(need, sat_add(cur, by)));
             gained = true;
         }
-        if (gained) lines.push_back(progress_line(id));
+        if (gained) lines.push_back(progress_line(inv, id));
     }
     return lines;
 }
@@ -136,18 +131,18 @@ const engine::Json& Quests::quest(std::string_view id) {
     return *it;
 }
 
-std::string Quests::state(std::string_view id) {
-    const QuestEntry* e = Inventory::instance().quests.get(id);
+std::string Quests::state(const Inventory& inv, std::string_view id) {
+    const QuestEntry* e = inv.quests.get(id);
     return e ? e->s : std::string();
 }
 
 const engine::Json& Quests::objectives(std::string_view id) { return engine::json_array(quest(id), "objectives"); }
 
-int64_t Quests::item_count(int64_t item) { return Inventory::instance().bag_count(item); }
+int64_t Quests::item_count(const Inventory& inv, int64_t item) { return inv.bag_count(item); }
 
-std::vector<ObjectiveProgress> Quests::progress(std::string_view id) {
+std::vector<ObjectiveProgress> Quests::progress(const Inventory& inv, std::string_view id) {
     std::vector<ObjectiveProgress> out;
-    const QuestEntry* entry = Inventory::instance().quests.get(id);
+    const QuestEntry* entry = inv.quests.get(id);
     const engine::Json& objs = objectives(id);
     for (size_t i = 0; i < objs.size(); ++i) {
         const engine::Json& o = objs[i];
@@ -157,7 +152,7 @@ std::vector<ObjectiveProgress> Quests::progress(std::string_view id) {
         int64_t cur = 0;
         if (type == "collect") {
             p.text = engine::format("Bawa %s", {Items::instance().item_name(engine::json_int(o, "item", 0))});
-            cur = item_count(engine::json_int(o, "item", 0));
+            cur = item_count(inv, engine::json_int(o, "item", 0));
         } else if (type == "craft") {
             p.text = engine::format("Buat %s", {craft_label(o)});
             cur = entry ? stored(*entry, i) : 0;
@@ -176,28 +171,27 @@ std::vector<ObjectiveProgress> Quests::progress(std::string_view id) {
     return out;
 }
 
-bool Quests::is_ready(std::string_view id) {
-    if (state(id) != "active") return false;
-    for (const auto& p : progress(id)) {
+bool Quests::is_ready(const Inventory& inv, std::string_view id) {
+    if (state(inv, id) != "active") return false;
+    for (const auto& p : progress(inv, id)) {
         if (p.cur < p.need) return false;
     }
     return true;
 }
 
-bool Quests::can_take(std::string_view id) {
-    if (!exists(id) || !state(id).empty()) return false;
+bool Quests::can_take(const Inventory& inv, std::string_view id) {
+    if (!exists(id) || !state(inv, id).empty()) return false;
     const engine::Json& q = quest(id);
-    const int64_t lv = Inventory::instance().level;
+    const int64_t lv = inv.level;
     if (lv < engine::json_int(q, "level", 1)) return false;
-    if (!for_voc(id)) return false;
+    if (!for_voc(id, inv.vocation)) return false;
     if (engine::json_has(q, "max_level") && lv > engine::json_int(q, "max_level", lv)) return false;
     const std::string req = engine::json_str(q, "requires", "");
-    return req.empty() || state(req) == "done";
+    return req.empty() || state(inv, req) == "done";
 }
 
-bool Quests::accept(std::string_view id) {
-    if (!can_take(id)) return false;
-    Inventory& inv = Inventory::instance();
+bool Quests::accept(Inventory& inv, std::string_view id) {
+    if (!can_take(inv, id)) return false;
     QuestEntry& e = inv.quests[id];
     e = QuestEntry{};
     e.s = "active";
@@ -208,9 +202,8 @@ bool Quests::accept(std::string_view id) {
     return true;
 }
 
-std::string Quests::turn_in(std::string_view id) {
-    if (!is_ready(id)) return {};
-    Inventory& inv = Inventory::instance();
+std::string Quests::turn_in(Inventory& inv, std::string_view id) {
+    if (!is_ready(inv, id)) return {};
     Items& items = Items::instance();
     const engine::Json& q = quest(id);
     const engine::Json& reward = engine::json_object(q, "reward");
@@ -226,7 +219,7 @@ std::string Quests::turn_in(std::string_view id) {
         inv.gold = sat_add(inv.gold, gold);
         parts.push_back(engine::format("+%d emas", {gold}));
     }
-    for (const auto& [item, count] : reward_items(id)) {
+    for (const auto& [item, count] : reward_items(id, inv.vocation)) {
         // What does not fit is lost by design; the message says so.
         const int64_t left = inv.add_item(item, count);
         const std::string why = left > 0 ? engine::format(" (%s)", {inv.full_text()}) : std::string();
@@ -273,7 +266,7 @@ ItemCounts Quests::reward_items(std::string_view id, std::string_view vocation) 
     };
     add_list(engine::json_array(reward, "items"));
     const engine::Json& by_voc = engine::json_object(reward, "items_voc");
-    auto it = by_voc.find(own_vocation(vocation));
+    auto it = by_voc.find(std::string(vocation));
     if (it != by_voc.end()) add_list(*it);
     return out;
 }
@@ -285,49 +278,49 @@ const engine::Json& Quests::npc_by_key(std::string_view key) {
     return empty_object();
 }
 
-bool Quests::npc_finished(const engine::Json& npc) {
+bool Quests::npc_finished(const Inventory& inv, const engine::Json& npc) {
     for (const auto& qid : engine::json_array(npc, "quests")) {
         if (!qid.is_string()) continue;
         const std::string id = qid.get<std::string>();
-        if (state(id) != "done" && counts_for_chain(id)) return false;
+        if (state(inv, id) != "done" && counts_for_chain(id, inv.vocation)) return false;
     }
     return true;
 }
 
-std::string Quests::npc_lock_reason(const engine::Json& npc) {
+std::string Quests::npc_lock_reason(const Inventory& inv, const engine::Json& npc) {
     const std::string after = engine::json_str(npc, "after", "");
     if (after.empty()) return {};
     const engine::Json& earlier = npc_by_key(after);
     bool found = false;
     for (const auto& g : npcs()) found = found || g.key == after;
-    if (!found || npc_finished(earlier)) return {};
+    if (!found || npc_finished(inv, earlier)) return {};
     return engine::format("Selesaikan dulu semua quest dari %s, baru kembali ke sini.",
                           {engine::json_str(earlier, "name", "NPC lain")});
 }
 
-std::string Quests::npc_current(const engine::Json& npc) {
+std::string Quests::npc_current(const Inventory& inv, const engine::Json& npc) {
     for (const auto& qid : engine::json_array(npc, "quests")) {
         if (!qid.is_string()) continue;
         const std::string id = qid.get<std::string>();
-        if (state(id) == "done" || !exists(id) || !for_voc(id)) continue;
+        if (state(inv, id) == "done" || !exists(id) || !for_voc(id, inv.vocation)) continue;
         return id;
     }
     return {};
 }
 
-std::string Quests::npc_status(const engine::Json& npc) {
-    if (!npc_lock_reason(npc).empty()) return {};
-    const std::string cur = npc_current(npc);
+std::string Quests::npc_status(const Inventory& inv, const engine::Json& npc) {
+    if (!npc_lock_reason(inv, npc).empty()) return {};
+    const std::string cur = npc_current(inv, npc);
     if (cur.empty()) return {};
-    if (is_ready(cur)) return "turnin";
-    if (can_take(cur)) return "take";
-    if (state(cur) == "active") return "incomplete";
+    if (is_ready(inv, cur)) return "turnin";
+    if (can_take(inv, cur)) return "take";
+    if (state(inv, cur) == "active") return "incomplete";
     return {};
 }
 
 bool Quests::for_voc(std::string_view id, std::string_view vocation) {
     const std::string want = engine::json_str(quest(id), "vocation", "");
-    return want.empty() || want == own_vocation(vocation);
+    return want.empty() || want == vocation;
 }
 
 bool Quests::counts_for_chain(std::string_view id, std::string_view vocation) {
@@ -360,41 +353,40 @@ bool Quests::craft_matches(const engine::Json& objective, int64_t item_id) {
     return true;
 }
 
-std::vector<std::string> Quests::on_kill(std::string_view monster_id) {
-    auto lines = count_objectives("kill", 1, [&](const engine::Json& o) { return engine::json_str(o, "monster", "") == monster_id; });
-    if (!lines.empty()) Inventory::instance().save();
+std::vector<std::string> Quests::on_kill(Inventory& inv, std::string_view monster_id) {
+    auto lines = count_objectives(inv, "kill", 1, [&](const engine::Json& o) { return engine::json_str(o, "monster", "") == monster_id; });
+    if (!lines.empty()) inv.save();
     return lines;
 }
 
-std::vector<std::string> Quests::on_craft(int64_t item_id, int64_t count) {
+std::vector<std::string> Quests::on_craft(Inventory& inv, int64_t item_id, int64_t count) {
     // No save here: crafting saves once for the whole batch.
-    return count_objectives("craft", count, [&](const engine::Json& o) { return craft_matches(o, item_id); });
+    return count_objectives(inv, "craft", count, [&](const engine::Json& o) { return craft_matches(o, item_id); });
 }
 
-bool Quests::paused(std::string_view id) {
-    const QuestEntry* e = Inventory::instance().quests.get(id);
+bool Quests::paused(const Inventory& inv, std::string_view id) {
+    const QuestEntry* e = inv.quests.get(id);
     return e && e->off;
 }
 
-void Quests::set_paused(std::string_view id, bool on) {
-    Inventory& inv = Inventory::instance();
+void Quests::set_paused(Inventory& inv, std::string_view id, bool on) {
     QuestEntry* e = inv.quests.get(id);
     if (!e || e->s.empty()) return;
     e->off = on;
     inv.save();
 }
 
-std::vector<std::string> Quests::active_ids() {
+std::vector<std::string> Quests::active_ids(const Inventory& inv) {
     std::vector<std::string> out;
-    for (const auto& [id, e] : Inventory::instance().quests) {
+    for (const auto& [id, e] : inv.quests) {
         if (e.s == "active" && exists(id)) out.push_back(id);
     }
     return out;
 }
 
-int64_t Quests::done_count() {
+int64_t Quests::done_count(const Inventory& inv) {
     int64_t n = 0;
-    for (const auto& [id, e] : Inventory::instance().quests) {
+    for (const auto& [id, e] : inv.quests) {
         if (e.s == "done") ++n;
     }
     return n;

@@ -2,8 +2,9 @@
 // Quests answers everything about the packaged quest book (data/quests.json): quests with
 // their objectives and rewards, and the quest givers on map cells, each with an ordered
 // list of quests and optionally an earlier giver whose chain must be finished first.
-// The player's progress lives in Inventory's `quests`; these static functions decide what
-// can be taken, count kills and crafts, tell when a quest is ready and hand out rewards.
+// A character's progress lives in its Inventory's `quests`; these static functions, given
+// that character, decide what can be taken, count kills and crafts, tell when a quest is
+// ready and hand out rewards.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "engine/core/json.hpp"
 
 namespace tavri {
+
+class Inventory;
 
 // A giver as placed on the map: its cell, the key it is filed under ("x,y") and its record.
 struct QuestGiver {
@@ -42,36 +45,36 @@ public:
     // Givers in file order.
     static const std::vector<QuestGiver>& npcs();
     static const engine::Json& quest(std::string_view id);
-    static std::string state(std::string_view id);
+    static std::string state(const Inventory& inv, std::string_view id);
     static const engine::Json& objectives(std::string_view id);
-    static int64_t item_count(int64_t item);
-    static std::vector<ObjectiveProgress> progress(std::string_view id);
-    static bool is_ready(std::string_view id);
-    static bool can_take(std::string_view id);
-    static bool accept(std::string_view id);
+    static int64_t item_count(const Inventory& inv, int64_t item);
+    static std::vector<ObjectiveProgress> progress(const Inventory& inv, std::string_view id);
+    static bool is_ready(const Inventory& inv, std::string_view id);
+    static bool can_take(const Inventory& inv, std::string_view id);
+    static bool accept(Inventory& inv, std::string_view id);
     // The hand-in message, "" when the quest is not ready.
-    static std::string turn_in(std::string_view id);
-    static ItemCounts reward_items(std::string_view id, std::string_view vocation = {});
+    static std::string turn_in(Inventory& inv, std::string_view id);
+    static ItemCounts reward_items(std::string_view id, std::string_view vocation);
 
     static const engine::Json& npc_by_key(std::string_view key);
-    static bool npc_finished(const engine::Json& npc);
-    static std::string npc_lock_reason(const engine::Json& npc);
-    static std::string npc_current(const engine::Json& npc);
+    static bool npc_finished(const Inventory& inv, const engine::Json& npc);
+    static std::string npc_lock_reason(const Inventory& inv, const engine::Json& npc);
+    static std::string npc_current(const Inventory& inv, const engine::Json& npc);
     // "turnin", "take", "incomplete" or "".
-    static std::string npc_status(const engine::Json& npc);
-    static bool for_voc(std::string_view id, std::string_view vocation = {});
-    static bool counts_for_chain(std::string_view id, std::string_view vocation = {});
+    static std::string npc_status(const Inventory& inv, const engine::Json& npc);
+    static bool for_voc(std::string_view id, std::string_view vocation);
+    static bool counts_for_chain(std::string_view id, std::string_view vocation);
 
     static std::string craft_label(const engine::Json& objective);
     // Whether crafting this item counts for a craft objective.
     static bool craft_matches(const engine::Json& objective, int64_t item_id);
-    static std::vector<std::string> on_kill(std::string_view monster_id);
-    static std::vector<std::string> on_craft(int64_t item_id, int64_t count);
+    static std::vector<std::string> on_kill(Inventory& inv, std::string_view monster_id);
+    static std::vector<std::string> on_craft(Inventory& inv, int64_t item_id, int64_t count);
 
-    static bool paused(std::string_view id);
-    static void set_paused(std::string_view id, bool on);
-    static std::vector<std::string> active_ids();
-    static int64_t done_count();
+    static bool paused(const Inventory& inv, std::string_view id);
+    static void set_paused(Inventory& inv, std::string_view id, bool on);
+    static std::vector<std::string> active_ids(const Inventory& inv);
+    static int64_t done_count(const Inventory& inv);
 };
 
 }  // namespace tavri

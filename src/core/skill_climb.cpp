@@ -5,9 +5,9 @@
 
 namespace tavri {
 
-std::string SkillClimb::add(std::string_view kind, int64_t gained, int64_t top, const Curve& xp_next,
+std::string SkillClimb::add(Inventory& inv, std::string_view kind, int64_t gained, int64_t top, const Curve& xp_next,
                             const Announce& announce) {
-    SkillProgress& skill = Inventory::instance().gather[std::string(kind)];  // level 1, 0 xp when new
+    SkillProgress& skill = inv.gather[std::string(kind)];  // level 1, 0 xp when new
     int64_t lv = skill.lv;
     int64_t have = sat_add(skill.xp, gained);
     std::string text;

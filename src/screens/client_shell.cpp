@@ -1,6 +1,7 @@
 #include "screens/client_shell.hpp"
 
 #include "core/gui_scene.hpp"
+#include "core/inventory.hpp"
 #include "core/loading_scene.hpp"
 #include "core/sound.hpp"
 #include "engine/gfx/canvas.hpp"
@@ -19,7 +20,7 @@ ClientShell::ClientShell(engine::Vec2 screen_size)
     SceneCatalogue::register_all(tree_->scenes());
     // The core's icons and the bag's use action reach the rules above them through hooks.
     ItemArtHooks::install();
-    GatheringRules::install_book_hook();
+    GatheringRules::install_book_hook(Inventory::instance());
     ActivitySet::install();
     HudFrame::install();
 }

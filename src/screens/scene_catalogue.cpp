@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/inventory.hpp"
 #include "core/menu_skin.hpp"
 #include "core/outfit.hpp"
 #include "core/vocation_data.hpp"
@@ -30,7 +31,8 @@ void module(engine::SceneRegistry& reg, const char* name, bool (*usable)()) {
 
 void SceneCatalogue::register_all(engine::SceneRegistry& reg) {
     reg.add("scenes/main_menu", [] { return std::make_unique<MainMenu>(); });
-    reg.add("scenes/world", [] { return std::make_unique<World>(); });
+    // The one character this device plays is handed to every world it builds.
+    reg.add("scenes/world", [] { return std::make_unique<World>(Inventory::instance()); });
 
     module(reg, "menu_skin", [] { return MenuSkin::panel() != nullptr; });
     module(reg, "vocation_data", [] { return !VocationData::vocation_ids().empty(); });

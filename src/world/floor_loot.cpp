@@ -114,7 +114,7 @@ void FloorLoot::pickup_floor(int index) {
 void FloorLoot::pickup_at(Cell tile, int index) {
     auto it = loot_.find(tile);
     if (it == loot_.end()) return;
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     const int64_t now = engine::unix_time();
     std::vector<FloorStack> stay;
     std::string lock_message;
@@ -193,7 +193,7 @@ void FloorLoot::settle_take(Cell tile, const std::vector<FloorStack>& server_lis
         if (auto s = FloorStack::from_wire(v)) back[s->id] -= s->n;
     for (auto& [id, n] : back) n = std::min(n, pend.taken.count(id) ? pend.taken[id] : 0);
     pending_takes_.erase(p);
-    for (const auto& [id, n] : back) Inventory::instance().remove_item(id, n);
+    for (const auto& [id, n] : back) world_.inv().remove_item(id, n);
 }
 
 void FloorLoot::float_over_player(const std::string& text, engine::Color color, int size) {
@@ -267,7 +267,7 @@ void FloorLoot::net_snapshot(const Json& nodes, const Json& entries) {
 }
 
 void FloorLoot::on_drop_requested(int slot, int64_t count) {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     const auto got = inv.drop_slot(slot, count);
     if (!got) return;
     last_drop_ms_ = engine::engine_msec();

@@ -32,20 +32,20 @@ void tell(World& world, const std::string& mid, const std::string& name, const K
         if (hooks.leave_carcass) hooks.leave_carcass(cell, *animal_def);
         world.sys("Bangkai " + name + " bisa dikuliti dengan Pisau Kulit (klik bangkainya).");
     }
-    for (const auto& line : Quests::on_kill(mid)) world.sys(line, QUEST_COLOR);
+    for (const auto& line : Quests::on_kill(world.inv(), mid)) world.sys(line, QUEST_COLOR);
     if (hooks.quests_changed) hooks.quests_changed();
 
     std::string summary = name + " dikalahkan!  +" + std::to_string(r.xp) + " XP";
     if (r.gold > 0) summary += "  +" + std::to_string(r.gold) + " emas";
     if (!r.dropped.empty()) summary += "  (jatuh: " + joined(r.dropped) + ")";
     world.sys(summary, SUMMARY_COLOR);
-    Inventory::instance().changed.emit();
+    world.inv().changed.emit();
 }
 
 }  // namespace
 
 KillReward::Result KillReward::give(World& world, const Monster& m, const Hooks& hooks, engine::Rng& rng) {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     const Items& items = Items::instance();
     const engine::Json& def = m.def;
     const engine::Cell cell = m.tile;
@@ -84,7 +84,7 @@ KillReward::Result KillReward::give(World& world, const Monster& m, const Hooks&
 }
 
 void KillReward::credit(World& world, const ServerKill& k, const engine::Json* def, const Hooks& hooks) {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world.inv();
     inv.count_kill(k.mid);
     inv.gain_xp(k.xp);
     if (k.gold > 0) inv.gold = sat_add(inv.gold, k.gold);

@@ -185,7 +185,7 @@ void MonsterPuppets::on_hurt(double dmg, const std::string& kind, int64_t from, 
 
 void MonsterPuppets::on_stat(double hp, double mp) {
     if (!std::isfinite(hp) || !std::isfinite(mp)) return;
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     inv.hp = hp;
     inv.mp = mp;
 }

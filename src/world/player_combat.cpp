@@ -112,7 +112,7 @@ void PlayerCombat::update_target_marker() {
 bool PlayerCombat::is_beside(const WorldMonster* m) const {
     if (!m || m->dead()) return false;
     const Cell p = world_.movement().tile_pos, c = m->cell();
-    const int64_t range = Inventory::instance().attack_range();
+    const int64_t range = world_.inv().attack_range();
     if (range > 1) return G::cheb(p, c) <= range;
     return std::abs(p.x - c.x) + std::abs(p.y - c.y) == 1;
 }
@@ -158,7 +158,7 @@ void PlayerCombat::combat_tick() {
         face(t->cell());
         if (world_.timers.basic_cd <= 0) {
             // The weapon interval runs whether or not the swing goes ahead.
-            world_.timers.basic_cd = Inventory::instance().weapon_speed();
+            world_.timers.basic_cd = world_.inv().weapon_speed();
             if (world_.safe().is_safe(mv.tile_pos))
                 safe_warning();
             else if (pay_weapon_mana())
@@ -189,7 +189,7 @@ PlayerCombat::Bonus PlayerCombat::consume_pending() {
 }
 
 double PlayerCombat::splash_damage(double fraction, const WorldMonster& m) {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     const double base = double(inv.attack_power()) + Inventory::roll_total(inv.weapon_roll());
     return std::max(1.0, std::round(base * fraction * random(0.85, 1.15)) - def_of(m));
 }
@@ -205,7 +205,7 @@ void PlayerCombat::player_attack() {
     face(t->cell());
     if (Outfit* o = world_.outfit()) o->play_attack();
 
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     const Bonus b = consume_pending();
     const Inventory::Roll roll = inv.weapon_roll();
     double raw = double(inv.attack_power()) * b.mult * random(0.85, 1.15) + Inventory::roll_total(roll) * b.mult +
@@ -256,7 +256,7 @@ void PlayerCombat::player_attack() {
 }
 
 bool PlayerCombat::pay_weapon_mana() {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     const int64_t cost = inv.weapon_mana();
     if (cost <= 0) return true;
     if (inv.mp < double(cost)) {
@@ -272,7 +272,7 @@ bool PlayerCombat::pay_weapon_mana() {
 
 void PlayerCombat::quick_potion(std::string_view kind) {
     if (world_.player_dead) return;
-    if (Inventory::instance().quick_potion(kind)) sfx(POTION_SFX);
+    if (world_.inv().quick_potion(kind)) sfx(POTION_SFX);
 }
 
 engine::Vec2 PlayerCombat::above_monster(engine::Vec2 foot) {

@@ -40,7 +40,7 @@ PlayerDamage::PlayerDamage(World& world, PlayerCombat& combat) : world_(world), 
 
 void PlayerDamage::damage_player(double raw, WorldMonster* source, std::string elem) {
     if (world_.player_dead) return;
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     if (hooks.cancel_gathering) hooks.cancel_gathering("Diserang! Gathering dihentikan.");
     if (source && hooks.show_monster && !combat_.target()) hooks.show_monster(*source);
     if (elem.empty()) elem = source ? engine::json_str(source->definition(), "elem", "hit") : "hit";
@@ -83,7 +83,7 @@ void PlayerDamage::feel(double d, bool wear) {
         return;
     }
     world_.float_text(head, std::to_string(int64_t(d)), HURT_COLOR, 15);
-    if (wear) Inventory::instance().wear_hit();
+    if (wear) world_.inv().wear_hit();
     CombatTimers& t = world_.timers;
     if (t.hurt_sfx_cd <= 0) {
         sfx(HURT_SFX);
@@ -94,7 +94,7 @@ void PlayerDamage::feel(double d, bool wear) {
 
 void PlayerDamage::server_hurt(const ServerHurt& h, WorldMonster* source) {
     if (world_.player_dead) return;
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     if (hooks.cancel_gathering) hooks.cancel_gathering("Diserang! Gathering dihentikan.");
     const bool monster = h.kind == "mon";
     if (monster) {
@@ -118,7 +118,7 @@ void PlayerDamage::damage_from_player(double raw, const std::string& elem, const
 }
 
 void PlayerDamage::player_die() {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     world_.player_dead = true;
     inv.hp = 0;
     const std::string killer = pvp_killer;
@@ -145,7 +145,7 @@ void PlayerDamage::player_die() {
 }
 
 std::string PlayerDamage::outcome(bool in_arena, const std::string& killer) {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     auto count_death = [&inv] { inv.stats.pd = inv.stats.pd.value_or(0) + 1; };
     if (!killer.empty() && !in_arena) {
         count_death();
@@ -204,7 +204,7 @@ Color PlayerDamage::figure_tint() const {
 }
 
 void PlayerDamage::respawn() {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     PlayerMovement& mv = world_.movement();
     inv.hp = inv.hp_max() / 2;
     inv.mp = inv.mp_max() / 2;

@@ -29,7 +29,7 @@ PlayerSkills::PlayerSkills(World& world) : world_(world) {
 
 bool PlayerSkills::use(std::string_view slot) {
     if (world_.player_dead || !world_.input_free()) return false;
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     const auto eq = inv.equipped.find(std::string(slot));
     if (eq == inv.equipped.end() || eq->second.empty()) {
         world_.say(engine::format(
@@ -57,7 +57,7 @@ bool PlayerSkills::use(std::string_view slot) {
 bool PlayerSkills::apply(const std::string& id, double v) {
     const Json& def = VocationData::skill(id);
     const std::string kind = engine::json_str(def, "kind", "");
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     if (kind == "next_attacks") {
         // A skill with a radius hits around the target instead of harder on it.
         PlayerCombat::HitBonus b;

@@ -10,8 +10,8 @@ std::vector<std::string> QuestReadyWatch::tick(double dt) {
     countdown_ = EVERY;
     std::set<std::string> now;
     std::vector<std::string> fresh;
-    for (const std::string& id : Quests::active_ids()) {
-        if (Quests::state(id) != "active" || !Quests::is_ready(id)) continue;
+    for (const std::string& id : Quests::active_ids(inv_)) {
+        if (Quests::state(inv_, id) != "active" || !Quests::is_ready(inv_, id)) continue;
         if (checked_ && !ready_.contains(id)) fresh.push_back(id);
         now.insert(id);
     }

@@ -4,6 +4,7 @@
 
 #include "core/assets.hpp"
 #include "core/gui_scene.hpp"
+#include "core/inventory.hpp"
 #include "core/outfit.hpp"
 #include "core/quests.hpp"
 #include "core/sound.hpp"
@@ -175,7 +176,7 @@ void TownFigures::open(Cell c) {
 void TownFigures::refresh_signs() {
     for (Figure& f : figures_) {
         if (f.kind != Kind::quest_giver) continue;
-        const std::string status = Quests::npc_status(f.npc);
+        const std::string status = Quests::npc_status(world_.inv(), f.npc);
         f.sign = status == "take"         ? "npc_can_take_quest_icon"
                  : status == "incomplete" ? "npc_incomplete_quest_icon"
                  : status == "turnin"     ? "npc_done_quest_icon"

@@ -67,7 +67,8 @@ private:
 
 }  // namespace
 
-World::World(std::optional<engine::Json> map) : GuiScene("world"), map_given_(std::move(map)) {
+World::World(Inventory& inv, std::optional<engine::Json> map)
+    : GuiScene("world"), inv_(inv), map_given_(std::move(map)), quest_watch_(inv) {
     loot_ = std::make_unique<FloorLoot>(*this);
     movement_ = std::make_unique<PlayerMovement>(grid_, &safe_);
     combat_ = std::make_unique<PlayerCombat>(*this);
@@ -145,14 +146,14 @@ bool World::build() {
     hook_movement();
     if (activities_) activities_->hook_movement(*movement_);
     // 10. Inventory's messages become system chat lines; cut when the screen goes.
-    Inventory::instance().message.connect(*this, [this](const std::string& m) { sys(m); });
-    Inventory::instance().changed.connect(*this, [this] { figures_->refresh_signs(); });
-    Inventory::instance().leveled.connect(*this, [this](int64_t level) { damage_->on_level(level); });
+    inv_.message.connect(*this, [this](const std::string& m) { sys(m); });
+    inv_.changed.connect(*this, [this] { figures_->refresh_signs(); });
+    inv_.leveled.connect(*this, [this](int64_t level) { damage_->on_level(level); });
     // 11. The monsters (none on an online client: the server's arrive as copies).
     hook_monsters();
     spawner_->spawn_all();
     // 12. The stored position.
-    const bool in_dungeon = restore_position() && Inventory::instance().last_dg;
+    const bool in_dungeon = restore_position() && inv_.last_dg;
     // 13. Rented land; its entry rules may move the player out of a land.
     if (activities_) activities_->build_after_restore();
     // 14. The world's music; a dungeon floor plays its own. A stored dungeon cell that
@@ -209,11 +210,10 @@ void World::idle_display() {
 }
 
 void World::load_character() {
-    Inventory& inv = Inventory::instance();
     if (mode_ == Mode::server) {
         char_data_ = {{"name", ""}, {"level", 1}};
-        inv.load_from_dict(char_data_);
-        inv.char_name.clear();
+        inv_.load_from_dict(char_data_);
+        inv_.char_name.clear();
         return;
     }
     const engine::Json* chosen = tree() ? &tree()->root().get_meta("current_char") : nullptr;
@@ -225,22 +225,21 @@ void World::load_character() {
     // local file of the same name is never read.
     if (mode_ == Mode::online_client) {
         const engine::Json& kept = tree() ? tree()->root().get_meta("online_save") : engine::Json::object();
-        inv.from_server = true;
-        inv.load_from_dict(char_data_, kept.is_object() ? kept : engine::Json::object());
+        inv_.from_server = true;
+        inv_.load_from_dict(char_data_, kept.is_object() ? kept : engine::Json::object());
         return;
     }
-    inv.load_for(char_data_);
+    inv_.load_for(char_data_);
 }
 
 void World::sync_look() {
-    const Inventory& inv = Inventory::instance();
-    if (inv.skin_worn.empty() || !inv.skin_base.is_object() || inv.skin_base.empty()) return;
+    if (inv_.skin_worn.empty() || !inv_.skin_base.is_object() || inv_.skin_base.empty()) return;
     const engine::Json& skins = skins_.skins;
-    auto it = skins.find(inv.skin_worn);
+    auto it = skins.find(inv_.skin_worn);
     if (it == skins.end()) return;  // a skin the shop no longer sells leaves the look as it is
     const std::string gender =
-        char_data_.contains("gender") ? Outfit::gender_of(char_data_) : Outfit::gender_of(inv.skin_base);
-    const engine::Json look = SkinStock::compose(inv.skin_base, SkinStock::skin_look(*it, gender));
+        char_data_.contains("gender") ? Outfit::gender_of(char_data_) : Outfit::gender_of(inv_.skin_base);
+    const engine::Json look = SkinStock::compose(inv_.skin_base, SkinStock::skin_look(*it, gender));
     for (const auto& [k, v] : look.items()) char_data_[k] = v;
 }
 
@@ -294,7 +293,7 @@ void World::add_door_signs() {
 }
 
 void World::apply_cam_limits() {
-    if (Inventory::instance().last_dg) return;
+    if (inv_.last_dg) return;
     const auto& b = map_->bounds;
     cam_.limits = engine::Rect{float((b.x - 2) * T), float((b.y - 2) * T), float((b.w + 4) * T), float((b.h + 4) * T)};
 }
@@ -329,18 +328,16 @@ void World::hook_monsters() {
 }
 
 bool World::restore_position() {
-    const Inventory& inv = Inventory::instance();
     auto floor_holds = [this](Cell c) { return activities_ && activities_->floor_holds(c); };
-    if (!movement_->restore_position({inv.last_pos.x, inv.last_pos.y}, inv.last_dg, floor_holds)) return false;
+    if (!movement_->restore_position({inv_.last_pos.x, inv_.last_pos.y}, inv_.last_dg, floor_holds)) return false;
     cam_.target = movement_->foot_position() + engine::Vec2{32, -32};
     cam_.reset_smoothing();
     return true;
 }
 
 void World::remember_pos() {
-    Inventory& inv = Inventory::instance();
-    inv.last_pos = {movement_->tile_pos.x, movement_->tile_pos.y};
-    inv.last_dg = activities_ && activities_->floor_holds(movement_->tile_pos);
+    inv_.last_pos = {movement_->tile_pos.x, movement_->tile_pos.y};
+    inv_.last_dg = activities_ && activities_->floor_holds(movement_->tile_pos);
 }
 
 void World::send_pos() {
@@ -392,7 +389,7 @@ void World::on_look_changed(const engine::Json& look) {
     if (!look.is_object()) return;
     for (const auto& [k, v] : look.items()) char_data_[k] = v;
     if (outfit_) outfit_->set_data(char_data_);
-    Inventory::instance().save_char_look(look);
+    inv_.save_char_look(look);
     if (net_) net_->publish_info();
     look_applied.emit();
 }
@@ -416,7 +413,7 @@ void World::add_chat_line(ChatLine line) {
 void World::save() {
     // Inventory writes nothing for the server's empty name.
     if (mode_ == Mode::server) return;
-    Inventory::instance().save();
+    inv_.save();
 }
 
 void World::on_close_request() {
@@ -531,7 +528,7 @@ void World::process(double dt) {
     // Cooldowns, buffs and the periodic save.
     timers.tick(dt);
     damage_->tick(dt);
-    Inventory::instance().tick_buffs(dt);
+    inv_.tick_buffs(dt);
     save_timer += dt;
     if (save_timer > SAVE_EVERY) {
         save_timer = 0;
@@ -567,13 +564,12 @@ public:
 }  // namespace
 
 void World::update_stats(double dt) {
-    Inventory& inv = Inventory::instance();
     // The dedicated server regenerates its clients and sends the values.
-    if (mode_ != Mode::online_client && !player_dead && inv.hp > 0)
-        SelfStats::regenerate(inv, dt, SelfStats::Rates::of(inv.vocation));
+    if (mode_ != Mode::online_client && !player_dead && inv_.hp > 0)
+        SelfStats::regenerate(inv_, dt, SelfStats::Rates::of(inv_.vocation));
     if (mode_ == Mode::lan_host || mode_ == Mode::lan_client) {
         NetMirror out;
-        self_stats_.mirror(dt, inv, out);
+        self_stats_.mirror(dt, inv_, out);
     }
     for (const std::string& id : quest_watch_.tick(dt)) announce_quest(id);
 }
@@ -598,7 +594,6 @@ void World::damage_player(double raw, WorldMonster* source, const std::string& e
 void World::play_fx(int64_t fx_id, Cell cell, float scale) { effects_.play_fx(fx_id, cell, scale); }
 
 void World::draw_player_bars(engine::Canvas& canvas, engine::Vec2 foot) {
-    const Inventory& inv = Inventory::instance();
     auto bar = [&](const char* fill, double part, float above) {
         auto back = Assets::instance().ui("statusbar_grey_125");
         auto front = Assets::instance().ui(fill);
@@ -610,8 +605,8 @@ void World::draw_player_bars(engine::Canvas& canvas, engine::Vec2 foot) {
         if (f > 0)
             canvas.draw_sub(front, {0, 0, front->width() * f, float(front->height())}, {r.x, r.y, r.w * f, r.h});
     };
-    bar("statusbar_health_125", inv.hp_max() > 0 ? inv.hp / inv.hp_max() : 0, 81);
-    bar("statusbar_mana_125", inv.mp_max() > 0 ? inv.mp / inv.mp_max() : 0, 74);
+    bar("statusbar_health_125", inv_.hp_max() > 0 ? inv_.hp / inv_.hp_max() : 0, 81);
+    bar("statusbar_mana_125", inv_.mp_max() > 0 ? inv_.mp / inv_.mp_max() : 0, 74);
 }
 
 void World::draw_player_texts(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary& fonts) {
@@ -628,7 +623,7 @@ void World::draw_player_texts(engine::Canvas& canvas, engine::Vec2 foot, engine:
 }
 
 std::string World::level_text() const {
-    std::string t = "Lv." + std::to_string(Inventory::instance().level);
+    std::string t = "Lv." + std::to_string(inv_.level);
     if (!own_guild.empty()) t += "  <" + own_guild + ">";
     return t;
 }

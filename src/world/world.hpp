@@ -41,6 +41,7 @@ struct InputEvent;
 namespace tavri {
 
 class FloorLoot;
+class Inventory;
 class MapView;
 class MonsterSpawner;
 class Outfit;
@@ -66,8 +67,9 @@ public:
     enum class Mode { offline, lan_host, lan_client, online_client, server };
     enum class Door { warehouse, guild_hall, spell_shop, shop, workshop, skin_shop };
 
+    // `inv` is the character played here; the world and its parts act on it alone.
     // `map` given: used instead of the packaged map file (tests, tools).
-    explicit World(std::optional<engine::Json> map = std::nullopt);
+    explicit World(Inventory& inv, std::optional<engine::Json> map = std::nullopt);
     ~World() override;
 
     // Runs the build once; the scene's start calls it. False when the map cannot be used
@@ -76,6 +78,7 @@ public:
     void process(double dt) override;
 
     Mode mode() const { return mode_; }
+    Inventory& inv() const { return inv_; }
     bool built() const { return built_; }
     const WorldMap& map() const { return *map_; }
     WalkGrid& grid() { return grid_; }
@@ -235,6 +238,7 @@ private:
     void draw_player_bars(engine::Canvas& canvas, engine::Vec2 foot);
     void draw_player_texts(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary& fonts);
 
+    Inventory& inv_;
     std::optional<engine::Json> map_given_;
     std::optional<WorldMap> map_;
     Mode mode_ = Mode::offline;

@@ -41,7 +41,7 @@ bool WorldExit::online() const { return world_.mode() == World::Mode::online_cli
 
 engine::Json WorldExit::final_save() {
     world_.remember_pos();
-    engine::Json record = Inventory::instance().to_dict();
+    engine::Json record = world_.inv().to_dict();
     server_.send_final(record);
     return record;
 }

@@ -167,7 +167,7 @@ void WorldNet::wire_server() {
 void WorldNet::publish_info(bool arena) {
     arena_ = arena;
     if (world_.mode() == World::Mode::offline || world_.mode() == World::Mode::server) return;
-    const Inventory& inv = Inventory::instance();
+    const Inventory& inv = world_.inv();
     Json info = world_.char_data();
     info["level"] = inv.level;
     info["pvp"] = inv.pvp;
@@ -237,12 +237,12 @@ void WorldNet::on_corrected(Tile tile) {
 }
 
 void WorldNet::on_save_rejected(const std::string& msg, const Json& save) {
-    Inventory::instance().load_from_dict(world_.char_data(), save);
+    world_.inv().load_from_dict(world_.char_data(), save);
     world_.sys(escape(msg));
 }
 
 void WorldNet::on_pvp_state(bool on, int64_t since) {
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = world_.inv();
     inv.pvp = on;
     inv.pvp_since = since;
     inv.changed.emit();

@@ -333,7 +333,7 @@ TEST_P(ActivityLinks, TheQuestGuideLeadsToTheFirstQuestsTarget) {
     const Json& book = Quests::book();
     ASSERT_TRUE(book.is_object() && !book.empty());
     const std::string first = book.begin().key();
-    ASSERT_TRUE(Quests::accept(first));
+    ASSERT_TRUE(Quests::accept(Inventory::instance(), first));
     QuestGuide& guide = *acts().quest_guide;
     guide.set_enabled(true);
     guide.set_pin(first);

@@ -57,7 +57,7 @@ TEST_F(GatheringHarvestTest, ACycleGivesItemsXpAndACountTakesAChargeAndGoesOn) {
     ASSERT_TRUE(run_until([&] { return charges({1, 0}) < full; }, d + 0.2));
     EXPECT_EQ(charges({1, 0}), full - 1);
     EXPECT_GT(inv.bag_count(400), 0);
-    EXPECT_GT(Gathering::xp("wood"), 0);
+    EXPECT_GT(Gathering::xp(inv, "wood"), 0);
     EXPECT_TRUE(said("+" + std::to_string(inv.bag_count(400)) + " " + Items::instance().item_name(400)));
     EXPECT_EQ(gt.nodes.at({1, 0}).label, "T1  " + std::to_string(full - 1) + "/" + std::to_string(full));
     EXPECT_GT(gt.nodes.at({1, 0}).regen_next, 0);
@@ -91,7 +91,7 @@ TEST_F(GatheringHarvestTest, AFullBagStopsTheHarvestButStillCountsIt) {
     EXPECT_EQ(charges({1, 0}), full - 1);
     EXPECT_EQ(inv.bag_count(400), 0);
     EXPECT_TRUE(said(inv.full_text()));
-    EXPECT_GT(Gathering::xp("wood"), 0);
+    EXPECT_GT(Gathering::xp(inv, "wood"), 0);
 }
 
 TEST_F(GatheringHarvestTest, AFarNodeIsWalkedToByTheShortestStandTileAndStartsOnArrival) {

@@ -83,11 +83,11 @@ TEST_F(GatheringTest, BestToolIsTheHighestTierOfTheKindsType) {
     put(2, 762, 1);  // axe T3
     put(4, 761, 1);  // axe T2
     put(6, 764, 1, 30);  // axe T5, worn
-    EXPECT_EQ(Gathering::best_tool("wood").id, 764);
-    EXPECT_EQ(Gathering::best_tool("wood").tier, 5);
-    EXPECT_EQ(Gathering::best_tool("ore").id, 770);
-    EXPECT_FALSE(Gathering::best_tool("fish"));
-    EXPECT_FALSE(Gathering::best_tool("farm"));
+    EXPECT_EQ(Gathering::best_tool(inv, "wood").id, 764);
+    EXPECT_EQ(Gathering::best_tool(inv, "wood").tier, 5);
+    EXPECT_EQ(Gathering::best_tool(inv, "ore").id, 770);
+    EXPECT_FALSE(Gathering::best_tool(inv, "fish"));
+    EXPECT_FALSE(Gathering::best_tool(inv, "farm"));
 
     struct Case {
         const char* kind;
@@ -103,8 +103,8 @@ TEST_F(GatheringTest, HarvestDurationAndYield) {
     EXPECT_NEAR(Gathering::harvest_seconds("wood", 5, 1, 4), 5.4 * 1.5, 1e-9);
     EXPECT_NEAR(Gathering::harvest_seconds("wood", 1, 801, 8), 3.0 * 0.75 * 0.62, 1e-9);
     put(3, 763, 1);  // axe T4 against a T5 node, at level 1
-    EXPECT_NEAR(Gathering::harvest_time("wood", 5), 5.4 * 1.5, 1e-9);
-    EXPECT_NEAR(Gathering::harvest_time("ore", 1), 3.4, 1e-9);  // no pickaxe counts as tier 1
+    EXPECT_NEAR(Gathering::harvest_time(inv, "wood", 5), 5.4 * 1.5, 1e-9);
+    EXPECT_NEAR(Gathering::harvest_time(inv, "ore", 1), 3.4, 1e-9);  // no pickaxe counts as tier 1
 
     Gathering::set_cfg(json(R"({"kinds": {"wood": {"time": 0.5, "tier_time": 0}}})"));
     EXPECT_NEAR(Gathering::harvest_seconds("wood", 1, 1, 1), 0.6, 1e-9);
@@ -139,7 +139,7 @@ TEST_F(GatheringTest, ExperienceCurvesAndWhichNodesTeach) {
                  {401, 4, true}, {401, 5, true}, {701, 6, false}, {701, 7, true}};
     for (const auto& t : teach) {
         inv.gather["ore"] = tavri::SkillProgress{t.level, 0};
-        EXPECT_EQ(Gathering::gives_xp("ore", t.node), t.gives) << "level " << t.level << " node T" << t.node;
+        EXPECT_EQ(Gathering::gives_xp(inv, "ore", t.node), t.gives) << "level " << t.level << " node T" << t.node;
     }
 
     // Bands spread over their steps, half away from zero; past the list the last band holds.
@@ -154,60 +154,60 @@ TEST_F(GatheringTest, ExperienceCurvesAndWhichNodesTeach) {
 TEST_F(GatheringTest, AddXpCrossesLevelsAndNamesOnlyNewTiers) {
     cheap_levels();
     inv.gather["wood"] = tavri::SkillProgress{5, 3};
-    EXPECT_EQ(Gathering::add_xp("wood", 20), "");  // steps inside a tier say nothing
+    EXPECT_EQ(Gathering::add_xp(inv, "wood", 20), "");  // steps inside a tier say nothing
     EXPECT_EQ(inv.gather["wood"], (tavri::SkillProgress{7, 3}));
 
     inv.gather["wood"] = tavri::SkillProgress{95, 0};
-    EXPECT_EQ(Gathering::add_xp("wood", 105), "Penebangan naik ke T2  1/100!");
+    EXPECT_EQ(Gathering::add_xp(inv, "wood", 105), "Penebangan naik ke T2  1/100!");
     EXPECT_EQ(inv.gather["wood"], (tavri::SkillProgress{105, 5}));
 
     inv.gather["wood"] = tavri::SkillProgress{95, 0};
-    EXPECT_EQ(Gathering::add_xp("wood", 2100), "Penebangan naik ke T4  1/100!");  // the last tier wins
+    EXPECT_EQ(Gathering::add_xp(inv, "wood", 2100), "Penebangan naik ke T4  1/100!");  // the last tier wins
     EXPECT_EQ(inv.gather["wood"].lv, 305);
 
     inv.gather["wood"] = tavri::SkillProgress{795, 0};
-    EXPECT_EQ(Gathering::add_xp("wood", 99999), "Penebangan naik ke T8  100/100 (MAKS)!");
+    EXPECT_EQ(Gathering::add_xp(inv, "wood", 99999), "Penebangan naik ke T8  100/100 (MAKS)!");
     EXPECT_EQ(inv.gather["wood"], (tavri::SkillProgress{801, 0}));
-    EXPECT_EQ(Gathering::add_xp("wood", 50), "");
+    EXPECT_EQ(Gathering::add_xp(inv, "wood", 50), "");
     EXPECT_EQ(inv.gather["wood"], (tavri::SkillProgress{801, 0}));
 
     premium(json(R"({"gather_xp": 1.5})"));
-    EXPECT_EQ(Gathering::add_xp("ore", 5), "");
-    EXPECT_EQ(Gathering::xp("ore"), 8);  // 7.5 rounds up
-    EXPECT_EQ(Gathering::level("fish"), 1);
-    EXPECT_EQ(Gathering::xp("fish"), 0);
+    EXPECT_EQ(Gathering::add_xp(inv, "ore", 5), "");
+    EXPECT_EQ(Gathering::xp(inv, "ore"), 8);  // 7.5 rounds up
+    EXPECT_EQ(Gathering::level(inv, "fish"), 1);
+    EXPECT_EQ(Gathering::xp(inv, "fish"), 0);
 }
 
 TEST_F(GatheringTest, SkillBooksCrossSeveralLevelsWithOneText) {
     cheap_levels(R"(, "book": {"xp": 500})");
     inv.gather["wood"] = tavri::SkillProgress{80, 0};
-    auto r = Gathering::use_book(820);
+    auto r = Gathering::use_book(inv, 820);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.msg, "Membaca Buku Penebangan I: +500 XP Penebangan. Penebangan naik ke T2  1/100!");
     EXPECT_EQ(inv.gather["wood"], (tavri::SkillProgress{130, 0}));
 
-    r = Gathering::use_book(820);
+    r = Gathering::use_book(inv, 820);
     EXPECT_EQ(r.msg, "Membaca Buku Penebangan I: +500 XP Penebangan.");
 
     // The amount shown is the book's; the premium factor applies to what is added.
     premium(json(R"({"gather_xp": 2.0})"));
-    r = Gathering::use_book(820);
+    r = Gathering::use_book(inv, 820);
     EXPECT_EQ(r.msg, "Membaca Buku Penebangan I: +500 XP Penebangan. Penebangan naik ke T3  1/100!");
     EXPECT_EQ(inv.gather["wood"].lv, 280);
 
     inv.gather["wood"] = tavri::SkillProgress{801, 0};
-    r = Gathering::use_book(820);
+    r = Gathering::use_book(inv, 820);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.msg, "Skill Penebangan sudah level maksimum.");
     EXPECT_EQ(inv.gather["wood"], (tavri::SkillProgress{801, 0}));
 }
 
 TEST_F(GatheringTest, TheBagReadsBooksThroughTheseRules) {
-    Gathering::install_book_hook();
+    Gathering::install_book_hook(inv);
     put(4, 828, 2);  // ore book T1
     EXPECT_EQ(inv.use_slot(4), "book");
     EXPECT_EQ(inv.bag[4]->n, 1);
-    EXPECT_EQ(Gathering::level("ore"), 3);
+    EXPECT_EQ(Gathering::level(inv, "ore"), 3);
     EXPECT_EQ(messages.back(), "Membaca Buku Penambangan I: +500 XP Penambangan.");
 
     inv.gather["ore"] = tavri::SkillProgress{801, 0};
@@ -227,17 +227,17 @@ TEST_F(GatheringTest, BookNumberingAndTheHarvestCounter) {
 
     engine::Rng rng(1);
     Gathering::set_cfg(json("{}"));
-    EXPECT_EQ(Gathering::book_tick("wood", 1, rng), 0);
+    EXPECT_EQ(Gathering::book_tick(inv, "wood", 1, rng), 0);
     EXPECT_TRUE(inv.stats.gbook.empty());  // no book section: nothing counted
 
     Gathering::set_cfg(json(R"({"book": {"kinds": ["ore", "wood"], "first_id": 900, "min": 3, "max": 3}})"));
     EXPECT_EQ(Gathering::book_id("wood", 2), 909);
     EXPECT_EQ(Gathering::book_id("fish", 2), 0);
-    EXPECT_EQ(Gathering::book_tick("fish", 2, rng), 0);
-    EXPECT_EQ(Gathering::book_tick("wood", 2, rng), 0);
+    EXPECT_EQ(Gathering::book_tick(inv, "fish", 2, rng), 0);
+    EXPECT_EQ(Gathering::book_tick(inv, "wood", 2, rng), 0);
     EXPECT_EQ(inv.stats.gbook["wood"], (tavri::BookCounter{1, 3}));
-    EXPECT_EQ(Gathering::book_tick("wood", 2, rng), 0);
-    EXPECT_EQ(Gathering::book_tick("wood", 5, rng), 912);  // the tier of the node just harvested
+    EXPECT_EQ(Gathering::book_tick(inv, "wood", 2, rng), 0);
+    EXPECT_EQ(Gathering::book_tick(inv, "wood", 5, rng), 912);  // the tier of the node just harvested
     EXPECT_EQ(inv.stats.gbook["wood"], (tavri::BookCounter{0, 3}));
     EXPECT_FALSE(inv.stats.gbook.contains("fish"));
 }
@@ -251,7 +251,7 @@ TEST_F(GatheringTest, BookOfAnUnconfiguredKindStillTeachesThatKind) {
     tavri::Items::instance().load_from(dir + "/items.json", dir + "/monsters.json", dir + "/spawns.json");
     Gathering::set_cfg(json(R"({"book": {}})"));
 
-    const auto r = Gathering::use_book(9000);
+    const auto r = Gathering::use_book(inv, 9000);
     tavri::Items::instance().load();
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.msg, "Membaca Buku Herba: +500 XP herb.");

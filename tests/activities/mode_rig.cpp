@@ -159,7 +159,7 @@ bool ModeRig::enter(NetRole role, const std::string& name, Cell at, Cell beside,
 
 bool ModeRig::enter_world(const Json& summary, Cell at) {
     tree_.root().set_meta("current_char", summary);
-    tree_.change_scene_to(std::make_unique<World>());
+    tree_.change_scene_to(std::make_unique<World>(Inventory::instance()));
     tree_.process_frame(0);
     world_ = dynamic_cast<World*>(tree_.current_scene());
     if (!world_ || !world_->built()) {

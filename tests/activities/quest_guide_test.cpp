@@ -81,7 +81,7 @@ protected:
         w->monsters.push_back(m->ref());
         return m;
     }
-    static void take(const char* id) { ASSERT_TRUE(Quests::accept(id)) << id; }
+    static void take(const char* id) { ASSERT_TRUE(Quests::accept(Inventory::instance(), id)) << id; }
     static void finish(const char* id) {
         auto& e = Inventory::instance().quests[id];
         e.s = "done";
@@ -130,7 +130,7 @@ TEST_F(QuestGuideTest, TheLabelStandsAboveTheGiversNameAndSign) {
 TEST_F(QuestGuideTest, LockedGiverIsPassedOverAndPinFollowsALaterGiver) {
     open();
     take("greet");
-    Quests::on_kill("slime");  // ready to hand in: back to the elder
+    Quests::on_kill(Inventory::instance(), "slime");  // ready to hand in: back to the elder
     guide->recompute();
     EXPECT_EQ(guide->label(), "Temui Tetua");
     // The hunter waits for the elder's chain; with the elder finished, the hunter is next.
@@ -154,13 +154,13 @@ TEST_F(QuestGuideTest, LockedGiverIsPassedOverAndPinFollowsALaterGiver) {
     EXPECT_TRUE(f.get_bool("guide", "on", false));
 
     // A paused pin is dropped for good and the file rewritten.
-    Quests::set_paused("ore", true);
+    Quests::set_paused(Inventory::instance(), "ore", true);
     guide->recompute();
     EXPECT_EQ(guide->pin(), "");
     EXPECT_EQ(guide->label(), "Temui Pemburu");
     ASSERT_TRUE(f.load(engine::user_path(QuestGuide::FILE)));
     EXPECT_EQ(f.get_text("guide", "pin", "x"), "");
-    Quests::set_paused("ore", false);
+    Quests::set_paused(Inventory::instance(), "ore", false);
     guide->recompute();
     EXPECT_EQ(guide->pin(), "");
 }

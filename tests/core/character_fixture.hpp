@@ -1,7 +1,8 @@
 #pragma once
-// A blank local character for the rules tests (quests, crafting, gathering): empty bag, no
-// quests, skills or counters, a level-1 warrior without premium, and no file name, so no
-// save is ever written. Tables a test replaces are put back from the packaged files.
+// A blank character of the test's own for the rules tests (quests, crafting, gathering):
+// empty bag, no quests, skills or counters, a level-1 warrior without premium, and no file
+// name, so no save is ever written. Tables a test replaces are put back from the packaged
+// files.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -37,7 +38,7 @@ inline engine::Json json(const char* text) {
 
 class CharacterTest : public ::testing::Test {
 protected:
-    Inventory& inv = Inventory::instance();
+    Inventory inv;
     std::vector<std::string> messages;  // lines sent through Inventory's message signal
     int changed_count = 0;
 

@@ -46,7 +46,7 @@ protected:
     }
     engine::Json recipe(size_t i) { return engine::json_array(Crafting::cfg(), "recipes")[i]; }
     tavri::CraftResult craft(size_t i, int64_t times) {
-        return Crafting::craft(recipe(i), times, [this] {
+        return Crafting::craft(inv, recipe(i), times, [this] {
             if (draws.empty()) return 0.5;
             double r = draws.front();
             draws.pop_front();
@@ -107,23 +107,23 @@ TEST_F(CraftingTest, IngredientMatchingCountingAndNames) {
     };
     for (const auto& c : cases) {
         const auto ing = json(c.ing);
-        EXPECT_EQ(Crafting::have(ing), c.have) << c.ing;
+        EXPECT_EQ(Crafting::have(inv, ing), c.have) << c.ing;
         if (*c.name) {
             EXPECT_EQ(Crafting::ing_name(ing), c.name) << c.ing;
         }
         EXPECT_EQ(Crafting::ing_icon_id(ing), c.icon) << c.ing;
     }
-    EXPECT_EQ(Crafting::max_times(recipe(3)), 2);
-    EXPECT_EQ(Crafting::max_times(recipe(4)), 999999);
+    EXPECT_EQ(Crafting::max_times(inv, recipe(3)), 2);
+    EXPECT_EQ(Crafting::max_times(inv, recipe(4)), 999999);
 }
 
 TEST_F(CraftingTest, BlockReasons) {
-    EXPECT_EQ(Crafting::block_reason(recipe(0)), "Bahan belum cukup.");
+    EXPECT_EQ(Crafting::block_reason(inv, recipe(0)), "Bahan belum cukup.");
     put(0, 431, 3);
-    EXPECT_EQ(Crafting::block_reason(recipe(3)), "Butuh skill Pandai Besi Lv 5 (levelmu 1).");
+    EXPECT_EQ(Crafting::block_reason(inv, recipe(3)), "Butuh skill Pandai Besi Lv 5 (levelmu 1).");
     inv.gather["smith"] = tavri::SkillProgress{5, 0};
-    EXPECT_EQ(Crafting::block_reason(recipe(3)), "");
-    const auto r = Crafting::craft(json(R"({"station": "smith", "out": 580, "tier": 8})"), 1);
+    EXPECT_EQ(Crafting::block_reason(inv, recipe(3)), "");
+    const auto r = Crafting::craft(inv, json(R"({"station": "smith", "out": 580, "tier": 8})"), 1);
     EXPECT_EQ(r.made, 0);
     EXPECT_EQ(r.msg, "Butuh skill Pandai Besi Lv 48 (levelmu 5).");
     EXPECT_EQ(inv.bag[0]->n, 3);
@@ -139,8 +139,8 @@ TEST_F(CraftingTest, CraftIsCappedByIngredientsAndRecordsEverything) {
     EXPECT_EQ(inv.bag_count(580), 4);
     EXPECT_EQ(inv.stats.craft["580"], 4);
     EXPECT_EQ(inv.stats.craft_st["smith"], 4);
-    EXPECT_EQ(Crafting::xp("smith"), 48);  // four separate gains of 12
-    EXPECT_EQ(Crafting::level("smith"), 1);
+    EXPECT_EQ(Crafting::xp(inv, "smith"), 48);  // four separate gains of 12
+    EXPECT_EQ(Crafting::level(inv, "smith"), 1);
 }
 
 TEST_F(CraftingTest, LowestVariantIngredientsGoFirst) {
@@ -170,7 +170,7 @@ TEST_F(CraftingTest, FullBagOnTheFirstRoundLeavesTheBagIdentical) {
     EXPECT_EQ(r.up, "");
     EXPECT_EQ(inv.bag, before);
     EXPECT_TRUE(inv.stats.craft.empty());
-    EXPECT_EQ(Crafting::xp("smith"), 0);
+    EXPECT_EQ(Crafting::xp(inv, "smith"), 0);
 }
 
 TEST_F(CraftingTest, FullBagLaterInTheBatchKeepsEarlierCraftsAndRestoresTheFailedRound) {
@@ -186,7 +186,7 @@ TEST_F(CraftingTest, FullBagLaterInTheBatchKeepsEarlierCraftsAndRestoresTheFaile
     EXPECT_EQ(inv.bag_count(580), 4);
     EXPECT_EQ(inv.bag_count(10100), 3);
     EXPECT_EQ(inv.stats.craft["10100"], 3);
-    EXPECT_EQ(Crafting::xp("smith"), 36);
+    EXPECT_EQ(Crafting::xp(inv, "smith"), 36);
 }
 
 TEST_F(CraftingTest, QualityRollsAreTalliedPerItemInTheMessage) {
@@ -221,20 +221,20 @@ TEST_F(CraftingTest, CraftCountsForQuestsWithTheRecipesOutputAndMessagesThem) {
 }
 
 TEST_F(CraftingTest, ExperienceLevelsPremiumAndTheMaximum) {
-    EXPECT_EQ(Crafting::add_xp("smith", 80), "Skill Pandai Besi naik ke Lv 2!");
+    EXPECT_EQ(Crafting::add_xp(inv, "smith", 80), "Skill Pandai Besi naik ke Lv 2!");
     EXPECT_EQ(inv.gather["smith"], (tavri::SkillProgress{2, 0}));
     // Several levels at once: only the last text survives.
-    EXPECT_EQ(Crafting::add_xp("smith", 166 + 275 + 10), "Skill Pandai Besi naik ke Lv 4!");
+    EXPECT_EQ(Crafting::add_xp(inv, "smith", 166 + 275 + 10), "Skill Pandai Besi naik ke Lv 4!");
     EXPECT_EQ(inv.gather["smith"], (tavri::SkillProgress{4, 10}));
-    EXPECT_EQ(Crafting::add_xp("smith", 5), "");
+    EXPECT_EQ(Crafting::add_xp(inv, "smith", 5), "");
 
     premium(json(R"({"craft_xp": 1.5})"));
     put(0, 430, 2);
     ASSERT_EQ(craft(0, 1).made, 1);
-    EXPECT_EQ(Crafting::xp("smith"), 15 + 18);
+    EXPECT_EQ(Crafting::xp(inv, "smith"), 15 + 18);
 
-    EXPECT_EQ(Crafting::add_xp("other", 1), "");  // 1.5 rounds half away from zero
-    EXPECT_EQ(Crafting::xp("other"), 2);
+    EXPECT_EQ(Crafting::add_xp(inv, "other", 1), "");  // 1.5 rounds half away from zero
+    EXPECT_EQ(Crafting::xp(inv, "other"), 2);
 
     inv.gather["smith"] = tavri::SkillProgress{50, 0};
     put(0, 430, 2);
@@ -243,7 +243,7 @@ TEST_F(CraftingTest, ExperienceLevelsPremiumAndTheMaximum) {
     EXPECT_EQ(r.up, "");
     EXPECT_EQ(inv.gather["smith"], (tavri::SkillProgress{50, 0}));
     inv.gather["smith"] = tavri::SkillProgress{49, 14000};
-    EXPECT_EQ(Crafting::add_xp("smith", 1000), "Skill Pandai Besi naik ke Lv 50!");
+    EXPECT_EQ(Crafting::add_xp(inv, "smith", 1000), "Skill Pandai Besi naik ke Lv 50!");
     EXPECT_EQ(inv.gather["smith"], (tavri::SkillProgress{50, 0}));
 }
 

@@ -228,7 +228,7 @@ TEST_F(InventoryBagTest, UseSlotReadsBooksThroughTheGatheringHook) {
     EXPECT_EQ(inv.bag[2]->n, 2);
 
     bool ok = false;
-    inv.hooks.use_book = [&](int64_t id) { return tavri::BookUse{ok, "buku " + std::to_string(id)}; };
+    inv.hooks.use_book = [&](tavri::Inventory&, int64_t id) { return tavri::BookUse{ok, "buku " + std::to_string(id)}; };
     EXPECT_EQ(inv.use_slot(2), "");
     EXPECT_EQ(messages.back(), "buku 30");
     EXPECT_EQ(inv.bag[2]->n, 2);

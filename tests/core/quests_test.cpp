@@ -58,7 +58,7 @@ protected:
         e.p = engine::Json::array();
     }
     void kill(const char* monster, int times) {
-        for (int i = 0; i < times; ++i) Quests::on_kill(monster);
+        for (int i = 0; i < times; ++i) Quests::on_kill(inv, monster);
     }
 };
 
@@ -85,78 +85,78 @@ TEST_F(QuestsTest, CanTakeChecksLevelWindowRequiresAndVocation) {
         inv.level = c.level;
         inv.vocation = c.vocation;
         if (*c.slime_state) inv.quests["slime"].s = c.slime_state;
-        EXPECT_EQ(Quests::can_take(c.id), c.want) << c.id << " at level " << c.level << " " << c.vocation;
+        EXPECT_EQ(Quests::can_take(inv, c.id), c.want) << c.id << " at level " << c.level << " " << c.vocation;
     }
 }
 
 TEST_F(QuestsTest, AcceptStoresOneZeroPerObjectiveOnceOnly) {
-    ASSERT_TRUE(Quests::accept("mixed"));
-    EXPECT_EQ(Quests::state("mixed"), "active");
+    ASSERT_TRUE(Quests::accept(inv, "mixed"));
+    EXPECT_EQ(Quests::state(inv, "mixed"), "active");
     EXPECT_EQ(inv.quests.get("mixed")->p, json("[0, 0, 0]"));
     EXPECT_EQ(changed_count, 1);
-    EXPECT_FALSE(Quests::accept("mixed"));
+    EXPECT_FALSE(Quests::accept(inv, "mixed"));
     inv.level = 1;
-    EXPECT_FALSE(Quests::accept("window"));
-    EXPECT_EQ(Quests::state("window"), "");
+    EXPECT_FALSE(Quests::accept(inv, "window"));
+    EXPECT_EQ(Quests::state(inv, "window"), "");
     EXPECT_EQ(inv.quests.get("window"), nullptr);
 }
 
 TEST_F(QuestsTest, KillsCountUpToTheNeedAndPausedQuestsIgnoreThem) {
-    ASSERT_TRUE(Quests::accept("slime"));
-    auto lines = Quests::on_kill("slime_hijau");
+    ASSERT_TRUE(Quests::accept(inv, "slime"));
+    auto lines = Quests::on_kill(inv, "slime_hijau");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Quest \"Lendir\": 1/5");
 
-    Quests::set_paused("slime", true);
-    EXPECT_TRUE(Quests::paused("slime"));
-    EXPECT_TRUE(Quests::on_kill("slime_hijau").empty());
-    EXPECT_EQ(Quests::progress("slime")[0].cur, 1);
+    Quests::set_paused(inv, "slime", true);
+    EXPECT_TRUE(Quests::paused(inv, "slime"));
+    EXPECT_TRUE(Quests::on_kill(inv, "slime_hijau").empty());
+    EXPECT_EQ(Quests::progress(inv, "slime")[0].cur, 1);
 
-    Quests::set_paused("slime", false);
+    Quests::set_paused(inv, "slime", false);
     EXPECT_FALSE(inv.quests.get("slime")->off);
     kill("slime_hijau", 3);
-    lines = Quests::on_kill("slime_hijau");
+    lines = Quests::on_kill(inv, "slime_hijau");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Quest \"Lendir\": 5/5  - selesai, temui NPC!");
 
     // At 5 of 5 the count stays and no further line is made.
-    EXPECT_TRUE(Quests::on_kill("slime_hijau").empty());
+    EXPECT_TRUE(Quests::on_kill(inv, "slime_hijau").empty());
     EXPECT_EQ(inv.quests.get("slime")->p, json("[5]"));
-    EXPECT_TRUE(Quests::on_kill("goblin").empty());
+    EXPECT_TRUE(Quests::on_kill(inv, "goblin").empty());
 }
 
 TEST_F(QuestsTest, PausingAQuestNeverTakenDoesNothingAndAPausedReadyQuestHandsIn) {
-    Quests::set_paused("slime", true);
+    Quests::set_paused(inv, "slime", true);
     EXPECT_EQ(inv.quests.get("slime"), nullptr);
 
-    ASSERT_TRUE(Quests::accept("slime"));
+    ASSERT_TRUE(Quests::accept(inv, "slime"));
     kill("slime_hijau", 5);
-    Quests::set_paused("slime", true);
-    EXPECT_TRUE(Quests::is_ready("slime"));
-    EXPECT_FALSE(Quests::turn_in("slime").empty());
-    EXPECT_EQ(Quests::state("slime"), "done");
+    Quests::set_paused(inv, "slime", true);
+    EXPECT_TRUE(Quests::is_ready(inv, "slime"));
+    EXPECT_FALSE(Quests::turn_in(inv, "slime").empty());
+    EXPECT_EQ(Quests::state(inv, "slime"), "done");
 }
 
 TEST_F(QuestsTest, ProgressTextsAndCountsPerObjectiveType) {
-    ASSERT_TRUE(Quests::accept("mixed"));
+    ASSERT_TRUE(Quests::accept(inv, "mixed"));
     put(0, 490, 3);
     put(5, 490, 3);
     inv.quests.get("mixed")->p = json("[7]");  // too short a list and above the need
-    auto p = Quests::progress("mixed");
+    auto p = Quests::progress(inv, "mixed");
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[0], (tavri::ObjectiveProgress{"Kalahkan Kelinci", 3, 3}));
     EXPECT_EQ(p[1], (tavri::ObjectiveProgress{"Bawa Kulit Kelinci", 4, 4}));
     EXPECT_EQ(p[2], (tavri::ObjectiveProgress{"Buat bar T3", 0, 10}));
-    EXPECT_FALSE(Quests::is_ready("mixed"));
+    EXPECT_FALSE(Quests::is_ready(inv, "mixed"));
 
     Quests::set_book(json(R"({"quests": {"q": {"objectives": [
         {"type": "kill", "monster": "no_such_beast"}, {"type": "kill"}, {"type": "other"}]}}})"));
-    auto odd = Quests::progress("q");
+    auto odd = Quests::progress(inv, "q");
     ASSERT_EQ(odd.size(), 3u);
     EXPECT_EQ(odd[0].text, "Kalahkan no_such_beast");
     EXPECT_EQ(odd[1].text, "Kalahkan ?");
     EXPECT_EQ(odd[2].text, "Kalahkan ?");
-    EXPECT_TRUE(Quests::progress("nothing").empty());
+    EXPECT_TRUE(Quests::progress(inv, "nothing").empty());
 }
 
 TEST_F(QuestsTest, CraftObjectivesMatchByItemOrResourceClass) {
@@ -187,14 +187,14 @@ TEST_F(QuestsTest, CraftObjectivesMatchByItemOrResourceClass) {
 }
 
 TEST_F(QuestsTest, CraftCountsAreCappedAndNotSaved) {
-    ASSERT_TRUE(Quests::accept("mixed"));
+    ASSERT_TRUE(Quests::accept(inv, "mixed"));
     inv.quests.get("mixed")->p = json("[0, 0, 8]");
-    auto lines = Quests::on_craft(587, 3);
+    auto lines = Quests::on_craft(inv, 587, 3);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Quest \"Campur\": 0/3 0/4 10/10");
     EXPECT_EQ(inv.quests.get("mixed")->p, json("[0, 0, 10]"));
-    EXPECT_TRUE(Quests::on_craft(587, 1).empty());
-    EXPECT_TRUE(Quests::on_craft(583, 1).empty());  // wrong tier
+    EXPECT_TRUE(Quests::on_craft(inv, 587, 1).empty());
+    EXPECT_TRUE(Quests::on_craft(inv, 583, 1).empty());  // wrong tier
 }
 
 TEST_F(QuestsTest, CraftLabels) {
@@ -215,13 +215,13 @@ TEST_F(QuestsTest, CraftLabels) {
 
 TEST_F(QuestsTest, TurnInTakesCollectItemsAndGivesEveryReward) {
     inv.vocation = "wizard";
-    ASSERT_TRUE(Quests::accept("mixed"));
+    ASSERT_TRUE(Quests::accept(inv, "mixed"));
     inv.quests.get("mixed")->p = json("[3, 0, 10]");
     put(2, 490, 1);
     put(4, 490, 5);
-    EXPECT_TRUE(Quests::is_ready("mixed"));
+    EXPECT_TRUE(Quests::is_ready(inv, "mixed"));
 
-    EXPECT_EQ(Quests::turn_in("mixed"), "Quest selesai: Campur  (+10 emas, Pedang Tembaga x2, Tongkat Pinus x1)");
+    EXPECT_EQ(Quests::turn_in(inv, "mixed"), "Quest selesai: Campur  (+10 emas, Pedang Tembaga x2, Tongkat Pinus x1)");
     EXPECT_EQ(inv.gold, 10);
     // The first cell gives first; the freed cell then takes a reward.
     ASSERT_TRUE(inv.bag[4]);
@@ -229,29 +229,29 @@ TEST_F(QuestsTest, TurnInTakesCollectItemsAndGivesEveryReward) {
     EXPECT_EQ(inv.bag_count(490), 2);
     EXPECT_EQ(inv.bag_count(10100), 2);
     EXPECT_EQ(inv.bag_count(11100), 1);
-    EXPECT_EQ(Quests::state("mixed"), "done");
+    EXPECT_EQ(Quests::state(inv, "mixed"), "done");
     EXPECT_EQ(inv.quests.get("mixed")->p, json("[]"));
-    EXPECT_EQ(Quests::turn_in("mixed"), "");  // not active any more
+    EXPECT_EQ(Quests::turn_in(inv, "mixed"), "");  // not active any more
 }
 
 TEST_F(QuestsTest, TurnInNotReadyChangesNothing) {
-    ASSERT_TRUE(Quests::accept("hand_in"));
+    ASSERT_TRUE(Quests::accept(inv, "hand_in"));
     put(0, 400, 9);
-    EXPECT_EQ(Quests::turn_in("hand_in"), "");
+    EXPECT_EQ(Quests::turn_in(inv, "hand_in"), "");
     EXPECT_EQ(inv.bag_count(400), 9);
-    EXPECT_EQ(Quests::state("hand_in"), "active");
+    EXPECT_EQ(Quests::state(inv, "hand_in"), "active");
 }
 
 TEST_F(QuestsTest, FullBagHandInCompletesAndNamesTheLostItems) {
-    ASSERT_TRUE(Quests::accept("hand_in"));
+    ASSERT_TRUE(Quests::accept(inv, "hand_in"));
     put(0, 400, 10);
     fill_bag(10100);
     // The wood leaves cell 0, so one sword fits; the potions find no cell.
-    const std::string msg = Quests::turn_in("hand_in");
+    const std::string msg = Quests::turn_in(inv, "hand_in");
     EXPECT_EQ(msg, "Quest selesai: Serahkan  (Pedang Tembaga x1, Ramuan Darah Kecil x2 (" + inv.full_text() +
                        "), +30 XP)");
     EXPECT_EQ(inv.last_fail, "slots");
-    EXPECT_EQ(Quests::state("hand_in"), "done");
+    EXPECT_EQ(Quests::state(inv, "hand_in"), "done");
     EXPECT_EQ(inv.bag_count(400), 0);
     EXPECT_EQ(inv.bag_count(1), 0);
     EXPECT_EQ(inv.bag_count(10100), 18);
@@ -264,14 +264,14 @@ TEST_F(QuestsTest, RewardSkillIsTrainedOnceAndNamedOnlyWhenNew) {
     engine::write_text(dir + "/skills.json", R"({"tebas": {"name": "Tebasan", "vocation": "warrior"}})");
     tavri::VocationData::load_from(dir + "/vocations.json", dir + "/skills.json");
 
-    ASSERT_TRUE(Quests::accept("teach"));
-    EXPECT_EQ(Quests::turn_in("teach"), "Quest selesai: Ajar  (skill Tebasan terbuka)");
+    ASSERT_TRUE(Quests::accept(inv, "teach"));
+    EXPECT_EQ(Quests::turn_in(inv, "teach"), "Quest selesai: Ajar  (skill Tebasan terbuka)");
     EXPECT_EQ(inv.skill_rank("tebas"), 1);
     EXPECT_EQ(inv.equipped["attack"], "tebas");
 
     inv.quests.clear();
-    ASSERT_TRUE(Quests::accept("teach"));
-    EXPECT_EQ(Quests::turn_in("teach"), "Quest selesai: Ajar  ()");
+    ASSERT_TRUE(Quests::accept(inv, "teach"));
+    EXPECT_EQ(Quests::turn_in(inv, "teach"), "Quest selesai: Ajar  ()");
     EXPECT_EQ(inv.skill_rank("tebas"), 1);
 
     tavri::VocationData::load_from(engine::data_path("data/vocations.json"), engine::data_path("data/skills.json"));
@@ -279,11 +279,11 @@ TEST_F(QuestsTest, RewardSkillIsTrainedOnceAndNamedOnlyWhenNew) {
 
 TEST_F(QuestsTest, RewardItemsAddTheVocationList) {
     using Counts = tavri::ItemCounts;
-    EXPECT_EQ(Quests::reward_items("mixed"), (Counts{{10100, 2}}));
+    EXPECT_EQ(Quests::reward_items("mixed", inv.vocation), (Counts{{10100, 2}}));
     EXPECT_EQ(Quests::reward_items("mixed", "wizard"), (Counts{{10100, 2}, {11100, 1}}));
     inv.vocation = "wizard";
-    EXPECT_EQ(Quests::reward_items("mixed"), (Counts{{10100, 2}, {11100, 1}}));
-    EXPECT_TRUE(Quests::reward_items("missing").empty());
+    EXPECT_EQ(Quests::reward_items("mixed", inv.vocation), (Counts{{10100, 2}, {11100, 1}}));
+    EXPECT_TRUE(Quests::reward_items("missing", inv.vocation).empty());
 }
 
 TEST_F(QuestsTest, GiversAreReadFromWellFormedKeysInFileOrder) {
@@ -303,51 +303,51 @@ TEST_F(QuestsTest, GiverChainLocksUntilTheEarlierGiversCountingQuestsAreDone) {
     const auto& head = Quests::npc_by_key("10,5");
     const auto& hunter = Quests::npc_by_key("12,5");
     const std::string locked = "Selesaikan dulu semua quest dari Kepala, baru kembali ke sini.";
-    EXPECT_EQ(Quests::npc_lock_reason(head), "");
-    EXPECT_EQ(Quests::npc_lock_reason(hunter), locked);
-    EXPECT_EQ(Quests::npc_status(hunter), "");
+    EXPECT_EQ(Quests::npc_lock_reason(inv, head), "");
+    EXPECT_EQ(Quests::npc_lock_reason(inv, hunter), locked);
+    EXPECT_EQ(Quests::npc_status(inv, hunter), "");
 
     done("slime");
-    EXPECT_EQ(Quests::npc_lock_reason(hunter), locked);
+    EXPECT_EQ(Quests::npc_lock_reason(inv, hunter), locked);
     done("after_slime");
     // The extra quest and the wizard's quest do not count for a warrior.
-    EXPECT_TRUE(Quests::npc_finished(head));
-    EXPECT_EQ(Quests::npc_lock_reason(hunter), "");
-    EXPECT_EQ(Quests::npc_status(hunter), "take");
+    EXPECT_TRUE(Quests::npc_finished(inv, head));
+    EXPECT_EQ(Quests::npc_lock_reason(inv, hunter), "");
+    EXPECT_EQ(Quests::npc_status(inv, hunter), "take");
 
     inv.vocation = "wizard";
-    EXPECT_FALSE(Quests::npc_finished(head));
-    EXPECT_EQ(Quests::npc_lock_reason(hunter), locked);
+    EXPECT_FALSE(Quests::npc_finished(inv, head));
+    EXPECT_EQ(Quests::npc_lock_reason(inv, hunter), locked);
 
     // An `after` naming no giver leaves the giver open; an unnamed earlier giver is "NPC lain".
-    EXPECT_EQ(Quests::npc_lock_reason(Quests::npc_by_key("14,5")), "");
+    EXPECT_EQ(Quests::npc_lock_reason(inv, Quests::npc_by_key("14,5")), "");
     inv.vocation = "warrior";
-    EXPECT_EQ(Quests::npc_lock_reason(Quests::npc_by_key("16,5")),
+    EXPECT_EQ(Quests::npc_lock_reason(inv, Quests::npc_by_key("16,5")),
               "Selesaikan dulu semua quest dari Pemburu, baru kembali ke sini.");
-    EXPECT_EQ(Quests::npc_lock_reason(json(R"({"after": "14,5"})")),
+    EXPECT_EQ(Quests::npc_lock_reason(inv, json(R"({"after": "14,5"})")),
               "Selesaikan dulu semua quest dari NPC lain, baru kembali ke sini.");
 }
 
 TEST_F(QuestsTest, GiverCurrentQuestAndMarker) {
     const auto& head = Quests::npc_by_key("10,5");
-    EXPECT_EQ(Quests::npc_current(head), "slime");
-    EXPECT_EQ(Quests::npc_status(head), "take");
-    ASSERT_TRUE(Quests::accept("slime"));
-    EXPECT_EQ(Quests::npc_status(head), "incomplete");
+    EXPECT_EQ(Quests::npc_current(inv, head), "slime");
+    EXPECT_EQ(Quests::npc_status(inv, head), "take");
+    ASSERT_TRUE(Quests::accept(inv, "slime"));
+    EXPECT_EQ(Quests::npc_status(inv, head), "incomplete");
     kill("slime_hijau", 5);
-    EXPECT_EQ(Quests::npc_status(head), "turnin");
-    Quests::turn_in("slime");
-    EXPECT_EQ(Quests::npc_current(head), "side");
+    EXPECT_EQ(Quests::npc_status(inv, head), "turnin");
+    Quests::turn_in(inv, "slime");
+    EXPECT_EQ(Quests::npc_current(inv, head), "side");
     done("side");
     // The wizard's quest is skipped for a warrior.
-    EXPECT_EQ(Quests::npc_current(head), "after_slime");
+    EXPECT_EQ(Quests::npc_current(inv, head), "after_slime");
     done("after_slime");
-    EXPECT_EQ(Quests::npc_current(head), "");
-    EXPECT_EQ(Quests::npc_status(head), "");
+    EXPECT_EQ(Quests::npc_current(inv, head), "");
+    EXPECT_EQ(Quests::npc_status(inv, head), "");
 
     // A current quest that cannot be taken yet shows no marker.
     inv.level = 1;
-    EXPECT_EQ(Quests::npc_status(json(R"({"quests": ["window"]})")), "");
+    EXPECT_EQ(Quests::npc_status(inv, json(R"({"quests": ["window"]})")), "");
 }
 
 TEST_F(QuestsTest, AnUnreadableBookWarnsAndLeavesNoQuestsOrGivers) {
@@ -370,23 +370,50 @@ TEST_F(QuestsTest, AnUnreadableBookWarnsAndLeavesNoQuestsOrGivers) {
         EXPECT_TRUE(log.contains(c.warning, engine::LogLevel::Warning)) << c.file;
         EXPECT_TRUE(Quests::book().empty()) << c.file;
         EXPECT_TRUE(Quests::npcs().empty()) << c.file;
-        EXPECT_FALSE(Quests::accept("slime"));
+        EXPECT_FALSE(Quests::accept(inv, "slime"));
     }
     engine::LogCapture log;
     Quests::load_file(dir + "/good.json");
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(Quests::npcs().size(), 1u);
-    EXPECT_TRUE(Quests::can_take("a"));
+    EXPECT_TRUE(Quests::can_take(inv, "a"));
 }
 
 TEST_F(QuestsTest, ActiveIdsAndDoneCount) {
-    ASSERT_TRUE(Quests::accept("side"));
-    ASSERT_TRUE(Quests::accept("slime"));
+    ASSERT_TRUE(Quests::accept(inv, "side"));
+    ASSERT_TRUE(Quests::accept(inv, "slime"));
     inv.quests["gone_from_book"].s = "active";
     done("skill_tebas");  // added by the loader for owned skills; not in the book
     done("hand_in");
-    EXPECT_EQ(Quests::active_ids(), (std::vector<std::string>{"side", "slime"}));
-    EXPECT_EQ(Quests::done_count(), 2);
+    EXPECT_EQ(Quests::active_ids(inv), (std::vector<std::string>{"side", "slime"}));
+    EXPECT_EQ(Quests::done_count(inv), 2);
+}
+
+// The server plays every session's character through these same rules: two characters
+// side by side keep their own progress, rewards and chain.
+TEST_F(QuestsTest, TwoCharactersSideBySideKeepTheirOwnProgress) {
+    const engine::Json program_character = tavri::Inventory::instance().to_dict();
+    tavri::Inventory other;
+    other.vocation = "wizard";
+    ASSERT_TRUE(Quests::accept(inv, "slime"));
+    ASSERT_TRUE(Quests::accept(other, "slime"));
+    for (int i = 0; i < 5; ++i) Quests::on_kill(inv, "slime_hijau");
+    Quests::on_kill(other, "slime_hijau");
+    EXPECT_TRUE(Quests::is_ready(inv, "slime"));
+    EXPECT_FALSE(Quests::is_ready(other, "slime"));
+    EXPECT_EQ(Quests::progress(other, "slime").front().cur, 1);
+
+    EXPECT_NE(Quests::turn_in(inv, "slime"), "");
+    EXPECT_EQ(Quests::turn_in(other, "slime"), "");
+    EXPECT_EQ(inv.gold, 50);
+    EXPECT_EQ(other.gold, 0);
+    EXPECT_EQ(other.bag_count(1), 0);
+    EXPECT_TRUE(Quests::can_take(inv, "after_slime"));
+    EXPECT_FALSE(Quests::can_take(other, "after_slime"));
+    EXPECT_EQ(Quests::state(other, "slime"), "active");
+    EXPECT_TRUE(Quests::for_voc("wiz_only", other.vocation));
+    EXPECT_FALSE(Quests::for_voc("wiz_only", inv.vocation));
+    EXPECT_EQ(tavri::Inventory::instance().to_dict(), program_character) << "the program's own character is never touched";
 }
 
 }  // namespace

@@ -109,12 +109,12 @@ TEST_F(FirstQuest, ANewCharacterTakesItFindsItsMonstersAndHandsItInAlive) {
     // The first quest of the first giver a new character meets.
     const QuestGiver* first = nullptr;
     for (const QuestGiver& g : Quests::npcs())
-        if (Quests::npc_lock_reason(g.npc).empty() && !Quests::npc_current(g.npc).empty()) {
+        if (Quests::npc_lock_reason(Inventory::instance(), g.npc).empty() && !Quests::npc_current(Inventory::instance(), g.npc).empty()) {
             first = &g;
             break;
         }
     ASSERT_NE(first, nullptr);
-    const std::string id = Quests::npc_current(first->npc);
+    const std::string id = Quests::npc_current(Inventory::instance(), first->npc);
     ASSERT_EQ(id, "desa_slime");
     const Json objective = Quests::objectives(id).at(0);
     ASSERT_EQ(objective.value("type", ""), "kill");
@@ -123,7 +123,7 @@ TEST_F(FirstQuest, ANewCharacterTakesItFindsItsMonstersAndHandsItInAlive) {
 
     ASSERT_TRUE(visit(giver)) << "the giver's page never opened";
     page->accept(id);
-    ASSERT_EQ(Quests::state(id), "active");
+    ASSERT_EQ(Quests::state(Inventory::instance(), id), "active");
     quests->close();
 
     // Follow the guide and strike what it leads to, as often as the quest asks.
@@ -135,7 +135,7 @@ TEST_F(FirstQuest, ANewCharacterTakesItFindsItsMonstersAndHandsItInAlive) {
         const Json& p = Inventory::instance().quests[id].p;
         const int64_t now = p.is_array() && !p.empty() ? engine::to_int(p[0], 0) : 0;
         for (; counted < now; ++counted) kills.push_back(w->movement().tile_pos);
-        return Quests::is_ready(id) || died;
+        return Quests::is_ready(Inventory::instance(), id) || died;
     }, [&] {
         PlayerMovement& mv = w->movement();
         if (mv.moving || !mv.path.empty() || !w->input_free() || w->player_dead) return;
@@ -173,7 +173,7 @@ TEST_F(FirstQuest, ANewCharacterTakesItFindsItsMonstersAndHandsItInAlive) {
     EXPECT_EQ(guide->label(), "Temui " + first->npc.value("name", std::string("NPC")));
     ASSERT_TRUE(visit(giver)) << "the giver's page never opened for the hand-in";
     page->turn_in(id);
-    EXPECT_EQ(Quests::state(id), "done");
+    EXPECT_EQ(Quests::state(Inventory::instance(), id), "done");
     EXPECT_FALSE(died);
     EXPECT_GT(lowest_hp, 0);
     // The slimes themselves, or a rabbit of the same field struck back.

@@ -167,7 +167,7 @@ TEST_F(HudFrameMenuTest, TheWelcomeLetterComesAMomentAfterEntering) {
 }
 
 TEST_F(HudFrameMenuTest, AFlagRebuildsTheWorldInThatLanguage) {
-    tree.scenes().add("scenes/world", [] { return std::make_unique<World>(test::picture_map(ROWS)); });
+    tree.scenes().add("scenes/world", [] { return std::make_unique<World>(Inventory::instance(), test::picture_map(ROWS)); });
     World* w = enter(ROWS, "Bahasa");
     ASSERT_TRUE(w && w->built());
     hud(*w).inv.gold = 321;

@@ -283,8 +283,8 @@ TEST_F(LandscapeHudTest, TheQuestLogListsTheActiveQuestsAndMarksTheReadyOnes) {
     const std::string text = land().quest_box().text();
     EXPECT_NE(text.find("\n\u2022 Lima Slime"), std::string::npos) << text;
     EXPECT_NE(text.find("\n\u2022 q_tanpa_nama"), std::string::npos) << "a quest without a name shows its id";
-    Quests::on_kill("slime_hijau");
-    Quests::on_kill("slime_hijau");
+    Quests::on_kill(Inventory::instance(), "slime_hijau");
+    Quests::on_kill(Inventory::instance(), "slime_hijau");
     land().refresh();
     EXPECT_NE(land().quest_box().text().find("\n\u221a Lima Slime"), std::string::npos) << land().quest_box().text();
     inv().quests = {};

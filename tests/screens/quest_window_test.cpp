@@ -99,7 +99,7 @@ TEST_F(QuestWindowTest, AQuestThatCannotBeTakenSaysWhy) {
         inv().level = c.level;
         inv().quests = {};
         if (c.first_done) inv().quests["first"].s = "done";
-        EXPECT_EQ(QuestTexts::refusal("ranged"), c.line) << c.level;
+        EXPECT_EQ(QuestTexts::refusal(inv(), "ranged"), c.line) << c.level;
         if (!c.first_done) continue;  // the page shows "first" itself while it is not done
         win->show_npc("Kepala", giver("10,5"));
         EXPECT_TRUE(shows(c.line)) << c.level;
@@ -122,7 +122,7 @@ TEST_F(QuestWindowTest, AnOnlineRefusalLeavesTheQuestReadyAndTheButtonThere) {
     ASSERT_EQ(server.asked.size(), 1u);
     EXPECT_EQ(server.asked[0].first, "quest_done");
     EXPECT_EQ(server.asked[0].second, (Json{{"id", "first"}}));
-    EXPECT_TRUE(Quests::is_ready("first")) << "nothing is paid before the answer";
+    EXPECT_TRUE(Quests::is_ready(inv(), "first")) << "nothing is paid before the answer";
 
     // Whatever the server refuses with reaches the chat as written and changes nothing.
     for (const char* refusal : {"Hadiah quest ini sudah diambil.", "Belum masuk.", "Akun tidak ditemukan.",
@@ -133,8 +133,8 @@ TEST_F(QuestWindowTest, AnOnlineRefusalLeavesTheQuestReadyAndTheButtonThere) {
         server.waiting.back()({false, refusal, Json::object()});
         frame();
         EXPECT_EQ(said, std::vector<std::string>{engine::RichText::escape(refusal)});
-        EXPECT_EQ(Quests::state("first"), "active") << refusal;
-        EXPECT_TRUE(Quests::is_ready("first"));
+        EXPECT_EQ(Quests::state(inv(), "first"), "active") << refusal;
+        EXPECT_TRUE(Quests::is_ready(inv(), "first"));
         EXPECT_EQ(inv().gold, gold);
         EXPECT_EQ(inv().bag_count(WOOD), 3);
         press("Serahkan Quest");
@@ -143,7 +143,7 @@ TEST_F(QuestWindowTest, AnOnlineRefusalLeavesTheQuestReadyAndTheButtonThere) {
     // A yes pays the quest it was asked for, whatever page is shown by then.
     win->show_log();
     server.waiting.back()({true, "", Json::object()});
-    EXPECT_EQ(Quests::state("first"), "done");
+    EXPECT_EQ(Quests::state(inv(), "first"), "done");
     EXPECT_EQ(inv().gold, gold + 25);
     EXPECT_EQ(inv().bag_count(WOOD), 0);
     EXPECT_EQ(server.saves_at_once, 1) << "the save with the reward goes at once";
@@ -160,7 +160,7 @@ TEST_F(QuestWindowTest, AnAnswerAfterTheWindowWasFreedDoesNothing) {
     hud->layer().remove_child(win);  // freed here
     win = nullptr;
     server.waiting[0]({true, "", Json::object()});
-    EXPECT_EQ(Quests::state("first"), "active");
+    EXPECT_EQ(Quests::state(inv(), "first"), "active");
 }
 
 TEST_F(QuestWindowTest, OfflineAHandInPaysAtOnceAndAQuestNoLongerReadySaysNothing) {
@@ -179,7 +179,7 @@ TEST_F(QuestWindowTest, OfflineAHandInPaysAtOnceAndAQuestNoLongerReadySaysNothin
     inv().add_item(WOOD, 1);
     win->refresh();
     press("Serahkan Quest");
-    EXPECT_EQ(Quests::state("first"), "done");
+    EXPECT_EQ(Quests::state(inv(), "first"), "done");
     ASSERT_EQ(said.size(), 1u);
     EXPECT_TRUE(said[0].starts_with("Quest selesai: Pertama"));
     EXPECT_TRUE(server.asked.empty());
@@ -188,7 +188,7 @@ TEST_F(QuestWindowTest, OfflineAHandInPaysAtOnceAndAQuestNoLongerReadySaysNothin
 TEST_F(QuestWindowTest, AGiversPageFollowsItsChain) {
     // Locked behind the first giver: only the reason, said in the chat with the name as written.
     win->show_npc("Pemburu [b]", giver("12,5"));
-    const std::string why = Quests::npc_lock_reason(giver("12,5"));
+    const std::string why = Quests::npc_lock_reason(inv(), giver("12,5"));
     ASSERT_FALSE(why.empty());
     EXPECT_EQ(win->texts(), std::vector<std::string>{why});
     ASSERT_EQ(said.size(), 1u);
@@ -201,14 +201,14 @@ TEST_F(QuestWindowTest, AGiversPageFollowsItsChain) {
     EXPECT_TRUE(shows("- Bawa " + Items::instance().item_name(WOOD) + " x3"));
     EXPECT_TRUE(shows("Hadiah: 10 XP, 25 emas"));
     press("Terima Quest");
-    EXPECT_EQ(Quests::state("first"), "active");
+    EXPECT_EQ(Quests::state(inv(), "first"), "active");
     EXPECT_TRUE(shows("Quest sedang berjalan. Ikuti jalur bantuan (titik kuning) ke tujuan quest."));
 
     for (const char* id : {"first", "ranged", "third"}) inv().quests[id].s = "done";
     win->refresh();
     EXPECT_EQ(win->texts(), std::vector<std::string>{"Semua quest dari Kepala sudah selesai. Terima kasih!"});
     EXPECT_EQ(win->footer().text(), "Quest selesai: 3");
-    EXPECT_EQ(QuestTexts::reward("bare"), "Hadiah: ");
+    EXPECT_EQ(QuestTexts::reward(inv(), "bare"), "Hadiah: ");
 }
 
 TEST_F(QuestWindowTest, TheLogPausesQuestsAndSteersTheGuide) {
@@ -233,12 +233,12 @@ TEST_F(QuestWindowTest, TheLogPausesQuestsAndSteersTheGuide) {
     EXPECT_TRUE(guide->enabled());
 
     press("Hentikan Quest");  // the first card's
-    EXPECT_TRUE(Quests::paused("first"));
+    EXPECT_TRUE(Quests::paused(inv(), "first"));
     EXPECT_TRUE(shows("DIHENTIKAN - progres disimpan, bunuh/buat tidak dihitung sampai dilanjutkan."));
     const auto t = win->texts();
     EXPECT_EQ(std::count(t.begin(), t.end(), "Arahkan ke Sini"), 1) << "only the running quest can be steered";
     press("Lanjutkan Quest");
-    EXPECT_FALSE(Quests::paused("first"));
+    EXPECT_FALSE(Quests::paused(inv(), "first"));
 
     win->guide = nullptr;
     win->refresh();

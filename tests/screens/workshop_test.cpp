@@ -61,7 +61,7 @@ protected:
         for (const auto& r : rules.rows()) ids.push_back(engine::json_int(r.recipe, "out", 0));
         return ids;
     }
-    WorkshopRules rules;
+    WorkshopRules rules{inv()};
 };
 
 TEST_F(WorkshopRulesTest, FortyRecipesShowNoFilterRowAndFortyOneDo) {

@@ -365,7 +365,7 @@ class KillQuestTest : public test::MonsterTest {};
 
 TEST_F(KillQuestTest, AKillCountingForAQuestAddsItsLineAndRefreshesTheQuestWindows) {
     open({"S......."});
-    ASSERT_TRUE(Quests::accept("desa_slime"));
+    ASSERT_TRUE(Quests::accept(Inventory::instance(), "desa_slime"));
     KillReward::Hooks h;
     int refreshed = 0;
     h.quests_changed = [&] { ++refreshed; };

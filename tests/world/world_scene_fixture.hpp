@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/inventory.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/core/scene_registry.hpp"
@@ -31,7 +32,7 @@ protected:
     }
     World* enter_map(engine::Json map, const std::string& name = "Pemain") {
         tree.root().set_meta("current_char", engine::Json{{"name", name}, {"level", 1}});
-        tree.change_scene_to(std::make_unique<World>(std::move(map)));
+        tree.change_scene_to(std::make_unique<World>(Inventory::instance(), std::move(map)));
         frame(0);
         return dynamic_cast<World*>(tree.current_scene());
     }

@@ -47,7 +47,7 @@ class WorldStatsTest : public test::WorldSceneTest {
 protected:
     void SetUp() override {
         WorldSceneTest::SetUp();
-        tree.scenes().add("scenes/world", [] { return std::make_unique<World>(test::picture_map(ROWS)); });
+        tree.scenes().add("scenes/world", [] { return std::make_unique<World>(Inventory::instance(), test::picture_map(ROWS)); });
     }
     void TearDown() override {
         Lang::instance().set_language("id", false);
@@ -303,10 +303,10 @@ TEST_F(QuestNoticeTest, AQuestFinishedWhilePlayingIsAnnouncedOnce) {
     ASSERT_TRUE(w && w->built());
     Inventory& inv = Inventory::instance();
     inv.bag.fill(std::nullopt);
-    ASSERT_TRUE(Quests::accept("desa_kayu"));
+    ASSERT_TRUE(Quests::accept(Inventory::instance(), "desa_kayu"));
     frame(0.6);
     inv.add_item(400, 10, true);
-    ASSERT_TRUE(Quests::is_ready("desa_kayu"));
+    ASSERT_TRUE(Quests::is_ready(Inventory::instance(), "desa_kayu"));
     const size_t lines = w->chat_lines().size();
     int floats = 0;
     for (int i = 0; i < 10; ++i) {
@@ -325,13 +325,13 @@ TEST(QuestReadyWatch, WhatIsCompleteAtTheFirstCheckIsNotAnnounced) {
     Inventory& inv = Inventory::instance();
     inv.load_from_dict(Json{{"name", ""}, {"level", 1}});
     inv.bag.fill(std::nullopt);
-    ASSERT_TRUE(Quests::accept("desa_kayu"));
-    ASSERT_TRUE(Quests::accept("desa_slime"));
+    ASSERT_TRUE(Quests::accept(Inventory::instance(), "desa_kayu"));
+    ASSERT_TRUE(Quests::accept(Inventory::instance(), "desa_slime"));
     inv.add_item(400, 10, true);
-    QuestReadyWatch watch;
+    QuestReadyWatch watch(inv);
     EXPECT_TRUE(watch.tick(0).empty()) << "ready before the first check";
     EXPECT_TRUE(watch.tick(0.3).empty()) << "between checks";
-    for (int i = 0; i < 5; ++i) Quests::on_kill("slime_hijau");
+    for (int i = 0; i < 5; ++i) Quests::on_kill(Inventory::instance(), "slime_hijau");
     EXPECT_TRUE(watch.tick(0.1).empty()) << "0.4 s: not yet checked again";
     EXPECT_EQ(watch.tick(0.1), std::vector<std::string>{"desa_slime"});
     EXPECT_TRUE(watch.tick(0.5).empty()) << "announced once";

@@ -101,7 +101,7 @@ CharInfoPages::Monsters CharInfoPages::monsters(const Inventory& inv) {
 
 CharInfoPages::Gather CharInfoPages::gathering(const Inventory& inv, const std::string& kind) {
     Gather g;
-    const int64_t lv = Gathering::level(kind), max = Gathering::max_level(), steps = Gathering::steps();
+    const int64_t lv = Gathering::level(inv, kind), max = Gathering::max_level(), steps = Gathering::steps();
     const int64_t tier = Gathering::tier_of_level(lv);
     g.head = engine::format("%s   %s", {Gathering::kind_label(kind), Gathering::rank_text(lv)});
     const bool top = lv >= max;
@@ -109,11 +109,11 @@ CharInfoPages::Gather CharInfoPages::gathering(const Inventory& inv, const std::
     g.percent = top ? 100.0
                     : std::clamp(100.0 *
                                      (static_cast<double>(Gathering::step_of_level(lv) - 1) +
-                                      static_cast<double>(Gathering::xp(kind)) / static_cast<double>(need)) /
+                                      static_cast<double>(Gathering::xp(inv, kind)) / static_cast<double>(need)) /
                                      static_cast<double>(steps),
                                  0.0, 100.0);
     const std::string first = top ? "Tingkat maksimum (T8 penuh)"
-                                  : engine::format("XP tahap ini %d / %d", {Gathering::xp(kind), Gathering::xp_next(lv)});
+                                  : engine::format("XP tahap ini %d / %d", {Gathering::xp(inv, kind), Gathering::xp_next(lv)});
     const std::string next = top || tier >= Gathering::TIERS
                                  ? ""
                                  : engine::format("T%d terbuka setelah %d/%d", {tier + 1, steps, steps});
@@ -151,14 +151,14 @@ CharInfoPages::Crafter CharInfoPages::crafter(const Inventory& inv) {
         const std::string id = engine::json_str(st, "id", "");
         if (id.empty() || shown.count(id) || (st.contains("service") && st["service"] == true)) continue;
         shown.insert(id);
-        const int64_t lv = Crafting::level(id);
+        const int64_t lv = Crafting::level(inv, id);
         int64_t tier = 0;
         for (int64_t t = 1; t <= 8; ++t)
             if (Crafting::unlock_level(t, id) <= lv) tier = t;
         c.lines.push_back({engine::format("%s   Lv %d", {Crafting::skill_label(id), lv}), GOLD, 13});
         const std::string xp = lv >= Crafting::max_level()
                                    ? "Level maksimum"
-                                   : engine::format("XP %d / %d", {Crafting::xp(id), Crafting::xp_next(lv)});
+                                   : engine::format("XP %d / %d", {Crafting::xp(inv, id), Crafting::xp_next(lv)});
         c.lines.push_back({engine::format("%s   |   Bisa membuat sampai T%d   |   Dibuat: %d",
                                           {xp, tier, count_of(inv.stats.craft_st, id)}),
                            UI::PARCHMENT, 11});

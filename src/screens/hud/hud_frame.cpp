@@ -41,7 +41,7 @@ HudFrame::HudFrame(World& w, Inventory& i) : world(w), inv(i) {}
 HudFrame::~HudFrame() = default;
 
 void HudFrame::install() {
-    WorldHud::install([](World& w) { return std::make_unique<HudFrame>(w, Inventory::instance()); });
+    WorldHud::install([](World& w) { return std::make_unique<HudFrame>(w, w.inv()); });
 }
 
 HudFrame* HudFrame::of(World& w) { return dynamic_cast<HudFrame*>(w.hud()); }

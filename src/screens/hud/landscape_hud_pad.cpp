@@ -74,7 +74,7 @@ void LandscapeHud::frame_pad_and_quest_log(double dt) {
 }
 
 void LandscapeHud::refresh_quest_log() {
-    if (quest_box_) quest_box_->set_text(QuestLogBox::text(QuestLogBox::active()));
+    if (quest_box_) quest_box_->set_text(QuestLogBox::text(QuestLogBox::active(inv_)));
 }
 
 }  // namespace tavri

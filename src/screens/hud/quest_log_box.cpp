@@ -18,11 +18,11 @@ std::string QuestLogBox::text(const std::vector<Entry>& quests) {
     return out;
 }
 
-std::vector<QuestLogBox::Entry> QuestLogBox::active() {
+std::vector<QuestLogBox::Entry> QuestLogBox::active(const Inventory& inv) {
     std::vector<Entry> out;
-    for (const std::string& id : Quests::active_ids()) {
+    for (const std::string& id : Quests::active_ids(inv)) {
         const std::string name = engine::json_str(Quests::quest(id), "name", "");
-        out.push_back({name.empty() ? id : name, Quests::is_ready(id)});
+        out.push_back({name.empty() ? id : name, Quests::is_ready(inv, id)});
     }
     return out;
 }

@@ -9,6 +9,8 @@
 
 namespace tavri {
 
+class Inventory;
+
 class QuestLogBox {
 public:
     static constexpr double SPEED = 4.5;
@@ -22,7 +24,7 @@ public:
     };
     static std::string text(const std::vector<Entry>& quests);
     // The active quests of the character, in their order.
-    static std::vector<Entry> active();
+    static std::vector<Entry> active(const Inventory& inv);
 
     // Shared by every display for the program's run; false at start.
     static bool open();

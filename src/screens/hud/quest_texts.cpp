@@ -14,14 +14,14 @@ std::string QuestTexts::name(std::string_view id) {
     return n.empty() ? std::string(id) : n;
 }
 
-std::string QuestTexts::reward(std::string_view id) {
+std::string QuestTexts::reward(const Inventory& inv, std::string_view id) {
     const engine::Json& r = engine::json_object(Quests::quest(id), "reward");
     std::vector<std::string> parts;
     if (const int64_t xp = engine::json_int(r, "xp", 0); xp > 0) parts.push_back(engine::format("%d XP", {xp}));
     if (const int64_t gold = engine::json_int(r, "gold", 0); gold > 0) parts.push_back(engine::format("%d emas", {gold}));
     if (const std::string skill = engine::json_str(r, "skill", ""); !skill.empty())
         parts.push_back(engine::format("Skill %s (Rank 1)", {engine::json_str(VocationData::skill(skill), "name", skill)}));
-    for (const auto& [item, count] : Quests::reward_items(id))
+    for (const auto& [item, count] : Quests::reward_items(id, inv.vocation))
         parts.push_back(engine::format("%s x%d", {Items::instance().item_name(item), count}));
     std::string out = "Hadiah: ";
     for (size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
@@ -44,9 +44,9 @@ std::string QuestTexts::progress(const ObjectiveProgress& p) {
     return engine::format("%s  %d/%d", {p.text, p.cur, p.need});
 }
 
-std::string QuestTexts::refusal(std::string_view id) {
+std::string QuestTexts::refusal(const Inventory& inv, std::string_view id) {
     const engine::Json& q = Quests::quest(id);
-    const int64_t lv = Inventory::instance().level;
+    const int64_t lv = inv.level;
     const int64_t min = engine::json_int(q, "level", 1);
     if (engine::json_has(q, "max_level") && lv > engine::json_int(q, "max_level", lv))
         return engine::format("Quest ini hanya untuk level %d-%d.", {min, engine::json_int(q, "max_level", lv)});

@@ -64,7 +64,7 @@ void QuestWindow::show_npc(const std::string& npc_name, const engine::Json& npc)
     list_->set_scroll(0);
     refresh();
     // The chat reads markup; a giver's name is shown as written.
-    if (const std::string why = Quests::npc_lock_reason(npc_); !why.empty())
+    if (const std::string why = Quests::npc_lock_reason(inv_, npc_); !why.empty())
         inv_.message.emit(engine::RichText::escape(npc_name_ + ": " + why));
 }
 
@@ -83,7 +83,7 @@ void QuestWindow::refresh() {
         c->fill_h = false;
         c->custom_minimum_size.x = std::max(c->custom_minimum_size.x, ENTRY_W);
     }
-    footer_->set_text(engine::format("Quest selesai: %d", {Quests::done_count()}));
+    footer_->set_text(engine::format("Quest selesai: %d", {Quests::done_count(inv_)}));
     list_->set_scroll(scroll);
 }
 
@@ -106,7 +106,7 @@ engine::Control& QuestWindow::card(const std::string& id) {
 }
 
 void QuestWindow::progress_lines(engine::Control& into, const std::string& id) {
-    for (const auto& p : Quests::progress(id)) line(into, QuestTexts::progress(p), 12, p.cur >= p.need ? GREEN : TEXT);
+    for (const auto& p : Quests::progress(inv_, id)) line(into, QuestTexts::progress(p), 12, p.cur >= p.need ? GREEN : TEXT);
 }
 
 engine::Control& QuestWindow::row(engine::Control& into) {
@@ -139,7 +139,7 @@ void QuestWindow::build_log() {
         }
         b.pressed.connect(*this, [this] { toggle_guide(); });
     }
-    const std::vector<std::string> ids = Quests::active_ids();
+    const std::vector<std::string> ids = Quests::active_ids(inv_);
     if (ids.empty())
         line(*box_, "Belum ada quest yang berjalan. Bicaralah dengan NPC yang memiliki ikon di atas kepalanya.");
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -153,12 +153,12 @@ void QuestWindow::build_log() {
         engine::Control& c = card(id);
         line(c, engine::json_str(Quests::quest(id), "desc", ""), 12);
         progress_lines(c, id);
-        const bool paused = Quests::paused(id);
+        const bool paused = Quests::paused(inv_, id);
         if (paused)
             line(c, "DIHENTIKAN - progres disimpan, bunuh/buat tidak dihitung sampai dilanjutkan.", 12, RED);
-        else if (Quests::is_ready(id))
+        else if (Quests::is_ready(inv_, id))
             line(c, "Siap diserahkan - temui pemberi quest.", 12, GREEN);
-        line(c, QuestTexts::reward(id), 12, REWARD);
+        line(c, QuestTexts::reward(inv_, id), 12, REWARD);
         engine::Control& buttons = row(c);
         add_button(buttons, paused ? "Lanjutkan Quest" : "Hentikan Quest", ROW_BUTTON)
             .pressed.connect(*this, [this, id, paused] { set_paused(id, !paused); });
@@ -172,11 +172,11 @@ void QuestWindow::build_log() {
 }
 
 void QuestWindow::build_npc() {
-    if (const std::string why = Quests::npc_lock_reason(npc_); !why.empty()) {
+    if (const std::string why = Quests::npc_lock_reason(inv_, npc_); !why.empty()) {
         line(*box_, why, 14, LOCKED);
         return;
     }
-    const std::string id = Quests::npc_current(npc_);
+    const std::string id = Quests::npc_current(inv_, npc_);
     if (id.empty()) {
         line(*box_, engine::format("Semua quest dari %s sudah selesai. Terima kasih!", {npc_name_}));
         return;
@@ -188,34 +188,34 @@ void QuestWindow::build_npc() {
         if (list[i].is_string() && list[i].get<std::string>() == id) place = static_cast<int64_t>(i) + 1;
     line(c, engine::format("Quest %d dari %d", {place, static_cast<int64_t>(list.size())}), 11, GREY);
     const engine::Json& q = Quests::quest(id);
-    const std::string state = Quests::state(id);
-    if (state == "active" && Quests::is_ready(id)) {
+    const std::string state = Quests::state(inv_, id);
+    if (state == "active" && Quests::is_ready(inv_, id)) {
         line(c, engine::json_str(q, "done_text", ""), 12, DONE_TEXT);
         progress_lines(c, id);
-        line(c, QuestTexts::reward(id), 12, REWARD);
+        line(c, QuestTexts::reward(inv_, id), 12, REWARD);
         add_button(row(c), "Serahkan Quest", MAIN_BUTTON, 13).pressed.connect(*this, [this, id] { turn_in(id); });
     } else if (state == "active") {
         line(c, engine::json_str(q, "desc", ""), 12);
         progress_lines(c, id);
         line(c, "Quest sedang berjalan. Ikuti jalur bantuan (titik kuning) ke tujuan quest.", 11, GREY);
-    } else if (Quests::can_take(id)) {
+    } else if (Quests::can_take(inv_, id)) {
         line(c, engine::json_str(q, "desc", ""), 12);
         for (const auto& o : Quests::objectives(id)) line(c, "- " + QuestTexts::objective(o), 12, OFFER);
-        line(c, QuestTexts::reward(id), 12, REWARD);
+        line(c, QuestTexts::reward(inv_, id), 12, REWARD);
         add_button(row(c), "Terima Quest", MAIN_BUTTON, 13).pressed.connect(*this, [this, id] { accept(id); });
     } else {
-        line(c, QuestTexts::refusal(id), 12, REFUSED);
+        line(c, QuestTexts::refusal(inv_, id), 12, REFUSED);
     }
 }
 
 void QuestWindow::accept(const std::string& id) {
-    if (!Quests::accept(id)) return;
+    if (!Quests::accept(inv_, id)) return;
     changed.emit();
     refresh();
 }
 
 void QuestWindow::set_paused(const std::string& id, bool on) {
-    Quests::set_paused(id, on);
+    Quests::set_paused(inv_, id, on);
     changed.emit();
     refresh();
 }
@@ -250,7 +250,7 @@ void QuestWindow::turn_in(const std::string& id) {
 }
 
 void QuestWindow::local_turn_in(const std::string& id) {
-    const std::string said = Quests::turn_in(id);
+    const std::string said = Quests::turn_in(inv_, id);
     if (!said.empty()) {
         Sound::instance().play_sfx(SOUND_HANDED_IN);
         inv_.message.emit(said);

@@ -77,7 +77,7 @@ void NpcDialogWindow::go(const std::string& key) {
 }
 
 std::string NpcDialogWindow::filled(const std::string& text) const {
-    return NpcTalk::fill(text, {inv_.char_name, engine::json_str(npc_, "name", ""), kind_});
+    return NpcTalk::fill(inv_, text, {inv_.char_name, engine::json_str(npc_, "name", ""), kind_});
 }
 
 engine::Label& NpcDialogWindow::add_line(const std::string& text, engine::Color color) {

@@ -44,10 +44,10 @@ std::string NpcTalk::text(const engine::Json& node, engine::Rng& rng) {
     return texts[static_cast<size_t>(rng.randi_range(0, static_cast<int64_t>(texts.size()) - 1))];
 }
 
-std::string NpcTalk::fill(std::string text, const Fill& f) {
+std::string NpcTalk::fill(const Inventory& inv, std::string text, const Fill& f) {
     replace_all(text, "{nama}", f.player.empty() ? "petualang" : f.player);
     replace_all(text, "{npc}", f.npc.empty() ? "NPC" : f.npc);
-    replace_all(text, "{lv}", std::to_string(std::max<int64_t>(1, Crafting::level(f.kind))));
+    replace_all(text, "{lv}", std::to_string(std::max<int64_t>(1, Crafting::level(inv, f.kind))));
     replace_all(text, "{skill}", Crafting::skill_label(f.kind));
     return text;
 }

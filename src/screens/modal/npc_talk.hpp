@@ -12,6 +12,8 @@
 
 namespace tavri {
 
+class Inventory;
+
 class NpcTalk {
 public:
     static constexpr double CPS = 55;
@@ -33,7 +35,7 @@ public:
     // The node's text, one drawn at random from a list; "..." when it has none.
     static std::string text(const engine::Json& node, engine::Rng& rng);
     // "{nama}", "{npc}", "{lv}", "{skill}", replaced in that order wherever they stand.
-    static std::string fill(std::string text, const Fill& f);
+    static std::string fill(const Inventory& inv, std::string text, const Fill& f);
     // Seconds a line of this many characters takes to type out.
     static double typing_time(size_t characters);
     // Seconds given to read a spoken line before the talk hands over or closes.

@@ -69,7 +69,7 @@ void WorkshopRules::set_filter(Field f, int index) {
     list();
 }
 
-bool WorkshopRules::tier_locked(int t) const { return Crafting::level(kind_) < Crafting::unlock_level(t, kind_); }
+bool WorkshopRules::tier_locked(int t) const { return Crafting::level(inv_, kind_) < Crafting::unlock_level(t, kind_); }
 
 bool WorkshopRules::tier_has_recipes(int t) const {
     return std::any_of(all_.begin(), all_.end(), [t](const engine::Json& r) { return engine::json_int(r, "tier", 1) == t; });
@@ -111,7 +111,7 @@ void WorkshopRules::list() {
     const engine::Json chosen = sel_ >= 0 && static_cast<size_t>(sel_) < rows_.size() ? rows_[static_cast<size_t>(sel_)].recipe
                                                                                       : engine::Json();
     rows_.clear();
-    const int64_t lv = Crafting::level(kind_);
+    const int64_t lv = Crafting::level(inv_, kind_);
     for (auto& r : tier_recipes(tier_, true)) {
         Row row;
         const int64_t id = product(r);
@@ -119,7 +119,7 @@ void WorkshopRules::list() {
         row.name = Items::instance().item_name(id) + (n > 1 ? engine::format(" x%d", {n}) : "");
         row.stats = stat_text(id);
         const int64_t unlock = Crafting::recipe_unlock(r);
-        const int64_t times = Crafting::max_times(r);
+        const int64_t times = Crafting::max_times(inv_, r);
         if (lv < unlock) {
             row.right = engine::format("Terbuka Lv %d", {unlock});
             row.status = Status::locked;
@@ -145,18 +145,18 @@ void WorkshopRules::select(int index) {
 }
 
 std::string WorkshopRules::skill_line() const {
-    const int64_t lv = Crafting::level(kind_);
+    const int64_t lv = Crafting::level(inv_, kind_);
     const std::string progress = lv >= Crafting::max_level()
                                      ? "MAKS"
-                                     : engine::format("XP %d/%d", {Crafting::xp(kind_), Crafting::xp_next(lv)});
+                                     : engine::format("XP %d/%d", {Crafting::xp(inv_, kind_), Crafting::xp_next(lv)});
     return engine::format("%s Lv %d   %s", {Crafting::skill_label(kind_), lv, progress});
 }
 
 double WorkshopRules::skill_percent() const {
-    const int64_t lv = Crafting::level(kind_);
+    const int64_t lv = Crafting::level(inv_, kind_);
     if (lv >= Crafting::max_level()) return 100;
     const double next = static_cast<double>(std::max<int64_t>(1, Crafting::xp_next(lv)));
-    return std::clamp(static_cast<double>(Crafting::xp(kind_)) / next * 100, 0.0, 100.0);
+    return std::clamp(static_cast<double>(Crafting::xp(inv_, kind_)) / next * 100, 0.0, 100.0);
 }
 
 std::vector<WorkshopRules::Chip> WorkshopRules::chips() const {
@@ -165,7 +165,7 @@ std::vector<WorkshopRules::Chip> WorkshopRules::chips() const {
     for (const auto& ing : engine::json_array(rows_[static_cast<size_t>(sel_)].recipe, "in")) {
         Chip c;
         c.icon_id = Crafting::ing_icon_id(ing);
-        const int64_t have = Crafting::have(ing), need = engine::json_int(ing, "n", 1);
+        const int64_t have = Crafting::have(inv_, ing), need = engine::json_int(ing, "n", 1);
         c.count = engine::format("%d/%d", {have, need});
         c.enough = have >= need;
         if (engine::json_has(ing, "res")) c.tier = engine::format("T%d", {engine::json_int(ing, "tier", 0)});
@@ -179,14 +179,14 @@ std::string WorkshopRules::info_text() const {
     if (!message_.empty()) return message_;
     if (sel_ < 0) return HINT;
     const engine::Json& r = rows_[static_cast<size_t>(sel_)].recipe;
-    const std::string block = Crafting::block_reason(r);
+    const std::string block = Crafting::block_reason(inv_, r);
     return (block.empty() ? "" : block + "  ") + engine::format("XP +%d per buat.", {Crafting::recipe_xp(r)});
 }
 
 std::vector<int> WorkshopRules::make(int64_t amount) {
     if (sel_ < 0) return {};
     const engine::Json recipe = rows_[static_cast<size_t>(sel_)].recipe;
-    const CraftResult res = Crafting::craft(recipe, amount <= 0 ? MAKE_MAX : amount);
+    const CraftResult res = Crafting::craft(inv_, recipe, amount <= 0 ? MAKE_MAX : amount);
     message_ = res.msg;
     std::vector<int> sounds;
     if (res.made > 0) {

@@ -13,6 +13,8 @@
 
 namespace tavri {
 
+class Inventory;
+
 class WorkshopRules {
 public:
     static constexpr size_t FILTER_MIN = 40;  // a station with more recipes gets the filter row
@@ -20,6 +22,8 @@ public:
     static constexpr int64_t MAKE_MAX = 999999;
     static constexpr int SOUND_MADE = 13, SOUND_LEVEL = 11, SOUND_FAILED = ModalFrame::SOUND_FAILED;
     static constexpr const char* HINT = "Pilih resep. Bahan diambil dari ransel.";
+
+    explicit WorkshopRules(Inventory& inv) : inv_(inv) {}
 
     enum class Field { cat, voc, ench };
     enum class Status { locked, can, short_of };
@@ -80,6 +84,7 @@ public:
     static std::string stat_text(int64_t id);
 
 private:
+    Inventory& inv_;
     engine::Json station_ = engine::Json::object();
     std::string kind_ = "smith";
     std::string title_ = "Kerajinan";

@@ -35,7 +35,8 @@ engine::Label* add_label(engine::Control& parent, const std::string& text, int s
 
 }  // namespace
 
-WorkshopWindow::WorkshopWindow(engine::WindowStack& stack, Inventory& inv) : ModalFrame(stack, SIZE), inv_(inv) {
+WorkshopWindow::WorkshopWindow(engine::WindowStack& stack, Inventory& inv)
+    : ModalFrame(stack, SIZE), inv_(inv), rules_(inv) {
     name = "WorkshopWindow";
     build_content();
 }

@@ -42,7 +42,7 @@ bool CombatShots::render(std::string_view screen, engine::Canvas& canvas) {
     mv.place(at);
     w->cam().target = mv.foot_position() + engine::Vec2{32, -32};
     w->cam().reset_smoothing();
-    Inventory::instance().hp = Inventory::instance().hp_max();
+    w->inv().hp = w->inv().hp_max();
 
     if (screen == "world-fight") {
         const engine::Json& def = Items::instance().get_monster("slime_hijau");
@@ -55,7 +55,7 @@ bool CombatShots::render(std::string_view screen, engine::Canvas& canvas) {
         w->combat().combat_tick();
         shots::run_frames(shell, 0.3);
     } else if (screen == "world-dead") {
-        Inventory::instance().hp = 1;
+        w->inv().hp = 1;
         w->damage().damage_player(1000, nullptr);
         shots::run_frames(shell, 2.0);
     } else {

@@ -59,7 +59,7 @@ bool DungeonShots::render(std::string_view screen, engine::Canvas& canvas) {
         if (screen == "world-dungeon-stairs" && f.has_down()) at = {f.down_cell.x, f.down_cell.y + 2};
         if (screen == "world-dungeon-portal") {
             if (f.portal_cells.empty()) return false;
-            Inventory::instance().level = 12;
+            w->inv().level = 12;
             at = f.portal_cells.front();
         }
     }

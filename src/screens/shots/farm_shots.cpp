@@ -31,7 +31,7 @@ bool FarmShots::render(std::string_view screen, engine::Canvas& canvas) {
     if (!set || !set->farm_and_land) return false;
     Farming& farm = set->farm_and_land->farm();
     RentLand& rent = set->farm_and_land->rent();
-    Inventory& inv = Inventory::instance();
+    Inventory& inv = w->inv();
     inv.add_item(720, 1, true);
     for (int64_t seed = 700; seed <= 703; ++seed) inv.add_item(seed, 5, true);
     inv.farm_xp = 300;

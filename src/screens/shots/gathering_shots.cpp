@@ -43,7 +43,7 @@ bool GatheringShots::render(std::string_view screen, engine::Canvas& canvas) {
         }
     }
     if (WorldGeometry::is_none(tree)) return false;
-    Inventory::instance().add_item(760, 1, true);
+    w->inv().add_item(760, 1, true);
     PlayerMovement& mv = w->movement();
     mv.place({tree.x, tree.y + 1});
     w->cam().target = mv.foot_position() + engine::Vec2{32, -96};

@@ -37,7 +37,7 @@ bool MonsterShots::render(std::string_view screen, engine::Canvas& canvas) {
     w->movement().place(at);
     w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
     w->cam().reset_smoothing();
-    Inventory::instance().hp = Inventory::instance().hp_max();
+    w->inv().hp = w->inv().hp_max();
 
     const char* kinds[] = {"slime_hijau", "kelelawar_gua", "serigala_abu", "goblin", "ani_1_1"};
     const engine::Cell offsets[] = {{3, -2}, {5, 1}, {2, 3}, {6, -1}, {4, 3}};

@@ -30,7 +30,7 @@ bool PvpShots::render(std::string_view screen, engine::Canvas& canvas) {
     ActivitySet* set = ActivitySet::of(*w);
     if (!set || !set->pvp || WorldGeometry::is_none(set->pvp->arena_gate())) return false;
     Pvp& pvp = *set->pvp;
-    Inventory::instance().pvp = false;
+    w->inv().pvp = false;
     // The picture shows the zone tint and the town border, which the packaged settings
     // leave off: the same zones with both switched on.
     engine::Json cfg = pvp.cfg();
@@ -54,8 +54,8 @@ bool PvpShots::render(std::string_view screen, engine::Canvas& canvas) {
     w->cam().target = mv.foot_position() + engine::Vec2{32, -32};
     w->cam().reset_smoothing();
     if (screen == "world-arena") {
-        Inventory::instance().pvp = true;
-        Inventory::instance().pvp_since = engine::unix_time() - 300;
+        w->inv().pvp = true;
+        w->inv().pvp_since = engine::unix_time() - 300;
     } else {
         mv.try_step({1, 0});
     }

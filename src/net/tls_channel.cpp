@@ -1,5 +1,6 @@
 #include "net/tls_channel.hpp"
 
+#include <openssl/buffer.h>
 #include <openssl/err.h>
 
 namespace tavri {
@@ -104,6 +105,7 @@ std::string TlsChannel::take_outgoing() {
     out.resize(pending);
     const int n = BIO_read(out_, out.data(), static_cast<int>(pending));
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    shed_drained_output();
     return out;
 }
 
@@ -112,7 +114,19 @@ size_t TlsChannel::outgoing_size() const { return out_ ? BIO_ctrl_pending(out_) 
 size_t TlsChannel::read_outgoing(char* to, size_t n) {
     if (!out_ || n == 0) return 0;
     const int got = BIO_read(out_, to, static_cast<int>(n));
+    shed_drained_output();
     return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
+void TlsChannel::shed_drained_output() {
+    if (BIO_ctrl_pending(out_) != 0) return;
+    BUF_MEM* mem = nullptr;
+    if (BIO_get_mem_ptr(out_, &mem) != 1 || !mem || mem->max <= KEEP_OUTPUT_BYTES) return;
+    // A memory BIO never gives back what it grew to: the session takes a fresh one.
+    BIO* fresh = BIO_new(BIO_s_mem());
+    if (!fresh) return;
+    SSL_set0_wbio(ssl_.get(), fresh);  // frees the old one
+    out_ = fresh;
 }
 
 std::string TlsChannel::take_plain() {

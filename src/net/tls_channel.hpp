@@ -39,8 +39,13 @@ public:
 
     DatagramSeal* seal() { return seal_.get(); }
 
+    // Output buffer a session keeps once all it held was read: a tick's records fit in it,
+    // while a burst (a newcomer's roster and map) is given back.
+    static constexpr size_t KEEP_OUTPUT_BYTES = 16 * 1024;
+
 private:
     void advance();
+    void shed_drained_output();
     SslPtr ssl_;
     BIO* in_ = nullptr;
     BIO* out_ = nullptr;

@@ -309,8 +309,10 @@ void ServerCore::on_left(int peer) {
             s->disk_dirty = true;
         }
     }
-    // A save the disk refused now goes to the writer, which keeps trying: the session is gone.
-    if (!flush_save(*s)) flush_save_soon(*s);
+    // To the writer, which keeps trying a failed write: a thousand leaving at once would
+    // otherwise hold the frame for a thousand synced writes. Until it is on disk the record
+    // is read from the writer, and any later write of the file waits for it.
+    flush_save_soon(*s);
     trades.cancel_for(peer, fmt("Trade dibatalkan: %s keluar dari game.", {s->char_name}));
     if (!s->char_name.empty()) {
         std::string key = engine::ascii_lower(s->char_name);

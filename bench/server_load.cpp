@@ -11,12 +11,18 @@
 // the world's own frame (monsters, server combat) is timed apart, and the monster steps,
 // hits, hurts, kills and rewards the bots saw are printed (a run that saw none says so and
 // the program exits with 1).
-//   server_load [--sizes 50,250,1000] [--seconds S] [--fight] [--monsters M]
+// After each size build/bench/plain_sender sends the same bytes to as many peers through bare
+// ENet, and the server's tick is set beside its time (--no-plain leaves that out).
+// With --storm each size is instead a registration storm at the shipped password cost and
+// then a login storm to the same accounts: how long they took, who did not get in and why,
+// and the server's frames meanwhile.
+//   server_load [--sizes 50,250,1000] [--seconds S] [--fight] [--monsters M] [--no-plain] [--storm]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <set>
 #include <filesystem>
@@ -30,6 +36,7 @@
 #include <vector>
 
 #include "activities/activity_set.hpp"
+#include "bench_figures.hpp"
 #include "activities/gathering_rules.hpp"
 #include "core/data_services.hpp"
 #include "core/inventory.hpp"
@@ -57,25 +64,8 @@ using namespace tavri;
 using Json = engine::Json;
 using Clock = std::chrono::steady_clock;
 
-double pct(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(std::floor(p * static_cast<double>(v.size() - 1)))];
-}
-
-double rss_mb() {
-    std::ifstream f("/proc/self/status");
-    std::string key;
-    while (f >> key) {
-        if (key == "VmRSS:") {
-            double kb = 0;
-            f >> kb;
-            return kb / 1024.0;
-        }
-        f.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
+using bench::pct;
+using bench::rss_mb;
 
 // Unlike the wall clock, not moved by other programs taking the processor away.
 double thread_cpu_ms() {
@@ -133,11 +123,21 @@ int place_monsters(World& w, int count) {
     return made;
 }
 
+struct Setup {
+    int players = 0;
+    double seconds = 20;
+    int monsters = 0;     // > 0: a fighting run with that many monsters more
+    bool login = false;   // the bots log in to accounts made by an earlier run in `folder`
+    bool shipped_hash = false;  // the shipped password iterations instead of cheap ones
+    std::string folder;   // the server's user folder, kept after the run; empty: a fresh one
+};
+
 // The server with its world; the bots in their own process until they report.
-// `monsters` > 0: a fighting run with that many monsters more.
-Run serve(int players, double seconds, const std::string& bot, int monsters) {
+Run serve(const Setup& setup, const std::string& bot) {
     Run run;
-    const std::string user = fresh_folder("load");
+    const int players = setup.players, monsters = setup.monsters;
+    const double seconds = setup.seconds;
+    const std::string user = setup.folder.empty() ? fresh_folder("load") : setup.folder;
     setenv("TAVRI_USER_DIR", user.c_str(), 1);
     Json cfg = Json::object();
     for (const auto& e : ServerConfig::defaults()) cfg[std::string(e.key)] = e.def;
@@ -145,7 +145,7 @@ Run serve(int players, double seconds, const std::string& bot, int monsters) {
     cfg["max_players"] = players + 16;
     cfg["status_file"] = "";
     // Many accounts from one address, made cheaply: a measuring setting, not a server's.
-    cfg["password_iterations"] = 1000;
+    if (!setup.shipped_hash) cfg["password_iterations"] = 1000;
     cfg["register_per_ip_per_hour"] = 1000000;
     cfg["ip_fail_limit"] = 1000000;
     Net& n = net();
@@ -167,6 +167,7 @@ Run serve(int players, double seconds, const std::string& bot, int monsters) {
         std::vector<std::string> args = {bot, "--bots", count, "--server", server, "--cert", cert,
                                          "--seconds", secs, "--report", report};
         if (monsters > 0) args.push_back("--fight");
+        if (setup.login) args.push_back("--login");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -226,8 +227,67 @@ Run serve(int players, double seconds, const std::string& bot, int monsters) {
     if (auto r = engine::load_json_file(report)) run.report = *r;
     n.stop();
     std::error_code ec;
-    std::filesystem::remove_all(user, ec);
+    if (setup.folder.empty()) std::filesystem::remove_all(user, ec);
     return run;
+}
+
+// The measured stretch of a run: from all the bots in the world until they began to leave.
+struct Stretch {
+    double from = 0, until = 0, span = 0;
+};
+
+Stretch stretch_of(const Run& r, double seconds) {
+    Stretch s;
+    s.span = engine::json_num(r.report, "seconds", seconds);
+    const double ended = engine::json_num(r.report, "ended_unix", 0);
+    s.until = ended > 0 ? ended - r.start_unix : r.elapsed;
+    s.from = s.until - s.span;
+    return s;
+}
+
+// The frames while the bots were getting in, before the measured stretch.
+void print_entering(const char* what, const Run& r, double seconds, double load) {
+    const Stretch st = stretch_of(r, seconds);
+    std::vector<double> frame_ms;
+    for (const Sample& s : r.frames)
+        if (s.t < st.from) frame_ms.push_back(s.value);
+    const Json& why = engine::json_object(r.report, "not_in_by_reason");
+    std::printf("        %s: %lld of %d in after %.1f s; frames meanwhile p50 %.2f ms p99 %.2f ms max %.2f ms%s%s "
+                "(load %.1f)\n",
+                what, static_cast<long long>(engine::json_int(r.report, "playing", 0)),
+                static_cast<int>(engine::json_int(r.report, "bots", 0)), engine::json_num(r.report, "login_seconds", 0),
+                pct(frame_ms, 0.5), pct(frame_ms, 0.99),
+                frame_ms.empty() ? 0.0 : *std::max_element(frame_ms.begin(), frame_ms.end()),
+                why.empty() ? "" : "; not in: ", why.empty() ? "" : why.dump().c_str(), load);
+}
+
+struct PlainRun {
+    bool ok = false;
+    double send_p50 = 0, send_p99 = 0, tick_p50 = 0, tick_p99 = 0, rss = 0;
+};
+
+// build/bench/plain_sender at the same peer count and byte rates; its one line of figures.
+PlainRun plain_run(const std::string& sender, int peers, double seconds, double bytes, double up) {
+    PlainRun r;
+    const std::string cmd = sender + " --peers " + std::to_string(peers) + " --seconds " +
+                            std::to_string(static_cast<int>(seconds)) + " --bytes " +
+                            std::to_string(std::max(1, static_cast<int>(bytes))) + " --up " +
+                            std::to_string(std::max(1, static_cast<int>(up)));
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char line[1024];
+    std::string out;
+    while (std::fgets(line, sizeof line, p)) out += line;
+    if (pclose(p) != 0) return r;
+    const auto field = [&out](const char* key, double& v) {
+        const size_t at = out.find(std::string(" ") + key + " ");
+        if (at == std::string::npos) return false;
+        v = std::atof(out.c_str() + at + std::strlen(key) + 2);
+        return true;
+    };
+    r.ok = field("send_p50", r.send_p50) && field("send_p99", r.send_p99) && field("tick_p50", r.tick_p50) &&
+           field("tick_p99", r.tick_p99) && field("rss_MB", r.rss);
+    return r;
 }
 
 }  // namespace
@@ -236,11 +296,21 @@ int main(int argc, char** argv) {
     std::vector<int> sizes = {50, 250, 1000};
     double seconds = 20;
     bool fight = false;
+    bool plain = true;
+    bool storm = false;
     int monsters = -1;  // -1: one for every two players
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--fight") {
             fight = true;
+            continue;
+        }
+        if (a == "--no-plain") {
+            plain = false;
+            continue;
+        }
+        if (a == "--storm") {
+            storm = true;
             continue;
         }
         if (++i >= argc) break;
@@ -259,7 +329,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!std::getenv("TAVRI_DATA_DIR")) setenv("TAVRI_DATA_DIR", TAVRI_BENCH_PACKAGE_DIR, 1);
-    const std::string bot = (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "tavri-bot").string();
+    const std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
+    const std::string bot = (here.parent_path() / "tavri-bot").string();
+    const std::string sender = (here / "plain_sender").string();
     DataServices::start(true);
     GatheringRules::install_book_hook(Inventory::instance());
     ActivitySet::install();
@@ -271,18 +343,40 @@ int main(int argc, char** argv) {
     int unfought = 0;
     for (int players : sizes) {
         if (players < 1) continue;
+        if (storm) {
+            // A registration storm at the shipped hash cost, then a login storm to the same accounts.
+            const std::string folder = fresh_folder("storm");
+            for (const bool login : {false, true}) {
+                Setup st;
+                st.players = players;
+                st.seconds = 2;
+                st.shipped_hash = true;
+                st.login = login;
+                st.folder = folder;
+                const double load = load_average();
+                const Run r = serve(st, bot);
+                if (!r.report.is_object()) std::printf("%7d  (no report from the bots)\n", players);
+                else print_entering(login ? "login storm" : "registration storm", r, st.seconds, load);
+                std::fflush(stdout);
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+            continue;
+        }
         const double load_before = load_average();
-        Run r = serve(players, seconds, bot, fight ? (monsters < 0 ? std::max(1, players / 2) : monsters) : 0);
+        Setup setup;
+        setup.players = players;
+        setup.seconds = seconds;
+        setup.monsters = fight ? (monsters < 0 ? std::max(1, players / 2) : monsters) : 0;
+        Run r = serve(setup, bot);
         if (!r.report.is_object()) {
             std::printf("%7d  (no report from the bots)\n", players);
             continue;
         }
         // Only the measured stretch, all the bots in the world: not the wave of them
         // leaving after it, which lands on a single frame.
-        const double span = engine::json_num(r.report, "seconds", seconds);
-        const double ended = engine::json_num(r.report, "ended_unix", 0);
-        const double until = ended > 0 ? ended - r.start_unix : r.elapsed;
-        const double from = until - span;
+        const Stretch st = stretch_of(r, seconds);
+        const double span = st.span, from = st.from, until = st.until;
         std::vector<double> tick_ms, frame_ms, tick_cpu;
         // A batch is skipped when a whole tick passes without one.
         double skipped = 0, prev = -1;
@@ -313,6 +407,7 @@ int main(int argc, char** argv) {
                     pct(frame_ms, 0.5), pct(frame_ms, 0.99), engine::json_num(r.report, "login_seconds", 0),
                     static_cast<long long>(engine::json_int(r.report, "refusals", 0)),
                     static_cast<long long>(engine::json_int(r.report, "corrections", 0)), r.cheat_lines, r.log_lines);
+        print_entering("entering", r, seconds, load_before);
         // Once the stretch is over every bot leaves at once: the longest gap between frames.
         double leave_ms = 0, last_t = -1;
         for (const Sample& s : r.frames) {
@@ -323,6 +418,23 @@ int main(int argc, char** argv) {
         std::printf("        bots used %.0f%% of a core; machine load %.1f before, %.1f after (%u cores)\n",
                     100.0 * r.bot_cpu_s / std::max(r.elapsed, 1e-3), load_before, load_average(),
                     std::thread::hardware_concurrency());
+        if (plain) {
+            // The same peers and bytes through bare ENet, right after.
+            const double down = engine::json_num(r.report, "bytes_in_per_s_per_bot", 0);
+            const double up = engine::json_num(r.report, "bytes_out_per_s_per_bot", 0);
+            const double plain_load = load_average();
+            const PlainRun b = plain_run(sender, players, seconds, down * Net::SERVER_TICK, up);
+            if (!b.ok) {
+                std::printf("        plain ENet sender: no result\n");
+            } else {
+                const double tick_p99 = pct(tick_ms, 0.99);
+                std::printf("        plain ENet sender, %d peers, %.0f B a tick: send p50 %.2f ms p99 %.2f ms, with the flush "
+                            "p50 %.2f ms p99 %.2f ms, rss %.1f MB (load %.1f)\n",
+                            players, down * Net::SERVER_TICK, b.send_p50, b.send_p99, b.tick_p50, b.tick_p99, b.rss, plain_load);
+                std::printf("        server tick p99 / plain p99: %.2f against its send, %.2f against send and flush\n",
+                            tick_p99 / std::max(b.send_p99, 1e-3), tick_p99 / std::max(b.tick_p99, 1e-3));
+            }
+        }
         if (fight) {
             std::vector<double> world_ms;
             for (const Sample& s : r.world)

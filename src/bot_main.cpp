@@ -32,7 +32,7 @@ void usage(std::FILE* to) {
                  "                 [--seconds S]\n"
                  "       tavri-bot --bots N [--server HOST:PORT] [--cert FILE] [--user PREFIX] [--password TEXT]\n"
                  "                 [--login] [--spread TILES] [--fight] [--near X,Y] [--seconds S] [--report FILE] [--cheat MODE]\n"
-                 "                 [--reconnect] [--roam TILES] [--settle S] [--final-saves] [--threads T]\n"
+                 "                 [--reconnect] [--roam TILES] [--chat-every S] [--settle S] [--final-saves] [--threads T]\n"
                  "                 [--login-seconds L]\n"
                  "  --bots runs N players in this process: each registers PREFIX<i> (or logs in with\n"
                  "  --login), makes or plays character Bot<i>, walks, chats and sends its save; once all\n"
@@ -51,7 +51,8 @@ void usage(std::FILE* to) {
                  "  The report counts the steps sent and those never answered (lost with a line, or\n"
                  "  not back within a while). --reconnect mends a lost line as the game does (the\n"
                  "  resume, up to five tries) and reports each outage: its tries, outcome and whether\n"
-                 "  the bot came back on its own tile. --roam keeps each within TILES of its start.\n"
+                 "  the bot came back on its own tile. --roam keeps each within TILES of its start;\n"
+                 "  --chat-every says a line about every S seconds (default 20).\n"
                  "  --settle S ends the run with S quiet seconds, then checks that every bot sees the\n"
                  "  others where they stand and heard every chat line it should have; --final-saves\n"
                  "  then sends each bot's final save and waits (5 s at most) for the server's word.\n"
@@ -91,7 +92,7 @@ struct Options {
     bool fight = false, near = false;
     bool reconnect = false, final_saves = false;
     int roam = 0;
-    double settle = 0;
+    double settle = 0, chat_every = 0;
     int64_t near_x = 0, near_y = 0;
 };
 
@@ -158,6 +159,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--reconnect") o.reconnect = true;
         else if (a == "--final-saves") o.final_saves = true;
         else if (a == "--roam") { if (!value(v)) return false; o.roam = std::atoi(v.c_str()); if (o.roam < 0) return false; }
+        else if (a == "--chat-every") { if (!value(v)) return false; o.chat_every = std::atof(v.c_str()); if (o.chat_every <= 0) return false; }
         else if (a == "--settle") { if (!value(v)) return false; o.settle = std::atof(v.c_str()); if (o.settle < 0) return false; }
         else if (a == "--near") { if (!value(v) || !parse_xy(v, o.near_x, o.near_y)) return false; o.near = true; }
         else return false;
@@ -231,6 +233,7 @@ int run_swarm(const Options& o) {
     s.bot.fight = o.fight;
     s.bot.reconnect = o.reconnect;
     s.bot.roam = o.roam;
+    if (o.chat_every > 0) s.bot.chat_every = o.chat_every;
     s.settle = o.settle;
     s.final_saves = o.final_saves;
     if (!o.report.empty()) {

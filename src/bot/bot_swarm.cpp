@@ -105,7 +105,7 @@ void BotSwarm::drive(Crew& crew, Race& race) {
         if (stage == Race::logging_in) {
             for (; next < crew.to && race.take_place(); ++next) {
                 holds_place[next - crew.from] = 1;
-                bots_[next]->start();
+                bots_[next]->start(now);
             }
         }
         if (stage != crew.acted.load()) {
@@ -200,7 +200,7 @@ BotSwarm::Json BotSwarm::run() {
         std::vector<BotView> views;
         for (const auto& c : crews) views.insert(views.end(), c->views.begin(), c->views.end());
         checks["positions"] = SwarmChecks::positions(views);
-        checks["chat"] = SwarmChecks::chat(views);
+        checks["chat"] = SwarmChecks::chat(views, s_.chat_grace);
     }
     const double span = seconds_since(race.t0) - from;
     // Wall-clock end of the stretch, so a watcher can leave out what follows it: the
@@ -241,7 +241,7 @@ BotSwarm::Json BotSwarm::run() {
 
 BotSwarm::Json BotSwarm::report(double span, Json checks) const {
     Json per_bot = Json::array();
-    std::vector<double> lat, down, up;
+    std::vector<double> lat, down, up, connect, login;
     int64_t refusals = 0, corrections = 0, failed = 0, playing = 0, steps_sent = 0, unanswered = 0, outages = 0,
             resumed = 0, tries = 0;
     Json not_in = Json::array(), not_in_by_reason = Json::object(), dropped_by_reason = Json::object();
@@ -262,6 +262,8 @@ BotSwarm::Json BotSwarm::report(double span, Json checks) const {
         refusals += r["refusals"].get<int64_t>();
         corrections += r["corrections"].get<int64_t>();
         steps_sent += r["steps_sent"].get<int64_t>();
+        if (r["connect_s"].get<double>() >= 0) connect.push_back(r["connect_s"].get<double>());
+        if (r["login_s"].get<double>() >= 0) login.push_back(r["login_s"].get<double>());
         unanswered += r["steps_unanswered"].get<int64_t>();
         for (const Json& o : r["outages"]) {
             ++outages;
@@ -288,6 +290,10 @@ BotSwarm::Json BotSwarm::report(double span, Json checks) const {
                 {"latency_p99_ms", percentile(lat, 0.99)},
                 {"refusals", refusals},
                 {"corrections", corrections},
+                {"connect_p50_s", percentile(connect, 0.5)},
+                {"connect_max_s", connect.empty() ? 0.0 : *std::max_element(connect.begin(), connect.end())},
+                {"login_p50_s", percentile(login, 0.5)},
+                {"login_max_s", login.empty() ? 0.0 : *std::max_element(login.begin(), login.end())},
                 {"steps_sent", steps_sent},
                 {"steps_unanswered", unanswered},
                 {"outages", outages},

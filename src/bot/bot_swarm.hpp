@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bot/bot_map.hpp"
+#include "bot/swarm_checks.hpp"
 #include "bot/load_bot.hpp"
 
 namespace tavri {
@@ -34,6 +35,8 @@ public:
         // After the stretch: this long with no steps or chat, then the bots are compared
         // (positions, chat lines); 0 compares nothing.
         double settle = 0;
+        // How long after entering a bot may still miss chat lines (its entering on its way).
+        double chat_grace = SwarmChecks::ENTERING;
         // Then every bot sends a final save and the swarm waits, as the game does on leaving,
         // for the server's word on each.
         bool final_saves = false;

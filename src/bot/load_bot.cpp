@@ -83,6 +83,9 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
         auto held = std::find_if(pending_.begin(), pending_.end(), [t](const auto& p) { return p.first == t; });
         const auto refused = held == pending_.end() ? pending_.begin() : std::next(held);
         if (refused != pending_.end()) map_.refuse(refused->first);
+        // A refusal answers the steps still on their way too: after a stalled line that
+        // answer can be many seconds late, and the figures must show it.
+        for (const auto& p : pending_) latency_ms_.push_back((now_ - p.second) * 1000.0);
         at_ = t;
         confirmed_ = t;
         pending_.clear();
@@ -140,7 +143,10 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
 
 LoadBot::~LoadBot() = default;
 
-void LoadBot::start() { connect(s_.register_account); }
+void LoadBot::start(double now) {
+    now_ = started_ = now;
+    connect(s_.register_account);
+}
 
 void LoadBot::connect(bool register_account) {
     phase_ = Phase::logging_in;
@@ -161,6 +167,8 @@ void LoadBot::on_login(bool ok, const std::string& msg) {
         relogin_ = true;
         return;
     }
+    connect_s_ = net_.connect_seconds();
+    login_s_ = now_ - started_;
     if (!ok) {
         phase_ = Phase::failed;
         why_ = register_refusal_.empty() ? "login: " + msg : "register: " + register_refusal_ + " login: " + msg;
@@ -384,6 +392,8 @@ LoadBot::Json LoadBot::report(double seconds) const {
                 {"latency_p50_ms", percentile(latency_ms_, 0.5)},
                 {"latency_p99_ms", percentile(latency_ms_, 0.99)},
                 {"steps_back", latency_ms_.size()},
+                {"connect_s", connect_s_},
+                {"login_s", login_s_},
                 {"steps_sent", steps_sent_},
                 {"steps_unanswered", unanswered()},
                 {"outages", outages},

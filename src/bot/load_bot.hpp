@@ -63,7 +63,8 @@ public:
     LoadBot(const LoadBot&) = delete;
     LoadBot& operator=(const LoadBot&) = delete;
 
-    void start();
+    // Begins the login at `now` (seconds on the swarm's clock).
+    void start(double now = 0);
     // One frame of this bot at `now` (seconds on the swarm's clock).
     void poll(double dt, double now);
     Phase phase() const { return phase_; }
@@ -111,6 +112,7 @@ private:
     engine::Rng rng_;
     Phase phase_ = Phase::waiting;
     bool played_ = false;
+    double connect_s_ = -1, login_s_ = -1, started_ = 0;  // the first login's transport connection and whole exchange
     std::string why_;
     Tile at_ = NO_TILE;
     int facing_ = 0;

@@ -37,14 +37,14 @@ Json SwarmChecks::positions(const std::vector<BotView>& bots) {
     return Json{{"pairs", pairs}, {"wrong", wrong.size()}, {"agree", wrong.empty()}, {"mismatches", wrong}};
 }
 
-Json SwarmChecks::chat(const std::vector<BotView>& bots) {
+Json SwarmChecks::chat(const std::vector<BotView>& bots, double entering) {
     int64_t due = 0, heard = 0;
     Json missing = Json::array();
     for (const BotView& s : bots) {
         for (const auto& line : s.said) {
             if (spoiled(s, line.sent_unix)) continue;
             for (const BotView& r : bots) {
-                if (&r == &s || !r.playing || r.entered_unix == 0 || r.entered_unix > line.sent_unix ||
+                if (&r == &s || !r.playing || r.entered_unix == 0 || r.entered_unix + entering > line.sent_unix ||
                     spoiled(r, line.sent_unix))
                     continue;
                 ++due;

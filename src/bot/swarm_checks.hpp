@@ -31,16 +31,20 @@ struct BotView {
 };
 
 // Positions: every other player a bot sees stands where that player itself stands.
-// Chat: every line reached every other bot that was in the world when it was said and that
-// neither it nor the speaker lost its line from a little before until well after it (a line
-// queued on a line that later broke may be lost with it; a player away hears nothing).
+// Chat: every line reached every other bot that had been in the world a while when it was
+// said and that neither it nor the speaker lost its line from a little before until well
+// after it (a line queued on a line that later broke may be lost with it; a player away, or
+// whose entering is still on its way to the server, hears nothing).
 class SwarmChecks {
 public:
     static constexpr double LINE_LOSS_BEFORE = 60.0;  // a broken line may take this long to be noticed
     static constexpr double LINE_LOSS_AFTER = 1.0;
+    // A slow link may take this long to bring a player in.
+    static constexpr double ENTERING = 5.0;
 
     static engine::Json positions(const std::vector<BotView>& bots);
-    static engine::Json chat(const std::vector<BotView>& bots);
+    // `entering`: how long after entering a bot may still miss lines.
+    static engine::Json chat(const std::vector<BotView>& bots, double entering = ENTERING);
 };
 
 }  // namespace tavri

@@ -217,6 +217,8 @@ void Net::join(const Json& info, std::string_view ip, int port) {
     welcomed_ = false;
     local_info = info.is_object() ? info : Json::object();
     const int attempt = ++attempt_;
+    attempt_t0_ = m.timers.now();
+    connect_s_ = -1;
     m.timers.after(JOIN_TIMEOUT, [this, attempt] {
         if (attempt_ == attempt && joining_) fail("Waktu habis: server tidak menjawab.");
     });
@@ -276,6 +278,8 @@ void Net::open_online(std::string_view ip, int port, std::string_view user, std:
     joining_ = true;
     welcomed_ = false;
     const int attempt = ++attempt_;
+    attempt_t0_ = m.timers.now();
+    connect_s_ = -1;
     m.timers.after(ONLINE_TIMEOUT, [this, attempt] {
         if (attempt_ == attempt && joining_)
             fail("Waktu habis: server tidak menjawab (cek IP/port, firewall, atau server mati).");
@@ -427,7 +431,15 @@ PeerLink* Net::link(int id) const {
 }
 
 void Net::apply_peer_timeout(PeerLink& l) {
-    if (l.peer) enet_peer_timeout(l.peer, PEER_TIMEOUT_LIMIT, PEER_TIMEOUT_MIN_MS, PEER_TIMEOUT_MAX_MS);
+    if (!l.peer) return;
+    enet_peer_timeout(l.peer, PEER_TIMEOUT_LIMIT, PEER_TIMEOUT_MIN_MS, PEER_TIMEOUT_MAX_MS);
+    // Told to the other end too, so only once the connection stands.
+    if (l.peer->state != ENET_PEER_STATE_CONNECTED) return;
+    // The transport narrows its window of reliable data in flight whenever a round trip
+    // comes back slower than the last; on a jittery link that soon leaves one packet per
+    // round trip, and steps and saves seconds late. Everything here is reliable: the
+    // window keeps the size the bandwidth gives it.
+    enet_peer_throttle_configure(l.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
 }
 
 void Net::drop_later(int id, double delay) {
@@ -678,11 +690,13 @@ void Net::on_peer_connected(void* enet_peer) {
     if (m.mode == Impl::Mode::client) {
         PeerLink* l = link(1);
         if (!l || l->peer != peer || l->state != PeerLink::State::connecting) return;
+        connect_s_ = m.timers.now() - attempt_t0_;
         if (!m.encrypted()) {
             l->state = PeerLink::State::authenticating;  // until the host tells us our id
             return;
         }
         l->state = PeerLink::State::handshaking;
+        apply_peer_timeout(*l);
         l->tls = std::make_shared<TlsChannel>(m.tls.get(), false, TLS_SERVER_NAME);
         if (!l->tls->ok()) {
             fail("Enkripsi koneksi gagal disiapkan.");

@@ -326,6 +326,9 @@ public:
     bool joining() const { return joining_; }
     bool welcomed() const { return welcomed_; }
     int attempt() const { return attempt_; }
+    // Seconds from the last join or online attempt's start to its transport connection
+    // (when the first handshake step goes out); -1 before it connected.
+    double connect_seconds() const { return connect_s_; }
     // Meaningful once join_result or online_result has reported false.
     Failure last_failure() const { return failure_; }
     bool kicked = false;
@@ -524,6 +527,7 @@ private:
     bool joining_ = false;
     bool welcomed_ = false;
     int attempt_ = 0;
+    double attempt_t0_ = 0, connect_s_ = -1;
     Failure failure_ = Failure::none;
     Json auth_req_;
     int64_t req_seq_ = 0;

@@ -33,6 +33,7 @@ TEST_F(BotSwarmTest, TwoBotsOnTheDedicatedServerSeeEachOtherHearEachOtherAndHave
     s.bot.roam = 3;
     s.bot.chat_every = 1.0;
     s.settle = 1.0;
+    s.chat_grace = 0.2;  // loopback
     s.final_saves = true;
     s.beside = [&server](double dt) { server.poll(dt); };
     BotSwarm swarm(s);

@@ -58,6 +58,7 @@ TEST(SwarmChecks, ChatIsDueWhereBothEndsWereInTheWorldOnAnUnbrokenLine) {
         {"C was away when #2 was said", [](auto& b) { b[2].outages = {{300, 500}}; }},
         {"A's own line broke just after it spoke", [](auto& b) { b[0].outages = {{410, 0}}; }},
         {"C came in after #2", [](auto& b) { b[2].entered_unix = 450; }},
+        {"C's entering may still have been on its way", [](auto& b) { b[2].entered_unix = 397; }},
     };
     for (const Case& c : excused) {
         std::vector<BotView> v = bots;

@@ -84,9 +84,22 @@ std::string ActionChecks::tile_text(Tile t) {
     return engine::format("(%d, %d)", {int64_t{t.x}, int64_t{t.y}});
 }
 
-void ActionChecks::refill(double& tokens, double& at, double size, double rate) const {
+void ActionChecks::heard(PlayerSession& s) const {
     const double t = core_.nowf();
-    tokens = std::min(size, tokens + (t - at) * rate);
+    if (s.heard_t >= 0 && t - s.heard_t > QUIET_MIN) {
+        s.quiet = std::min(t - s.heard_t, QUIET_MAX);
+        s.quiet_end = t;
+    }
+    s.heard_t = t;
+}
+
+double ActionChecks::stall(const PlayerSession& s) const {
+    return s.quiet_end > 0 && core_.nowf() - s.quiet_end < CATCH_UP ? s.quiet : 0.0;
+}
+
+void ActionChecks::refill(double& tokens, double& at, double size, double rate, double stall) const {
+    const double t = core_.nowf();
+    tokens = std::min(size + stall * rate, tokens + (t - at) * rate);
     at = t;
 }
 
@@ -135,7 +148,8 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
     PlayerSession* s = core_.find_session(peer);
     if (!s || !s->in_world) return "belum di dunia";
     const double t = core_.nowf();
-    refill(s->move_tok, s->move_t, core_.n("move_burst_tiles", 8), core_.n("move_tiles_per_sec", 3.0));
+    heard(*s);
+    refill(s->move_tok, s->move_t, core_.n("move_burst_tiles", 8), core_.n("move_tiles_per_sec", 3.0), stall(*s));
     if (s->tile.is_none()) return "";  // the first report after entering sets the place
     if (tile == s->tile) {
         s->corr_t.reset();
@@ -182,7 +196,8 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
 std::string ActionChecks::check_chat(int peer, std::string_view text) {
     PlayerSession* s = core_.find_session(peer);
     if (!s || s->char_name.empty()) return "";
-    refill(s->chat_tok, s->chat_t, core_.n("chat_burst", 5), core_.n("chat_per_sec", 0.7));
+    heard(*s);
+    refill(s->chat_tok, s->chat_t, core_.n("chat_burst", 5), core_.n("chat_per_sec", 0.7), stall(*s));
     if (s->chat_tok < 1.0) {
         core_.link().notice(peer, "Jangan spam chat.");
         return "";

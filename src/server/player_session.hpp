@@ -38,6 +38,9 @@ struct PlayerSession {
     Tile tile = NO_TILE;
     std::optional<double> corr_t;
     double move_tok = 0, move_t = 0;
+    // The last step or chat line's arrival, and the last stall: how long nothing came, and
+    // when it ended.
+    double heard_t = -1, quiet = 0, quiet_end = 0;
     std::vector<double> speed_hits;
     double tp_t = 0;
     double chat_tok = 0, chat_t = 0;

@@ -51,6 +51,81 @@ TEST_F(ChecksTest, StepsSpendTheBucketAndTooManyAtOnceAreLag) {
     }
 }
 
+// A line that stalls hands over all it held at once: the steps an honest walker took in
+// the quiet pass, while no client gets more than the rate over the whole stretch.
+TEST_F(ChecksTest, AStalledLineCatchesUpWithoutGivingSpeed) {
+    // Steps along a row, `every` seconds apart (0: all at once); the first refusal, or "".
+    auto walk = [&](int steps, double every) {
+        for (int i = 0; i < steps; ++i) {
+            clock.advance(every);
+            const std::string r = move({s().tile.x + 1, s().tile.y});
+            if (!r.empty()) return r + " at step " + std::to_string(i + 1);
+        }
+        return std::string();
+    };
+    struct Case {
+        const char* what;
+        double walked, quiet;  // seconds of walking before the stall, of the stall
+        int burst;             // steps that arrive together after it
+        const char* first_refusal;
+    };
+    const Case cases[] = {
+        // Walking at the game's pace (a step each 0.5 s) through a 12 s stall.
+        {"honest walker, 12 s stall", 10, 12, 24, ""},
+        {"honest walker, 40 s stall", 10, 40, 80, ""},
+        // 7 left in the bucket after the last step, 3 a second over the 12 s, and the
+        // one step of grace.
+        {"more than the stall explains", 10, 12, 50, "lag:terlalu cepat at step 45"},
+        // A second of silence is no stall.
+        {"burst after a short pause", 10, 1, 12, "lag:terlalu cepat at step 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core->moved(2, {0, static_cast<int32_t>(10 * (&c - cases))});
+        clock.advance(10.0);
+        ASSERT_EQ(walk(static_cast<int>(c.walked * 2), 0.5), "");
+        clock.advance(c.quiet);
+        EXPECT_EQ(walk(c.burst, 0), c.first_refusal);
+        s().speed_hits.clear();
+        s().corr_t.reset();
+    }
+    // What the stall made up for is gone once its reports are in: the next burst meets the
+    // plain bucket.
+    core->moved(2, {0, 50});
+    clock.advance(10.0);
+    ASSERT_EQ(walk(4, 0.5), "");
+    clock.advance(12.0);
+    ASSERT_EQ(walk(20, 0), "");
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(walk(1, 1.0), "");
+    clock.advance(1.0);
+    EXPECT_EQ(walk(12, 0), "lag:terlalu cepat at step 10");
+}
+
+TEST_F(ChecksTest, ASpeedHackGainsNothingByPausingLikeAStall) {
+    EXPECT_EQ(move({0, 0}), "");
+    const double from = clock.engine;
+    // Pauses as long as a stall, each followed by 10 s at six tiles a second: over the whole
+    // run it never gets more than the bucket and the rate give, every sprint is cut short,
+    // and it is named.
+    int accepted = 0;
+    bool named = false;
+    for (int round = 0; round < 3; ++round) {
+        clock.advance(12.0);
+        int refused = 0;
+        for (int i = 0; i < 60; ++i) {
+            clock.advance(1.0 / 6.0);
+            const Tile next{s().tile.x + 1, 0};
+            const std::string r = move(next);
+            if (r.empty()) ++accepted;
+            else ++refused;
+            named = named || r == "terlalu cepat berulang kali (speed hack?)";
+            ASSERT_LE(accepted, 9 + 3.0 * (clock.engine - from)) << "round " << round << ", step " << i;
+        }
+        EXPECT_GT(refused, 0) << round;
+    }
+    EXPECT_TRUE(named);
+}
+
 TEST_F(ChecksTest, JumpsAreLagNearbyTeleportsFarAndAllowedOnlyWhereTheMapSays) {
     world.blocked = {{41, 40}, {41, 39}, {41, 41}};
     EXPECT_EQ(move({40, 40}), "");
@@ -112,6 +187,17 @@ TEST_F(ChecksTest, ChatIsCleanedCutAndRateLimited) {
     EXPECT_EQ(core->check_chat(2, "lagi"), "");
     EXPECT_EQ(link->to(2, "_cl_notice").back().args, Json::array({"Jangan spam chat."}));
     EXPECT_EQ(core->check_chat(99, "tanpa sesi"), "");
+}
+
+TEST_F(ChecksTest, ChatSaidDuringAStallArrivesWhole) {
+    // A line every 3 s through a 20 s stall, all arriving together, then one too many.
+    clock.advance(10.0);
+    EXPECT_NE(core->check_chat(2, "sebelum"), "");
+    clock.advance(20.0);
+    for (int i = 0; i < 7; ++i) EXPECT_NE(core->check_chat(2, "tertahan " + std::to_string(i)), "") << i;
+    EXPECT_TRUE(link->to(2, "_cl_notice").empty());
+    for (int i = 0; i < 12; ++i) core->check_chat(2, "spam");
+    EXPECT_EQ(link->to(2, "_cl_notice").back().args, Json::array({"Jangan spam chat."}));
 }
 
 TEST_F(ChecksTest, LootChangesNeedReachRealItemsAndRespectLocks) {

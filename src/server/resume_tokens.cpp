@@ -17,20 +17,28 @@ std::optional<std::string> ResumeTokens::draw() {
     return out;
 }
 
-void ResumeTokens::issue(const std::string& token, const std::string& user, int64_t now) {
+void ResumeTokens::issue(const std::string& token, const std::string& user, int64_t now, bool after_resume) {
     for (auto it = table_.begin(); it != table_.end();) {
-        if (it->second.exp < now || it->second.user == user) it = table_.erase(it);
+        const Entry& e = it->second;
+        if (e.exp < now || (e.user == user && !(after_resume && e.used))) it = table_.erase(it);
         else ++it;
     }
     table_[token] = Entry{user, now + kResumeSec};
 }
 
-bool ResumeTokens::consume(std::string_view token, std::string_view user, int64_t now) {
+bool ResumeTokens::use(std::string_view token, std::string_view user, int64_t now) {
     auto it = table_.find(token);
     if (it == table_.end()) return false;
-    Entry e = it->second;
-    table_.erase(it);
-    return e.user == user && e.exp >= now;
+    if (it->second.user != user || it->second.exp < now) {
+        table_.erase(it);
+        return false;
+    }
+    it->second.used = true;
+    return true;
+}
+
+void ResumeTokens::confirm(std::string_view user) {
+    std::erase_if(table_, [user](const auto& kv) { return kv.second.user == user && kv.second.used; });
 }
 
 }  // namespace tavri

@@ -9,7 +9,9 @@
 namespace tavri {
 
 // Single-use tokens that let a client reconnect without its password. They
-// live in memory only, 1800 s each, at most one per account.
+// live in memory only, 1800 s each, one per account; a token a resume used stays usable
+// until the client shows it got the answer with the next one, so a lost answer can be
+// tried again.
 class ResumeTokens {
 public:
     static constexpr int64_t kResumeSec = 1800;
@@ -17,10 +19,14 @@ public:
 
     // 48 lower-case hex characters from the secure source; nullopt when it fails.
     static std::optional<std::string> draw();
-    // Stores a drawn token for `user`, first dropping expired ones and the account's older one.
-    void issue(const std::string& token, const std::string& user, int64_t now);
-    // Removes the token whatever follows; true when it belonged to `user` and had not expired.
-    bool consume(std::string_view token, std::string_view user, int64_t now);
+    // Stores a drawn token for `user`, first dropping expired ones and the account's older
+    // ones; `after_resume` keeps those a resume used that have not been answered yet.
+    void issue(const std::string& token, const std::string& user, int64_t now, bool after_resume = false);
+    // True when the token belongs to `user` and has not expired; it is then used and goes
+    // with confirm(). A token offered for another account, or expired, is removed at once.
+    bool use(std::string_view token, std::string_view user, int64_t now);
+    // The client holds the account's newest token: the ones used before it go.
+    void confirm(std::string_view user);
 
     size_t size() const { return table_.size(); }
 
@@ -28,6 +34,7 @@ private:
     struct Entry {
         std::string user;
         int64_t exp = 0;
+        bool used = false;
     };
     std::map<std::string, Entry, std::less<>> table_;
 };

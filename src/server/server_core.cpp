@@ -297,6 +297,10 @@ void ServerCore::strike(int peer, std::string_view what, bool kick) {
 
 // --- session end and presence -----------------------------------------------------------
 
+void ServerCore::on_admitted(int peer) {
+    if (const PlayerSession* s = find_session(peer)) resume_tokens.confirm(s->user);
+}
+
 void ServerCore::on_left(int peer) {
     PlayerSession* s = find_session(peer);
     if (!s) return;
@@ -503,7 +507,7 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
     if (op == "register") {
         r = acc.register_account(user, pass, ip);
     } else if (resume) {
-        if (!resume_tokens.consume(engine::json_str(request, "token", ""), user, now())) {
+        if (!resume_tokens.use(engine::json_str(request, "token", ""), user, now())) {
             r = {false, "Sesi sudah berakhir. Silakan login lagi.", Json()};
         } else {
             Json a = acc.load_acc(user);
@@ -556,7 +560,7 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
                           {user, LogText::clean(ip), static_cast<int64_t>(peer),
                            std::string(resume ? " [sambung ulang]" : "")}));
 
-    resume_tokens.issue(*token, user, now());
+    resume_tokens.issue(*token, user, now(), resume);
     return Json{{"ok", true},
                 {"msg", cfg.text("motd", "")},
                 {"account", Accounts::public_view(r.acc)},

@@ -80,6 +80,8 @@ public:
     Json handle_auth(int peer, const Json& request) override;
     // A password login or a registration hashes on a worker first; a resume is answered at once.
     void begin_auth(int peer, const Json& request, const std::function<void(Json)>& reply) override;
+    // The client got its login answer: the token its resume used is spent.
+    void on_admitted(int peer) override;
     void on_left(int peer) override;
     void add_routes(RpcRouter& router) override;
     void tick(double dt) override;

@@ -110,6 +110,7 @@ TEST_F(LoginTest, ResumeTokenWorksOnceAndExpires) {
     Json ok = resume(4, "gita", tok);
     ASSERT_TRUE(ok.value("ok", false)) << ok.dump();
     EXPECT_NE(ok["resume"], tok);
+    core->on_admitted(4);  // the answer arrived
     core->on_left(4);
     EXPECT_EQ(resume(5, "gita", tok)["msg"], kEnded);
 
@@ -121,6 +122,32 @@ TEST_F(LoginTest, ResumeTokenWorksOnceAndExpires) {
     core->on_left(6);
     clock.advance(1801);
     EXPECT_EQ(resume(7, "gita", tok)["msg"], kEnded);
+}
+
+// The server took a resume but its answer never reached the client: the same token tries
+// again, still for its own account only and one session at a time, until an answer arrives.
+TEST_F(LoginTest, AResumeWhoseAnswerWasLostCanBeTriedAgain) {
+    const std::string tok = join(2, "nina")["resume"];
+    core->on_left(2);
+    const std::string lost = resume(3, "nina", tok)["resume"];
+    ASSERT_FALSE(lost.empty());
+
+    Json again = resume(4, "nina", tok);
+    ASSERT_TRUE(again.value("ok", false)) << again.dump();
+    EXPECT_FALSE(core->sessions.contains(3)) << "the half-made session is replaced";
+    EXPECT_EQ(core->online_users.at("nina"), 4);
+    ASSERT_EQ(link->replaced.size(), 1u);
+    EXPECT_EQ(link->replaced[0].first, 3);
+    EXPECT_EQ(resume(5, "other", tok)["msg"], kEnded) << "only for its own account";
+    join(9, "omar");
+    core->on_admitted(9);  // another account's answer spends nothing of this one
+    EXPECT_EQ(resume(5, "nina", lost)["msg"], kEnded) << "the lost answer's token is gone";
+
+    const std::string next = again["resume"];
+    core->on_admitted(4);
+    core->on_left(4);
+    EXPECT_EQ(resume(6, "nina", tok)["msg"], kEnded) << "answered: the old token is spent";
+    EXPECT_TRUE(resume(6, "nina", next).value("ok", false));
 }
 
 TEST_F(LoginTest, NewLoginRemovesTheAccountsOlderToken) {

@@ -289,6 +289,7 @@ void LoadBot::poll(double dt, double now) {
         connect(false);
     }
     net_.poll(dt);
+    if (final_ticket_ && final_answer_s_ < 0 && final_fate() != Net::FinalSave::waiting) final_answer_s_ = now - final_sent_;
     if (resume_) resume_->process(dt);
     if (phase_ != Phase::playing || still_) return;
     if (dead_for_ > 0) {
@@ -349,6 +350,7 @@ void LoadBot::send_final_save() {
     const uint64_t before = net_.final_ticket();
     net_.send_save(net_.online_save, true);
     if (net_.final_ticket() != before) final_ticket_ = net_.final_ticket();
+    final_sent_ = now_;
 }
 
 Net::FinalSave LoadBot::final_fate() const {
@@ -398,6 +400,7 @@ LoadBot::Json LoadBot::report(double seconds) const {
                 {"steps_unanswered", unanswered()},
                 {"outages", outages},
                 {"final_save", final_ticket_ ? fate_name(final_fate()) : "none"},
+                {"final_save_s", final_answer_s_},
                 {"batches", batches_},
                 {"positions", positions_},
                 {"chat_lines", chats_},

@@ -136,6 +136,7 @@ private:
     int64_t steps_sent_ = 0, unanswered_ = 0, chat_serial_ = 0;
     bool still_ = false;
     uint64_t final_ticket_ = 0;
+    double final_sent_ = 0, final_answer_s_ = -1;  // when the final save went; how long its word took
     double entered_unix_ = 0;
     std::map<int, Tile> seen_;  // other players where this bot last saw them
     std::vector<BotView::Line> said_;

@@ -2,15 +2,35 @@
 
 #include <functional>
 
+#include "engine/core/clock.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "hud_fixture.hpp"
+#include "world/weather.hpp"
 
 namespace tavri::test {
 namespace {
 
+// The weather follows the time of day. Rain streaks drawn alike twice (the kept and the
+// fresh draw come without a frame between) are filled once by the renderer and once from
+// the canvas's kept shape, which may round a step or two apart, and overlapping streaks add
+// those steps up. At a fixed moment in the snow, what the test compares is the panels'.
+class KeptHudTest : public HudTest {
+protected:
+    void SetUp() override {
+        clock.unix = 1'700'000'100 + 150;
+        clock.engine = engine::clock().engine_seconds();
+        engine::set_clock(&clock);
+        HudTest::SetUp();
+        ASSERT_NE(world->weather(), nullptr);
+        ASSERT_EQ(world->weather()->current_phase(), "snow");
+    }
+    void TearDown() override { engine::set_clock(nullptr); }
+    engine::FakeClock clock;
+};
+
 // The side panels are drawn from a kept picture; whatever changes in them shows in the
 // next frame as if they were drawn anew: layout, money, bag content, the selection.
-TEST_F(HudTest, KeptPanelsShowEveryChange) {
+TEST_F(KeptHudTest, KeptPanelsShowEveryChange) {
     const int64_t stone = item_with_slot("");
     ASSERT_GT(stone, 0);
     ASSERT_TRUE(land().keep_picture);

@@ -152,9 +152,11 @@ TEST_F(ProgramTest, AHeadlessDriverAskedForByNameStillRunsTheGame) {
 // The frame figures of plain play on the renderer the window got, after the seconds asked
 // for, while the game plays on; a bad measuring argument ends the program before it opens.
 TEST_F(ProgramTest, FrameStatsReportTheRendererWindowAndFrameTimes) {
-    launch({"--frame-stats", "0.5", "--size", "800x600"},
+    // Fewer seconds than the loading pause: the play figures come before the title shows.
+    launch({"--frame-stats", "0.2", "--size", "800x600"},
            {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(wait_for_line("frame-stats: play: ")) << console();
+    ASSERT_TRUE(wait_for_line("frame-stats: first title frame ")) << console();
     EXPECT_EQ(wait_exit(0.2), -1) << console();  // still playing
     program->signal(SIGTERM);
     EXPECT_EQ(wait_exit(), 0) << console();

@@ -40,8 +40,8 @@ void FrameStatsRun::report(const std::string& what, const engine::FrameTimes& t,
 }
 
 void FrameStatsRun::frame_done(double work_ms, double dt, double since_start) {
-    if (finished_) return;
     engine::Node* scene = shell_.tree().current_scene();
+    // Watched for after the play figures too: a slow start may outlast the seconds asked for.
     if (!title_seen_ && dynamic_cast<MainMenu*>(scene)) {
         title_seen_ = true;
         header();
@@ -50,6 +50,7 @@ void FrameStatsRun::frame_done(double work_ms, double dt, double since_start) {
         std::fflush(out_);
         if (opt_.autoplay) enter_world();
     }
+    if (finished_) return;
     if (!opt_.autoplay) {
         play_.add(work_ms);
         played_ += dt;

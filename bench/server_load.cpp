@@ -93,6 +93,7 @@ struct Sample {
 
 struct Run {
     std::vector<Sample> ticks, frames, rss;
+    std::vector<Sample> frames_cpu;  // each frame's processor time, which other programs do not stretch
     std::vector<Sample> world;  // the world's own frame: its monsters and the server combat
     int monsters_placed = 0;
     size_t monsters_end = 0;  // living monsters in the world when the bots left
@@ -207,6 +208,7 @@ Run serve(const Setup& setup, const std::string& bot) {
             }
             const double used = std::chrono::duration<double>(Clock::now() - start).count();
             run.frames.push_back({t, used * 1000.0});
+            run.frames_cpu.push_back({t, thread_cpu_ms() - cpu0});
             if (t >= next_rss) {
                 run.rss.push_back({t, rss_mb()});
                 next_rss = t + 0.5;
@@ -248,17 +250,19 @@ Stretch stretch_of(const Run& r, double seconds) {
 // The frames while the bots were getting in, before the measured stretch.
 void print_entering(const char* what, const Run& r, double seconds, double load) {
     const Stretch st = stretch_of(r, seconds);
-    std::vector<double> frame_ms;
+    std::vector<double> frame_ms, cpu_ms;
     for (const Sample& s : r.frames)
         if (s.t < st.from) frame_ms.push_back(s.value);
+    for (const Sample& s : r.frames_cpu)
+        if (s.t < st.from) cpu_ms.push_back(s.value);
     const Json& why = engine::json_object(r.report, "not_in_by_reason");
-    std::printf("        %s: %lld of %d in after %.1f s; frames meanwhile p50 %.2f ms p99 %.2f ms max %.2f ms%s%s "
-                "(load %.1f)\n",
+    std::printf("        %s: %lld of %d in after %.1f s; frames meanwhile p50 %.2f ms p99 %.2f ms max %.2f ms "
+                "(processor time p99 %.2f ms max %.2f ms)%s%s (load %.1f)\n",
                 what, static_cast<long long>(engine::json_int(r.report, "playing", 0)),
                 static_cast<int>(engine::json_int(r.report, "bots", 0)), engine::json_num(r.report, "login_seconds", 0),
                 pct(frame_ms, 0.5), pct(frame_ms, 0.99),
-                frame_ms.empty() ? 0.0 : *std::max_element(frame_ms.begin(), frame_ms.end()),
-                why.empty() ? "" : "; not in: ", why.empty() ? "" : why.dump().c_str(), load);
+                frame_ms.empty() ? 0.0 : *std::max_element(frame_ms.begin(), frame_ms.end()), pct(cpu_ms, 0.99),
+                cpu_ms.empty() ? 0.0 : *std::max_element(cpu_ms.begin(), cpu_ms.end()), why.empty() ? "" : "; not in: ", why.empty() ? "" : why.dump().c_str(), load);
 }
 
 struct PlainRun {
@@ -414,7 +418,11 @@ int main(int argc, char** argv) {
             if (s.t > until && last_t >= 0) leave_ms = std::max(leave_ms, (s.t - last_t) * 1000.0);
             last_t = s.t;
         }
-        std::printf("        the bots' leaving: longest gap between frames %.0f ms\n", leave_ms);
+        double leave_cpu = 0;
+        for (const Sample& s : r.frames_cpu)
+            if (s.t > until) leave_cpu = std::max(leave_cpu, s.value);
+        std::printf("        the bots' leaving: longest gap between frames %.0f ms, longest frame %.1f ms of processor time\n",
+                    leave_ms, leave_cpu);
         std::printf("        bots used %.0f%% of a core; machine load %.1f before, %.1f after (%u cores)\n",
                     100.0 * r.bot_cpu_s / std::max(r.elapsed, 1e-3), load_before, load_average(),
                     std::thread::hardware_concurrency());

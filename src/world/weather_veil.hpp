@@ -1,12 +1,11 @@
 #pragma once
 // Everything of the weather that covers the whole screen, bottom to top: the tints, the
 // night and the cloud shadows. The tints are one plain fill. At night only a square round
-// the light differs from place to place: its picture, with the tints stacked in, is
-// stretched over the square, and the even darkness with the tints is filled around it.
-// The light flickers through a few sizes: the picture of each is made once and kept while
-// the darkness and the tints stay as they are (a fade changes them every frame, and the
-// pictures of the fade's frames are not kept). The cloud picture is turned into a texture
-// once per new picture and slid over the screen as the field drifts.
+// the light differs from place to place: its picture, a quarter of the square, is laid
+// mirrored four times, and the even darkness is filled around it. The light flickers
+// through a few sizes: the picture of each is made once, of the darkness at full strength,
+// and laid as faint as the night is, so a fade keeps the pictures. The cloud picture is
+// turned into a texture once per new picture and slid over the screen as the field drifts.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -30,8 +29,8 @@ public:
         double cloud_strength = 0;
         double t = 0;  // the weather's clock, for the clouds' drift
     };
-    // Screen pixels per texel of the light's picture.
-    static constexpr float LIGHT_TEXEL = 4;
+    // Pixels of even darkness round the light's soft edge in its picture.
+    static constexpr float LIGHT_MARGIN = 2;
 
     // `above` laid over `below` (straight alpha).
     static engine::Color stack(engine::Color below, engine::Color above);
@@ -46,18 +45,16 @@ public:
 
 private:
     static constexpr size_t MAX_KEPT_LIGHTS = 16;
-    void make_light(const Layers& l, float height, int texels, float half);
+    // The light's picture: a quarter of its square, `q` pixels a side, of the darkness at
+    // `strength`.
+    void make_light(const Layers& l, float height, int q, double strength);
     // What the light's picture was made of.
     struct LightKey {
-        engine::Color tint{0, 0, 0, 0};
-        double night = 0, radius = 0, soft = 0;
+        double strength = 0, radius = 0, soft = 0;
         float height = 0;
         int texels = 0;
         // Alike but for the light's size.
-        bool same_veil(const LightKey& o) const {
-            return tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a &&
-                   night == o.night && soft == o.soft && height == o.height;
-        }
+        bool same_veil(const LightKey& o) const { return strength == o.strength && soft == o.soft && height == o.height; }
         bool operator==(const LightKey& o) const { return same_veil(o) && radius == o.radius && texels == o.texels; }
     };
     std::vector<std::pair<LightKey, engine::TextureRef>> lights_;  // one for each size of this veil

@@ -415,7 +415,8 @@ TEST_F(WeatherTest, VeilStacksTheLayersLikeSeparateDraws) {
 
     // The light's picture is kept while nothing changes, another one is made for another
     // size of the light and the first comes back with its size; a darkness of another
-    // strength (a fade) makes a new one. Without night there is none, only the tint.
+    // strength (a fade) keeps it, laid fainter, and is lit as it would be drawn anew.
+    // Without night there is none, only the tint.
     const engine::TextureRef first = veil.light();
     veil.draw(*canvas, l, {320, 180});
     EXPECT_EQ(veil.light(), first);
@@ -427,9 +428,15 @@ TEST_F(WeatherTest, VeilStacksTheLayersLikeSeparateDraws) {
     veil.draw(*canvas, l, {320, 180});
     EXPECT_EQ(veil.light(), first);
     l.night = 0.5;
+    canvas->clear(grey);
     veil.draw(*canvas, l, {320, 180});
-    EXPECT_NE(veil.light(), first);
-    EXPECT_NE(veil.light(), bigger);
+    EXPECT_EQ(veil.light(), first);
+    img = canvas->read_pixels();
+    lit.a = float(0.18 * 0.5);
+    full.a = 0.5f;
+    EXPECT_TRUE(near(img.get(80, 45), over(grey, WeatherVeil::stack(a, lit))));
+    EXPECT_TRUE(near(img.get(318, 178), over(grey, WeatherVeil::stack(a, full))));
+    EXPECT_EQ(img.get(edge - 1, y), img.get(edge, y));
     l.night = 0;
     canvas->clear(grey);
     veil.draw(*canvas, l, {320, 180});

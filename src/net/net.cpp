@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include <enet/time.h>
 #include <openssl/crypto.h>
 
 #include "engine/core/ascii_text.hpp"
@@ -28,6 +29,24 @@
 namespace tavri {
 
 namespace {
+
+// The transport doubles a packet's wait before it goes again at every loss: after two losses
+// in a row on a poor link the next try is seconds away. Here a wait is at most a second, or
+// the round trip and its spread when they are longer.
+constexpr enet_uint32 HURRIED_RESEND_MS = 1000;
+
+void shorten_resend_waits(ENetPeer* p) {
+    ENetList& sent = p->sentReliableCommands;
+    if (enet_list_empty(&sent)) return;
+    const enet_uint32 cap = std::max(HURRIED_RESEND_MS, p->roundTripTime + p->roundTripTimeVariance);
+    enet_uint32 next = p->nextTimeout;
+    for (ENetListIterator it = enet_list_begin(&sent); it != enet_list_end(&sent); it = enet_list_next(it)) {
+        auto* c = reinterpret_cast<ENetOutgoingCommand*>(it);
+        c->roundTripTimeout = std::min(c->roundTripTimeout, cap);
+        if (ENET_TIME_LESS(c->sentTime + c->roundTripTimeout, next)) next = c->sentTime + c->roundTripTimeout;
+    }
+    p->nextTimeout = next;
+}
 
 // Process-wide, never reset: a delayed server action that looks a peer up by
 // id must never find a player who joined later.
@@ -512,6 +531,19 @@ void Net::run_leaving(int id) {
 
 // --- the main loop -------------------------------------------------------------------
 
+void Net::Impl::hurry_resends() {
+    const double now = timers.now();
+    for (auto it = hurried.begin(); it != hurried.end();) {
+        const auto l = links.find(it->first);
+        if (now > it->second || l == links.end() || !l->second->peer) {
+            it = hurried.erase(it);
+            continue;
+        }
+        shorten_resend_waits(l->second->peer);
+        ++it;
+    }
+}
+
 void Net::service_events(int& budget) {
     Impl& m = *impl_;
     if (!m.host) return;
@@ -555,6 +587,7 @@ void Net::poll(double dt) {
     sweep_pending();
     // A flood must not hold the frame: on the server what is left waits for the next one.
     int budget = m.mode == Impl::Mode::server ? SERVER_EVENTS_PER_FRAME : -1;
+    m.hurry_resends();
     service_events(budget);
     if (m.jobs) m.jobs->poll();
     run_handshakes();

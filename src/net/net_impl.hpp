@@ -50,6 +50,13 @@ struct Net::Impl {
     RosterAudience audience;
     std::vector<RpcRoute> own_routes;  // Net's own receivers
     std::vector<std::function<void()>> at_end_of_poll;
+    // Peers whose lost packets go again without the transport's ever longer waits, and
+    // until when: both ends of a final save and its word, which a leaving player waits for.
+    std::map<int, double> hurried;
+    static constexpr double HURRY_SECONDS = 6.0;  // beyond the game's 5 s wait on leaving
+    void hurry(int peer) { hurried[peer] = timers.now() + HURRY_SECONDS; }
+    // Keeps each hurried peer's waits short; forgets those whose time is up or that left.
+    void hurry_resends();
     // Why the server refused this login: its drop may be read in the same poll as the reply.
     std::string login_refusal;
     bool in_poll = false;

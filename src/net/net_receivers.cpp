@@ -206,6 +206,8 @@ bool Net::send_rpc(int peer, std::string_view name, const Json& args) {
     if (!l) return false;
     const std::string msg = encode_or_warn(*p, args);
     if (msg.empty()) return false;
+    // A leaving player waits for the word on its final save.
+    if (name == "_cl_saved") impl_->hurry(peer);
     return send_message(*l, msg, p->delivery == RpcDelivery::reliable);
 }
 

@@ -66,6 +66,7 @@ void Net::send_save(const Json& save, bool final) {
     last_save_sent = now > 0 ? now : 1e-9;
     if (!send_to_authority("_srv_save", Json::array({save, final})) || !final) return;
     finals_[++finals_sent_] = FinalSave::waiting;
+    impl_->hurry(1);
     while (finals_.size() > FINALS_KEPT) finals_.erase(finals_.begin());
 }
 

@@ -876,6 +876,7 @@ Json ServerCore::play(int peer, std::string_view name) {
     if (rec.empty()) return Json{{"err", "Data karakter rusak. Hubungi admin."}};
     if (engine::json_str(rec, "owner", "") != s->user) return Json{{"err", "Karakter tidak ditemukan di akunmu."}};
     if (rec.contains(CharAside::KEY) && !restore_aside(rec)) return Json{{"err", std::string(kSaveFailed)}};
+    if (!PendingCredits::pay_owed(*this, rec)) return Json{{"err", std::string(kSaveFailed)}};
 
     // Switching characters frees the old name.
     if (!s->char_name.empty() && engine::ascii_lower(s->char_name) != key) {
@@ -898,7 +899,7 @@ Json ServerCore::play(int peer, std::string_view name) {
     // A fresh state per chosen character: nothing of the one played before stays in it.
     s->state = SessionState::make(Json{{"name", s->char_name}, {"vocation", s->vocation}}, s->save);
     s->q_claimed = ClaimedQuests::read(rec);
-    // What was credited before a restart and not yet taken in by a save is still owed.
+    // What did not fit in the bag is still owed.
     PendingCredits::read(rec, s->earn_gold, s->pick);
     s->in_world = false;
     s->cs.reset();

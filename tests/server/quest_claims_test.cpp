@@ -1,13 +1,16 @@
 // A quest hand-in claimed on the server: the refusals in their order, a claim made once,
-// and the reward let into the next save only after the claim.
+// and the reward let into the next save only after the claim (or paid into the save
+// played again when no save of the client's took it in).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "core/inventory.hpp"
 #include "core/items.hpp"
 #include "core/quests.hpp"
 #include "engine/core/files.hpp"
 #include "server/commit_journal.hpp"
+#include "server/validator.hpp"
 #include "server_fixture.hpp"
 
 namespace tavri::test {
@@ -29,6 +32,13 @@ const char* BOOK = R"({
     "12,5": {"name": "Pemburu", "after": "10,5", "quests": ["later"]}
   }
 })";
+
+int64_t held(const Json& save, int64_t item) {
+    int64_t n = 0;
+    for (const auto& [id, count] : Validator::count_items(save).value_or(Validator::Counts{}))
+        if (id == item) n += count;
+    return n;
+}
 
 struct QuestClaimsTest : ServerTest {
     void SetUp() override {
@@ -96,21 +106,52 @@ TEST_F(QuestClaimsTest, AClaimCountsOnceAndLetsItsRewardIntoTheNextSave) {
     EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "done in the accepted save";
 }
 
-TEST_F(QuestClaimsTest, ARewardClaimedBeforeTheServerStopsIsStillOwedAfterTheRestart) {
-    Json proposal = s().save;
-    proposal["gold"] = engine::json_int(s().save, "gold", 0) + 50000;
-    ASSERT_TRUE(claim("first")["ok"].get<bool>());
-    // Nothing but the file outlives the process.
-    core.reset();
-    start();
-    auth(2, "login", "rana", "geheim123");
-    ASSERT_FALSE(core->play(2, "Rana").contains("err"));
-    EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.");
-    clock.advance(10);
-    EXPECT_EQ(core->save(2, proposal, false), "") << "the gold it paid is let in";
-    // Taken in by that save, the credit is spent, on file too.
-    ASSERT_TRUE(core->flush_save(core->session(2)));
-    EXPECT_EQ(core->load_char("Rana")["credits"], (Json{{"gold", 0}, {"items", Json::object()}}));
+TEST_F(QuestClaimsTest, ARewardClaimedBeforeTheServerStopsIsInTheSavePlayedAfterTheRestart) {
+    struct Case {
+        const char* what;
+        bool bag_full;
+    };
+    for (const Case c : {Case{"room in the bag", false}, Case{"a full bag", true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.bag_full) {
+            Inventory& inv = core->state(2);
+            for (auto& cell : inv.bag) cell = BagEntry{97, 1, -1};
+            core->state_changed(2);
+            ASSERT_TRUE(core->flush_save(s()));
+        }
+        const int64_t gold = engine::json_int(s().save, "gold", 0);
+        const int64_t potions = held(s().save, 1);
+        ASSERT_TRUE(claim("first")["ok"].get<bool>());
+        // Nothing but the file outlives the process, and no save took the reward in.
+        core.reset();
+        start();
+        auth(2, "login", "rana", "geheim123");
+        const Json played = core->play(2, "Rana");
+        ASSERT_FALSE(played.contains("err")) << played.dump();
+        const Json& save = played["save"];
+        EXPECT_EQ(engine::json_int(save, "gold", 0), gold + 50000);
+        EXPECT_EQ(save["quests"]["first"]["s"], "done");
+        const int64_t owed = c.bag_full ? 2 : 0;  // what finds no cell stays owed
+        EXPECT_EQ(held(save, 1), potions + 2 - owed);
+        EXPECT_EQ(s().earn_gold, 0);
+        EXPECT_EQ(s().pick[1], owed);
+        const Json rec = core->load_char("Rana");
+        EXPECT_EQ(rec["save"], save) << "on file before the player has it";
+        EXPECT_EQ(rec["credits"]["gold"], 0);
+        EXPECT_EQ(engine::json_int(rec["credits"]["items"], "1", 0), owed);
+        EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.");
+        // The next case claims it anew.
+        Json fresh = rec;
+        fresh.erase("quests_claimed");
+        fresh["save"]["quests"].erase("first");
+        fresh.erase("credits");
+        ASSERT_TRUE(core->save_char(fresh));
+        core.reset();
+        start();
+        auth(2, "login", "rana", "geheim123");
+        ASSERT_FALSE(core->play(2, "Rana").contains("err"));
+        clock.advance(60);
+    }
 }
 
 TEST_F(QuestClaimsTest, AGoldRewardThatWouldPassTheSaveCapIsRefusedAndStaysClaimable) {
@@ -126,13 +167,14 @@ TEST_F(QuestClaimsTest, AGoldRewardThatWouldPassTheSaveCapIsRefusedAndStaysClaim
 }
 
 TEST_F(QuestClaimsTest, AClaimHoldsForTheCharacterAcrossReconnectsButNotForItsSiblings) {
+    const int64_t gold = engine::json_int(s().save, "gold", 0);
     ASSERT_TRUE(claim("first")["ok"].get<bool>());
     ASSERT_TRUE(claim("daily")["ok"].get<bool>());
     core->on_left(2);
     ASSERT_TRUE(auth(2, "login", "rana", "geheim123").value("ok", false));
     ASSERT_FALSE(core->play(2, "Rana").contains("err"));
-    EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "the save marking it done never came";
-    EXPECT_EQ(s().earn_gold, 50010) << "what the claims paid is owed until a save takes it in";
+    EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "on file, though no save of the client's came";
+    EXPECT_EQ(engine::json_int(s().save, "gold", 0), gold + 50010) << "what the claims paid is in the save played";
     EXPECT_TRUE(claim("daily")["ok"].get<bool>()) << "a repeatable quest is claimed once per connection";
 
     // Another character of the same account has its own claims.

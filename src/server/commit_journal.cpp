@@ -41,6 +41,8 @@ CommitJournal::CommitJournal(std::string root, std::string record_path, std::vec
 
 bool CommitJournal::safe_relative(std::string_view rel) {
     if (rel.empty() || rel.size() > 1024 || rel.front() == '/') return false;
+    // A file named like a staged text would be taken for one and swept away.
+    if (rel.find(TMP_MARK) != std::string_view::npos) return false;
     size_t start = 0;
     while (start <= rel.size()) {
         const size_t end = std::min(rel.find('/', start), rel.size());

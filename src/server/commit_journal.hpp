@@ -43,7 +43,8 @@ public:
         std::vector<FileStep::Op> ops;  // `data` of a write is empty
     };
     static std::optional<Record> read_record(std::string_view text);
-    // A path that stays inside the root: relative, no "..", ".", empty or hidden trick.
+    // A path that stays inside the root (relative, no "..", ".", empty or hidden trick)
+    // and that no staged text could have.
     static bool safe_relative(std::string_view rel);
     // Where a step stages the new text of `path` before its record is written.
     static std::string staged_path(const std::string& path, std::string_view step);

@@ -129,7 +129,9 @@ TEST_F(CommitJournalTest, AMoveInARecordIsDoneOnceAndNeverOverAFileThatIsThere) 
 }
 
 TEST_F(CommitJournalTest, ARecordThatCouldLeadOutsideTheFolderIsSetAsideUnused) {
-    for (const char* path : {"/etc/passwd", "../outside.json", "server/../../x", "server//chars", "./server/x", ""}) {
+    // The last two are named like staged texts: once written, they would be swept away.
+    for (const char* path : {"/etc/passwd", "../outside.json", "server/../../x", "server//chars", "./server/x", "",
+                             "server/a.commit-trade.tmp", "s.commit-x"}) {
         SCOPED_TRACE(path);
         const std::string record = Json{{"step", "trade"}, {"ops", Json::array({Json{{"w", path}}})}}.dump();
         EXPECT_FALSE(CommitJournal::read_record(record).has_value());

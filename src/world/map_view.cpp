@@ -172,15 +172,28 @@ void MapView::draw_objects(engine::Canvas& canvas, const engine::Rect& view, std
 
 void MapView::draw_over(engine::Canvas& canvas, const engine::Rect& view) { draw_pictures(canvas, OVER, view); }
 
+engine::Rect MapView::sign_rect(engine::Cell door) const {
+    engine::Rect box{door.x * T - T, (door.y - 2) * T + SIGN_TOP, 3 * T, float(SIGN_SIZE) + 8};
+    const float lowest = door.y * T - box.h;
+    // Every step goes down, and it stops at the lowest place.
+    for (bool moved = true; moved && box.y < lowest;) {
+        moved = false;
+        for (const engine::Rect& k : keep_out_)
+            if (k.intersects(box)) {
+                box.y = std::min(lowest, k.y + k.h + SIGN_GAP);
+                moved = true;
+            }
+    }
+    return box;
+}
+
 void MapView::draw_signs(engine::Canvas& canvas, const engine::Rect& view, engine::FontLibrary& fonts) {
     engine::TextStyle st;
     st.font = {"", SIGN_SIZE};
     st.color = {1.0f, 0.9f, 0.5f, 1};
     st.outline = 3;
     for (const auto& s : signs_) {
-        // Three tiles wide over the door, its top just under the upper edge of the tile two
-        // rows above.
-        const engine::Rect box{s.cell.x * T - T, (s.cell.y - 2) * T + SIGN_TOP, 3 * T, float(SIGN_SIZE) + 8};
+        const engine::Rect box = sign_rect(s.cell);
         if (touches(box, view))
             engine::TextPainter::block(canvas, fonts, st, {s.text}, box, engine::HAlign::center, engine::VAlign::top);
     }

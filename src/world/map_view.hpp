@@ -48,9 +48,15 @@ public:
     // Pictures come from Assets; a row without a picture draws nothing.
     void build(const WorldMap& map);
     static constexpr int SIGN_SIZE = 14;
-    static constexpr float SIGN_TOP = 8;
+    static constexpr float SIGN_TOP = 8, SIGN_GAP = 2;
     void add_sign(std::string text, engine::Cell over);
     const std::vector<Sign>& signs() const { return signs_; }
+    // The panels laid over the view this frame (map space), which signs keep out from under.
+    void keep_signs_out_of(std::vector<engine::Rect> panels) { keep_out_ = std::move(panels); }
+    // Where a door's sign stands: three tiles wide over the door, its top just under the
+    // upper edge of the tile two rows above. Under a panel laid over the view it slides down
+    // to SIGN_GAP below it, but never onto its door's row.
+    engine::Rect sign_rect(engine::Cell door) const;
     // A prop standing on the map, sorted with the map's objects by its cell's foot.
     void add_object(const WorldMap::TileRow& row) { add_tile(OBJECTS, row, true); }
 
@@ -90,6 +96,7 @@ private:
     std::map<std::pair<int, int>, TileChunk> chunks_[2];
     std::vector<Picture> pictures_;
     std::vector<Sign> signs_;
+    std::vector<engine::Rect> keep_out_;
     // The ground's own pictures (animated tiles) by the chunk they lie in, map space.
     std::map<std::pair<int, int>, std::vector<engine::Rect>> ground_pictures_;
     AnimatedTiles anim_;

@@ -204,8 +204,10 @@ public:
     // Leaving this screen: to the title, again in another language, out of the program.
     WorldExit& exit() { return *exit_; }
     // Drawing, for the view control: the map frame under the camera, in each of `parts`
-    // of the view (its own units) only.
-    void draw_world(engine::Canvas& canvas, engine::Vec2 view_size, const std::vector<engine::Rect>& parts);
+    // of the view (its own units) only; the door signs keep out from under `top_panels`
+    // (the head-up panels laid over the view, its own units).
+    void draw_world(engine::Canvas& canvas, engine::Vec2 view_size, const std::vector<engine::Rect>& parts,
+                    const std::vector<engine::Rect>& top_panels = {});
     // The parts of `view` (world layer units) that the head-up display's opaque panels
     // leave open: the world and its weather are drawn there only.
     std::vector<engine::Rect> open_parts(const engine::Rect& view);

@@ -33,6 +33,9 @@ public:
     // The parts of the screen (world layer units) that panels of the display hide whole,
     // so that nothing under them need be drawn.
     virtual std::vector<engine::Rect> covered() const { return {}; }
+    // The panels laid over the top of the view (world layer units): signs of the map
+    // keep out from under them.
+    virtual std::vector<engine::Rect> top_panels() const { return {}; }
 
     static void install(Factory factory);
     static std::unique_ptr<WorldHud> make(World& world);

@@ -1,6 +1,7 @@
 #include "world/world_view.hpp"
 
 #include "world/world.hpp"
+#include "world/world_hud.hpp"
 
 namespace tavri {
 
@@ -13,9 +14,11 @@ WorldView::WorldView(World& world) : world_(world) {
 void WorldView::draw(engine::Canvas& canvas) {
     const engine::Rect r = global_rect();
     std::vector<engine::Rect> parts = world_.open_parts(r);
+    std::vector<engine::Rect> panels = world_.hud() ? world_.hud()->top_panels() : std::vector<engine::Rect>{};
     for (engine::Rect& p : parts) p = {p.pos() - r.pos(), p.size()};
+    for (engine::Rect& p : panels) p = {p.pos() - r.pos(), p.size()};
     canvas.push_transform({r.pos(), 1.f});
-    world_.draw_world(canvas, r.size(), parts);
+    world_.draw_world(canvas, r.size(), parts, panels);
     canvas.pop_transform();
 }
 

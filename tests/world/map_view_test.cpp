@@ -58,6 +58,32 @@ TEST(MapViewTest, FiguresDrawByRowAndCharactersStandInFrontOfThePropsOfTheirRow)
     EXPECT_EQ(drawn, (std::vector<std::string>{"tree above", "npc above", "house", "lamp", "player", "monster below"}));
 }
 
+// A door at (10, 13): its sign, 3 tiles wide and 22 px high, stands at y 712 (row 11 + 8).
+// A panel over it pushes it down to 2 px below the panel's edge, never past the top of the
+// door's row (832 - 22); panels beside it or below the door leave it be.
+TEST(MapViewTest, ADoorsSignSlidesOutFromUnderThePanelsOverTheView) {
+    const engine::Cell door{10, 13};
+    struct Case {
+        const char* what;
+        std::vector<engine::Rect> panels;
+        float top;
+    } cases[] = {
+        {"no panel", {}, 712},
+        {"a panel over it", {{500, 600, 300, 130}}, 732},
+        {"a panel beside it", {{900, 600, 300, 300}}, 712},
+        {"a panel under the door", {{576, 840, 192, 100}}, 712},
+        {"two panels, the second under the first's edge", {{500, 600, 300, 130}, {700, 720, 100, 40}}, 762},
+        {"a panel reaching over the door's row", {{500, 600, 300, 400}}, 810},
+    };
+    MapView v;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        v.keep_signs_out_of(c.panels);
+        const engine::Rect r = v.sign_rect(door);
+        EXPECT_EQ(r, (engine::Rect{576, c.top, 192, 22}));
+    }
+}
+
 TEST(MapViewTest, TheSampleMapHasAnimatedWaterAndStaticTilesInChunks) {
     auto map = sample_map();
     ASSERT_TRUE(map);

@@ -76,6 +76,11 @@ public:
     Rect global_rect() const { return {global_position(), size()}; }
     // Product of this control's scale and its ancestors'.
     float global_scale() const;
+    // Where it stands in interface units.
+    Rect interface_rect() const {
+        const float k = global_scale();
+        return {global_position() * k, size() * k};
+    }
     Vec2 custom_minimum_size;
     // The larger of the custom minimum and what the content needs.
     Vec2 minimum_size() const;

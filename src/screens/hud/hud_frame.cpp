@@ -151,7 +151,7 @@ void HudFrame::set_premium_tag() {
     if (premium_tag) premium_tag->set_text(Premium::is_active() ? "PREMIUM" : "");
 }
 
-Pvp* HudFrame::pvp() {
+Pvp* HudFrame::pvp() const {
     ActivitySet* set = ActivitySet::of(world);
     return set ? set->pvp.get() : nullptr;
 }
@@ -294,6 +294,17 @@ void HudFrame::frame(double dt) {
 
 std::vector<engine::Rect> HudFrame::covered() const {
     return landscape_ ? landscape_->covered() : std::vector<engine::Rect>{};
+}
+
+std::vector<engine::Rect> HudFrame::top_panels() const {
+    std::vector<engine::Rect> out;
+    auto add = [&out](const engine::Control* c) {
+        if (c && c->is_visible_in_tree()) out.push_back(c->interface_rect());
+    };
+    add(status.frame);
+    if (const Pvp* p = pvp()) add(p->zone_label());
+    if (const engine::Rect m = screens_ ? screens_->minimap().shown_rect() : engine::Rect{}; !m.empty()) out.push_back(m);
+    return out;
 }
 
 bool HudFrame::action(const std::string& name) {

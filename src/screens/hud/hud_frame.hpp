@@ -57,6 +57,8 @@ public:
     bool action(const std::string& name) override;
     bool escape() override;
     std::vector<engine::Rect> covered() const override;
+    // The status frame with the zone label under it, and the minimap while it is open.
+    std::vector<engine::Rect> top_panels() const override;
 
     // Lays every piece out for the current window (also after the pad is switched).
     void layout_hud();
@@ -135,7 +137,7 @@ private:
 
     void place_status(const LandscapeGeometry& g);
     void set_premium_tag();
-    Pvp* pvp();
+    Pvp* pvp() const;
     void wire_doors();
 
     engine::Control* layer_ = nullptr;

@@ -48,6 +48,8 @@ public:
 class MinimapScreen : public HudScreen {
 public:
     virtual void toggle() = 0;
+    // The map's place in interface units while it is open; empty when closed.
+    virtual engine::Rect shown_rect() const = 0;
 };
 class PremiumShopScreen : public HudScreen {
 public:

@@ -14,6 +14,11 @@ void MinimapPanel::toggle() {
     if (MiniMap* m = map()) m->toggle();
 }
 
+engine::Rect MinimapPanel::shown_rect() const {
+    const MiniMap* m = map();
+    return m && is_open() && m->is_visible_in_tree() ? m->interface_rect() : engine::Rect{};
+}
+
 void MinimapPanel::layout(const LandscapeGeometry& g, engine::Vec2) {
     MiniMap* m = map();
     if (!m) return;

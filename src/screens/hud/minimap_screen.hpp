@@ -15,6 +15,7 @@ public:
     bool is_open() const override;
     void close() override;
     void toggle() override;
+    engine::Rect shown_rect() const override;
     void layout(const LandscapeGeometry& g, engine::Vec2 vs) override;
 
 private:

@@ -392,7 +392,7 @@ int main(int argc, char** argv) {
     if (!o.lan && o.save_pos) {
         Json save = n.online_save;
         save["pos"] = Json::array({o.save_x, o.save_y, 0});
-        n.send_save(save, true);
+        n.send_save(save, true, n.online_rev);
         line(Json{{"event", "save"}, {"pos", save["pos"]}});
         // A refusal comes back as save_rejected; silence is acceptance.
         step_state = 0;

@@ -92,7 +92,7 @@ bool BotCheat::act(Tile at) {
             if (!net_.online_save.is_object() || net_.online_save.empty()) return false;
             Json save = net_.online_save;
             save["god_mode"] = true;
-            net_.send_to_authority("_srv_save", Json::array({save, false}));
+            net_.send_to_authority("_srv_save", Json::array({save, false, net_.online_rev}));
             return true;
         }
         case Mode::far_loot:

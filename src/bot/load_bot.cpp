@@ -322,7 +322,7 @@ void LoadBot::poll(double dt, double now) {
     if ((save_t_ -= dt) <= 0) {
         save_t_ += s_.save_every;
         // The server's own copy of the save: always a valid one.
-        if (net_.online_save.is_object() && !net_.online_save.empty()) net_.send_to_authority("_srv_save", Json::array({net_.online_save, false}));
+        if (net_.online_save.is_object() && !net_.online_save.empty()) net_.send_to_authority("_srv_save", Json::array({net_.online_save, false, net_.online_rev}));
     }
 }
 
@@ -348,7 +348,7 @@ int64_t LoadBot::unanswered() const {
 void LoadBot::send_final_save() {
     if (phase_ != Phase::playing || !net_.online_save.is_object() || net_.online_save.empty()) return;
     const uint64_t before = net_.final_ticket();
-    net_.send_save(net_.online_save, true);
+    net_.send_save(net_.online_save, true, net_.online_rev);
     if (net_.final_ticket() != before) final_ticket_ = net_.final_ticket();
     final_sent_ = now_;
 }

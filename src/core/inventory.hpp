@@ -83,6 +83,16 @@ public:
     // The character is the server's: its saves go to the server only, even once the
     // connection is lost, so it never writes over a local character of the same name.
     bool from_server = false;
+    // Number of the server's latest change of this character that this state holds: the
+    // server's copy came with one, and each change it makes on its own (a market step, a
+    // trade) comes with the next. Every save names it; the server refuses older ones.
+    int64_t server_rev = 0;
+    // A change the server numbered `rev` is now applied; only the very next number moves
+    // it on, so a change the client never heard of keeps the older one (and its saves are
+    // refused in favour of the server's copy).
+    void applied_server_change(int64_t rev) {
+        if (rev == server_rev + 1) server_rev = rev;
+    }
 
     // Calls into the network and gathering layers; set by them at start.
     InventoryHooks hooks;

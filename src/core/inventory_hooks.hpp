@@ -29,6 +29,8 @@ struct InventoryHooks {
     std::function<void(int64_t item_id)> send_potion;
     // The server's copy of this character's save, when it sent one.
     std::function<std::optional<engine::Json>()> online_save;
+    // The server's change number of that copy.
+    std::function<int64_t()> online_rev;
     // The character reads a gathering skill book.
     std::function<BookUse(Inventory& inv, int64_t item_id)> use_book;
 };

@@ -443,6 +443,7 @@ void Inventory::load_for(const Json& summary) {
         // Never the local file of the same name: without the server's copy, a fresh start.
         std::optional<Json> rec = hooks.online_save ? hooks.online_save() : std::nullopt;
         load_from_dict(summary, rec ? *rec : Json::object());
+        server_rev = hooks.online_rev ? hooks.online_rev() : 0;
         return;
     }
     const std::string path = save_path(engine::json_str(summary, "name", "Pemain"));

@@ -189,7 +189,8 @@ public:
     // Remembers the name in every mode (a resume plays it again); online asks the server.
     void play(std::string_view name);
     // At most one save per SAVE_EVERY unless final; nothing before a character is accepted.
-    void send_save(const Json& save, bool final = false);
+    // `rev`: the server's change number the saved state holds (Inventory::server_rev).
+    void send_save(const Json& save, bool final, int64_t rev);
     // A final save's fate: the server answers each one, stored or not; one its line lost
     // before the answer came is lost.
     enum class FinalSave { waiting, stored, not_stored, lost };
@@ -362,6 +363,7 @@ public:
     size_t requests_waiting() const;
     Json play_char = Json::object();    // the server's summary of the character in play
     Json online_save = Json::object();  // the server's copy of its save
+    int64_t online_rev = 0;             // and that copy's change number
 
     // --- signals ---------------------------------------------------------------
     engine::Signal<bool, std::string> join_result;

@@ -97,6 +97,7 @@ const std::vector<std::pair<std::string_view, Receiver>>& client_receivers() {
              if (ok) {
                  n.play_char = c.at("ch");
                  n.online_save = c.at("save");
+                 n.online_rev = c.whole("rev");
                  n.online_char = engine::json_str(n.play_char, "name", "");
              }
              n.play_result.emit(ok, c.text("msg"));
@@ -111,6 +112,7 @@ const std::vector<std::pair<std::string_view, Receiver>>& client_receivers() {
         {"_cl_force_save",
          [](Net& n, const RpcCall& c) {
              n.online_save = c.at("save");
+             n.online_rev = c.whole("rev");
              n.save_rejected.emit(c.text("msg"), n.online_save);
          }},
         {"_cl_pvp_state", [](Net& n, const RpcCall& c) { n.pvp_state.emit(c.flag("on"), c.whole("since")); }},

@@ -58,13 +58,13 @@ void Net::play(std::string_view name) {
     if (is_client_online()) send_to_authority("_srv_play", Json::array({last_char}));
 }
 
-void Net::send_save(const Json& save, bool final) {
+void Net::send_save(const Json& save, bool final, int64_t rev) {
     if (!is_client_online() || online_char.empty() || !save.is_object()) return;
     const double now = impl_->timers.now();
     // A dropped save is not kept for later: the character's next save carries its state.
     if (!final && last_save_sent > 0 && now - last_save_sent < SAVE_EVERY) return;
     last_save_sent = now > 0 ? now : 1e-9;
-    if (!send_to_authority("_srv_save", Json::array({save, final})) || !final) return;
+    if (!send_to_authority("_srv_save", Json::array({save, final, rev})) || !final) return;
     finals_[++finals_sent_] = FinalSave::waiting;
     impl_->hurry(1);
     while (finals_.size() > FINALS_KEPT) finals_.erase(finals_.begin());

@@ -317,9 +317,10 @@ void MainMenu::enter_world(const engine::Json& entry) {
     tree()->change_scene(WORLD_SCENE);
 }
 
-void MainMenu::enter_online_world(const engine::Json& summary, const engine::Json& save) {
+void MainMenu::enter_online_world(const engine::Json& summary, const engine::Json& save, int64_t rev) {
     if (!tree()) return;
     tree()->root().set_meta("online_save", save);
+    tree()->root().set_meta("online_rev", rev);
     enter_world(summary);
 }
 

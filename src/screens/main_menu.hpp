@@ -88,8 +88,9 @@ public:
     ServerList& server_list() { return *servers_; }
     // The chosen character becomes the current one and the world scene follows.
     void enter_world(const engine::Json& entry);
-    // The same for a character the server accepted, with the server's copy of its save.
-    void enter_online_world(const engine::Json& summary, const engine::Json& save);
+    // The same for a character the server accepted, with the server's copy of its save and
+    // that copy's change number.
+    void enter_online_world(const engine::Json& summary, const engine::Json& save, int64_t rev);
     // The creation screens for a character made on the server.
     void start_online_creation();
 

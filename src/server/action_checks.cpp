@@ -226,12 +226,18 @@ bool ActionChecks::check_node_hit(int peer, Tile cell) {
 bool ActionChecks::check_loot(int peer, Tile tile, const Json& items, const Json& current) {
     PlayerSession* s = core_.find_session(peer);
     if (!s || !s->in_world) return false;
+    if (loot_allowed(*s, peer, tile, items, current)) return true;
+    ++s->rev;
+    return false;
+}
+
+bool ActionChecks::loot_allowed(PlayerSession& s, int peer, Tile tile, const Json& items, const Json& current) {
     const double rate = core_.n("loot_ops_per_sec", 5);
-    refill(s->loot_tok, s->loot_t, rate, rate);
-    if (s->loot_tok < 1.0) return false;
-    s->loot_tok -= 1.0;
-    if (chebyshev(tile, s->tile) > REACH) {
-        core_.strike(peer, engine::format("ubah loot dari jauh %s (posisi %s)", {tile_text(tile), tile_text(s->tile)}));
+    refill(s.loot_tok, s.loot_t, rate, rate);
+    if (s.loot_tok < 1.0) return false;
+    s.loot_tok -= 1.0;
+    if (chebyshev(tile, s.tile) > REACH) {
+        core_.strike(peer, engine::format("ubah loot dari jauh %s (posisi %s)", {tile_text(tile), tile_text(s.tile)}));
         return false;
     }
     if (!items.is_array() || items.size() > LOOT_MAX) return false;
@@ -250,7 +256,7 @@ bool ActionChecks::check_loot(int peer, Tile tile, const Json& items, const Json
         int64_t item = 0, count = 0;
         if (entry_of(e, item, count)) before[item] += count;
     }
-    if (const std::string owner = foreign_lock_taken(s->char_name, old_list, items); !owner.empty()) {
+    if (const std::string owner = foreign_lock_taken(s.char_name, old_list, items); !owner.empty()) {
         core_.log_cheat(peer, engine::format("mengambil loot terkunci milik %s", {owner}));
         return false;
     }
@@ -261,17 +267,17 @@ bool ActionChecks::check_loot(int peer, Tile tile, const Json& items, const Json
     }
     for (const auto& [item, old] : before) {
         const int64_t count = after.contains(item) ? after[item] : 0;
-        if (old > count) s->pick[item] += old - count;
+        if (old > count) s.pick[item] += old - count;
     }
     const double t = core_.nowf();
-    if (t - s->loot_v_t > 60.0) {
-        s->loot_v_t = t;
-        s->loot_v = 0;
+    if (t - s.loot_v_t > 60.0) {
+        s.loot_v_t = t;
+        s.loot_v = 0;
     }
-    s->loot_v += dropped;
-    if (s->loot_v > core_.n("loot_value_per_min", 60000)) {
+    s.loot_v += dropped;
+    if (s.loot_v > core_.n("loot_value_per_min", 60000)) {
         core_.strike(peer, engine::format("menjatuhkan loot bernilai %d emas dalam 1 menit",
-                                          {static_cast<int64_t>(s->loot_v)}));
+                                          {static_cast<int64_t>(s.loot_v)}));
         return false;
     }
     return true;

@@ -41,6 +41,8 @@ public:
     std::string check_move(int peer, Tile tile);
     std::string check_chat(int peer, std::string_view text);
     bool check_node_hit(int peer, Tile cell);
+    // A refused change leaves the client's bag ahead of the server's copy: the session's
+    // change number moves on, so the save that carries it is refused too.
     bool check_loot(int peer, Tile tile, const engine::Json& items, const engine::Json& current);
 
     // "(x, y)", as the cheat log writes tiles.
@@ -50,6 +52,7 @@ private:
     bool walkable_for(const PlayerSession& s, Tile t) const;
     bool reachable(const PlayerSession& s, Tile from, Tile to, int64_t dist) const;
     bool jump_allowed(Tile from, Tile to) const;
+    bool loot_allowed(PlayerSession& s, int peer, Tile tile, const engine::Json& items, const engine::Json& current);
     std::string foreign_lock_taken(std::string_view me, const engine::Json& current, const engine::Json& items) const;
     // Notes a report's arrival, and the stall before it when there was one.
     void heard(PlayerSession& s) const;

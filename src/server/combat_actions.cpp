@@ -72,12 +72,18 @@ void Combat::use_potion(int peer, int64_t item) {
             owned += std::max<int64_t>(0, engine::json_int(c, "n", 1));
     if (auto p = s->pick.find(item); p != s->pick.end()) owned += p->second;
     int64_t& drunk = cs.potions[item];
-    if (drunk >= owned) {
+    // One bought or made since the last accepted save is not in it yet: it is taken as the
+    // gain that save will not show, out of the same allowance.
+    SaveAllowance::Amounts unsaved;
+    unsaved.items = 1;
+    unsaved.value = Validator::price(item);
+    const bool saved_one = drunk < owned;
+    if (!saved_one && !s->allowance.take(core_.nowf(), core_.val.rates(), unsaved)) {
         core_.log_cheat(peer, engine::format("minum ramuan %d yang tidak dimiliki", {item}));
         send_stat(peer, cs);
         return;
     }
-    ++drunk;
+    if (saved_one) ++drunk;
     cs.hp = std::min(cs.hp_max, cs.hp + engine::json_num(def, "heal_hp", 0));
     cs.mp = std::min(cs.mp_max, cs.mp + engine::json_num(def, "heal_mp", 0));
     if (buff) {

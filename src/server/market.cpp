@@ -42,7 +42,11 @@ Json Market::handle(int peer, const Json& args) {
     PlayerSession* s = core_.find_session(peer);
     if (!s || s->char_name.empty() || !s->state) return Json{{"ok", false}, {"msg", "Belum masuk ke dunia."}};
     MarketTrader t{core_.state(peer), engine::ascii_lower(s->char_name), s->char_name, peer};
-    return rules_.handle(t, args);
+    const int64_t rev = s->rev;
+    Json r = rules_.handle(t, args);
+    // The client mirrors the step and then names this change in its saves.
+    if (s->rev != rev && r.contains("mk") && r["mk"].is_object()) r["mk"]["rev"] = s->rev;
+    return r;
 }
 
 bool Market::tick() {

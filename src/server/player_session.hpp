@@ -12,6 +12,7 @@
 #include "engine/core/json.hpp"
 #include "net/tile.hpp"
 #include "server/combat_state.hpp"
+#include "server/save_allowance.hpp"
 
 namespace tavri {
 
@@ -29,7 +30,11 @@ struct PlayerSession {
     // from `save` and kept equal to it (SessionState); null before a character is chosen.
     std::unique_ptr<Inventory> state;
     double save_t = 0;
+    // Number of the server's latest own change of `save` (a market step, a trade, a
+    // refused pick-up...): a client save must name it, or it was made before that change.
+    int64_t rev = 0;
     double final_t = 0;
+    SaveAllowance allowance;  // the gains its saves may hold that the server did not see
     bool disk_dirty = false;
     double disk_t = 0;
     engine::Json look = engine::Json::object();

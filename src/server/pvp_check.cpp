@@ -98,6 +98,8 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
             for (const auto& [peer, s] : core_.sessions)
                 if (s.in_world) link_.pvp_from(peer, to, "kill", notice);
             log_kill(*a, *v, zone, world->in_arena(v->tile));
+            core_.pvp_counted(*a, true);
+            core_.pvp_counted(*v, false);
         }
     }
     return Json{{"raw", raw},

@@ -64,7 +64,9 @@ Json QuestClaims::claim(ServerCore& core, int peer, const Json& args) {
         s->pick = pick_before;
         return {{"ok", false}, {"msg", "Gagal menyimpan data. Coba lagi nanti."}};
     }
-    return {{"ok", true}, {"msg", ""}};
+    // A save made before the client took the reward would use up its credit without it.
+    ++s->rev;
+    return {{"ok", true}, {"msg", ""}, {"rev", s->rev}};
 }
 
 }  // namespace tavri

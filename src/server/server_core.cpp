@@ -587,7 +587,7 @@ void ServerCore::add_routes(RpcRouter& router) {
         const PlayerSession* before = find_session(c.caller);
         const int64_t level = before ? engine::json_int(before->save, "level", 1) : 1;
         const bool final = c.flag("final");
-        const std::string why = save(c.caller, c.at("save"), final);
+        const std::string why = save(c.caller, c.at("save"), final, c.whole("rev"));
         if (why.empty()) {
             // The others in the world see the new level at once.
             if (engine::json_int(session(c.caller).save, "level", 1) != level)
@@ -597,7 +597,7 @@ void ServerCore::add_routes(RpcRouter& router) {
             send(c.caller, "_cl_force_save",
                  Json::array({fmt("Server menolak data karaktermu (%s). Data dikembalikan ke simpanan terakhir yang sah.",
                                   {why}),
-                              s ? s->save : Json::object()}));
+                              s ? s->save : Json::object(), s ? s->rev : 0}));
         }
         // A leaving player waits for this before the line closes.
         if (final) send(c.caller, "_cl_saved", Json::array({why.empty()}));
@@ -613,9 +613,9 @@ void ServerCore::add_routes(RpcRouter& router) {
         if (s && s->in_world) return;
         Json r = play(c.caller, c.text("name"));
         if (r.contains("err"))
-            send(c.caller, "_cl_play", Json::array({false, r["err"], Json::object(), Json::object()}));
+            send(c.caller, "_cl_play", Json::array({false, r["err"], Json::object(), Json::object(), 0}));
         else
-            send(c.caller, "_cl_play", Json::array({true, "", r["char"], r["save"]}));
+            send(c.caller, "_cl_play", Json::array({true, "", r["char"], r["save"], session(c.caller).rev}));
     }));
 }
 
@@ -894,6 +894,8 @@ Json ServerCore::play(int peer, std::string_view name) {
     s->disk_dirty = false;
     s->look = engine::json_object(rec, "look");
     s->vocation = engine::json_str(rec, "vocation", "warrior");
+    s->allowance.start(s->save_t, val.rates());
+    ++s->rev;  // a save still on its way from the character played before is not for this one
     s->pvp = engine::json_bool(s->save, "pvp", false);
     s->pvp_since = engine::json_int(s->save, "pvp_since", 0);
     // A fresh state per chosen character: nothing of the one played before stays in it.

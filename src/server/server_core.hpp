@@ -125,8 +125,8 @@ public:
     // peer has no chosen character.
     Inventory& state(int peer);
     // A server rule changed state(peer) on its own authority: the state becomes the
-    // session's accepted save (the server's own values kept), and the next client save is
-    // measured against it.
+    // session's accepted save (the server's own values kept) under a new change number,
+    // and the next client save must name that number and is measured against it.
     void state_changed(int peer);
     // The save that state(peer) stands for, the server's own values kept.
     Json state_save(int peer) const;
@@ -134,6 +134,9 @@ public:
     void take_state_save(int peer, Json save, bool on_disk);
 
     // --- character files ----------------------------------------------------------
+    // A PvP kill (or, with `kill` false, a death) the server saw goes into the character's
+    // counts, which no client save can change.
+    void pvp_counted(PlayerSession& s, bool kill);
     // Empty when the name breaks the character name rule.
     std::string char_path(std::string_view name) const;
     Json load_char(std::string_view name) const;
@@ -188,8 +191,9 @@ public:
     // Only the save keys the record holds, in their order (taken out of `save`, not copied).
     static Json clean_save(Json save);
     // A client's save: "" accepted (merged and kept), "skip" too soon, else the refusal.
-    // The proposal is taken over: a full save is too big to copy for each proposal.
-    std::string save(int peer, Json proposal, bool final);
+    // `rev` is the server change number the client's state holds; any other than the
+    // session's is refused. The proposal is taken over: a full save is too big to copy.
+    std::string save(int peer, Json proposal, bool final, int64_t rev);
     // The reply record of one numbered request: always "ok" and "msg"; the account view
     // with the spending kinds and an unknown kind. The one door of every request.
     Json request(int peer, std::string_view kind, const Json& args);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/saturating.hpp"
 #include "engine/core/format.hpp"
 #include "server/accounts.hpp"
 #include "server/server_core.hpp"
@@ -21,6 +22,9 @@ constexpr std::array<const char*, 24> SAVE_KEYS = {
 
 constexpr double FINAL_SAVE_EVERY = 10.0;
 
+// Players killed and deaths by players, in a save's `stats`.
+constexpr std::array<const char*, 2> PVP_COUNTS = {"pk", "pd"};
+
 }  // namespace
 
 const std::vector<std::string>& ServerCore::save_keys() {
@@ -36,7 +40,7 @@ Json ServerCore::clean_save(Json save) {
     return out;
 }
 
-std::string ServerCore::save(int peer, Json proposal, bool final) {
+std::string ServerCore::save(int peer, Json proposal, bool final, int64_t rev) {
     PlayerSession* s = find_session(peer);
     if (!s || s->char_name.empty() || !s->state) return "Belum memilih karakter.";
     const double t = nowf();
@@ -47,11 +51,18 @@ std::string ServerCore::save(int peer, Json proposal, bool final) {
         if (!final || (s->final_t > 0 && t - s->final_t <= FINAL_SAVE_EVERY)) return "skip";
     }
     if (final) s->final_t = t;
-    const std::string why = val.check(s->save, proposal, dt, Validator::Ledger{s->pick, s->earn_gold, s->wh_open});
+    // Made before a change the server made on its own: measured against the new copy, it
+    // would bring back what that change took away. Not a cheat by itself, so not logged.
+    if (rev != s->rev) return engine::format("data lama (versi %d, server %d)", {rev, s->rev});
+    const SaveAllowance::Rates rates = val.rates();
+    SaveAllowance::Amounts used;
+    const std::string why = val.check(s->save, proposal, dt, Validator::Ledger{s->pick, s->earn_gold, s->wh_open},
+                                      s->allowance.available(t, rates), &used);
     if (!why.empty()) {
         log_cheat(peer, "SIMPAN DITOLAK: " + why);
         return why;
     }
+    s->allowance.spend_save(t, rates, used);
 
     Json merged = clean_save(std::move(proposal));
     server_values(*s, merged);
@@ -71,7 +82,20 @@ void ServerCore::server_values(const PlayerSession& s, Json& save) const {
     save["pvp"] = s.pvp;
     save["pvp_since"] = s.pvp_since;
     if (!s.vocation.empty()) save["vocation"] = s.vocation;
+    // Before the server knows where the player stands, the place stays where it was saved:
+    // a client cannot move its character by a save.
     if (!s.tile.is_none()) save["pos"] = Json::array({s.tile.x, s.tile.y, on_dungeon_floor(s.tile) ? 1 : 0});
+    else if (s.save.contains("pos")) save["pos"] = s.save["pos"];
+    else save.erase("pos");
+    // The PvP counts are those of the kills the server saw.
+    const Json& own = engine::json_object(s.save, "stats");
+    const bool had = save.contains("stats");
+    Json stats = had && save["stats"].is_object() ? std::move(save["stats"]) : Json::object();
+    for (const char* k : PVP_COUNTS) {
+        stats.erase(k);
+        if (own.contains(k)) stats[k] = own[k];
+    }
+    if (had || !stats.empty()) save["stats"] = std::move(stats);
     if (s.cs) {
         save["hp"] = std::max(1.0, s.cs->hp);
         save["mp"] = s.cs->mp;
@@ -99,10 +123,22 @@ Json ServerCore::state_save(int peer) const {
 void ServerCore::take_state_save(int peer, Json save, bool on_disk) {
     PlayerSession* s = find_session(peer);
     if (!s || !s->state) return;
+    ++s->rev;
     accept(*s, std::move(save), nowf());
     if (!on_disk) return;
     s->disk_dirty = false;
     s->disk_t = nowf();
+}
+
+void ServerCore::pvp_counted(PlayerSession& s, bool kill) {
+    if (!s.save.is_object()) return;
+    Json& stats = s.save["stats"];
+    if (!stats.is_object()) stats = Json::object();
+    const char* key = kill ? "pk" : "pd";
+    const int64_t n = sat_add(engine::json_int(stats, key, 0), 1);
+    stats[key] = n;
+    if (s.state) (kill ? s.state->stats.pk : s.state->stats.pd) = n;
+    s.disk_dirty = true;
 }
 
 bool ServerCore::on_dungeon_floor(Tile tile) const { return world && world->on_dungeon_floor(tile); }

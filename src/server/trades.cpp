@@ -201,7 +201,8 @@ Json Trades::exchange(State& st) {
                                  {"gold", s ? engine::json_int(s->save, "gold", 0) : 0},
                                  {"got", TradeExchange::goods_json(is_a ? r.from_b : r.from_a)},
                                  {"gave", TradeExchange::goods_json(is_a ? r.from_a : r.from_b)},
-                                 {"gold_d", gold_d}});
+                                 {"gold_d", gold_d},
+                                 {"rev", s ? s->rev : 0}});
     }
     return done();
 }

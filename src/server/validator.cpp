@@ -227,11 +227,36 @@ ItemTally tally(const Json& save, int64_t locked_from) {
 
 double Validator::limit(const char* key, double def) const { return cfg_.n(key, def); }
 
+SaveAllowance::Rates Validator::rates() const {
+    SaveAllowance::Rates r;
+    r.levels = {limit("level_per_min", 3), 1};
+    r.items = {limit("items_per_min", 150), 20};
+    r.value = {limit("item_value_per_min", 40000), 2000.0};
+    r.gold = {limit("gold_per_min", 20000), 500};
+    // Gathering levels the server never sees rise like the character's level.
+    r.gather = r.levels;
+    return r;
+}
+
+int64_t Validator::gather_rise(const Json& old, const Json& neu) {
+    const Json& after = engine::json_object(neu, "gather");
+    const Json& before = engine::json_object(old, "gather");
+    int64_t rise = 0;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (!it.value().is_object()) continue;
+        const auto was = before.find(it.key());
+        const int64_t from = was != before.end() && was->is_object() ? engine::json_int(*was, "lv", 1) : 1;
+        rise = sat_add(rise, std::max<int64_t>(0, sat_sub(engine::json_int(it.value(), "lv", 1), from)));
+    }
+    return rise;
+}
+
 double Validator::price(int64_t id) { return static_cast<double>(Items::instance().price(id)); }
 
 std::optional<Validator::Counts> Validator::count_items(const Json& save) { return tally(save, NONE_LOCKED).items; }
 
-std::string Validator::check(const Json& old, const Json& neu, double dt, const Ledger& ledger) const {
+std::string Validator::check(const Json& old, const Json& neu, double dt, const Ledger& ledger,
+                             const SaveAllowance::Amounts& allowed, SaveAllowance::Amounts* used) const {
     if (!neu.is_object()) return "format emas/level rusak";
     const auto& keys = ServerCore::save_keys();
     for (const auto& [k, v] : neu.items())
@@ -289,11 +314,12 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
     const Counts& now_items = *now.items;
     static const Counts none;
     const Counts& then_items = then.items ? *then.items : none;
-    const double minutes = std::max(dt, 5.0) / 60.0;
     const int64_t secs = trunc_to_i64(dt);
 
     const int64_t dl = sat_sub(lv, whole(old.contains("level") ? old["level"] : Json(1)));
-    if (dl > sat_add(allowance(limit("level_per_min", 3) * minutes), 1)) return fmt("level naik %d dalam %d detik", {dl, secs});
+    if (dl > allowance(allowed.levels)) return fmt("level naik %d dalam %d detik", {dl, secs});
+    const int64_t dgl = gather_rise(old, neu);
+    if (dgl > allowance(allowed.gather)) return fmt("level mengumpulkan naik %d dalam %d detik", {dgl, secs});
 
     int64_t pick_n = 0;
     double pick_v = 0;
@@ -326,14 +352,21 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
     }
     const int64_t dg = sat_sub(trunc_to_i64(gold), whole(old.contains("gold") ? old["gold"] : Json(0)));
 
-    if (gained_n > sat_add(sat_add(allowance(limit("items_per_min", 150) * minutes), pick_n), 20))
-        return fmt("%d item bertambah dalam %d detik", {gained_n, secs});
+    if (gained_n > sat_add(allowance(allowed.items), pick_n)) return fmt("%d item bertambah dalam %d detik", {gained_n, secs});
     const double spent = static_cast<double>(std::max<int64_t>(0, sat_sub(0, dg)));
-    if (gained_v > limit("item_value_per_min", 40000) * minutes + spent + pick_v + 2000.0)
+    if (gained_v > allowed.value + spent + pick_v)
         return fmt("nilai item bertambah %d emas dalam %d detik", {trunc_to_i64(gained_v), secs});
-    const int64_t gold_room =
-        sat_add(sat_add(allowance(limit("gold_per_min", 20000) * minutes + lost_v * limit("sell_ratio", 0.6)), ledger.earn_gold), 500);
+    const double sold = lost_v * limit("sell_ratio", 0.6);
+    const int64_t gold_room = sat_add(allowance(allowed.gold + sold), ledger.earn_gold);
     if (dg > gold_room) return fmt("emas bertambah %d dalam %d detik", {dg, secs});
+    if (used) {
+        // Only what the server's own credits do not explain comes out of the allowance.
+        used->levels = static_cast<double>(std::max<int64_t>(0, dl));
+        used->gather = static_cast<double>(dgl);
+        used->items = static_cast<double>(std::max<int64_t>(0, sat_sub(gained_n, pick_n)));
+        used->value = std::max(0.0, gained_v - spent - pick_v);
+        used->gold = std::max(0.0, static_cast<double>(sat_sub(dg, ledger.earn_gold)) - sold);
+    }
     return "";
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/json.hpp"
+#include "server/save_allowance.hpp"
 
 namespace tavri {
 
@@ -15,8 +16,9 @@ class ServerConfig;
 class ServerCore;
 
 // The save check: decides whether a client's save may replace the server's copy. It
-// compares the proposal with the last accepted save, allowing for the time passed and
-// for what the server itself credited in between (picked-up items, earned gold).
+// compares the proposal with the last accepted save, allowing for what the server itself
+// credited in between (picked-up items, earned gold) and for the gains it cannot see,
+// which the session's SaveAllowance measures out by real time.
 class Validator {
 public:
     using Json = engine::Json;
@@ -34,8 +36,15 @@ public:
 
     Validator(ServerCore& core, const ServerConfig& cfg) : core_(core), cfg_(cfg) {}
 
-    // Empty when `proposal` may follow `old` after `seconds`, else the reason.
-    std::string check(const Json& old, const Json& proposal, double seconds, const Ledger& ledger) const;
+    // Empty when `proposal` may follow `old` after `seconds` with at most `allowed` of the
+    // unseen gains, else the reason; `used` gets what an accepted proposal takes of them.
+    std::string check(const Json& old, const Json& proposal, double seconds, const Ledger& ledger,
+                      const SaveAllowance::Amounts& allowed, SaveAllowance::Amounts* used = nullptr) const;
+    // The configured rates of the unseen gains, with the extras one save may always have.
+    SaveAllowance::Rates rates() const;
+    // The summed rise of the gathering (and crafting) levels; a kind new to `proposal`
+    // rises from level 1.
+    static int64_t gather_rise(const Json& old, const Json& proposal);
     // Item id -> count over bag, worn equipment and warehouse; nothing when any of them is
     // malformed or holds an item the game does not have.
     static std::optional<Counts> count_items(const Json& save);

@@ -227,6 +227,8 @@ void World::load_character() {
         const engine::Json& kept = tree() ? tree()->root().get_meta("online_save") : engine::Json::object();
         inv_.from_server = true;
         inv_.load_from_dict(char_data_, kept.is_object() ? kept : engine::Json::object());
+        // The server's change number that copy holds, which its saves name.
+        inv_.server_rev = tree() ? engine::to_int(tree()->root().get_meta("online_rev"), 0) : 0;
         return;
     }
     inv_.load_for(char_data_);

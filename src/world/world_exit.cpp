@@ -21,7 +21,7 @@ public:
     void send_final(const engine::Json& record) override {
         Net& n = net();
         const uint64_t before = n.final_ticket();
-        n.send_save(record, true);
+        n.send_save(record, true, Inventory::instance().server_rev);
         ticket_ = n.final_ticket() != before ? n.final_ticket() : 0;
     }
     // A save that never left (no line, no character) is as good as lost.
@@ -115,7 +115,10 @@ void WorldExit::switch_language(std::string_view code) {
     // Online the new screen loads the copy kept from entering; make it the live one so the
     // reload keeps everything done since, and let the server have it too.
     engine::Json record = final_save();
-    if (world_.tree()) world_.tree()->root().set_meta("online_save", std::move(record));
+    if (world_.tree()) {
+        world_.tree()->root().set_meta("online_save", std::move(record));
+        world_.tree()->root().set_meta("online_rev", world_.inv().server_rev);
+    }
     confirm(std::move(reload));
 }
 

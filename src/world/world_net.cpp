@@ -68,6 +68,7 @@ WorldNet::WorldNet(World& world, std::unique_ptr<ResumeLink> resume)
             if (!tree) return;
             tree->root().set_meta("current_char", net().play_char);
             tree->root().set_meta("online_save", net().online_save);
+            tree->root().set_meta("online_rev", net().online_rev);
             tree->change_scene(WORLD_SCENE);
         },
         [this] { back_t_ = 0; });
@@ -238,6 +239,7 @@ void WorldNet::on_corrected(Tile tile) {
 
 void WorldNet::on_save_rejected(const std::string& msg, const Json& save) {
     world_.inv().load_from_dict(world_.char_data(), save);
+    world_.inv().server_rev = net().online_rev;
     world_.sys(escape(msg));
 }
 

@@ -123,6 +123,10 @@ Json DedicatedProgram::character(const std::string& name) const {
     return engine::load_json_object(dir_ + "/server/chars/" + engine::ascii_lower(name) + ".json");
 }
 
+bool DedicatedProgram::write_character(const std::string& name, const Json& record) const {
+    return engine::write_atomic(dir_ + "/server/chars/" + engine::ascii_lower(name) + ".json", record.dump());
+}
+
 // --- entering ---------------------------------------------------------------------------------
 
 ModeRig::~ModeRig() {
@@ -283,18 +287,7 @@ bool ModeRig::online_player(Net& n, const std::string& user, const std::string& 
         return false;
     }
     if (!play()) return false;
-    // Where the character stands when it next enters, as a final save leaves it.
-    Json save = n.online_save;
-    save["pos"] = tile(at);
-    n.send_save(save, true);
-    bool turned_back = false;
-    engine::ScopedConnection back = n.save_rejected.connect([&](const std::string&, const Json&) { turned_back = true; });
-    await(n, [] { return false; }, 0.3);
-    if (turned_back) {
-        why = "the server refused the starting tile";
-        return false;
-    }
-    // The account is the server's once it wrote it on the way out.
+    // The account and the character are the server's once it wrote them on the way out.
     const std::string gone = "[keluar] " + user + " ";
     const size_t before = server->left_count(gone);
     n.leave();
@@ -306,6 +299,18 @@ bool ModeRig::online_player(Net& n, const std::string& user, const std::string& 
     acc["platinum"] = platinum;
     if (!server->write_account(user, acc)) {
         why = "cannot write the account";
+        return false;
+    }
+    // Where the character stands when it next enters: put there as an operator would, since
+    // a save cannot move a character the server has not seen walk.
+    Json ch = server->character(name);
+    if (!ch.contains("save") || !ch["save"].is_object()) {
+        why = "no file of " + name;
+        return false;
+    }
+    ch["save"]["pos"] = tile(at);
+    if (!server->write_character(name, ch)) {
+        why = "cannot write the character";
         return false;
     }
     if (!log_in(false) || !play()) return false;
@@ -334,6 +339,7 @@ bool ModeRig::enter_online(const std::string& name, Cell at, Cell beside, int64_
     if (!online_player(net(), user_, name, at, platinum)) return false;
     tree_.root().set_meta("online_save", net().online_save);
     conns_.emplace_back(net().save_rejected.connect([this](const std::string& msg, const Json&) { rejected.push_back(msg); }));
+    tree_.root().set_meta("online_rev", net().online_rev);
     conns_.emplace_back(net().corrected.connect([this](Tile t) { corrections.push_back({t.x, t.y}); }));
     bool snapshot = false;
     engine::ScopedConnection got = net().snapshot.connect([&](const Json&, const Json&) { snapshot = true; });

@@ -46,6 +46,7 @@ public:
     engine::Json account(const std::string& user) const;
     bool write_account(const std::string& user, const engine::Json& record) const;
     engine::Json character(const std::string& name) const;
+    bool write_character(const std::string& name, const engine::Json& record) const;
     // How many console lines so far hold `line`.
     size_t left_count(const std::string& line) const;
 

@@ -103,10 +103,10 @@ TEST_F(Flood, FirstFragmentsCannotMakeThePeerHoldMoreThanOneLargestMessage) {
     ASSERT_TRUE(login_during(c, {frag_step}).ok);
     const RpcProcedure* save = RpcCatalogue::find("_srv_save");
     Json record{{"bag", std::string(200 * 1024, 'b')}};
-    const size_t encoded = RpcCodec::encode(*save, Json::array({record, false})).size();
+    const size_t encoded = RpcCodec::encode(*save, Json::array({record, false, 0})).size();
     record["bag"] = std::string(200 * 1024 + (Net::MAX_MESSAGE_TO_AUTHORITY - encoded), 'b');
-    ASSERT_EQ(RpcCodec::encode(*save, Json::array({record, false})).size(), Net::MAX_MESSAGE_TO_AUTHORITY);
-    ASSERT_TRUE(c.send_to_authority("_srv_save", Json::array({record, false})));
+    ASSERT_EQ(RpcCodec::encode(*save, Json::array({record, false, 0})).size(), Net::MAX_MESSAGE_TO_AUTHORITY);
+    ASSERT_TRUE(c.send_to_authority("_srv_save", Json::array({record, false, 0})));
     ASSERT_TRUE(pump({step(server), step(c), frag_step}, [&] { return !fake->calls.empty(); }));
     EXPECT_EQ(fake->calls[0].second, "_srv_save");
 

@@ -106,31 +106,34 @@ TEST_F(Requests, PlayIsRememberedAndSavesAreThrottledUntilFinal) {
     ASSERT_TRUE(run([&] { return count("_srv_play") == 1; }));
 
     // Before the server accepted a character nothing is saved.
-    client.send_save(Json{{"level", 1}});
+    client.send_save(Json{{"level", 1}}, false, 0);
     server.send_rpc(client.my_id(), "_cl_play",
-                    Json::array({true, "", Json{{"name", "Rana"}}, Json{{"level", 3}, {"pos", {4, 5, 0}}}}));
+                    Json::array({true, "", Json{{"name", "Rana"}}, Json{{"level", 3}, {"pos", {4, 5, 0}}}, 7}));
     bool played = false;
     client.play_result.connect([&](bool ok, const std::string&) { played = ok; });
     ASSERT_TRUE(run([&] { return played; }));
     EXPECT_EQ(client.online_char, "Rana");
     EXPECT_EQ(client.online_save["pos"], Json::array({4, 5, 0}));
+    EXPECT_EQ(client.online_rev, 7);
 
-    client.send_save(Json{{"level", 3}});
-    client.send_save(Json{{"level", 4}});        // too soon: dropped, not kept for later
-    client.send_save(Json{{"level", 5}}, true);  // a final save always goes
+    client.send_save(Json{{"level", 3}}, false, 7);
+    client.send_save(Json{{"level", 4}}, false, 7);  // too soon: dropped, not kept for later
+    client.send_save(Json{{"level", 5}}, true, 7);   // a final save always goes
     ASSERT_TRUE(run([&] { return count("_srv_save") == 2; }));
+    ASSERT_EQ(fake->saves.size(), 2u);
+    EXPECT_EQ(fake->saves[1]["rev"], 7) << "each save names the change its state holds";
     run([] { return false; }, 3.0);
     EXPECT_EQ(count("_srv_save"), 2u);
-    client.send_save(Json{{"level", 6}});  // 2.5 s on: through again
+    client.send_save(Json{{"level", 6}}, false, 7);  // 2.5 s on: through again
     ASSERT_TRUE(run([&] { return count("_srv_save") == 3; }));
     client.last_save_sent = 0;  // a screen whose change must be stored at once
-    client.send_save(Json{{"level", 7}});
+    client.send_save(Json{{"level", 7}}, false, 7);
     ASSERT_TRUE(run([&] { return count("_srv_save") == 4; }));
 }
 
 TEST_F(Requests, LeavingLetsTheLastSaveOutBeforeTheLineCloses) {
     client.online_char = "Rana";  // as after the server accepted the character
-    client.send_save(Json{{"level", 9}}, true);
+    client.send_save(Json{{"level", 9}}, true, 0);
     // The server keeps running while the client's leave waits, as in a process of its own.
     std::atomic<bool> done{false};
     std::thread serving([&] {
@@ -156,10 +159,11 @@ TEST_F(Requests, ARefusedSaveBringsBackTheLastAcceptedOne) {
         msg = m;
         save = s;
     });
-    server.send_rpc(client.my_id(), "_cl_force_save", Json::array({"Server menolak.", Json{{"gold", 10}}}));
+    server.send_rpc(client.my_id(), "_cl_force_save", Json::array({"Server menolak.", Json{{"gold", 10}}, 4}));
     ASSERT_TRUE(run([&] { return !msg.empty(); }));
     EXPECT_EQ(save["gold"], 10);
     EXPECT_EQ(client.online_save["gold"], 10);
+    EXPECT_EQ(client.online_rev, 4);
 }
 
 TEST_F(Requests, ResumeLogsInWithTheTokenAndNoPasswordThenPlaysTheLastCharacter) {
@@ -211,7 +215,7 @@ TEST_F(Requests, AResumeThatGotNoAnswerKeepsItsTokenForTheNextTry) {
     conn = watch(client.resume_done, second);
     client.resume();
     ASSERT_TRUE(run([&] { return count("_srv_play") == 1; }, 10));
-    server.send_rpc(client.my_id(), "_cl_play", Json::array({true, "", Json{{"name", "Rana"}}, Json{{"level", 2}}}));
+    server.send_rpc(client.my_id(), "_cl_play", Json::array({true, "", Json{{"name", "Rana"}}, Json{{"level", 2}}, 0}));
     ASSERT_TRUE(run([&] { return second.done; }, 10));
     EXPECT_TRUE(second.ok) << second.msg;
     ASSERT_EQ(fake->requests.size(), 1u);

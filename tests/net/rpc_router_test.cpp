@@ -124,7 +124,7 @@ TEST(RpcRouter, ReceiversReadArgumentsByName) {
         seen = {{"ok", c.flag("ok")}, {"msg", c.text("msg")}, {"ch", c.at("ch")}, {"save", c.at("save")}};
         EXPECT_THROW(c.at("missing"), std::logic_error);
     });
-    const Json args = Json::array({true, "", Json{{"name", "Rana"}}, Json{{"gold", 9}}});
+    const Json args = Json::array({true, "", Json{{"name", "Rana"}}, Json{{"gold", 9}}, 4});
     router.route({RPC_CLIENT, 1, false}, *RpcCatalogue::find("_cl_play"), args);
     EXPECT_EQ(seen, (Json{{"ok", true}, {"msg", ""}, {"ch", {{"name", "Rana"}}}, {"save", {{"gold", 9}}}}));
 }
@@ -146,7 +146,7 @@ TEST(RpcRouter, PlayAnswerKeepsTheCharacterAndTheSave) {
     ASSERT_TRUE(pump({step(host), step(c)}, [&] { return joined.done; }));
     bool played = false;
     c.play_result.connect([&](bool ok, std::string) { played = ok; });
-    ASSERT_TRUE(host.send_rpc(c.my_id(), "_cl_play", Json::array({true, "", Json{{"name", "Rana"}}, Json{{"gold", 12}}})));
+    ASSERT_TRUE(host.send_rpc(c.my_id(), "_cl_play", Json::array({true, "", Json{{"name", "Rana"}}, Json{{"gold", 12}}, 3})));
     ASSERT_TRUE(pump({step(host), step(c)}, [&] { return played; }));
     EXPECT_EQ(c.play_char["name"], "Rana");
     EXPECT_EQ(c.online_save["gold"], 12);

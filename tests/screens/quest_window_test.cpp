@@ -142,11 +142,16 @@ TEST_F(QuestWindowTest, AnOnlineRefusalLeavesTheQuestReadyAndTheButtonThere) {
 
     // A yes pays the quest it was asked for, whatever page is shown by then.
     win->show_log();
-    server.waiting.back()({true, "", Json::object()});
+    EXPECT_TRUE(inv().save_hold) << "no save crosses the claim";
+    const int before = server.saves_at_once;
+    inv().server_rev = 6;
+    server.waiting.back()({true, "", Json{{"rev", 7}}});
     EXPECT_EQ(Quests::state(inv(), "first"), "done");
     EXPECT_EQ(inv().gold, gold + 25);
     EXPECT_EQ(inv().bag_count(WOOD), 0);
-    EXPECT_EQ(server.saves_at_once, 1) << "the save with the reward goes at once";
+    EXPECT_EQ(server.saves_at_once, before + 1) << "the save with the reward goes at once";
+    EXPECT_FALSE(inv().save_hold);
+    EXPECT_EQ(inv().server_rev, 7) << "and names the claim";
     EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const auto& s) { return s.starts_with("Quest selesai"); }));
     EXPECT_EQ(win->footer().text(), "Quest selesai: 1");
 }

@@ -28,10 +28,15 @@ protected:
         if (r.empty()) core->moved(2, t);
         return r;
     }
+    // The first report after entering, from where the character was saved.
+    std::string enter(Tile t) {
+        s().save["pos"] = Json::array({t.x, t.y, 0});
+        return move(t);
+    }
 };
 
 TEST_F(ChecksTest, StepsSpendTheBucketAndTooManyAtOnceAreLag) {
-    EXPECT_EQ(move({40, 40}), "");  // the first report after entering sets the place
+    EXPECT_EQ(enter({40, 40}), "");
     // Of ten single steps at once with a full bucket, nine pass and the tenth is lag.
     for (int i = 1; i <= 9; ++i) EXPECT_EQ(move({40 + i, 40}), "") << i;
     EXPECT_EQ(move({50, 40}), "lag:terlalu cepat");
@@ -128,7 +133,7 @@ TEST_F(ChecksTest, ASpeedHackGainsNothingByPausingLikeAStall) {
 
 TEST_F(ChecksTest, JumpsAreLagNearbyTeleportsFarAndAllowedOnlyWhereTheMapSays) {
     world.blocked = {{41, 40}, {41, 39}, {41, 41}};
-    EXPECT_EQ(move({40, 40}), "");
+    EXPECT_EQ(enter({40, 40}), "");
     EXPECT_EQ(move({42, 40}), "lag:lompat 2 petak");  // the wall has no two-step way round
     s().corr_t.reset();
     EXPECT_EQ(move({40, 48}), "lag:lompat 8 petak");
@@ -149,9 +154,19 @@ TEST_F(ChecksTest, JumpsAreLagNearbyTeleportsFarAndAllowedOnlyWhereTheMapSays) {
     EXPECT_EQ(move(world.start), "");
 }
 
+TEST_F(ChecksTest, ASaveBeforeTheFirstStepDoesNotMoveTheCharacter) {
+    ASSERT_TRUE(core->enter_world(2).is_object());
+    s().save["pos"] = Json::array({100, 100, 0});
+    clock.advance(60);
+    Json moved = s().save;
+    moved["pos"] = Json::array({101, 101, 0});
+    EXPECT_EQ(client_save(2, moved), "");
+    EXPECT_EQ(s().save["pos"], Json::array({100, 100, 0}));
+}
+
 TEST_F(ChecksTest, ATwoTileStepRoundAWallCornerNeedsAWalkableWay) {
     world.blocked = {{41, 40}};
-    EXPECT_EQ(move({40, 40}), "");
+    EXPECT_EQ(enter({40, 40}), "");
     EXPECT_EQ(move({41, 41}), "");  // down, then right
     EXPECT_EQ(s().move_tok, 6.0);
     world.blocked = {{41, 40}, {40, 41}};
@@ -160,7 +175,7 @@ TEST_F(ChecksTest, ATwoTileStepRoundAWallCornerNeedsAWalkableWay) {
 }
 
 TEST_F(ChecksTest, ACorrectionSilencesReportsForFourSeconds) {
-    EXPECT_EQ(move({10, 10}), "");
+    EXPECT_EQ(enter({10, 10}), "");
     EXPECT_EQ(core->check_move(2, {10, 21}), "teleport (10, 10) -> (10, 21)");
     ASSERT_EQ(core->correction(2), (Tile{10, 10}));
     EXPECT_EQ(core->check_move(2, {10, 11}), "skip");
@@ -175,7 +190,7 @@ TEST_F(ChecksTest, ACorrectionSilencesReportsForFourSeconds) {
 }
 
 TEST_F(ChecksTest, FarTilesDoNotWrapAround) {
-    EXPECT_EQ(move({INT32_MAX, 0}), "");
+    EXPECT_EQ(enter({INT32_MAX, 0}), "");
     EXPECT_EQ(move({INT32_MIN, 0}), "teleport (2147483647, 0) -> (-2147483648, 0)");
     EXPECT_FALSE(core->check_node_hit(2, {INT32_MIN + 1, 0}));
 }
@@ -215,8 +230,21 @@ TEST_F(ChecksTest, LootChangesNeedReachRealItemsAndRespectLocks) {
     EXPECT_NE(cheat_log().find("mengambil loot terkunci milik Budi"), std::string::npos);
     EXPECT_EQ(s().strike_t.size(), 2u);  // the reach and the bad item; the grab is no strike
     clock.advance(61.0);
+    const int64_t rev = s().rev;
     EXPECT_TRUE(core->check_loot(2, {10, 10}, Json::array(), locked));
     EXPECT_EQ(s().pick[item], 3);
+    EXPECT_EQ(s().rev, rev) << "an allowed change leaves the client's copy in step";
+}
+
+TEST_F(ChecksTest, ARefusedLootChangeLeavesTheClientsCopyBehind) {
+    core->moved(2, {10, 10});
+    const int64_t rev = s().rev;
+    const Json held = s().save;
+    // The client took the stack into its bag from too far away.
+    EXPECT_FALSE(core->check_loot(2, {14, 10}, Json::array(), Json::array({Json::array({1, 5})})));
+    EXPECT_EQ(s().rev, rev + 1);
+    clock.advance(60);
+    EXPECT_EQ(core->save(2, held, false, rev).rfind("data lama", 0), 0u) << "its save still names the old number";
 }
 
 TEST_F(ChecksTest, ALockedStackMustComeBackWithItsOwnerAndLock) {

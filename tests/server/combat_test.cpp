@@ -257,21 +257,50 @@ TEST_F(CombatTest, ADeadPlayerTakesNothingAndStandsAtHalfTwoAndAHalfSecondsLater
     EXPECT_EQ(stat.back().args, Json::array({250.0, 50.0, 500.0, 100.0}));
 }
 
-TEST_F(CombatTest, APotionBeyondThoseOwnedIsRefusedAndTheTrueValuesPushed) {
+TEST_F(CombatTest, APotionBeyondThoseOwnedComesOutOfTheSaveAllowanceAndIsRefusedBeyondIt) {
     PlayerSession& s = core->sessions.at(2);
     s.save["bag"] = Json::array({Json{{"id", 1}, {"n", 2}}});
-    cs().hp = 100;
-    core->use_potion(2, 1);
-    core->use_potion(2, 1);
-    EXPECT_DOUBLE_EQ(cs().hp, 220);
+    // Those the last save does not hold yet count as what the next one may gain unseen.
+    const auto unseen = static_cast<int>(s.allowance.available(core->nowf(), core->val.rates()).items);
+    ASSERT_GT(unseen, 0);
+    int healed = 0;
+    for (int i = 0; i < 2 + unseen; ++i) {
+        cs().hp = 100;
+        core->use_potion(2, 1);
+        healed += cs().hp == 160;
+    }
+    EXPECT_EQ(healed, 2 + unseen);
+    EXPECT_EQ(cheat_log(), "");
     link->sent.clear();
     core->use_potion(2, 1);
-    EXPECT_DOUBLE_EQ(cs().hp, 220);
+    cs().hp = 100;
+    EXPECT_DOUBLE_EQ(cs().hp, 100);
     EXPECT_NE(cheat_log().find("minum ramuan 1 yang tidak dimiliki"), std::string::npos);
     EXPECT_EQ(link->to(2, "_cl_stat").size(), 1u);
     s.pick[1] = 1;  // one picked up since the save
     core->use_potion(2, 1);
-    EXPECT_DOUBLE_EQ(cs().hp, 280);
+    EXPECT_DOUBLE_EQ(cs().hp, 160);
+}
+
+TEST_F(CombatTest, APotionBoughtAndDrunkBeforeTheNextSaveIsNoCheat) {
+    PlayerSession& s = core->sessions.at(2);
+    core->state(2).bag = {};
+    core->state_changed(2);
+    const int64_t gold = core->state(2).gold;
+    ASSERT_GE(gold, 15);
+    // Bought at the shop a moment after a save, and drunk at once.
+    clock.engine += 3;
+    ASSERT_EQ(client_save(2, s.save), "");
+    clock.engine += 0.5;
+    cs().hp = 10;
+    core->use_potion(2, 1);
+    EXPECT_DOUBLE_EQ(cs().hp, 70);
+    // The save after it shows the gold spent and no potion.
+    clock.engine += 2.5;
+    Json after = s.save;
+    after["gold"] = gold - 15;
+    EXPECT_EQ(client_save(2, after), "");
+    EXPECT_EQ(cheat_log(), "") << "honest play leaves no line";
 }
 
 TEST_F(CombatTest, AMonsterStrikesTowardItsTargetWithItsAttackAndElement) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/items.hpp"
+#include "engine/core/format.hpp"
 #include "fake_server_world.hpp"
 #include "server/background_writes.hpp"
 #include "server_fixture.hpp"
@@ -74,6 +75,28 @@ TEST_F(MarketServerTest, ASaleReachesTheBookBothCharacterFilesTheLogAndTheSeller
     EXPECT_EQ(core->market.book().orders.at("1").n, 6);
     ASSERT_EQ(core->market.book().claims_of("rana").size(), 1u);
     EXPECT_EQ(core->market.book().next, 2);
+}
+
+TEST_F(MarketServerTest, ASaveMadeBeforeAPostIsRefusedAndTheMirroredOneIsTaken) {
+    // What the client holds before it posts: 20 potions and the number of the copy.
+    const Json held = core->sessions.at(2).save;
+    const int64_t held_rev = core->sessions.at(2).rev;
+    clock.advance(5);
+    Json r = market(2, {{"op", "post_sell"}, {"item", POTION}, {"n", 12}, {"price", 30}});
+    ASSERT_TRUE(r.value("ok", false)) << r.dump();
+    EXPECT_EQ(r["mk"]["rev"], held_rev + 1) << "the reply numbers the step";
+
+    clock.advance(3);
+    const std::string why = core->save(2, held, false, held_rev);
+    EXPECT_EQ(why, engine::format("data lama (versi %d, server %d)", {held_rev, held_rev + 1}));
+    EXPECT_EQ(core->state(2).bag_count(POTION), 8);
+    EXPECT_EQ(core->market.book().orders.at("1").n, 12) << "the potions are on sale and not back in the bag";
+    EXPECT_EQ(cheat_log().find("SIMPAN DITOLAK"), std::string::npos) << "a late save is no cheat";
+
+    // The save after the client mirrored the step names its number.
+    Json mirrored = core->sessions.at(2).save;
+    mirrored["gold"] = 0;
+    EXPECT_EQ(core->save(2, mirrored, false, held_rev + 1), "");
 }
 
 TEST_F(MarketServerTest, TheTickRefundsExpiredOrdersOncePerMinute) {

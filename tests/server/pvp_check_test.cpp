@@ -176,6 +176,38 @@ TEST_F(PvpTest, AKillIsAnnouncedAndLoggedWithItsFame) {
     EXPECT_EQ(core->pvp.kills.fame_of("ANI"), worn / 10 + 700);
 }
 
+TEST_F(PvpTest, TheBoardsCountTheKillsTheServerSawNotWhatASaveSays) {
+    PlayerSession& ani = core->session(2);
+    const auto forged = [&] {
+        Json save = ani.save;
+        save["stats"] = Json{{"pk", 999}, {"pd", 0}, {"kills", {{"slime", 4}}}};
+        return save;
+    };
+    ASSERT_EQ(client_save(2, forged()), "");
+    EXPECT_FALSE(ani.save["stats"].contains("pk")) << "no kill the server saw";
+    EXPECT_EQ(ani.save["stats"]["kills"]["slime"], 4) << "the rest of the stats is the client's";
+    EXPECT_TRUE(core->rankings.query("pvp", "all", "Ani")["rows"].empty());
+
+    core->session(3).cs->hp = 30;
+    hit(50);
+    ASSERT_TRUE(core->session(3).cs->dead);
+    EXPECT_EQ(ani.save["stats"]["pk"], 1);
+    EXPECT_EQ(core->session(3).save["stats"]["pd"], 1);
+    clock.advance(10);
+    ASSERT_EQ(client_save(2, forged()), "");
+    EXPECT_EQ(ani.save["stats"]["pk"], 1);
+    EXPECT_EQ(ani.save["stats"]["pd"], Json()) << "nor a death it did not see";
+
+    clock.advance(61);
+    const Json board = core->rankings.query("pvp", "all", "Ani");
+    ASSERT_EQ(board["rows"].size(), 1u);
+    EXPECT_EQ(board["rows"][0][1], "Ani");
+    EXPECT_EQ(board["rows"][0][3], 1);
+    // And the count is the character's own, on disk with it.
+    ASSERT_TRUE(core->flush_save(ani));
+    EXPECT_EQ(core->load_char("Ani")["save"]["stats"]["pk"], 1);
+}
+
 TEST_F(PvpTest, TheLogKeepsTheLastThousandAndAHistoryOfTwelve) {
     Json old = Json::array();
     for (int i = 0; i < 1000; ++i)

@@ -85,7 +85,7 @@ TEST_F(QuestClaimsTest, AClaimIsRefusedForTheFirstReasonThatHolds) {
 TEST_F(QuestClaimsTest, AClaimCountsOnceAndLetsItsRewardIntoTheNextSave) {
     Json proposal = s().save;
     proposal["gold"] = engine::json_int(s().save, "gold", 0) + 50000;  // far beyond what play earns
-    EXPECT_NE(core->save(2, proposal, false), "") << "unexplained gold is refused before the claim";
+    EXPECT_NE(client_save(2, proposal), "") << "unexplained gold is refused before the claim";
     clock.advance(10);
 
     const Json r = claim("first");
@@ -100,7 +100,7 @@ TEST_F(QuestClaimsTest, AClaimCountsOnceAndLetsItsRewardIntoTheNextSave) {
     EXPECT_EQ(again["msg"], "Hadiah quest ini sudah diambil.");
     EXPECT_EQ(s().earn_gold, 50000) << "a second claim adds nothing";
 
-    EXPECT_EQ(core->save(2, proposal, false), "") << "the claimed gold is allowed";
+    EXPECT_EQ(client_save(2, proposal), "") << "the claimed gold is allowed";
     done("first");
     s().q_claimed.clear();
     EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "done in the accepted save";

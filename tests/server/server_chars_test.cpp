@@ -268,9 +268,10 @@ TEST_F(CharsTest, ProceduresAnswerWithNoticeAndFreshList) {
     call("_srv_play", Json::array({"Bela"}));
     auto plays = link->to(2, "_cl_play");
     ASSERT_EQ(plays.size(), 2u);
-    EXPECT_EQ(plays[0].args, Json::array({false, "Karakter tidak ditemukan di akunmu.", Json::object(), Json::object()}));
+    EXPECT_EQ(plays[0].args, Json::array({false, "Karakter tidak ditemukan di akunmu.", Json::object(), Json::object(), 0}));
     EXPECT_EQ(plays[1].args[0], true);
     EXPECT_EQ(plays[1].args[2]["name"], "Bela");
+    EXPECT_EQ(plays[1].args[4], core->sessions.at(2).rev) << "the number its saves must name";
 
     core->sessions.at(2).in_world = true;
     call("_srv_play", Json::array({"Bela"}));

@@ -33,14 +33,14 @@ struct SavesTest : ServerTest {
 };
 
 TEST_F(SavesTest, SavesTooSoonAreSkippedAndAFinalSaveMayComeEarlyOncePerTenSeconds) {
-    EXPECT_EQ(core->save(2, proposal({{"gold", 10}}), false), "");
+    EXPECT_EQ(client_save(2, proposal({{"gold", 10}}), false), "");
     clock.advance(1);
-    EXPECT_EQ(core->save(2, proposal({{"gold", 11}}), false), "skip");
-    EXPECT_EQ(core->save(2, proposal({{"gold", 12}}), true), "");
+    EXPECT_EQ(client_save(2, proposal({{"gold", 11}}), false), "skip");
+    EXPECT_EQ(client_save(2, proposal({{"gold", 12}}), true), "");
     clock.advance(1);
-    EXPECT_EQ(core->save(2, proposal({{"gold", 13}}), true), "skip");
+    EXPECT_EQ(client_save(2, proposal({{"gold", 13}}), true), "skip");
     EXPECT_EQ(s().save["gold"], 12);
-    EXPECT_EQ(core->save(3, proposal({}), false), "Belum memilih karakter.");
+    EXPECT_EQ(client_save(3, proposal({}), false), "Belum memilih karakter.");
 }
 
 TEST_F(SavesTest, TheCheckRefusesBrokenOrImpossibleProposals) {
@@ -67,12 +67,12 @@ TEST_F(SavesTest, TheCheckRefusesBrokenOrImpossibleProposals) {
     };
     const Json kept = s().save;
     for (const auto& [over, why] : cases) {
-        EXPECT_EQ(core->save(2, proposal(over), false), why) << over.dump();
+        EXPECT_EQ(client_save(2, proposal(over), false), why) << over.dump();
         EXPECT_EQ(s().save, kept);
     }
     EXPECT_NE(cheat_log().find("SIMPAN DITOLAK: vocation tidak boleh berubah"), std::string::npos);
     // Within the rates of the minute that passed.
-    EXPECT_EQ(core->save(2, proposal({{"level", 5}, {"gold", s().save.value("gold", 0) + 20000}}), false), "");
+    EXPECT_EQ(client_save(2, proposal({{"level", 5}, {"gold", s().save.value("gold", 0) + 20000}}), false), "");
 }
 
 TEST_F(SavesTest, TheCheckTakesOnlyStrictTypesAndBoundedData) {
@@ -107,65 +107,153 @@ TEST_F(SavesTest, TheCheckTakesOnlyStrictTypesAndBoundedData) {
     };
     const Json kept = s().save;
     for (const auto& [over, why] : cases) {
-        EXPECT_EQ(core->save(2, proposal(over), false), why) << over.dump();
+        EXPECT_EQ(client_save(2, proposal(over), false), why) << over.dump();
         EXPECT_EQ(s().save, kept);
     }
     // The same data in its proper shape passes.
-    EXPECT_EQ(core->save(2, proposal({{"whs", {{"0_5", Json::array({1, 2, -1})}, {"0_0", Json::array({1, 1})}}},
+    EXPECT_EQ(client_save(2, proposal({{"whs", {{"0_5", Json::array({1, 2, -1})}, {"0_0", Json::array({1, 1})}}},
                                       {"stats", {{"kills", {{"slime", 3}}}}}, {"gender", std::string(1024, 'x')},
                                       {"hotbar", nested(10)}}),
                          false),
               "");
 }
 
-TEST_F(SavesTest, RatesAllowTheirMinuteShareWithAFiveSecondFloor) {
+// The proposal for `levels`, `items` and `gold` more than `base`. The items are item 1,
+// cheap enough that only their count matters, in warehouse cells of their own from the
+// last cell of the first tab down.
+Json gains(const Json& base, int64_t levels, int64_t items, int64_t gold) {
+    Json p = base;
+    p["level"] = engine::json_int(base, "level", 1) + levels;
+    p["gold"] = engine::json_int(base, "gold", 0) + gold;
+    Json whs = engine::json_object(base, "whs");
+    int64_t cell = 99, held = 0;
+    for (; whs.contains("0_" + std::to_string(cell)); --cell) held += whs["0_" + std::to_string(cell)][1].get<int64_t>();
+    for (int64_t left = held + items, c = 99; left > 0; left -= 999, --c)
+        whs["0_" + std::to_string(c)] = Json::array({1, std::min<int64_t>(left, 999)});
+    p["whs"] = whs;
+    return p;
+}
+
+TEST_F(SavesTest, OneSaveMayHoldItsAgesShareWithAFiveSecondFloorPlusTheExtras) {
     struct Case {
-        double seconds;
+        double idle;  // seconds with nothing saved before the last accepted save
+        double age;   // seconds from that save to the proposal
         int64_t levels, items, gold;
         std::string why;
     };
-    // Items go into the warehouse, one cell at a time; item 1 is cheap enough that only its
-    // count matters.
     const Case cases[] = {
-        {60, 4, 0, 0, ""},
-        {60, 5, 0, 0, "level naik 5 dalam 60 detik"},
-        {60, 0, 170, 0, ""},
-        {60, 0, 171, 0, "171 item bertambah dalam 60 detik"},
-        {60, 0, 0, 20500, ""},
-        {60, 0, 0, 20501, "emas bertambah 20501 dalam 60 detik"},
-        {2, 1, 0, 0, ""},
-        {2, 2, 0, 0, "level naik 2 dalam 2 detik"},
-        {2, 0, 32, 0, ""},
-        {2, 0, 33, 0, "33 item bertambah dalam 2 detik"},
-        {2, 0, 0, 2166, ""},
-        {2, 0, 0, 2167, "emas bertambah 2167 dalam 2 detik"},
+        {0, 60, 4, 0, 0, ""},
+        {0, 60, 5, 0, 0, "level naik 5 dalam 60 detik"},
+        {0, 60, 0, 170, 0, ""},
+        {0, 60, 0, 171, 0, "171 item bertambah dalam 60 detik"},
+        {0, 60, 0, 0, 20500, ""},
+        {0, 60, 0, 0, 20501, "emas bertambah 20501 dalam 60 detik"},
+        // A save 2 s after one that used nothing of a full minute's share.
+        {60, 2, 1, 0, 0, ""},
+        {60, 2, 2, 0, 0, "level naik 2 dalam 2 detik"},
+        {60, 2, 0, 32, 0, ""},
+        {60, 2, 0, 33, 0, "33 item bertambah dalam 2 detik"},
+        {60, 2, 0, 0, 2166, ""},
+        {60, 2, 0, 0, 2167, "emas bertambah 2167 dalam 2 detik"},
     };
-    const Json base = s().save;
     for (const Case& c : cases) {
-        s().save = base;
-        s().save_t = clock.engine - c.seconds;
-        Json over{{"level", engine::json_int(base, "level", 1) + c.levels},
-                  {"gold", engine::json_int(base, "gold", 0) + c.gold}};
-        Json whs = Json::object();
-        for (int64_t left = c.items, cell = 0; left > 0; left -= 999, ++cell)
-            whs["0_" + std::to_string(cell)] = Json::array({1, std::min<int64_t>(left, 999)});
-        if (c.items > 0) over["whs"] = whs;
-        EXPECT_EQ(core->save(2, proposal(over), false), c.why) << c.seconds << " s " << over.dump();
+        ASSERT_FALSE(core->play(2, "Rana").contains("err"));
+        clock.advance(c.idle);
+        if (c.idle > 0) {
+            ASSERT_EQ(client_save(2, s().save), "");
+        }
+        clock.advance(c.age);
+        EXPECT_EQ(client_save(2, gains(s().save, c.levels, c.items, c.gold)), c.why)
+            << c.idle << " + " << c.age << " s: " << c.levels << " levels, " << c.items << " items, " << c.gold << " gold";
     }
     // What the server credited since the last save comes on top.
-    s().save = base;
-    s().save_t = clock.engine - 2;
+    ASSERT_FALSE(core->play(2, "Rana").contains("err"));
+    clock.advance(60);
+    ASSERT_EQ(client_save(2, s().save), "");
+    clock.advance(2);
     s().pick[1] = 10;
     s().earn_gold = 100;
-    EXPECT_EQ(core->save(2, proposal({{"whs", {{"0_0", Json::array({1, 42})}}}, {"gold", engine::json_int(base, "gold", 0) + 2266}}), false), "");
+    EXPECT_EQ(client_save(2, gains(s().save, 0, 42, 2266)), "");
+}
+
+TEST_F(SavesTest, ManySmallSavesAddUpToTheRatesNotToAnExtraPerSave) {
+    // A client that asks each time for what one save of that age could hold measured on its
+    // own; over a minute it may gain the rates and one save's extras (3 + 1 levels, 150 + 20
+    // items, 20000 + 500 gold), however it spreads its saves.
+    struct Step {
+        double after;
+        bool final;
+    };
+    struct Cadence {
+        const char* name;
+        std::vector<Step> steps;
+        bool all_of_it;  // the whole minute's allowance is taken
+    };
+    const Cadence cadences[] = {
+        {"every 2 s for 60 s", std::vector<Step>(30, {2, false}), false},
+        {"every 5 s for 60 s", std::vector<Step>(12, {5, false}), false},
+        {"one final save after 60 s", {{60, true}}, true},
+        {"a final save 1 s after a normal one", {{59, false}, {1, true}}, false},
+    };
+    for (const Cadence& c : cadences) {
+        ASSERT_FALSE(core->play(2, "Rana").contains("err"));
+        const Json start = s().save;
+        for (const Step& step : c.steps) {
+            clock.advance(step.after);
+            const double minutes = std::max(step.after, 5.0) / 60;
+            client_save(2,
+                        gains(s().save, static_cast<int64_t>(3 * minutes) + 1, static_cast<int64_t>(150 * minutes) + 20,
+                              static_cast<int64_t>(20000 * minutes) + 500),
+                        step.final);
+        }
+        const int64_t levels = engine::json_int(s().save, "level", 1) - engine::json_int(start, "level", 1);
+        const int64_t gold = engine::json_int(s().save, "gold", 0) - engine::json_int(start, "gold", 0);
+        const auto now = Validator::count_items(s().save), then = Validator::count_items(start);
+        ASSERT_TRUE(now && then);
+        int64_t items = 0;
+        for (const auto& [id, n] : *now) items += n;
+        for (const auto& [id, n] : *then) items -= n;
+        EXPECT_LE(levels, 4) << c.name;
+        EXPECT_LE(items, 170) << c.name;
+        EXPECT_LE(gold, 20500) << c.name;
+        EXPECT_GT(items, 0) << c.name << ": what accrued is allowed";
+        if (c.all_of_it) {
+            EXPECT_EQ(Json::array({levels, items, gold}), Json::array({4, 170, 20500})) << c.name;
+        }
+    }
+}
+
+TEST_F(SavesTest, GainsAtTheRatesPassEverySaveOfEveryCadence) {
+    for (const double every : {2.0, 5.0, 20.0}) {
+        ASSERT_FALSE(core->play(2, "Rana").contains("err"));
+        for (double t = every; t <= 120; t += every) {
+            clock.advance(every);
+            const auto items = static_cast<int64_t>(150 * every / 60), gold = static_cast<int64_t>(20000 * every / 60);
+            EXPECT_EQ(client_save(2, gains(s().save, 0, items, gold)), "") << "every " << every << " s, at " << t << " s";
+        }
+    }
+}
+
+TEST_F(SavesTest, GatheringLevelsRiseNoFasterThanTheCharactersLevel) {
+    // Over the minute that passed: the level's share and its extra, summed over every kind.
+    s().save["gather"] = Json{{"wood", {{"lv", 10}, {"xp", 0}}}};
+    const struct {
+        Json gather;
+        std::string why;
+    } cases[] = {
+        {Json{{"wood", {{"lv", 60}, {"xp", 0}}}}, "level mengumpulkan naik 50 dalam 60 detik"},
+        {Json{{"wood", {{"lv", 12}, {"xp", 0}}}, {"ore", {{"lv", 4}, {"xp", 0}}}}, "level mengumpulkan naik 5 dalam 60 detik"},
+        {Json{{"wood", {{"lv", 12}, {"xp", 9}}}, {"fish", {{"lv", 3}, {"xp", 0}}}}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(client_save(2, proposal({{"gather", c.gather}})), c.why) << c.gather.dump();
 }
 
 TEST_F(SavesTest, LockedWarehouseTabsMayNotFillUp) {
     s().wh_open = 3;
     s().save["whs"] = Json{{"3_0", Json::array({1, 2})}};
-    EXPECT_EQ(core->save(2, proposal({{"whs", {{"3_0", Json::array({1, 3})}}}}), false),
+    EXPECT_EQ(client_save(2, proposal({{"whs", {{"3_0", Json::array({1, 3})}}}}), false),
               "mengisi tab gudang 4 yang belum dibuka");
-    EXPECT_EQ(core->save(2, proposal({{"whs", {{"3_0", Json::array({1, 2})}, {"2_5", Json::array({1, 9})}}}}), false), "");
+    EXPECT_EQ(client_save(2, proposal({{"whs", {{"3_0", Json::array({1, 2})}, {"2_5", Json::array({1, 9})}}}}), false), "");
 }
 
 TEST_F(SavesTest, TheServersOwnValuesWinTheMerge) {
@@ -178,7 +266,7 @@ TEST_F(SavesTest, TheServersOwnValuesWinTheMerge) {
     Json p = proposal({{"pvp", false}, {"pvp_since", 1}, {"pos", Json::array({1, 1, 0})}, {"hp", 999.0}, {"mp", 999.0},
                        {"gold", 5}});
     p.erase("vocation");
-    EXPECT_EQ(core->save(2, p, true), "");
+    EXPECT_EQ(client_save(2, p, true), "");
     EXPECT_EQ(s().save["pvp"], true);
     EXPECT_EQ(s().save["pvp_since"], 77);
     EXPECT_EQ(s().save["vocation"], "warrior");
@@ -198,11 +286,11 @@ TEST_F(SavesTest, TheServersOwnValuesWinTheMerge) {
 TEST_F(SavesTest, AnIntervalSaveIsReadBackAtOnceAndAFinalSaveAfterItIsWhatStaysOnDisk) {
     const auto on_disk = [&] { return engine::load_json_file(core->char_path("Rana")).value_or(Json())["save"]["gold"]; };
     // Ten seconds after the last write to disk, a save is written again (on the writer's thread).
-    EXPECT_EQ(core->save(2, proposal({{"gold", 10}}), false), "");
+    EXPECT_EQ(client_save(2, proposal({{"gold", 10}}), false), "");
     EXPECT_FALSE(s().disk_dirty);
     EXPECT_EQ(core->load_char("Rana")["save"]["gold"], 10);
     clock.advance(3);
-    EXPECT_EQ(core->save(2, proposal({{"gold", 12}}), true), "");
+    EXPECT_EQ(client_save(2, proposal({{"gold", 12}}), true), "");
     EXPECT_EQ(on_disk(), 12);
     EXPECT_TRUE(core->shutdown_flush());
     EXPECT_EQ(on_disk(), 12);
@@ -215,21 +303,22 @@ TEST_F(SavesTest, ARefusalGoesBackWithTheLastAcceptedSaveAndRequestsGetTheirRepl
     auto call = [&](std::string_view name, const Json& args) {
         ASSERT_EQ(router.route({RPC_SERVER, 2, true}, *RpcCatalogue::find(name), args), RpcRouter::Outcome::executed);
     };
-    call("_srv_save", Json::array({proposal({{"cheat", 1}}), false}));
+    call("_srv_save", Json::array({proposal({{"cheat", 1}}), false, s().rev}));
     auto back = link->to(2, "_cl_force_save");
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].args[0],
               "Server menolak data karaktermu (kunci data tidak dikenal: cheat). Data dikembalikan ke simpanan terakhir "
               "yang sah.");
     EXPECT_EQ(back[0].args[1], s().save);
-    call("_srv_save", Json::array({proposal({}), false}));
+    EXPECT_EQ(back[0].args[2], s().rev);
+    call("_srv_save", Json::array({proposal({}), false, s().rev}));
     clock.advance(1);
-    call("_srv_save", Json::array({proposal({}), false}));  // skipped: no answer at all
+    call("_srv_save", Json::array({proposal({}), false, s().rev}));  // skipped: no answer at all
     EXPECT_EQ(link->to(2, "_cl_force_save").size(), 1u);
 
     EXPECT_TRUE(link->republished.empty()) << "the level did not change";
     clock.advance(60);
-    call("_srv_save", Json::array({proposal({{"level", 3}}), false}));
+    call("_srv_save", Json::array({proposal({{"level", 3}}), false, s().rev}));
     ASSERT_EQ(link->republished.size(), 1u);
     EXPECT_EQ(link->republished[0].first, 2);
     EXPECT_EQ(link->republished[0].second["level"], 3);
@@ -247,7 +336,7 @@ TEST_F(SavesTest, ARefusalGoesBackWithTheLastAcceptedSaveAndRequestsGetTheirRepl
 TEST_F(SavesTest, APlayerWhoseLineBreaksIsStoredWhereTheServerLastLetThemStand) {
     s().in_world = true;
     s().tile = {4, 4};
-    EXPECT_EQ(core->save(2, proposal({{"gold", 10}}), false), "");
+    EXPECT_EQ(client_save(2, proposal({{"gold", 10}})), "");
     EXPECT_EQ(s().save["pos"], Json::array({4, 4, 0}));
     s().tile = {7, 4};  // steps accepted since that save
     core->on_left(2);
@@ -260,7 +349,7 @@ TEST_F(SavesTest, EveryFinalSaveIsAnsweredWithWhetherItWasStored) {
     RpcRouter router;
     core->add_routes(router);
     auto call = [&](const Json& save, bool final) {
-        ASSERT_EQ(router.route({RPC_SERVER, 2, true}, *RpcCatalogue::find("_srv_save"), Json::array({save, final})),
+        ASSERT_EQ(router.route({RPC_SERVER, 2, true}, *RpcCatalogue::find("_srv_save"), Json::array({save, final, s().rev})),
                   RpcRouter::Outcome::executed);
     };
     call(proposal({{"gold", 5}}), false);  // not final: no answer

@@ -33,7 +33,7 @@ TEST_F(SessionStateTest, TwoSessionsWithDifferentGearHaveDifferentStats) {
     ASSERT_EQ(rana.def_(), bima.def_());
 
     // Rana reaches level 3 and puts on the cloth armour and the bronze axe.
-    ASSERT_EQ(core->save(2, proposal(2, {{"level", 3}, {"equip", {{"weapon", 310}, {"armor", 99}}}}), false), "");
+    ASSERT_EQ(client_save(2, proposal(2, {{"level", 3}, {"equip", {{"weapon", 310}, {"armor", 99}}}}), false), "");
     EXPECT_EQ(&core->state(2), &rana) << "the state is kept, not made again, by a save";
     EXPECT_EQ(rana.equip.at("weapon"), 310);
     EXPECT_GT(rana.def_(), bima.def_());
@@ -57,7 +57,7 @@ TEST_F(SessionStateTest, ASessionStateIsNotTheSharedInventoryAndWritesNoLocalFil
     const int64_t shared_gold = shared.gold;
 
     playing(4, "cita", "Cita");
-    ASSERT_EQ(core->save(2, proposal(2, {{"gold", 900}}), false), "");
+    ASSERT_EQ(client_save(2, proposal(2, {{"gold", 900}}), false), "");
     EXPECT_EQ(core->state(2).gold, 900);
     EXPECT_NE(&core->state(2), &shared);
     EXPECT_EQ(heard, 0);
@@ -70,8 +70,8 @@ TEST_F(SessionStateTest, ASessionStateIsNotTheSharedInventoryAndWritesNoLocalFil
 }
 
 TEST_F(SessionStateTest, WearStaysWithItsOwnCharacter) {
-    ASSERT_EQ(core->save(2, proposal(2, {{"equip", {{"weapon", 97}, {"armor", 99}}}}), false), "");
-    ASSERT_EQ(core->save(3, proposal(3, {{"equip", {{"weapon", 97}, {"armor", 99}}}}), false), "");
+    ASSERT_EQ(client_save(2, proposal(2, {{"equip", {{"weapon", 97}, {"armor", 99}}}}), false), "");
+    ASSERT_EQ(client_save(3, proposal(3, {{"equip", {{"weapon", 97}, {"armor", 99}}}}), false), "");
     core->state(2).wear_equipment(30);
     EXPECT_LT(core->state(2).slot_dur("armor"), Inventory::DUR_MAX);
     EXPECT_EQ(core->state(3).slot_dur("armor"), Inventory::DUR_MAX);
@@ -96,7 +96,7 @@ TEST_F(SessionStateTest, AServerChangeToTheStateBecomesTheAcceptedSave) {
     EXPECT_EQ(r.pick.at(1), 2) << "what the client still has to save keeps its credit";
     // The next client save is measured against the changed state.
     clock.advance(60);
-    EXPECT_EQ(core->save(2, proposal(2, {{"gold", 4321 + 20000}}), false), "");
+    EXPECT_EQ(client_save(2, proposal(2, {{"gold", 4321 + 20000}}), false), "");
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ TEST_F(WorldOnlineTest, AnOnlineCharacterNeverReadsOrWritesTheLocalSaveOfItsName
     ASSERT_TRUE(out.ok) << out.msg;
     net().online_char = "Rana";  // as after the server accepted the character
     tree.root().set_meta("online_save", Json{{"gold", 777}, {"level", 4}});
+    tree.root().set_meta("online_rev", 7);
 
     World* w = enter_map(test::picture_map({"S......."}), "Rana");
     ASSERT_TRUE(w && w->built());
@@ -94,6 +95,9 @@ TEST_F(WorldOnlineTest, AnOnlineCharacterNeverReadsOrWritesTheLocalSaveOfItsName
         return n;
     };
     EXPECT_TRUE(test::pump({test::step(server), test::step(net())}, [&] { return sent() >= 1; }));
+    // The save names the change number of the copy it was built on, or the server refuses it.
+    ASSERT_FALSE(fake->saves.empty());
+    EXPECT_EQ(fake->saves.back().value("rev", Json()), 7) << fake->saves.back().dump();
     net().stop();
     w->save();  // no connection now: still never the local file
     EXPECT_EQ(engine::read_text(local).value_or(""), R"({"gold":5,"level":2})");

@@ -12,6 +12,7 @@
 #include "engine/ui/rich_text.hpp"
 #include "engine/ui/shade_rect.hpp"
 #include "screens/hud/quest_texts.hpp"
+#include "screens/overlay/save_hold.hpp"
 
 namespace tavri {
 
@@ -238,30 +239,35 @@ void QuestWindow::turn_in(const std::string& id) {
         local_turn_in(id);
         return;
     }
+    // No save may cross the claim: one made before the reward is taken would be refused
+    // once the server numbered the claim.
+    SaveHold::begin(inv_, server_);
+    auto watch = DroppedReply::make([inv = &inv_] { SaveHold::end_quietly(*inv); });
     // The answer pays the quest it was asked for, whatever page is shown by then.
-    server_.request("quest_done", {{"id", id}}, [life = life(), this, id](const ServerRequests::Reply& r) {
-        if (life.expired()) return;
+    server_.request("quest_done", {{"id", id}}, [life = life(), this, id, watch](const ServerRequests::Reply& r) {
+        if (life.expired()) return;  // the watch ends the hold when it goes
+        watch->answered();
         if (!r.ok) {
+            SaveHold::end(inv_, server_);
             inv_.message.emit(engine::RichText::escape(r.msg));
             return;
         }
-        local_turn_in(id);
+        const bool paid = local_turn_in(id);
+        if (paid) inv_.applied_server_change(engine::json_int(r.data, "rev", 0));
+        // The save holding the reward goes to the server now, not with the next round.
+        SaveHold::end(inv_, server_, paid);
     });
 }
 
-void QuestWindow::local_turn_in(const std::string& id) {
+bool QuestWindow::local_turn_in(const std::string& id) {
     const std::string said = Quests::turn_in(inv_, id);
     if (!said.empty()) {
         Sound::instance().play_sfx(SOUND_HANDED_IN);
         inv_.message.emit(said);
-        // The save holding the reward goes to the server now, not with the next round.
-        if (server_.is_client_online()) {
-            server_.save_at_once();
-            inv_.save();
-        }
     }
     changed.emit();
     refresh();
+    return !said.empty();
 }
 
 namespace {

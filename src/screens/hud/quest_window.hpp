@@ -79,7 +79,8 @@ public:
 private:
     void build_log();
     void build_npc();
-    void local_turn_in(const std::string& id);
+    // True when the quest was handed in (its reward is on the character).
+    bool local_turn_in(const std::string& id);
     engine::Control& card(const std::string& id);
     engine::Label& line(engine::Control& into, const std::string& text, int size = 13, engine::Color c = TEXT);
     void progress_lines(engine::Control& into, const std::string& id);

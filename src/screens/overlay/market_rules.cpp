@@ -205,6 +205,7 @@ bool MarketRules::mirror(const engine::Json& data, Mirror& out) {
     out.take = read_stacks(*it, "take");
     out.add = read_stacks(*it, "add");
     out.gold_d = engine::json_int(*it, "gold_d", 0);
+    out.rev = engine::json_int(*it, "rev", 0);
     return true;
 }
 
@@ -229,6 +230,7 @@ void MarketRules::apply(Inventory& inv, const Mirror& m, const std::function<voi
         if (left > 0 && drop) drop(s.item, left);
     }
     inv.gold = std::max<int64_t>(0, sat_add(inv.gold, m.gold_d));
+    inv.applied_server_change(m.rev);
     inv.changed.emit();
 }
 

@@ -41,6 +41,7 @@ public:
     struct Mirror {
         std::vector<Stack> take, add;
         int64_t gold_d = 0;
+        int64_t rev = 0;  // the server's number of the step
     };
 
     // The number of a field's text: its digits in order, every other character ignored, 0

@@ -165,6 +165,7 @@ std::string TradeRules::apply_done(Inventory& inv, const Own& own, const engine:
     }
     const int64_t gold_d = engine::json_int(done, "gold_d", 0);
     inv.gold = std::max<int64_t>(0, sat_add(inv.gold, gold_d));
+    inv.applied_server_change(engine::json_int(done, "rev", 0));
     std::vector<std::string> parts;
     if (!got_notes.empty()) parts.push_back("menerima " + joined(got_notes, ", "));
     if (!gave_notes.empty()) parts.push_back("memberi " + joined(gave_notes, ", "));

@@ -119,7 +119,7 @@ void ServerList::start() {
     waiting_ = net().play_result.connect_once(*this, [this, attempt](bool ok, const std::string& msg) {
         if (attempt != attempt_) return;
         if (ok) {
-            menu_.enter_online_world(net().play_char, net().online_save);
+            menu_.enter_online_world(net().play_char, net().online_save, net().online_rev);
             return;
         }
         message = msg;

@@ -223,7 +223,8 @@ TEST_F(TradeTest, AFinishedTradeMirrorsTheBagAndSumsItUp) {
                    {"partner", "Penjual1"},
                    {"gave", Json::parse("[[1,3,-1]]")},
                    {"got", Json::array()},
-                   {"gold_d", 150}});
+                   {"gold_d", 150},
+                   {"rev", 5}});
     frame();
     EXPECT_FALSE(inv().save_hold);
     EXPECT_EQ(saves, before + 1);
@@ -239,14 +240,20 @@ TEST_F(TradeTest, AWornSwordArrivesWithItsDurabilityAndWhatFindsNoCellIsDropped)
     ASSERT_NE(sword, 0);
     win->on_event(empty_state());
     frame();
-    win->on_event({{"done", true}, {"partner", "B"}, {"got", Json::array({Json::array({sword, 1, 40})})}, {"gold_d", -20}});
+    inv().server_rev = 4;
+    // A change of the server's copy came in between that this client never heard of.
+    win->on_event({{"done", true}, {"partner", "B"}, {"got", Json::array({Json::array({sword, 1, 40})})}, {"gold_d", -20},
+                   {"rev", 6}});
+    EXPECT_EQ(inv().server_rev, 4) << "behind still: its next save is refused for the server's copy";
     int found = -1;
+    inv().server_rev = 4;
     for (int i = 0; i < Inventory::BAG_SIZE; ++i)
         if (inv().bag[static_cast<size_t>(i)] && inv().bag[static_cast<size_t>(i)]->id == sword) found = i;
     ASSERT_GE(found, 0);
     EXPECT_EQ(inv().bag[static_cast<size_t>(found)]->dur, 40);
     EXPECT_EQ(inv().gold, 480);
 
+    EXPECT_EQ(inv().server_rev, 5) << "the saves from now on name the trade";
     for (int i = 0; i < Inventory::BAG_SIZE; ++i) inv().bag[static_cast<size_t>(i)] = BagEntry{FANG, 999, -1};
     win->on_event(empty_state());
     win->on_event({{"done", true}, {"partner", "B"}, {"got", Json::array({Json::array({POTION, 30, -1})})}, {"gold_d", -9999}});

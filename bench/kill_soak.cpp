@@ -147,6 +147,7 @@ public:
             }
             trading_ = engine::json_bool(e, "open", trading_) && !engine::json_bool(e, "closed", false) &&
                        !engine::json_bool(e, "done", false);
+            if (e.contains("open")) their_v_ = engine::json_int(engine::json_object(e, "theirs"), "v", -1);
         });
         net_->closed.connect(conns_, [this](const std::string&) { phase_ = Phase::off; });
         net_->connect_online("127.0.0.1", port, user(), kPass, first);
@@ -253,7 +254,7 @@ private:
             }
             return {"trade", {{"op", "offer"}, {"items", items}, {"gold", rng_.randi_range(0, std::max<int64_t>(gold_ / 4, 0))}}};
         }
-        if (t < 0.92) return {"trade", {{"op", "ok"}}};
+        if (t < 0.92) return {"trade", {{"op", "ok"}, {"v", their_v_}}};  // to the offer last shown
         return {"trade", {{"op", "cancel"}}};
     }
 
@@ -263,6 +264,7 @@ private:
     engine::ConnectionOwner conns_;
     Phase phase_ = Phase::off;
     bool waiting_ = false, trading_ = false;
+    int64_t their_v_ = -1;  // the number of the partner's offer last shown
     Clock::time_point ready_at_;
     Json bag_ = Json::array();
     int64_t gold_ = 0;

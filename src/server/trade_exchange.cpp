@@ -58,7 +58,7 @@ Json TradeOffer::json() const {
         if (r.dur >= 0) row.push_back(r.dur);
         rows.push_back(std::move(row));
     }
-    return Json{{"items", std::move(rows)}, {"gold", gold}};
+    return Json{{"items", std::move(rows)}, {"gold", gold}, {"v", v}};
 }
 
 std::string TradeExchange::read_offer(const Inventory& inv, const Json& items, const Json& gold, TradeOffer& out) {

@@ -22,6 +22,9 @@ struct TradeRow {
 struct TradeOffer {
     std::vector<TradeRow> items;
     int64_t gold = 0;
+    // The trade's number for this offer: every change of either side's offer gets the next
+    // one, so an agreement can name the offer it was given to.
+    int64_t v = 0;
 
     bool empty() const { return items.empty() && gold <= 0; }
     engine::Json json() const;

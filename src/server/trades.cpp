@@ -34,7 +34,7 @@ Json Trades::handle(int peer, const Json& args) {
     if (op == "accept_req") return accept(peer);
     if (op == "decline_req") return decline(peer);
     if (op == "offer") return offer(peer, args);
-    if (op == "ok") return agree(peer);
+    if (op == "ok") return agree(peer, args);
     if (op == "cancel") {
         cancel_for(peer, fmt("%s membatalkan trade.", {name_of(peer)}));
         return done();
@@ -86,6 +86,8 @@ Json Trades::accept(int peer) {
     st->b = peer;
     st->offer[st->a] = TradeOffer();
     st->offer[st->b] = TradeOffer();
+    st->offer[st->a].v = ++st->last_v;
+    st->offer[st->b].v = ++st->last_v;
     open_[st->a] = st;
     open_[st->b] = st;
     push_open(*st);
@@ -133,17 +135,24 @@ Json Trades::offer(int peer, const Json& args) {
         return refused(why);
     if (!o.items.empty() && !st->offer[other].items.empty())
         return refused("Trade hanya untuk jual-beli dengan emas: barang hanya boleh ditawarkan oleh SATU pihak.");
+    o.v = ++st->last_v;
     st->offer[peer] = std::move(o);
     st->ok.clear();
     push_open(*st);
     return done();
 }
 
-Json Trades::agree(int peer) {
+Json Trades::agree(int peer, const Json& args) {
     auto it = open_.find(peer);
     if (it == open_.end()) return refused(kNoTrade);
     std::shared_ptr<State> st = it->second;
     if (st->offer[st->a].empty() && st->offer[st->b].empty()) return refused("Tawaran masih kosong.");
+    // An agreement holds only for the partner's offer the player was shown: one changed
+    // on its way (bait and switch) is shown to the player instead.
+    const int other = st->other(peer);
+    const Json& seen = args.contains("v") ? args["v"] : Json();
+    if (!seen.is_number_integer() || seen.get<int64_t>() != st->offer[other].v)
+        return refused(fmt("Tawaran %s sudah berubah. Periksa lagi lalu setuju.", {name_of(other)}));
     st->ok[peer] = true;
     if (st->ok.size() < 2) {
         push_open(*st);

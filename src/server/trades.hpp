@@ -43,6 +43,7 @@ private:
         int a = 0, b = 0;
         std::map<int, TradeOffer> offer;
         std::map<int, bool> ok;
+        int64_t last_v = 0;  // the number of the latest offer
         int other(int peer) const { return peer == a ? b : a; }
     };
 
@@ -50,7 +51,7 @@ private:
     Json accept(int peer);
     Json decline(int peer);
     Json offer(int peer, const Json& args);
-    Json agree(int peer);
+    Json agree(int peer, const Json& args);
     Json exchange(State& st);
     // Empty when the two may trade, else why not.
     std::string apart(int p, int q);

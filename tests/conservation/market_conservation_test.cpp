@@ -64,6 +64,8 @@ public:
     int peer() const { return net_ ? net_->my_id() : 0; }
     Net& net() { return *net_; }
     engine::Rng& rng() { return rng_; }
+    // The number of the partner's offer as this player was last shown it.
+    int64_t their_v() const { return their_v_; }
 
     void connect(bool first) {
         net_ = std::make_unique<Net>();
@@ -90,6 +92,9 @@ public:
             phase_ = Phase::playing;
         });
         net_->closed.connect(conns_, [this](const std::string&) { phase_ = Phase::off; });
+        net_->trade_event.connect(conns_, [this](const Json& e) {
+            if (e.contains("open")) their_v_ = engine::json_int(engine::json_object(e, "theirs"), "v", -1);
+        });
         net_->connect_online("127.0.0.1", port_, user(), "geheim123", first);
     }
     void drop() {
@@ -129,6 +134,7 @@ private:
     engine::ConnectionOwner conns_;
     Phase phase_ = Phase::off;
     bool waiting_ = false;
+    int64_t their_v_ = -1;
 };
 
 class MarketConservationTest : public LoopbackFolderTest {
@@ -258,7 +264,7 @@ protected:
             }
             return {"trade", {{"op", "offer"}, {"items", items}, {"gold", r.randi_range(0, std::max<int64_t>(inv.gold / 4, 0))}}};
         }
-        if (t < 0.92) return {"trade", {{"op", "ok"}}};
+        if (t < 0.92) return {"trade", {{"op", "ok"}, {"v", bot.their_v()}}};
         return {"trade", {{"op", "cancel"}}};
     }
 };

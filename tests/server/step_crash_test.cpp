@@ -189,6 +189,8 @@ struct Player {
     bool play;
     Phase phase = Phase::connecting;
     int lists = 0;  // character lists received
+    int64_t their_offer = -1;  // the number of the partner's offer last shown
+
 
     Player(const std::string& user, std::string n, bool plays, int port) : name(std::move(n)), play(plays) {
         net.online_result.connect(conns, [this](bool ok, const std::string&) {
@@ -197,6 +199,9 @@ struct Player {
             if (play) net.play(name);
         });
         net.chars_changed.connect(conns, [this](const Json&) { ++lists; });
+        net.trade_event.connect(conns, [this](const Json& d) {
+            if (d.value("open", false)) their_offer = engine::json_int(engine::json_object(d, "theirs"), "v", -1);
+        });
         net.play_result.connect(conns, [this](bool ok, const std::string&) {
             if (!ok) return void(phase = Phase::gone);
             net.enter_world();
@@ -296,7 +301,10 @@ struct StepRun {
             wait_list_ = {&p, seen};
             return;
         }
-        p.net.request(ask.kind, ask.args, [this, retry = ask.retry](bool ok, const std::string& msg, const Json&) {
+        Json args = ask.args;
+        // An agreement names the partner's offer as this player last saw it.
+        if (ask.kind == "trade" && engine::json_str(args, "op", "") == "ok") args["v"] = p.their_offer;
+        p.net.request(ask.kind, args, [this, retry = ask.retry](bool ok, const std::string& msg, const Json&) {
             waiting = false;
             if (ok) return void(++next);
             if (!retry) return void(refusal = msg.empty() ? "(no message)" : msg);
@@ -394,8 +402,9 @@ protected:
               {1, "trade", {{"op", "accept_req"}}},
               {0, "trade", {{"op", "offer"}, {"items", Json::array()}, {"gold", 10}}},
               {1, "trade", {{"op", "offer"}, {"items", Json::array({Json::array({2, ORE, 3})})}, {"gold", 0}}},
-              {0, "trade", {{"op", "ok"}}},
-              {1, "trade", {{"op", "ok"}}}}},
+              // The partner's last offer may still be on its way: asked again once it is shown.
+              {0, "trade", {{"op", "ok"}}, true},
+              {1, "trade", {{"op", "ok"}}, true}}},
             {"quest.claim", "w", false, true, true, {{0, "quest_done", {{"id", "desa_slime"}}}}},
             {"spend.buy_skin", "w", false, true, true, {{0, "buy_skin", {{"id", "penjaga_hutan"}}}}},
             {"guild.create", "ww", false, true, true, {{0, "guild", {{"op", "create"}, {"name", "Serikat Baru"}}}}},

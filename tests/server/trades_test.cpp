@@ -39,6 +39,13 @@ struct TradesTest : ServerTest {
         for (const auto& s : link->to(peer, "_cl_trade")) out.push_back(s.args[0]);
         return out;
     }
+    // What the peer's window agrees to: the partner's offer as last pushed to it.
+    Json agree(int peer) {
+        int64_t v = -1;
+        for (const Json& e : events(peer))
+            if (e.contains("open")) v = e["theirs"].value("v", int64_t{-1});
+        return trade(peer, {{"op", "ok"}, {"v", v}});
+    }
     // Rana asks Budi and Budi accepts.
     void open_trade() {
         ASSERT_TRUE(trade(2, {{"op", "req"}, {"name", " budi "}}).value("ok", false));
@@ -90,7 +97,7 @@ TEST_F(TradesTest, RequestsLastAMinuteAndANewerOneReplacesTheOlder) {
     Json open = events(4).back();
     EXPECT_EQ(open["open"], true);
     EXPECT_EQ(open["partner"], "Budi");
-    EXPECT_EQ(open["mine"], (Json{{"items", Json::array()}, {"gold", 0}}));
+    EXPECT_EQ(open["mine"], (Json{{"items", Json::array()}, {"gold", 0}, {"v", 1}}));
     EXPECT_EQ(msg(trade(2, {{"op", "req"}, {"name", "Budi"}})), "Budi sedang trade dengan pemain lain.");
     EXPECT_EQ(msg(trade(4, {{"op", "req"}, {"name", "Rana"}})), "Kamu sedang dalam trade lain.");
 
@@ -111,7 +118,7 @@ TEST_F(TradesTest, AnItemForGoldTradeIsCommittedToBothCharactersAndLogged) {
     core->state_changed(3);
     open_trade();
 
-    EXPECT_EQ(msg(trade(3, {{"op", "ok"}})), "Tawaran masih kosong.");
+    EXPECT_EQ(msg(agree(3)), "Tawaran masih kosong.");
     ASSERT_TRUE(trade(2, {{"op", "offer"}, {"items", {{0, POTION, 5}, {1, SWORD, 1}}}, {"gold", 0}}).value("ok", false));
     EXPECT_EQ(msg(trade(3, {{"op", "offer"}, {"items", {{4, POTION, 1}}}, {"gold", 0}})),
               "Trade hanya untuk jual-beli dengan emas: barang hanya boleh ditawarkan oleh SATU pihak.");
@@ -119,12 +126,12 @@ TEST_F(TradesTest, AnItemForGoldTradeIsCommittedToBothCharactersAndLogged) {
     EXPECT_EQ(events(3).back()["theirs"]["items"], (Json{{0, POTION, 5}, {1, SWORD, 1, 60}}));
 
     // A changed offer clears the partner's agreement.
-    ASSERT_TRUE(trade(3, {{"op", "ok"}}).value("ok", false));
+    ASSERT_TRUE(agree(3).value("ok", false));
     EXPECT_EQ(events(2).back()["their_ok"], true);
     ASSERT_TRUE(trade(2, {{"op", "offer"}, {"items", {{0, POTION, 5}, {1, SWORD, 1}}}, {"gold", 0}}).value("ok", false));
     EXPECT_EQ(events(2).back()["their_ok"], false);
-    ASSERT_TRUE(trade(3, {{"op", "ok"}}).value("ok", false));
-    Json r = trade(2, {{"op", "ok"}});
+    ASSERT_TRUE(agree(3).value("ok", false));
+    Json r = agree(2);
     ASSERT_TRUE(r.value("ok", false)) << r.dump();
 
     EXPECT_EQ(core->state(3).bag[4], (BagEntry{POTION, 999, -1}));
@@ -157,6 +164,46 @@ TEST_F(TradesTest, AnItemForGoldTradeIsCommittedToBothCharactersAndLogged) {
     EXPECT_EQ(log[10], 'T');
 }
 
+TEST_F(TradesTest, AnAgreementHoldsOnlyForTheOfferItWasGivenTo) {
+    // Rana offers a sword and ten potions for Budi's 5,000 gold, then switches to one potion;
+    // Budi's "ok" was sent for what he saw, and lands after the switch or before it.
+    for (const bool ok_first : {false, true}) {
+        SCOPED_TRACE(ok_first ? "the ok lands before the switch" : "the switch lands before the ok");
+        core->state(2).bag[0] = BagEntry{POTION, 10, -1};
+        core->state(2).bag[1] = BagEntry{SWORD, 1, -1};
+        core->state(3).gold = 5000;
+        for (int p : {2, 3}) core->state_changed(p);
+        open_trade();
+        ASSERT_TRUE(trade(2, {{"op", "offer"}, {"items", {{0, POTION, 10}, {1, SWORD, 1}}}}).value("ok", false));
+        ASSERT_TRUE(trade(3, {{"op", "offer"}, {"gold", 5000}}).value("ok", false));
+        const int64_t seen = events(3).back()["theirs"]["v"];
+        const Json budi_ok{{"op", "ok"}, {"v", seen}};
+
+        if (ok_first) {
+            ASSERT_TRUE(trade(3, budi_ok).value("ok", false));
+        }
+        ASSERT_TRUE(trade(2, {{"op", "offer"}, {"items", {{0, POTION, 1}}}}).value("ok", false));
+        EXPECT_EQ(events(3).back()["theirs"]["items"], (Json{{0, POTION, 1}})) << "Budi is shown the new offer";
+        EXPECT_EQ(events(3).back()["my_ok"], false);
+        EXPECT_NE(events(3).back()["theirs"]["v"], seen);
+        if (!ok_first) {
+            EXPECT_EQ(msg(trade(3, budi_ok)), "Tawaran Rana sudah berubah. Periksa lagi lalu setuju.");
+        }
+        ASSERT_TRUE(agree(2).value("ok", false));
+
+        EXPECT_TRUE(core->trades.trading(2)) << "one agreement is no exchange";
+        EXPECT_EQ(core->state(3).gold, 5000);
+        EXPECT_EQ(core->state(2).bag_count(POTION), 10);
+        EXPECT_EQ(core->state(2).bag_count(SWORD), 1);
+        // Agreeing to what he now sees completes it at the new terms.
+        ASSERT_TRUE(agree(3).value("ok", false));
+        EXPECT_EQ(core->state(3).bag_count(POTION), 1);
+        EXPECT_EQ(core->state(3).gold, 0);
+        core->state(3).bag = {};
+        core->state(2).bag = {};
+    }
+}
+
 TEST_F(TradesTest, AFailedExchangeKeepsTheTradeOpenWithBothAgreementsCleared) {
     core->state(2).bag[0] = BagEntry{POTION, 5, -1};
     core->state(3).gold = 100;
@@ -164,8 +211,8 @@ TEST_F(TradesTest, AFailedExchangeKeepsTheTradeOpenWithBothAgreementsCleared) {
     ASSERT_TRUE(trade(2, {{"op", "offer"}, {"items", {{0, POTION, 5}}}}).value("ok", false));
     ASSERT_TRUE(trade(3, {{"op", "offer"}, {"gold", 100}}).value("ok", false));
     core->state(2).bag[0]->n = 4;  // a newer accepted save used one
-    ASSERT_TRUE(trade(2, {{"op", "ok"}}).value("ok", false));
-    Json r = trade(3, {{"op", "ok"}});
+    ASSERT_TRUE(agree(2).value("ok", false));
+    Json r = agree(3);
     EXPECT_FALSE(r.value("ok", true));
     EXPECT_EQ(msg(r), "");
     const std::string why = "Trade gagal: barang tawaran Rana sudah berubah. Periksa lagi tawarannya.";
@@ -182,14 +229,14 @@ TEST_F(TradesTest, AFailedExchangeKeepsTheTradeOpenWithBothAgreementsCleared) {
     EXPECT_EQ(msg(trade(3, {{"op", "offer"}, {"gold", 101}})), "Emasmu tidak cukup.");
     EXPECT_EQ(msg(trade(3, {{"op", "offer"}, {"items", "all"}})), "Tawaran tidak sah.");
     EXPECT_EQ(msg(trade(4, {{"op", "offer"}, {"gold", 1}})), "Tidak ada trade yang sedang berjalan.");
-    EXPECT_EQ(msg(trade(4, {{"op", "ok"}})), "Tidak ada trade yang sedang berjalan.");
+    EXPECT_EQ(msg(agree(4)), "Tidak ada trade yang sedang berjalan.");
 }
 
 TEST_F(TradesTest, WalkingAwayLeavingOrCancellingEndsTheTradeForBoth) {
     core->state(3).gold = 10;
     open_trade();
     ASSERT_TRUE(trade(3, {{"op", "offer"}, {"gold", 10}}).value("ok", false));
-    ASSERT_TRUE(trade(3, {{"op", "ok"}}).value("ok", false));
+    ASSERT_TRUE(agree(3).value("ok", false));
     at(3, 11, 10);  // still beside
     EXPECT_TRUE(core->trades.trading(3));
     at(3, 12, 10);

@@ -142,6 +142,7 @@ void TradeWindow::toast(const std::string& msg) {
 void TradeWindow::close_trade() {
     editing_ = held_back_ = redraw_ = false;
     st_ = engine::Json();
+    shown_v_ = -1;
     own_.clear();
     own_gold_ = 0;
     dirty_ = false;
@@ -242,7 +243,7 @@ void TradeWindow::agree() {
     SaveHold::begin(inv_, server());
     // Refused, or never answered: the hold ends with it.
     auto watch = DroppedReply::make([inv = &inv_] { SaveHold::end_quietly(*inv); });
-    server().request("trade", {{"op", "ok"}}, [life = life(), this, watch](const ServerRequests::Reply& r) {
+    server().request("trade", {{"op", "ok"}, {"v", shown_v_}}, [life = life(), this, watch](const ServerRequests::Reply& r) {
         if (life.expired()) return;
         watch->answered();
         if (r.ok) return;
@@ -291,6 +292,7 @@ void TradeWindow::build() {
     count_edits_.clear();
     if (!build_frame()) return;
     dirty_at_build_ = dirty_;
+    shown_v_ = engine::json_int(engine::json_object(st_, "theirs"), "v", -1);
     const float w = last_box().w, lw = (w - 48) / 2;
     build_own(*box(), lw);
     build_theirs(*box(), 16 + lw + 16, lw);

@@ -79,6 +79,9 @@ private:
     World& world_;
     Inventory& inv_;
     engine::Json st_;  // the last state; null while no trade runs
+    // The server's number of the partner's offer the window last drew: an agreement names
+    // it, so a change still on its way (or held back while typing) is never agreed to.
+    int64_t shown_v_ = -1;
     std::string partner_;
     TradeRules::Own own_;
     int64_t own_gold_ = 0;

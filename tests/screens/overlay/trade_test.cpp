@@ -160,6 +160,28 @@ TEST_F(TradeTest, AStateThatArrivesWhileTypingWaitsForTheFieldToLetGo) {
     EXPECT_NE(win->summary_text().find("Penjual1 sudah SETUJU."), std::string::npos);
 }
 
+TEST_F(TradeTest, AnAgreementNamesThePartnersOfferAsDrawn) {
+    auto numbered = [](Json st, int64_t v) {
+        st["theirs"]["v"] = v;
+        return st;
+    };
+    win->on_event(numbered(state(Json::array(), 0, Json::parse("[[1,104,7]]"), 0), 4));
+    frame();
+    // A switch arrives while a field is being typed in: it is not drawn yet, so not agreed to.
+    win->set_editing(true);
+    win->on_event(numbered(state(Json::array(), 0, Json::parse("[[1,104,1]]"), 0), 6));
+    win->agree();
+    ASSERT_EQ(server.of("ok").size(), 1u);
+    EXPECT_EQ(server.of("ok")[0]["v"], 4);
+    server.answer_last(false, "Tawaran Penjual1 sudah berubah. Periksa lagi lalu setuju.");
+    EXPECT_EQ(win->toast_label()->text(), "Tawaran Penjual1 sudah berubah. Periksa lagi lalu setuju.");
+    win->set_editing(false);
+    frame();
+    EXPECT_NE(win->summary_text().find("Taring Serigala x1"), std::string::npos) << "the new offer is shown";
+    win->agree();
+    EXPECT_EQ(server.of("ok").back()["v"], 6);
+}
+
 TEST_F(TradeTest, AnUnsentChangeKeepsTheLocalOfferAndASentOneTakesTheServers) {
     inv().bag[0] = BagEntry{POTION, 5, -1};
     inv().bag[1] = BagEntry{FANG, 5, -1};
@@ -219,6 +241,7 @@ TEST_F(TradeTest, AFinishedTradeMirrorsTheBagAndSumsItUp) {
     server.answer_last(true, "");
     EXPECT_TRUE(inv().save_hold) << "held until the trade ends";
     const int before = saves;
+    inv().server_rev = 4;
     win->on_event({{"done", true},
                    {"partner", "Penjual1"},
                    {"gave", Json::parse("[[1,3,-1]]")},
@@ -226,6 +249,7 @@ TEST_F(TradeTest, AFinishedTradeMirrorsTheBagAndSumsItUp) {
                    {"gold_d", 150},
                    {"rev", 5}});
     frame();
+    EXPECT_EQ(inv().server_rev, 5) << "the saves from now on name the trade";
     EXPECT_FALSE(inv().save_hold);
     EXPECT_EQ(saves, before + 1);
     EXPECT_EQ(inv().bag[0]->n, 2);
@@ -246,14 +270,12 @@ TEST_F(TradeTest, AWornSwordArrivesWithItsDurabilityAndWhatFindsNoCellIsDropped)
                    {"rev", 6}});
     EXPECT_EQ(inv().server_rev, 4) << "behind still: its next save is refused for the server's copy";
     int found = -1;
-    inv().server_rev = 4;
     for (int i = 0; i < Inventory::BAG_SIZE; ++i)
         if (inv().bag[static_cast<size_t>(i)] && inv().bag[static_cast<size_t>(i)]->id == sword) found = i;
     ASSERT_GE(found, 0);
     EXPECT_EQ(inv().bag[static_cast<size_t>(found)]->dur, 40);
     EXPECT_EQ(inv().gold, 480);
 
-    EXPECT_EQ(inv().server_rev, 5) << "the saves from now on name the trade";
     for (int i = 0; i < Inventory::BAG_SIZE; ++i) inv().bag[static_cast<size_t>(i)] = BagEntry{FANG, 999, -1};
     win->on_event(empty_state());
     win->on_event({{"done", true}, {"partner", "B"}, {"got", Json::array({Json::array({POTION, 30, -1})})}, {"gold_d", -9999}});

@@ -9,6 +9,11 @@
 //   server_flood handshakes --port P --cert CRT [--clients N] [--seconds S]
 //       N clients over 6 addresses running TLS handshakes back to back; a login
 //       from 127.0.0.1 every 2 s.
+//   server_flood looks      --port P --cert CRT [--rate N] [--seconds S]
+//       one player who enters the world where it was saved (else at the map's start)
+//       and changes its look N times a second (default 1000); with load bots playing
+//       near the start beside it, the load line shows whether the frames slowed and how
+//       many updates were dropped ("info dibuang").
 // Logins use the account --user/--pass (registered on the first try). The server's
 // own frame times are in its load line ("[beban]").
 #include <chrono>
@@ -21,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "bot/bot_map.hpp"
+#include "engine/core/json.hpp"
 #include "flood_peers.hpp"
 #include "net/net.hpp"
 
@@ -37,6 +44,7 @@ struct Options {
     int peers = 16;
     int clients = 24;
     double seconds = 20;
+    double rate = 1000;
     std::string user = "floodprobe";
     std::string pass = "probe-pass-1";
 };
@@ -54,6 +62,7 @@ Options parse(int argc, char** argv) {
         else if (k == "--seconds") o.seconds = std::atof(v.c_str());
         else if (k == "--user") o.user = v;
         else if (k == "--pass") o.pass = v;
+        else if (k == "--rate") o.rate = std::atof(v.c_str());
     }
     return o;
 }
@@ -205,6 +214,80 @@ int handshakes(const Options& o) {
     return 0;
 }
 
+int looks(const Options& o) {
+    pin(o.cert);
+    BotMap map;
+    std::string error;
+    if (!map.load(&error)) {
+        std::fprintf(stderr, "looks: %s\n", error.c_str());
+        return 1;
+    }
+    Net net;
+    const std::string name = "Pesolek";
+    enum class Step { login, world, failed } step = Step::login;
+    bool again = false;  // registered by an earlier run: log in instead
+    net.online_result.connect([&](bool ok, std::string msg) {
+        if (!ok && msg == "Nama akun sudah dipakai.") {
+            again = true;
+            return;
+        }
+        if (!ok) {
+            std::printf("login failed: %s\n", msg.c_str());
+            step = Step::failed;
+            return;
+        }
+        for (const auto& c : net.server_chars) {
+            if (engine::json_str(c, "name", "") != name) continue;
+            net.play(name);
+            return;
+        }
+        net.char_create(name, Net::Json{{"vocation", "warrior"}, {"gender", "male"}});
+    });
+    net.chars_changed.connect([&](Net::Json) { net.play(name); });
+    net.play_result.connect([&](bool ok, std::string msg) {
+        if (!ok) {
+            std::printf("play failed: %s\n", msg.c_str());
+            step = Step::failed;
+            return;
+        }
+        const Net::Json& pos = engine::json_array(net.online_save, "pos");
+        Tile at = map.start();
+        if (pos.size() >= 2 && pos[0].is_number_integer() && pos[1].is_number_integer() && pos[0].get<int64_t>() > -900)
+            at = {static_cast<int32_t>(pos[0].get<int64_t>()), static_cast<int32_t>(pos[1].get<int64_t>())};
+        net.enter_world();
+        net.send_pos(at, "down", false);
+        std::printf("in the world at (%d, %d)\n", at.x, at.y);
+        step = Step::world;
+    });
+    net.connect_online("127.0.0.1", o.port, o.user, o.pass, true);
+    const auto began = clock_type::now();
+    auto last = began;
+    while (step == Step::login && since(began) < 30) {
+        const auto now = clock_type::now();
+        net.poll(std::chrono::duration<double>(now - last).count());
+        last = now;
+        if (again) {
+            again = false;
+            net.stop();
+            net.connect_online("127.0.0.1", o.port, o.user, o.pass, false);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (step != Step::world) return 1;
+    int64_t sent = 0;
+    const auto start = clock_type::now();
+    run_for(o.seconds, [&](double dt) {
+        net.poll(dt);
+        // Catch up to the rate: as many updates as are due by now.
+        for (const auto due = static_cast<int64_t>(since(start) * o.rate); sent < due; ++sent)
+            net.set_info(Net::Json{{"name", name}, {"hair", sent % 40}, {"hair_color", sent % 2 ? "a05030" : "302010"}});
+    });
+    std::printf("look updates sent: %lld in %.1f s (%.0f a second)\n", static_cast<long long>(sent), o.seconds,
+                static_cast<double>(sent) / o.seconds);
+    net.stop();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +295,7 @@ int main(int argc, char** argv) {
     if (o.mode == "slots" && !o.cert.empty()) return slots(o);
     if (o.mode == "fragments") return fragments(o);
     if (o.mode == "handshakes" && !o.cert.empty()) return handshakes(o);
-    std::fprintf(stderr, "usage: server_flood slots|fragments|handshakes --port P [--cert CRT] [--pid PID] ...\n");
+    if (o.mode == "looks" && !o.cert.empty()) return looks(o);
+    std::fprintf(stderr, "usage: server_flood slots|fragments|handshakes|looks --port P [--cert CRT] [--pid PID] ...\n");
     return 2;
 }

@@ -517,6 +517,7 @@ void Net::run_leaving(int id) {
         }
     }
     impl_->batcher.forget(id);
+    impl_->looks.forget(id);
     impl_->spots.erase(id);
     std::vector<int> told;
     impl_->audience.forget(id, &told);

@@ -14,6 +14,7 @@
 #include "engine/core/job_queue.hpp"
 
 #include "net/net.hpp"
+#include "net/look_sync.hpp"
 #include "net/net_timers.hpp"
 #include "net/openssl_ptr.hpp"
 #include "net/peer_link.hpp"
@@ -42,6 +43,7 @@ struct Net::Impl {
     double tick_acc = 0;
     RpcRouter router;
     EventBatcher batcher;  // server: the tick's news
+    LookSync looks;        // server: who was told whose changed record
     // Server: where each roster player stands, kept as it moves rather than read out of
     // every player's record on every tick.
     std::map<int, EventBatcher::Spot> spots;

@@ -109,7 +109,9 @@ void Net::tell_sighted(const std::vector<std::pair<int, int>>& sighted) {
     // record is packed once for all who get it.
     std::vector<std::pair<int, int>> told;
     for (const auto& [viewer, subject] : sighted)
-        if (players.contains(subject) && impl_->audience.tell(viewer, subject)) told.emplace_back(subject, viewer);
+        // A look changed while out of sight is told again.
+        if (players.contains(subject) && (impl_->audience.tell(viewer, subject) | impl_->looks.stale(viewer, subject)))
+            told.emplace_back(subject, viewer);
     std::sort(told.begin(), told.end());
     std::vector<int> to;
     for (size_t i = 0; i < told.size();) {
@@ -117,6 +119,7 @@ void Net::tell_sighted(const std::vector<std::pair<int, int>>& sighted) {
         to.clear();
         for (; i < told.size() && told[i].first == subject; ++i) to.push_back(told[i].second);
         send_rpc_to("_cl_upsert", Json::array({subject, players.at(subject)}), to);
+        for (int viewer : to) impl_->looks.told(viewer, subject);
     }
 }
 
@@ -155,6 +158,7 @@ void Net::relay_enter(int caller) {
             if (id != caller) entries.emplace_back(std::to_string(id), p);
     }
     send_rpc(caller, "_cl_roster", Json::array({std::move(others)}));
+    if (server) impl_->looks.entered(caller);
     if (world) {
         send_rpc(caller, "_cl_snapshot", Json::array({world->snapshot_nodes(), world->snapshot_loot()}));
         if (server) {
@@ -180,7 +184,15 @@ void Net::relay_info(int caller, const Json& info) {
     rec["tile"] = entry.contains("tile") ? entry["tile"] : tile_json(NO_TILE);
     rec["dir"] = entry.contains("dir") ? entry["dir"] : Json("down");
     entry = std::move(rec);
-    broadcast_upsert(caller);
+    if (!is_server()) return broadcast_upsert(caller);
+    peer_upsert.emit(caller, entry);
+    // A look is news only to those who see the player; the others hear of it when it
+    // comes into their sight.
+    impl_->looks.changed(caller);
+    std::vector<int> to = impl_->batcher.seen_by(caller);
+    std::erase(to, caller);
+    send_rpc_to("_cl_upsert", Json::array({caller, entry}), to);
+    for (int viewer : to) impl_->looks.told(viewer, caller);
 }
 
 void Net::relay_pos(int caller, Tile tile, std::string dir, bool moving) {

@@ -53,6 +53,8 @@ struct PlayerSession {
     double loot_tok = 0, loot_t = 0;
     double loot_v = 0, loot_v_t = 0;
     double char_tok = 0, char_t = 0;  // character creations and deletions
+    double info_tok = 0, info_t = 0;  // look updates
+    int64_t info_dropped = 0;         // look updates beyond the rate, dropped
     double hit_t = 0;
     bool pvp = false;
     int64_t pvp_since = 0;

@@ -203,6 +203,7 @@ Json ServerCore::char_record_with(const PlayerSession& s, const Json& save, cons
     if (rec.empty()) return rec;
     rec["save"] = save;
     rec[PendingCredits::KEY] = credits.is_null() ? PendingCredits::of(s.earn_gold, s.pick) : credits;
+    if (s.look.is_object() && !s.look.empty()) rec["look"] = s.look;
     rec["updated"] = now();
     return rec;
 }
@@ -404,11 +405,12 @@ void ServerCore::print_load_line() {
     engine::log_print(fmt(
         "[beban] pemain %d/%d | FPS server %d | tick kirim rata2 %.2f ms maks %.2f ms | paket/dtk %.0f | "
         "cek gerak %.0f ms/dtk | proses %.1f ms/frame | memori %.0f MB | masuk/dtk %.0f | ditolak %d | serangan %d | "
-        "frame maks %.1f ms p99 %.1f ms",
+        "frame maks %.1f ms p99 %.1f ms | info dibuang %d",
         {static_cast<int64_t>(sessions.size()), player_cap(), static_cast<int64_t>(fps),
          c.sum_ms / static_cast<double>(std::max<int64_t>(c.ticks, 1)), c.max_ms,
          static_cast<double>(c.batches) / period, c.move_check_ms / period, proc, mem,
-         static_cast<double>(c.packets_in) / period, refused, c.attacks, frame_max, frame_p99}));
+         static_cast<double>(c.packets_in) / period, refused, c.attacks, frame_max, frame_p99, infos_dropped_}));
+    infos_dropped_ = 0;
 }
 
 // --- login ------------------------------------------------------------------------------------
@@ -550,7 +552,8 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
     s.chat_tok = n("chat_burst", 5);
     s.loot_tok = n("loot_ops_per_sec", 5);
     s.char_tok = n("char_ops_burst", 5);
-    s.move_t = s.chat_t = s.loot_t = s.loot_v_t = s.char_t = t;
+    s.info_tok = kInfoBurst;
+    s.move_t = s.chat_t = s.loot_t = s.loot_v_t = s.char_t = s.info_t = t;
     s.premium_until = engine::json_int(r.acc, "premium_until", 0);
     s.wh_open = Accounts::wh_open(r.acc, Premium::wh_free_tabs());
     sessions[peer] = std::move(s);
@@ -955,10 +958,24 @@ Json ServerCore::public_info(int peer) {
 Json ServerCore::apply_info(int peer, const Json& info) {
     PlayerSession* s = find_session(peer);
     if (!s) return public_info(peer);
+    const double t = nowf();
+    s->info_tok = std::min(kInfoBurst, s->info_tok + (t - s->info_t) * kInfoPerSec);
+    s->info_t = t;
+    if (s->info_tok < 1.0) {
+        ++s->info_dropped;
+        ++infos_dropped_;
+        return nullptr;  // dropped: nobody hears of it
+    }
+    s->info_tok -= 1.0;
     Json clean = clean_look(info);
     clean.erase("vocation");
     if (!s->look.is_object()) s->look = Json::object();
-    for (auto it = clean.begin(); it != clean.end(); ++it) s->look[it.key()] = it.value();
+    bool changed = false;
+    for (auto it = clean.begin(); it != clean.end(); ++it) {
+        Json& v = s->look[it.key()];
+        changed = changed || v != it.value();
+        v = it.value();
+    }
 
     const bool wanted = engine::json_bool(info, "pvp", s->pvp);
     if (wanted && !s->pvp) {
@@ -977,13 +994,8 @@ Json ServerCore::apply_info(int peer, const Json& info) {
         }
     }
 
-    if (!s->char_name.empty()) {
-        Json rec = load_char(s->char_name);
-        if (!rec.empty()) {
-            rec["look"] = s->look;
-            save_char(rec);
-        }
-    }
+    // On disk with the session's next save, like everything else of it.
+    if (changed && !s->char_name.empty()) s->disk_dirty = true;
     return public_info(peer);
 }
 

@@ -52,6 +52,8 @@ public:
     static constexpr double kFlushEvery = 5.0;
     // The same refusal for the same address is written once per this many seconds.
     static constexpr double kRefusalLogEvery = 60.0;
+    // Look updates a player may send: a few a second, each reaching those who see it.
+    static constexpr double kInfoPerSec = 2.0, kInfoBurst = 5.0;
 
     // Load figures Net collects between two load lines.
     struct LoadCounters {
@@ -132,11 +134,11 @@ public:
     Json state_save(int peer) const;
     // `save` becomes the session's accepted save; `on_disk`: its character file holds it.
     void take_state_save(int peer, Json save, bool on_disk);
-
-    // --- character files ----------------------------------------------------------
     // A PvP kill (or, with `kill` false, a death) the server saw goes into the character's
     // counts, which no client save can change.
     void pvp_counted(PlayerSession& s, bool kill);
+
+    // --- character files ----------------------------------------------------------
     // Empty when the name breaks the character name rule.
     std::string char_path(std::string_view name) const;
     Json load_char(std::string_view name) const;
@@ -152,7 +154,8 @@ public:
     // Flushes every dirty session, for a stopping process; false when a write failed.
     bool shutdown_flush();
     // The session's character record as it would be with `save` and `credits` (the
-    // session's own when null); empty when it has no file.
+    // session's own when null) and the session's look, which is written with its saves;
+    // empty when it has no file.
     Json char_record_with(const PlayerSession& s, const Json& save, const Json& credits = nullptr) const;
     // The same as the text written; none when it has no file.
     std::optional<std::string> char_text_with(const PlayerSession& s, const Json& save,
@@ -274,6 +277,7 @@ private:
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     LogThrottle refusals_log_{kRefusalLogEvery};
     int64_t refusals_ = 0;
+    int64_t infos_dropped_ = 0;  // look updates over the rate since the last load line
 
 public:
     ActionChecks checks{*this};

@@ -338,8 +338,8 @@ bool ModeRig::enter_online(const std::string& name, Cell at, Cell beside, int64_
     NetInventoryHooks::install(inv, net());
     if (!online_player(net(), user_, name, at, platinum)) return false;
     tree_.root().set_meta("online_save", net().online_save);
-    conns_.emplace_back(net().save_rejected.connect([this](const std::string& msg, const Json&) { rejected.push_back(msg); }));
     tree_.root().set_meta("online_rev", net().online_rev);
+    conns_.emplace_back(net().save_rejected.connect([this](const std::string& msg, const Json&) { rejected.push_back(msg); }));
     conns_.emplace_back(net().corrected.connect([this](Tile t) { corrections.push_back({t.x, t.y}); }));
     bool snapshot = false;
     engine::ScopedConnection got = net().snapshot.connect([&](const Json&, const Json&) { snapshot = true; });

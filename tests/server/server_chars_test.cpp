@@ -337,6 +337,7 @@ TEST_F(CharsTest, PvpFlagStaysOnForItsMinimumTimeOutsideTheArena) {
     EXPECT_EQ(on["pvp"], true);
     EXPECT_EQ(on["hair"], 9999);
     EXPECT_EQ(on["vocation"], "warrior") << "an info update cannot change the vocation";
+    ASSERT_TRUE(core->flush_save(s));
     EXPECT_EQ(core->load_char("Candra")["look"]["hair"], 9999);
     const int64_t since = s.pvp_since;
 
@@ -348,6 +349,32 @@ TEST_F(CharsTest, PvpFlagStaysOnForItsMinimumTimeOutsideTheArena) {
 
     clock.advance(300);
     EXPECT_EQ(core->apply_info(2, Json{{"pvp", false}})["pvp"], false);
+}
+
+TEST_F(CharsTest, LookUpdatesStayInMemoryUntilTheNextSaveAndComeAFewASecond) {
+    playing(2, "candra", "Candra");
+    PlayerSession& s = core->sessions.at(2);
+    const std::string path = core->char_path("Candra");
+    const std::string on_disk = engine::read_text(path).value_or("");
+    // A thousand in one second from one client.
+    int taken = 0;
+    int64_t last = -1;
+    for (int i = 0; i < 1000; ++i) {
+        const Json r = core->apply_info(2, Json{{"hair", i}});
+        if (r.is_object()) taken += 1, last = i;
+        clock.advance(0.001);
+    }
+    EXPECT_GE(taken, 5) << "the burst";
+    EXPECT_LE(taken, 7) << "the burst of five and at most two more within the second";
+    EXPECT_EQ(s.info_dropped, 1000 - taken);
+    EXPECT_EQ(s.look["hair"], last);
+    EXPECT_EQ(engine::read_text(path).value_or(""), on_disk) << "no file write per update";
+    // The session's next write to disk holds it.
+    clock.advance(30);
+    core->tick(0.1);
+    ASSERT_TRUE(core->shutdown_flush());
+    EXPECT_EQ(core->load_char("Candra")["look"]["hair"], last);
+    EXPECT_NE(engine::read_text(path).value_or(""), on_disk);
 }
 
 TEST_F(CharsTest, PvpFlagInsideTheArenaGoesOffUnlessAFightIsRecent) {

@@ -40,6 +40,7 @@ struct Player {
     std::vector<Tile> corrections;
     std::map<int, Tile> seen;                           // peer -> last position heard
     std::vector<Json> loot;
+    std::vector<std::pair<int, Json>> upserts;  // peer -> its record, each time it was told
     int batches_heard = 0;
     std::set<int> roster, records, left;  // ids in its roster, whose record it was sent, that left
     std::set<int> shown_unknown;          // ids it heard a position of before it knew them
@@ -63,6 +64,13 @@ struct Player {
             if (!knows(id)) shown_unknown.insert(id);
         });
         net.loot_changed.connect([this](Tile t, Json items) { loot.push_back(Json::array({Json::array({t.x, t.y}), items})); });
+        net.peer_upsert.connect([this](int id, Json info) { upserts.emplace_back(id, std::move(info)); });
+    }
+    // How often `id`'s record with `key` = `value` was told.
+    int told(int id, const char* key, const Json& value) const {
+        int n = 0;
+        for (const auto& [who, info] : upserts) n += who == id && info.value(key, Json()) == value;
+        return n;
     }
     bool knows(int id) const { return roster.contains(id) || records.contains(id); }
     bool heard(const std::string& ch, const std::string& text) const {
@@ -214,6 +222,32 @@ TEST_F(ServerRelaysTest, RecordsReachThoseWhoComeIntoSightAndTheLeavingOnlyThem)
     ASSERT_TRUE(run([&] { return server.players.size() == 1; }));
     settle();
     EXPECT_FALSE(dio.left.contains(bob_id));
+}
+
+TEST_F(ServerRelaysTest, ALookChangeReachesThoseInSightAtOnceAndTheOthersWhenTheyComeNear) {
+    Player& ann = join("ann", "Ann");
+    Player& bob = join("bob", "Bob");
+    Player& cia = join("cia", "Cia");
+    ann.net.send_pos({10, 10}, "down", false);
+    bob.net.send_pos({14, 10}, "down", false);
+    cia.net.send_pos({26, 10}, "down", false);  // at the edge of Ann's sight
+    const int id = id_of(ann);
+    ASSERT_TRUE(run([&] { return bob.knows(id) && cia.knows(id); }));
+    // Cia steps out of sight: she holds Ann's record, but Ann's change is no news to her.
+    cia.net.send_pos({27, 10}, "right", true);
+    settle();
+    ann.net.set_info(Json{{"name", "Ann"}, {"hair", 7}});
+    ASSERT_TRUE(run([&] { return bob.told(id, "hair", 7) == 1; }));
+    settle();
+    EXPECT_EQ(cia.told(id, "hair", 7), 0) << "nobody out of sight hears of it";
+    cia.net.send_pos({26, 10}, "left", true);
+    ASSERT_TRUE(run([&] { return cia.told(id, "hair", 7) == 1; })) << "told on coming back into sight";
+    cia.net.send_pos({27, 10}, "right", true);
+    settle();
+    cia.net.send_pos({26, 10}, "left", true);
+    settle();
+    EXPECT_EQ(cia.told(id, "hair", 7), 1) << "and only once";
+    EXPECT_EQ(bob.told(id, "hair", 7), 1);
 }
 
 TEST_F(ServerRelaysTest, ALagRefusalCorrectsWithoutACheatLine) {

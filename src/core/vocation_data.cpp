@@ -172,6 +172,19 @@ double VocationData::cooldown(std::string_view id, int rank) {
     return rank_entry(skill(id), "cd", rank, 10.0);
 }
 
+double VocationData::mana_cost(std::string_view id, int rank) {
+    return std::max(0.0, rank_entry(skill(id), "mp", rank, 0.0));
+}
+
+std::string VocationData::mana_refusal(std::string_view id, int rank, double mp) {
+    if (engine::json_str(skill(id), "kind", "") == "mana_charge" && mp < 1) return "MP habis, Focus tidak berguna.";
+    const double cost = mana_cost(id, rank);
+    if (mp < cost)
+        return engine::format("MP tidak cukup untuk %s (butuh %d).",
+                              {engine::json_str(skill(id), "name", std::string(id)), static_cast<int64_t>(std::ceil(cost))});
+    return {};
+}
+
 int64_t VocationData::rank_price(std::string_view id, int rank) {
     return sat_mul(engine::json_int(skill(id), "price", 0), rank);
 }

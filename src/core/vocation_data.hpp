@@ -41,6 +41,12 @@ public:
     static std::string skill_slot(std::string_view id);  // "attack" unless the skill says "defense"
     static double val(std::string_view id, int rank);
     static double cooldown(std::string_view id, int rank);
+    // The mana a skill costs at a rank: its `mp` list, as `cd` is read; 0 without one.
+    static double mana_cost(std::string_view id, int rank);
+    // Why a character with `mp` mana cannot use the skill at that rank now, or empty. The
+    // one rule the game and the server both apply before a skill takes effect; the skill
+    // then costs mana_cost (a mana charge spends all mana instead).
+    static std::string mana_refusal(std::string_view id, int rank, double mp);
     static int64_t rank_price(std::string_view id, int rank);
     static std::string unlock_quest(std::string_view id);
     static std::string describe(std::string_view id, int rank);

@@ -27,6 +27,12 @@ void Combat::use_skill(int peer, std::string_view sid) {
     if (auto cd = cs.cd.find(id); cd != cs.cd.end() && cd->second > now + 0.3) return;
     const Json& sk = VocationData::skill(id);
     const int r = static_cast<int>(std::min<int64_t>(rank, VocationData::MAX_RANK));
+    // The game's own rule: without the mana the skill does nothing, and the client is
+    // shown its true mana again.
+    if (!VocationData::mana_refusal(id, r, cs.mp).empty()) {
+        send_stat(peer, cs);
+        return;
+    }
     const double v = VocationData::val(id, r);
     const std::string kind = engine::json_str(sk, "kind", "");
     if (kind == "next_attacks") {
@@ -55,6 +61,7 @@ void Combat::use_skill(int peer, std::string_view sid) {
     } else {
         return;
     }
+    cs.mp = std::max(0.0, cs.mp - VocationData::mana_cost(id, r));
     cs.cd[id] = now + VocationData::cooldown(id, r);
 }
 

@@ -42,7 +42,13 @@ bool PlayerSkills::use(std::string_view slot) {
     const int rank = inv.skill_rank(id);
     if (rank <= 0) return false;
     if (auto cd = world_.timers.skill_cd.find(id); cd != world_.timers.skill_cd.end() && cd->second > 0) return false;
+    if (const std::string why = VocationData::mana_refusal(id, rank, inv.mp); !why.empty()) {
+        world_.say(why);
+        return false;
+    }
+    const double cost = VocationData::mana_cost(id, rank);
     if (!apply(id, VocationData::val(id, rank))) return false;
+    inv.mp = std::max(0.0, inv.mp - cost);
     world_.timers.skill_cd[id] = VocationData::cooldown(id, rank);
     if (send_skill) send_skill(id);
     const Json& def = VocationData::skill(id);
@@ -79,10 +85,6 @@ bool PlayerSkills::apply(const std::string& id, double v) {
         world_.damage().mana_shield_ratio = std::max(v, 0.1);
         world_.timers.mana_shield_t = engine::json_num(def, "duration", 30);
     } else if (kind == "mana_charge") {
-        if (inv.mp < 1) {
-            world_.say("MP habis, Focus tidak berguna.");
-            return false;
-        }
         world_.combat().charge_bonus += inv.mp * v;
         inv.mp = 0;
     } else {

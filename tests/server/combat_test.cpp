@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/vocation_data.hpp"
 #include "fake_server_world.hpp"
 #include "server_fixture.hpp"
 
@@ -272,8 +273,8 @@ TEST_F(CombatTest, APotionBeyondThoseOwnedComesOutOfTheSaveAllowanceAndIsRefused
     EXPECT_EQ(healed, 2 + unseen);
     EXPECT_EQ(cheat_log(), "");
     link->sent.clear();
-    core->use_potion(2, 1);
     cs().hp = 100;
+    core->use_potion(2, 1);
     EXPECT_DOUBLE_EQ(cs().hp, 100);
     EXPECT_NE(cheat_log().find("minum ramuan 1 yang tidak dimiliki"), std::string::npos);
     EXPECT_EQ(link->to(2, "_cl_stat").size(), 1u);
@@ -359,6 +360,29 @@ TEST_F(CombatTest, SkillsSetTheirEffectsAndUnknownOnesAreLogged) {
     cs().pending.clear();
     core->use_skill(2, "power_strike");
     EXPECT_TRUE(cs().pending.empty()) << "still cooling down";
+}
+
+TEST_F(CombatTest, ASkillCostsItsManaAndWithoutItDoesNothing) {
+    cs().skills["battle_cry"] = 1;
+    const double cost = VocationData::mana_cost("battle_cry", 1);
+    ASSERT_GT(cost, 0);
+    cs().mp = cost - 0.5;
+    link->sent.clear();
+    core->use_skill(2, "battle_cry");
+    EXPECT_TRUE(cs().buffs.empty()) << "no buff at too little mana";
+    EXPECT_FALSE(cs().cd.contains("battle_cry")) << "and no cooldown";
+    EXPECT_DOUBLE_EQ(cs().mp, cost - 0.5);
+    EXPECT_EQ(link->to(2, "_cl_stat").size(), 1u) << "the client is shown its true mana";
+    EXPECT_EQ(cheat_log(), "");
+    cs().mp = 50;
+    core->use_skill(2, "battle_cry");
+    EXPECT_TRUE(cs().buffs.contains("battle_cry"));
+    EXPECT_DOUBLE_EQ(cs().mp, 50 - cost);
+    // A charge of mana needs some to charge with.
+    cs().skills["mana_charge"] = 1;
+    cs().mp = 0.5;
+    core->use_skill(2, "mana_charge");
+    EXPECT_FALSE(cs().cd.contains("mana_charge"));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr const char* SKILLS = R"({
     "cry":    {"name": "Pekik", "slot": "defense", "kind": "buff", "duration": 12, "vals": [10], "cd": [10]},
     "wall":   {"name": "Tembok", "slot": "defense", "kind": "buff", "stat": "taken", "vals": [20], "cd": [10]},
     "skin":   {"name": "Kulit", "slot": "defense", "kind": "reduce_hits", "vals": [30], "cd": [10]},
-    "guard":  {"name": "Perisai", "slot": "defense", "kind": "shield", "vals": [10], "cd": [10]},
+    "guard":  {"name": "Perisai", "slot": "defense", "kind": "shield", "vals": [10], "cd": [10], "mp": [6]},
     "veil":   {"name": "Tirai", "slot": "defense", "kind": "mana_shield", "vals": [0.05], "cd": [10]},
     "focus":  {"name": "Fokus", "slot": "attack", "kind": "mana_charge", "vals": [2], "cd": [10]},
     "dance":  {"name": "Tari", "slot": "attack", "kind": "dance", "vals": [1], "cd": [10]}
@@ -108,7 +108,15 @@ TEST_F(PlayerSkillsTest, EachKindLeavesItsRecord) {
          [this] {
              EXPECT_DOUBLE_EQ(w->timers.shield_hp, inv().hp_max() * 0.1);
              EXPECT_DOUBLE_EQ(w->timers.shield_t, 30);
+             EXPECT_DOUBLE_EQ(inv().mp, 4) << "its mana is paid";
          }},
+        // Short of its mana: the same word the server's rule gives, and nothing happens.
+        {"guard", 5.5, false,
+         [this] {
+             EXPECT_DOUBLE_EQ(w->timers.shield_hp, 0);
+             EXPECT_DOUBLE_EQ(inv().mp, 5.5);
+         },
+         "MP tidak cukup untuk Perisai (butuh 6)."},
         {"veil", 10, true,
          [this] {
              EXPECT_DOUBLE_EQ(damage().mana_shield_ratio, 0.1);

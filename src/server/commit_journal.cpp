@@ -73,6 +73,9 @@ std::optional<CommitJournal::Record> CommitJournal::read_record(std::string_view
         const std::string* from = text_at(op, "mv");
         const std::string* to = text_at(op, "to");
         if (!from || !to || !safe_relative(*from) || !safe_relative(*to)) return std::nullopt;
+        // No step moves one file twice; a redo of such a record would take the first move as done.
+        for (const FileStep::Op& earlier : r.ops)
+            if (earlier.move && earlier.path == *from) return std::nullopt;
         r.ops.push_back({true, *from, *to});
     }
     return r;

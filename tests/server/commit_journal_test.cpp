@@ -142,7 +142,9 @@ TEST_F(CommitJournalTest, ARecordThatCouldLeadOutsideTheFolderIsSetAsideUnused) 
         EXPECT_FALSE(engine::file_exists(at("server/commit.json")));
     }
     for (const char* text : {"", "{", "[]", R"({"step":"Trade!","ops":[{"w":"a"}]})",
-                             R"({"step":"trade","ops":[]})", R"({"step":"trade","ops":[{"mv":"a"}]})"})
+                             R"({"step":"trade","ops":[]})", R"({"step":"trade","ops":[{"mv":"a"}]})",
+                             // One file moved twice: a redo would take the first move as done.
+                             R"({"step":"char.delete","ops":[{"mv":"a","to":"b"},{"mv":"a","to":"c"}]})"})
         EXPECT_FALSE(CommitJournal::read_record(text).has_value()) << text;
 }
 

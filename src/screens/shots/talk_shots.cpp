@@ -10,7 +10,6 @@
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/hud/quest_window.hpp"
-#include "screens/hud/welcomed_file.hpp"
 #include "screens/modal/npc_dialog_window.hpp"
 #include "screens/shots/shot_steps.hpp"
 #include "screens/shots/world_shots.hpp"
@@ -101,8 +100,6 @@ bool TalkShots::render(std::string_view screen, engine::Canvas& canvas) {
     DataServices::start(false);
     ClientShell shell(canvas.size());
     const engine::Json character = WorldShots::sample_character();
-    // Long enough for the first-run letter: the sample has had it.
-    WelcomedFile::first_check(engine::json_str(character, "name", ""), false, 99, true);
     World* w = WorldShots::enter(shell, character);
     HudFrame* hud = w ? HudFrame::of(*w) : nullptr;
     if (!hud) return false;

@@ -4,6 +4,7 @@
 #include "core/outfit.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "screens/client_shell.hpp"
+#include "screens/hud/welcomed_file.hpp"
 #include "world/player_movement.hpp"
 #include "net/net.hpp"
 #include "world/remote_player.hpp"
@@ -29,6 +30,9 @@ engine::Json WorldShots::sample_character() {
 }
 
 World* WorldShots::enter(ClientShell& shell, const engine::Json& character) {
+    // The character has had its first-run letter, so a shot that runs past the letter's delay
+    // shows its own scene; the welcome shot opens the letter itself.
+    WelcomedFile::first_check(engine::json_str(character, "name", ""), false, 99, true);
     shell.tree().root().set_meta("current_char", character);
     if (shell.tree().change_scene("scenes/world") != engine::SceneError::ok) return nullptr;
     shell.frame(STEP, nullptr);

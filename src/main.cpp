@@ -16,6 +16,7 @@
 #include "engine/audio/mixer_audio.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_loop.hpp"
 #include "engine/core/node_tree.hpp"
@@ -69,7 +70,8 @@ int run_server(const CommandLine& cl) {
     if (!out.started) return out.exit_status;
 
     FrameFigures figures;
-    if (auto* core = dynamic_cast<ServerCore*>(n.srv())) {
+    auto* core = dynamic_cast<ServerCore*>(n.srv());
+    if (core) {
         core->load_sources.fps = [&figures] { return figures.fps(); };
         core->load_sources.process_ms = [&figures] { return figures.process_ms(); };
         core->load_sources.frame_spread = [&figures] { return figures.take_spread(); };
@@ -90,9 +92,15 @@ int run_server(const CommandLine& cl) {
     // The world scene runs as the dedicated server's world from the end of this frame.
     tree.change_scene("scenes/world");
     int status = loop.run();
-    // Stopping the listener frees the server core, which writes every unsaved character.
+    // Every unsaved character goes to disk before the listener stops, and the operator
+    // hears how that went.
+    const ServerCore::Shutdown done = core ? core->shutdown_flush() : ServerCore::Shutdown{};
     n.stop();
-    return status;
+    if (!done.ok())
+        engine::log_error(engine::format("[server] %d karakter GAGAL disimpan (lihat pesan di atas).",
+                                         {int64_t{done.failed}}));
+    engine::log_print(engine::format("[server] %d karakter disimpan. Server berhenti.", {int64_t{done.saved}}));
+    return done.ok() ? status : 1;
 }
 
 int run_client(const CommandLine& cl) {

@@ -259,10 +259,16 @@ bool ServerCore::write_session_save(PlayerSession& s, bool at_once) {
     return ok;
 }
 
-bool ServerCore::shutdown_flush() {
-    bool ok = true;
-    for (auto& [peer, s] : sessions) ok = flush_save(s) && ok;
-    return char_writes_.settle_all() && ok;
+ServerCore::Shutdown ServerCore::shutdown_flush() {
+    Shutdown out;
+    for (auto& [peer, s] : sessions) {
+        if (s.char_name.empty()) continue;
+        if (flush_save(s)) ++out.saved;
+        else ++out.failed;
+    }
+    // An earlier write still on the writer's thread that will not land counts as lost.
+    if (!char_writes_.settle_all() && out.failed == 0) out.failed = 1;
+    return out;
 }
 
 // --- cheat log --------------------------------------------------------------------------

@@ -151,8 +151,6 @@ public:
     bool flush_save(PlayerSession& s);
     // The same on the writer's thread: the file holds it a moment later, load_char at once.
     void flush_save_soon(PlayerSession& s);
-    // Flushes every dirty session, for a stopping process; false when a write failed.
-    bool shutdown_flush();
     // The session's character record as it would be with `save` and `credits` (the
     // session's own when null) and the session's look, which is written with its saves;
     // empty when it has no file.
@@ -168,6 +166,13 @@ public:
     // written too; on success their sessions take those saves.
     bool commit_chars(FileStep& step, const std::vector<int>& peers);
     const CommitJournal& journal() const { return journal_; }
+    // Flushes every dirty session, for a stopping process: how many characters in play
+    // are on disk now and how many could not be written.
+    struct Shutdown {
+        int saved = 0, failed = 0;
+        bool ok() const { return failed == 0; }
+    };
+    Shutdown shutdown_flush();
 
     // --- cheat log -----------------------------------------------------------------
     void log_cheat(int peer, std::string_view what) override;

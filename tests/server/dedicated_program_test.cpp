@@ -86,6 +86,42 @@ TEST(DedicatedProgram, BotRegistersPlaysAndIsRefusedAWrongPasswordThenTheServerS
     const std::string console = server.console();
     EXPECT_EQ(console.find("rahasia99"), std::string::npos);
     EXPECT_EQ(console.find("salah-sekali"), std::string::npos);
+    EXPECT_NE(console.find("[server] 0 karakter disimpan. Server berhenti."), std::string::npos) << console;
+    fs::remove_all(user);
+}
+
+// Stopped by the operator while a character plays: the console says what it saved.
+TEST(DedicatedProgram, StoppingWithACharacterInPlaySavesItAndSaysSo) {
+    if (!bot_built() || !fs::exists(program_path())) GTEST_SKIP() << "tavri or tavri-bot is not built";
+    const std::string user = engine::user_dir() + "/dedicated_stop";
+    fs::remove_all(user);
+    engine::make_dirs(user);
+    ProgramProcess server({"--server", "--", "--port", "0"}, user, user + "/console.txt");
+    ASSERT_TRUE(server.started());
+    const int port = server.wait_for_number(kServerPortLine);
+    ASSERT_GT(port, 0) << server.console();
+    double since_play = -1;
+    bool signalled = false;
+    // The bot plays for a while; once its character is in, the operator presses Ctrl+C.
+    const BotOutput bot = run_bot_process(
+        {"--server", "127.0.0.1:" + std::to_string(port), "--cert", user + "/server/server_cert.crt", "--user",
+         "penjaga", "--password", "rahasia99", "--register", "--create", "Pemanah", "--vocation", "warrior",
+         "--gender", "male", "--play", "Pemanah", "--seconds", "20"},
+        [&](double dt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (since_play < 0 && server.console().find("[karakter] penjaga membuat Pemanah") != std::string::npos)
+                since_play = 0;
+            if (since_play >= 0) since_play += dt;
+            if (since_play > 1 && !signalled) {
+                signalled = true;
+                server.signal(SIGINT);
+            }
+        },
+        30);
+    ASSERT_TRUE(signalled) << bot.out << server.console();
+    EXPECT_EQ(server.wait_exit(), 0) << server.console();
+    const std::string console = server.console();
+    EXPECT_NE(console.find("[server] 1 karakter disimpan. Server berhenti."), std::string::npos) << console;
     fs::remove_all(user);
 }
 

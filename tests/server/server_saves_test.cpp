@@ -292,7 +292,9 @@ TEST_F(SavesTest, AnIntervalSaveIsReadBackAtOnceAndAFinalSaveAfterItIsWhatStaysO
     clock.advance(3);
     EXPECT_EQ(client_save(2, proposal({{"gold", 12}}), true), "");
     EXPECT_EQ(on_disk(), 12);
-    EXPECT_TRUE(core->shutdown_flush());
+    const ServerCore::Shutdown done = core->shutdown_flush();
+    EXPECT_EQ(done.saved, 1);
+    EXPECT_TRUE(done.ok());
     EXPECT_EQ(on_disk(), 12);
     EXPECT_EQ(core->load_char("Rana")["save"]["gold"], 12);
 }

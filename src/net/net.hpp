@@ -403,6 +403,9 @@ public:
     engine::Signal<double, double, double, double> stat;
     engine::Signal<std::string, int64_t, int64_t, Json, Tile, bool> reward;
     engine::Signal<Json> guild_view;
+    // A friend of the played character came into the world or left it (leaving, kicked,
+    // timed out).
+    engine::Signal<std::string, bool> friend_presence;
     engine::Signal<std::string, std::string> guild_invited;
     engine::Signal<Json> trade_event;
 

@@ -121,6 +121,7 @@ const std::vector<std::pair<std::string_view, Receiver>>& client_receivers() {
         {"_cl_node", [](Net& n, const RpcCall& c) { n.node_event.emit(c.text("op"), c.at("d")); }},
         {"_cl_loot", [](Net& n, const RpcCall& c) { n.loot_changed.emit(c.tile("tile"), c.at("items")); }},
         {"_cl_guild", [](Net& n, const RpcCall& c) { n.guild_view.emit(c.at("view")); }},
+        {"_cl_friend", [](Net& n, const RpcCall& c) { n.friend_presence.emit(c.text("name"), c.flag("on")); }},
         {"_cl_guild_invite",
          [](Net& n, const RpcCall& c) { n.guild_invited.emit(c.text("guild_name"), c.text("from_name")); }},
         {"_cl_trade", [](Net& n, const RpcCall& c) { n.trade_event.emit(c.at("d")); }},

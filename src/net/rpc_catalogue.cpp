@@ -87,6 +87,8 @@ std::vector<RpcProcedure> build() {
           {"animal", A::flag}}},
         // The server's answer to each final save: whether it stored it.
         {"_cl_saved", C, R, CLIENT, Ros::none, {{"ok", A::flag}}},
+        // A friend of the played character came into the world (true) or left it.
+        {"_cl_friend", C, R, CLIENT, Ros::none, {{"name", A::text}, {"on", A::flag}}},
     };
     if (t.size() > 256) throw std::logic_error("procedure ids are one byte");
     for (size_t i = 0; i < t.size(); ++i) {

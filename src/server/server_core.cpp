@@ -347,7 +347,10 @@ void ServerCore::friend_notify(std::string_view name, bool online) {
         fmt("Temanmu %s %s.", {std::string(name), std::string(online ? "sekarang online" : "keluar dari game")});
     for (int peer : friend_index_.listing(key)) {
         const PlayerSession* s = find_session(peer);
-        if (s && s->in_world && peer != player) link_->send_ch(peer, "sys", "", text, "");
+        if (!s || !s->in_world || peer == player) continue;
+        link_->send_ch(peer, "sys", "", text, "");
+        // The friends list follows at once, not at its next fetch.
+        link_->send(peer, "_cl_friend", Json::array({std::string(name), online}));
     }
 }
 

@@ -355,10 +355,14 @@ TEST_F(Online, KickAndReplaceSession) {
     std::string b_closed, b_notice;
     b.closed.connect([&](std::string r) { b_closed = r; });
     b.notice_received.connect([&](std::string m) { b_notice = m; });
-    server.kick(b.my_id(), "Dikeluarkan.");
+    const int kicked = b.my_id();
+    server.kick(kicked, "Dikeluarkan.");
     ASSERT_TRUE(run({step(b)}, [&] { return !b_closed.empty(); }));
     EXPECT_EQ(b_notice, "Dikeluarkan.");
     EXPECT_TRUE(b.kicked);
+    // The kicked session ends as a leaving one does (its friends are told through it).
+    ASSERT_TRUE(run({step(b)}, [&] { return fake->left.size() == 2; }));
+    EXPECT_EQ(fake->left.back(), kicked);
 }
 
 TEST_F(Online, PasswordNeverCrossesTheWireInClear) {

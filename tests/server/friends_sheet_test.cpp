@@ -20,6 +20,30 @@ protected:
     }
 };
 
+// Leaving ends a session however it happens (the player quits, is kicked or times out):
+// whoever lists the friend sees her status change at once, not at the next fetch.
+TEST_F(FriendsTest, WhoListsAFriendIsToldWhenSheLeavesAndComesBack) {
+    ASSERT_TRUE(ask("add", "Budi Santoso")["ok"].get<bool>());
+    core->enter_world(2);
+    core->enter_world(3);
+    auto pushed = [&](int to) {
+        std::vector<Json> out;
+        for (const auto& s : link->sent)
+            if (s.peer == to && s.proc == "_cl_friend") out.push_back(s.args);
+        return out;
+    };
+    core->on_left(3);
+    EXPECT_EQ(pushed(2), (std::vector<Json>{Json::array({"Budi Santoso", false})}));
+    EXPECT_FALSE(ask("list", "")["friends"][0]["on"].get<bool>());
+    // Back on a new line: logs in and plays her character again.
+    ASSERT_TRUE(auth(4, "login", "budi", "geheim123").value("ok", false));
+    ASSERT_FALSE(core->play(4, "Budi Santoso").contains("err"));
+    core->enter_world(4);
+    core->entered(4);
+    EXPECT_EQ(pushed(2).back(), Json::array({"Budi Santoso", true}));
+    EXPECT_TRUE(pushed(4).empty()) << "she is told nothing of herself";
+}
+
 TEST_F(FriendsTest, AddingStoresTheCharactersOwnNameAndTellsThem) {
     Json r = ask("add", "  budi santoso ");
     ASSERT_TRUE(r["ok"].get<bool>()) << r.dump();

@@ -77,6 +77,8 @@ void HudScreens::build() {
     skin_shop_ = std::make_unique<SkinShop>(
         f.world, *f.layer().add<SkinShopWindow>(f.world.windows(), f.inv, NetServerRequests::shared()));
     net().guild_view.connect(*players_, [p = players_.get()](const engine::Json& v) { p->on_guild_view(v); });
+    net().friend_presence.connect(*players_,
+                                  [p = players_.get()](const std::string& name, bool on) { p->on_friend_presence(name, on); });
     net().trade_event.connect(*players_, [p = players_.get()](const engine::Json& e) { p->on_trade_event(e); });
     net().trade_event.connect(*trade_, [t = trade_.get()](const engine::Json& e) { t->on_event(e); });
     trade->before_open = [p = players_.get()] { p->close_menu(); };

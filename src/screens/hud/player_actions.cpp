@@ -178,6 +178,17 @@ void PlayerActions::friend_op(const std::string& op, const std::string& name) {
     }));
 }
 
+void PlayerActions::on_friend_presence(const std::string& name, bool on) {
+    const std::string key = engine::ascii_lower(name);
+    bool changed = false;
+    for (Json& f : friends_)
+        if (f.is_object() && engine::ascii_lower(engine::json_str(f, "n", "")) == key && engine::json_bool(f, "on", false) != on) {
+            f["on"] = on;
+            changed = true;
+        }
+    if (changed) friends_changed.emit();
+}
+
 void PlayerActions::ask_friends() {
     if (server_.is_client_online()) friend_op("list");
 }

@@ -58,6 +58,8 @@ public:
     void open_friends();
     // The server's guild data for this player (none offline and on a LAN).
     void on_guild_view(const engine::Json& view);
+    // A friend came into the world or left it: the list shows it without a new fetch.
+    void on_friend_presence(const std::string& name, bool on);
     // Invitations from other players: a confirm box each, answered to the server.
     void on_trade_event(const engine::Json& record);
     void on_guild_invite(const std::string& guild, const std::string& inviter);

@@ -150,6 +150,26 @@ TEST_F(SocialTest, FriendsChatPreparesThePrivateTabAndOfflineShowsOnlyTheNotice)
     EXPECT_TRUE(server.sent.empty());
 }
 
+// The server's word that a friend left or came back shows in the open list at once.
+TEST_F(SocialTest, AFriendLeavingOrComingBackChangesTheOpenListAtOnce) {
+    players->friend_op("list");
+    server.answer(true, "", Json{{"friends", Json::array({{{"n", "Sekar"}, {"on", true}}, {{"n", "Bima"}, {"on", true}}})}});
+    auto* win = world->layer().add<FriendsWindow>(world->windows(), world->layer(), server, *players);
+    win->open();
+    frame();
+    EXPECT_EQ(win->title_label()->text(), "Teman  (2 online)");
+    server.sent.clear();
+    players->on_friend_presence("sekar", false);
+    frame();
+    EXPECT_EQ(win->title_label()->text(), "Teman  (1 online)");
+    EXPECT_FALSE(players->friends()[0]["on"].get<bool>());
+    players->on_friend_presence("Sekar", true);
+    players->on_friend_presence("Orang Lain", false);
+    frame();
+    EXPECT_EQ(win->title_label()->text(), "Teman  (2 online)");
+    EXPECT_TRUE(server.sent.empty()) << "nothing is fetched for it";
+}
+
 TEST_F(SocialTest, TheFriendListIsAskedOnEnteringOnlinePlayOnly) {
     players->ask_friends();
     ASSERT_EQ(server.sent.size(), 1u);

@@ -49,6 +49,28 @@ TEST_F(LanDialogTest, AFailedJoinShowsItsMessageAndALateResultIsIgnored) {
     EXPECT_EQ(m.dialog(), nullptr);
 }
 
+// The port of the last host or join is the next dialog's, also in a later run of the game.
+TEST_F(LanDialogTest, TheDialogRemembersThePortOfTheLastAttempt) {
+    write_names({"Ana"});
+    MainMenu& m = open_title();
+    m.characters().select(0);
+    LanDialog& d = m.lan_dialog();
+    d.open();
+    EXPECT_EQ(d.port()->text(), "7777");
+    d.port()->set_text(" 7791 ");
+    d.join();
+    d.close();
+    d.open();
+    EXPECT_EQ(d.port()->text(), "7791");
+    // A field that is no port is taken as the default, and so remembered.
+    d.port()->set_text("abc");
+    d.join();
+    d.close();
+    d.open();
+    EXPECT_EQ(d.port()->text(), "7777");
+    d.close();
+}
+
 TEST_F(LanDialogTest, HostingEntersTheWorldAndABusyPortSaysSo) {
     write_names({"Ana"});
     MainMenu& m = open_title();

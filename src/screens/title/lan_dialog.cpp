@@ -13,6 +13,7 @@
 #include "engine/ui/line_edit.hpp"
 #include "net/net.hpp"
 #include "screens/main_menu.hpp"
+#include "screens/title/lan_port_file.hpp"
 
 namespace tavri {
 
@@ -47,7 +48,7 @@ void LanDialog::open() {
     address_->expand_h = true;
     address_->stretch_ratio = 3;
     port_ = static_cast<engine::LineEdit*>(fields->add_child(MenuSkin::line_edit("Port")));
-    port_->set_text(std::to_string(Net::DEFAULT_PORT));
+    port_->set_text(std::to_string(LanPortFile::read()));
     port_->expand_h = true;
     status_ = static_cast<engine::Label*>(col->add_child(MenuSkin::label("", 14)));
     status_->color_overrides["font_color"] = MenuSkin::RED;
@@ -72,6 +73,7 @@ void LanDialog::busy(bool on) {
 void LanDialog::host() {
     if (!is_open()) return;
     const int port = port_of(port_->text());
+    LanPortFile::save(port);
     const engine::Json entry = menu_.characters().selected_entry();
     if (net().host(entry, port) != Net::Error::ok) {
         status_->set_text(engine::format("Gagal membuka server (port %d dipakai?).", {int64_t{port}}));
@@ -83,6 +85,7 @@ void LanDialog::host() {
 void LanDialog::join() {
     if (!is_open()) return;
     const int port = port_of(port_->text());
+    LanPortFile::save(port);
     const engine::Json entry = menu_.characters().selected_entry();
     status_->set_text("Menghubungkan...");
     busy(true);

@@ -78,16 +78,33 @@ MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::m
     servers_ = std::make_unique<ServerList>(*this);
     on_online = [this] { online_->open(); };
     Net& n = net();
-    n.chars_changed.connect(*this, [this](const engine::Json&) {
+    n.chars_changed.connect(*this, [this](const engine::Json& list) {
+        // A creation waiting on the name screen is done: the list shows it, chosen.
+        if (servers_->creation_made(list)) {
+            online_create_ = false;
+            set_screen("online");
+            return;
+        }
         if (screen_ == "online") build();
     });
     // Elsewhere the text waits for the next server list or login screen.
     n.notice_received.connect(*this, [this](const std::string& msg) {
+        // The refusal of a waiting creation stays with its form, to be mended there.
+        if (servers_->creation_refused()) {
+            if (error_) error_->set_text(msg);
+            if (create_btn_) create_btn_->disabled = false;
+            return;
+        }
         servers_->message = msg;
         if (screen_ == "online") build();
     });
     n.closed.connect(*this, [this](const std::string& reason) {
         servers_->message = reason;
+        if (!servers_->creating().empty()) {
+            servers_->creation_lost();
+            if (error_) error_->set_text(reason);
+            if (create_btn_) create_btn_->disabled = false;
+        }
         if (screen_ == "online") set_screen("main");
     });
 
@@ -128,6 +145,7 @@ void MainMenu::on_language_changed() {
 void MainMenu::clear_refs() {
     name_field_ = nullptr;
     error_ = nullptr;
+    create_btn_ = nullptr;
     preview_ = nullptr;
     swatches_.clear();
 }

@@ -120,6 +120,8 @@ public:
     engine::Control& content() { return *content_; }
     engine::LineEdit* name_field() const { return name_field_; }
     engine::Label* error_line() const { return error_; }
+    // The name screen's start button.
+    engine::Button* create_button() const { return create_btn_; }
     MainMenuPreview* preview() const { return preview_; }
     // Swatch buttons of one look key in palette order (name screen).
     const std::vector<engine::Button*>& swatches(const std::string& key) const;
@@ -140,6 +142,8 @@ private:
     void build_main();
     void build_vocation();
     void build_name();
+    // The name screen while the server judges an online creation.
+    void show_creating();
     void fill_list(engine::BoxContainer* list);
     void make_row(engine::BoxContainer* list, size_t index);
     void swatch_row(engine::BoxContainer* col, const std::string& label, const std::string& key,
@@ -159,6 +163,7 @@ private:
     engine::Control* dialog_ = nullptr;
     engine::LineEdit* name_field_ = nullptr;
     engine::Label* error_ = nullptr;
+    engine::Button* create_btn_ = nullptr;
     MainMenuPreview* preview_ = nullptr;
     engine::HSlider* music_slider_ = nullptr;
     engine::HSlider* sfx_slider_ = nullptr;

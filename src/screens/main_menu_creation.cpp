@@ -3,6 +3,9 @@
 #include "core/assets.hpp"
 #include "core/lang.hpp"
 #include "core/outfit.hpp"
+#include "engine/core/format.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "engine/ui/style_box.hpp"
 #include "engine/ui/texture_button.hpp"
@@ -132,8 +135,15 @@ void MainMenu::build_name() {
     error_->color_overrides["font_color"] = MenuSkin::RED;
     auto* gap = right->add<Control>();
     gap->expand_v = true;
-    auto* start = right->add_child(MenuSkin::button(lang.t("id_start_game"), "primary"));
-    start->pressed.connect(*this, [this] { start_created(); });
+    create_btn_ = static_cast<engine::Button*>(right->add_child(MenuSkin::button(lang.t("id_start_game"), "primary")));
+    create_btn_->pressed.connect(*this, [this] { start_created(); });
+    // Rebuilt while the server judges the name: still waiting.
+    if (online_create_ && !server_list().creating().empty()) show_creating();
+}
+
+void MainMenu::show_creating() {
+    if (error_) error_->set_text(engine::format("Membuat karakter %s di server...", {server_list().creating()}));
+    if (create_btn_) create_btn_->disabled = true;
 }
 
 void MainMenu::swatch_row(BoxContainer* col, const std::string& label, const std::string& key,
@@ -184,16 +194,24 @@ void MainMenu::start_created() {
         if (error_) error_->set_text(Lang::instance().t(id));
     };
     if (name.empty()) return show("id_name_empty");
-    // Online only the server judges the name; the local list is not consulted.
+    // Online only the server judges the name; the local list is not consulted. The form
+    // stays until it has: a refusal is mended here.
     if (online_create_) {
+        if (!server_list().creating().empty()) return;
+        if (!server_list().is_online()) {
+            // The line went meanwhile: the server list falls back to the title.
+            online_create_ = false;
+            set_screen("online");
+            return;
+        }
         const Choice& c = CHOICES[size_t(choice_)];
         engine::Json look = pending_;
         look.erase("name");
         look.erase("level");
         look["vocation"] = c.vocation;
         look["gender"] = c.gender;
-        online_create_ = false;
         server_list().create_named(name, look);
+        show_creating();
         return;
     }
     if (chars_.clashes(name)) return show("id_character_already_exist");

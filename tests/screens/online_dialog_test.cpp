@@ -158,20 +158,51 @@ TEST_F(OnlineTitleTest, TheServerListSelectsDeletesAndFollowsNoticesAndALostConn
     EXPECT_EQ(list.message, "Koneksi ke server terputus.");
 }
 
-TEST_F(OnlineTitleTest, AnOnlineCreationAsksTheServerAndComesBackToTheList) {
+// The form waits on its screen for the server: a refusal is shown there with what was
+// entered kept; the new list with the character ends the creation on it, chosen.
+TEST_F(OnlineTitleTest, AnOnlineCreationWaitsForTheServerOnItsFormAndEndsOnTheNewCharacter) {
     MainMenu& m = open_title();
-    logged_in(engine::Json::array());
-    m.server_list().logged_in("");
+    logged_in(engine::Json::array({{{"name", "Bram"}, {"level", 12}}}));
+    m.server_list().logged_in("Selamat datang");
     m.server_list().create();
     EXPECT_EQ(m.screen(), "vocation");
     m.choose(3);
     m.confirm_vocation();
     ASSERT_EQ(m.screen(), "name");
-    m.name_field()->set_text("  Sekar Ayu ");
+    m.pick_swatch("hair_color", "b3281e");
+    m.name_field()->set_text("  Bram ");
     m.start_created();
+    EXPECT_EQ(m.screen(), "name");
+    EXPECT_EQ(m.error_line()->text(), "Membuat karakter Bram di server...");
+    EXPECT_TRUE(m.create_button()->disabled);
+    // Refused: the notice, then the unchanged list, as the server answers.
+    net().notice_received.emit("Nama karakter \"Bram\" sudah dipakai pemain lain.");
+    net().chars_changed.emit(net().server_chars);
+    EXPECT_EQ(m.screen(), "name");
+    EXPECT_EQ(m.error_line()->text(), "Nama karakter \"Bram\" sudah dipakai pemain lain.");
+    EXPECT_EQ(m.name_field()->text(), "  Bram ");
+    EXPECT_EQ(m.pending()["hair_color"], "b3281e");
+    EXPECT_FALSE(m.create_button()->disabled);
+
+    m.name_field()->set_text("Sekar Ayu");
+    m.start_created();
+    net().server_chars.push_back({{"name", "Sekar Ayu"}, {"level", 1}});
+    net().chars_changed.emit(net().server_chars);
     EXPECT_EQ(m.screen(), "online");
-    EXPECT_EQ(m.server_list().message_line()->text(), "Membuat karakter Sekar Ayu di server...");
+    EXPECT_EQ(m.server_list().selected, 1);
+    EXPECT_EQ(m.server_list().message_line()->text(), "") << "the creation is over: no waiting text stays";
     EXPECT_TRUE(m.characters().empty()) << "the local list is neither consulted nor changed";
+
+    // A line lost while the server judges: the form says why and the next start goes back.
+    m.server_list().create();
+    m.confirm_vocation();
+    m.name_field()->set_text("Ketiga");
+    m.start_created();
+    net().closed.emit("Koneksi ke server terputus.");
+    EXPECT_EQ(m.error_line()->text(), "Koneksi ke server terputus.");
+    m.server_list().is_online = [] { return false; };
+    m.start_created();
+    EXPECT_EQ(m.screen(), "main");
 
     m.server_list().log_out();
     EXPECT_EQ(m.screen(), "main");

@@ -4,6 +4,7 @@
 #include "core/menu_skin.hpp"
 #include "core/premium.hpp"
 #include "core/vocation_data.hpp"
+#include "engine/core/ascii_text.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/node_tree.hpp"
@@ -131,10 +132,30 @@ void ServerList::start() {
 void ServerList::create() { menu_.start_online_creation(); }
 
 void ServerList::create_named(const std::string& name, const engine::Json& look) {
+    creating_ = name;
     net().char_create(name, look);
-    message = engine::format("Membuat karakter %s di server...", {name});
-    menu_.set_screen("online");
 }
+
+bool ServerList::creation_refused() {
+    if (creating_.empty()) return false;
+    creating_.clear();
+    return true;
+}
+
+bool ServerList::creation_made(const engine::Json& list) {
+    if (creating_.empty() || !list.is_array()) return false;
+    const std::string key = engine::ascii_lower(creating_);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (engine::ascii_lower(engine::json_str(list[i], "name", "")) != key) continue;
+        creating_.clear();
+        selected = int(i);
+        message.clear();
+        return true;
+    }
+    return false;
+}
+
+void ServerList::creation_lost() { creating_.clear(); }
 
 void ServerList::confirm_delete() {
     const engine::Json& list = chars();

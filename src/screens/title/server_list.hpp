@@ -40,8 +40,18 @@ public:
     void select(int i);
     void start();
     void create();
-    // The name screen's start during an online creation.
+    // The name screen's start during an online creation: asks the server, whose word comes
+    // back to the name screen (creation_answered).
     void create_named(const std::string& name, const engine::Json& look);
+    // The name a creation waits for the server about; empty when none waits.
+    const std::string& creating() const { return creating_; }
+    // The server's word on a waiting creation: a notice refuses it; a list holding the name
+    // made it, which selects it. Returns whether this was that word (true) and, for a
+    // list, whether the character now exists (`made`).
+    bool creation_refused();
+    bool creation_made(const engine::Json& list);
+    // The line went while a creation waited.
+    void creation_lost();
     void confirm_delete();
     void delete_selected();
     void log_out();
@@ -59,6 +69,7 @@ private:
     engine::Label* msg_ = nullptr;
     engine::Connection waiting_;
     int attempt_ = 0;
+    std::string creating_;
 };
 
 }  // namespace tavri

@@ -227,5 +227,30 @@ TEST_F(SkinShopTest, TheTurningPreviewGoesRoundAndFacesDownAtTheNextOpening) {
     EXPECT_STREQ(rules.dir(), "down");
 }
 
+// The shop's skins over every vocation's own look, turned every way: each is a whole
+// figure (a body under the head), each of its pictures one the sprite packs hold.
+TEST_F(SkinShopTest, EverySkinIsAWholeFigureOverEveryOwnLookInEveryFacing) {
+    const SkinStock stock = SkinStock::load();
+    ASSERT_FALSE(stock.skins.empty());
+    for (const auto& own : Outfit::DEFAULT_LOOKS) {
+        const Json base = Outfit::default_data(own.gender, own.vocation);
+        for (const auto& [id, skin] : stock.skins.items()) {
+            const Json look = SkinStock::compose(base, SkinStock::skin_look(skin, own.gender));
+            auto figure = Outfit::from_data(look);
+            for (const char* dir : SkinShopRules::DIRS) {
+                SCOPED_TRACE(std::string(own.vocation) + " " + std::string(own.gender) + " in " + id + " facing " + dir);
+                figure->set_state(dir, false);
+                bool body = false;
+                for (const auto& p : figure->pictures()) {
+                    EXPECT_FALSE(Assets::instance().sprite(p.pack, p.tex_id).empty())
+                        << "pack " << p.pack << " has no picture " << p.tex_id;
+                    body = body || p.layer == 0;
+                }
+                EXPECT_TRUE(body);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavri::test

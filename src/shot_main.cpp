@@ -1,6 +1,16 @@
 // Screenshot tool: renders one named screen with the software renderer, without a
 // display, and writes it as a PNG. Reviewers and tests use it to see screens.
 //   tavri-shot SCREEN OUT.png [--size WxH] [--lang CODE]
+//   tavri-shot --check [--jobs N] [--lang CODE]
+// The check renders every screen at the sizes players use and fails naming screen, size
+// and control where a text does not fit its box, a control sticks out of its window or
+// the view, or two texts of one window lie over each other.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +27,8 @@
 #include "engine/gfx/font_library.hpp"
 #include "engine/ui/gallery/widget_gallery.hpp"
 #include "engine/ui/gui_root.hpp"
+#include "engine/ui/fit_scale.hpp"
+#include "engine/ui/layout_check.hpp"
 #include "screens/shots/combat_shots.hpp"
 #include "screens/shots/gathering_shots.hpp"
 #include "screens/shots/hud_panel_shots.hpp"
@@ -37,6 +49,8 @@
 #include "screens/shots/world_shots.hpp"
 #include "engine/gfx/headless_drivers.hpp"
 
+extern char** environ;
+
 namespace {
 
 struct ShotRequest {
@@ -45,6 +59,10 @@ struct ShotRequest {
     int width = 1280, height = 720;
     std::string lang = "id";
 };
+
+// The sizes the check looks at: small and common desktop windows, full HD and a phone held
+// sideways.
+constexpr std::pair<int, int> CHECK_SIZES[] = {{960, 540}, {1280, 720}, {1920, 1080}, {2340, 1080}};
 
 // One screen the tool can render. A screen draws itself onto the canvas (usually by
 // building a widget tree into the root and letting the tool draw it); false when it
@@ -215,7 +233,15 @@ const std::vector<ShotScreen>& screens() {
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::ModalShots::render(req.screen, canvas);
          }},
+        {"warehouse-locked", "the warehouse on its first locked tab, with the bar that opens it",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::ModalShots::render(req.screen, canvas);
+         }},
         {"dialogue", "a station master's first talk: greeting, answer, tips typing out",
+         [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
+             return tavri::TalkShots::render(req.screen, canvas);
+         }},
+        {"dialogue-choices", "a station master met before: greeting and every choice",
          [](const ShotRequest& req, engine::GuiRoot&, engine::Canvas& canvas) {
              return tavri::TalkShots::render(req.screen, canvas);
          }},
@@ -323,11 +349,129 @@ bool parse_size(const char* s, int& w, int& h) {
 // To stdout with status 0 when asked for (--help), else to stderr with status 2.
 int usage(bool asked = false) {
     std::FILE* to = asked ? stdout : stderr;
-    std::fprintf(to, "usage: tavri-shot SCREEN OUT.png [--size WxH] [--lang CODE]\nscreens:\n");
+    std::fprintf(to,
+                 "usage: tavri-shot SCREEN OUT.png [--size WxH] [--lang CODE]\n"
+                 "       tavri-shot --check [--jobs N] [--lang CODE]   every screen at 960x540, 1280x720,\n"
+                 "         1920x1080 and 2340x1080; fails naming screen, size and control where a text does\n"
+                 "         not fit its box, a control reaches outside its window or the view, or two texts\n"
+                 "         of one window overlap\n"
+                 "screens:\n");
     for (const auto& s : screens()) std::fprintf(to, "  %-14s %s\n", s.name, s.about);
     std::fprintf(to, "  %-14s %s\n  %-14s %s\n", "atlas-N", "contact sheet of sprite pack N", "map-overview",
                  "the whole map, scaled down");
     return asked ? 0 : 2;
+}
+
+
+// Draws the requested screen onto a new canvas; null (having said why) when it cannot.
+std::unique_ptr<engine::Canvas> render(const ShotRequest& req) {
+    const ShotScreen* screen = nullptr;
+    for (const auto& s : screens())
+        if (req.screen == s.name) screen = &s;
+    if (!screen) {
+        std::fprintf(stderr, "tavri-shot: no screen named %s\n", req.screen.c_str());
+        return nullptr;
+    }
+    if (!engine::FontLibrary::global().use_default_faces(engine::data_dir()))
+        std::fprintf(stderr, "tavri-shot: no font found; text will be missing\n");
+    auto canvas = engine::Canvas::offscreen(req.width, req.height);
+    if (!canvas) {
+        std::fprintf(stderr, "tavri-shot: cannot make an offscreen canvas\n");
+        return nullptr;
+    }
+    canvas->clear({0.08f, 0.08f, 0.1f, 1});
+    engine::GuiRoot root({float(req.width), float(req.height)});
+    // The review sheets are laid out for 1280x720: a smaller shot shows them whole, smaller.
+    for (const char* sheet : {"gallery", "lang", "outfits", "icons", "widgets"})
+        if (req.screen == sheet) root.set_scale(engine::fit_scale({1280, 720}, {float(req.width), float(req.height)}));
+    if (!screen->render(req, root, *canvas)) {
+        std::fprintf(stderr, "tavri-shot: screen %s could not be drawn\n", screen->name);
+        return nullptr;
+    }
+    return canvas;
+}
+
+// One screen at one size, for the check: every problem of the interface as last drawn,
+// one line each. 0 when there is none, 1 when there is, 3 when the screen cannot be drawn.
+int check_one(const ShotRequest& req) {
+    std::vector<engine::LayoutCheck::Problem> found;
+    bool drawn = false;
+    engine::GuiRoot::set_draw_observer([&](engine::GuiRoot& root) {
+        // The last drawn frame is what the shot shows.
+        found = engine::LayoutCheck::inspect(root);
+        drawn = true;
+    });
+    const bool ok = render(req) != nullptr;
+    engine::GuiRoot::set_draw_observer({});
+    if (!ok) return 3;
+    if (!drawn) {
+        std::printf("%s %dx%d: nothing of the interface was drawn\n", req.screen.c_str(), req.width, req.height);
+        return 1;
+    }
+    for (const auto& p : found)
+        std::printf("%s %dx%d: %s: %s\n", req.screen.c_str(), req.width, req.height, p.control.c_str(), p.what.c_str());
+    return found.empty() ? 0 : 1;
+}
+
+// Every screen at every check size, each drawn by a process of its own (`jobs` at once):
+// screens share the program's services, and a fresh process gives each the state a player's
+// game has. Prints what each found; 0 when nothing, else 1.
+int check_all(const std::string& lang, int jobs) {
+    struct Job {
+        std::string screen;
+        int w, h;
+        pid_t pid = 0;
+        std::string out;
+    };
+    std::vector<Job> all;
+    for (const auto& s : screens())
+        for (const auto& [w, h] : CHECK_SIZES) all.push_back({s.name, w, h, 0, {}});
+    engine::ScratchDir outs("tavri-shot-check");
+    const std::string self = "/proc/self/exe";
+    size_t next = 0, running = 0, failed = 0, problems = 0;
+    auto start = [&](Job& j, size_t index) {
+        j.out = outs.path() + "/" + std::to_string(index) + ".txt";
+        const std::string size = std::to_string(j.w) + "x" + std::to_string(j.h);
+        std::vector<std::string> args = {self, "--check-screen", j.screen, "--size", size, "--lang", lang};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, j.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&j.pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) j.pid = 0;
+        posix_spawn_file_actions_destroy(&fa);
+    };
+    while (next < all.size() || running > 0) {
+        while (running < size_t(jobs) && next < all.size()) {
+            start(all[next], next);
+            if (all[next].pid > 0) ++running;
+            else ++failed, std::printf("%s %dx%d: cannot start\n", all[next].screen.c_str(), all[next].w, all[next].h);
+            ++next;
+        }
+        int status = 0;
+        const pid_t done = wait(&status);
+        if (done <= 0) break;
+        for (Job& j : all) {
+            if (j.pid != done) continue;
+            j.pid = -1;
+            --running;
+            const std::string text = engine::read_text(j.out).value_or("");
+            std::fputs(text.c_str(), stdout);
+            problems += size_t(std::count(text.begin(), text.end(), '\n'));
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            if (code == 3 || code >= 128) {
+                ++failed;
+                std::printf("%s %dx%d: could not be drawn (status %d)\n", j.screen.c_str(), j.w, j.h, code);
+            } else if (code != 0) {
+                ++failed;
+            }
+        }
+    }
+    std::printf("tavri-shot --check: %zu screens at %zu sizes, %zu with problems (%zu lines)\n", screens().size(),
+                std::size(CHECK_SIZES), failed, problems);
+    return failed == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -344,8 +488,17 @@ int main(int argc, char** argv) {
     engine::use_headless_drivers();
     ShotRequest req;
     std::vector<std::string> pos;
+    bool check = false;
+    int jobs = 0;
+    std::string check_screen;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
+        if (!std::strcmp(argv[i], "--check")) {
+            check = true;
+        } else if (!std::strcmp(argv[i], "--check-screen") && i + 1 < argc) {
+            check_screen = argv[++i];
+        } else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) {
+            jobs = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
             if (!parse_size(argv[++i], req.width, req.height)) {
                 std::fprintf(stderr, "tavri-shot: bad size %s (WxH, 16..8192)\n", argv[i]);
                 return 2;
@@ -360,6 +513,15 @@ int main(int argc, char** argv) {
             pos.push_back(argv[i]);
         }
     }
+    if (check) {
+        if (!pos.empty()) return usage();
+        const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+        return check_all(req.lang, jobs > 0 ? jobs : int(std::max(1L, cores / 2)));
+    }
+    if (!check_screen.empty()) {
+        req.screen = check_screen;
+        return check_one(req);
+    }
     if (pos.size() != 2) return usage();
     req.screen = pos[0];
     req.out = pos[1];
@@ -371,26 +533,14 @@ int main(int argc, char** argv) {
     }
     if (req.screen == "map-overview") return content::render_map_overview(req.out) ? 0 : 1;
 
-    const ShotScreen* screen = nullptr;
-    for (const auto& s : screens())
-        if (req.screen == s.name) screen = &s;
-    if (!screen) {
+    bool known = false;
+    for (const auto& s : screens()) known = known || req.screen == s.name;
+    if (!known) {
         std::fprintf(stderr, "tavri-shot: no screen named %s\n", req.screen.c_str());
         return usage();
     }
-    if (!engine::FontLibrary::global().use_default_faces(engine::data_dir()))
-        std::fprintf(stderr, "tavri-shot: no font found; text will be missing\n");
-    auto canvas = engine::Canvas::offscreen(req.width, req.height);
-    if (!canvas) {
-        std::fprintf(stderr, "tavri-shot: cannot make an offscreen canvas\n");
-        return 1;
-    }
-    canvas->clear({0.08f, 0.08f, 0.1f, 1});
-    engine::GuiRoot root({float(req.width), float(req.height)});
-    if (!screen->render(req, root, *canvas)) {
-        std::fprintf(stderr, "tavri-shot: screen %s could not be drawn\n", screen->name);
-        return 1;
-    }
+    auto canvas = render(req);
+    if (!canvas) return 1;
     if (!canvas->save_png(req.out)) {
         std::fprintf(stderr, "tavri-shot: cannot write %s\n", req.out.c_str());
         return 1;

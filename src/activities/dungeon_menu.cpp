@@ -50,7 +50,7 @@ engine::Label* DungeonMenu::text(const std::string& s, int size, Color color, Re
 
 void DungeonMenu::build_warning() {
     panel_size_ = {WARN_W, WARN_H};
-    panel_ = add_child(UI::panel("backdrop_interface", 16, {0, 0}, panel_size_));
+    panel_ = add_child(UI::window_frame(panel_size_));
     const int fi = d_.travel().warning_floor(), z = d_.travel().warning_zone();
     const std::string zone = d_.zone_name ? d_.zone_name(z) : "Zona";
     std::string info = d_.zone_info ? d_.zone_info(z) : "";
@@ -79,7 +79,7 @@ void DungeonMenu::build_warning() {
 void DungeonMenu::build_portals() {
     const auto dests = d_.travel().destinations();
     panel_size_ = {PORTAL_W, 84 + BUTTON_STEP * float(dests.size()) + 46};
-    panel_ = add_child(UI::panel("backdrop_interface", 16, {0, 0}, panel_size_));
+    panel_ = add_child(UI::window_frame(panel_size_));
     text("Pilih Tujuan Portal", 15, UI::PARCHMENT, {20, 14, 300, 22});
     const int from = d_.travel().menu_from();
     const std::string src = from >= 0 && from < int(d_.all_portals.size()) ? d_.all_portals[from].name : "";

@@ -42,7 +42,7 @@ void FarmSeedMenu::rebuild() {
     const auto choices = farming_.seed_choices();
     const float w = WIDTH * K, h = (74 + ROW * float(choices.size()) + 46) * K;
     // Centred on the screen, on whole pixels.
-    auto* box = add_child(UI::panel("backdrop_interface", 16, {0, 0}, {std::round(w), std::round(h)}));
+    auto* box = add_child(UI::window_frame({std::round(w), std::round(h)}));
     box->set_anchors_preset(Preset::center);
     panel_ = box;
     // The panel lays its children over its content; a plain holder keeps our own positions.

@@ -14,6 +14,12 @@ std::shared_ptr<engine::TextureStyle> UI::sbtex(const std::string& tex_name, flo
     return engine::TextureStyle::make(Assets::instance().ui(tex_name), engine::Margins(margin), engine::Margins(c));
 }
 
+std::unique_ptr<engine::PanelContainer> UI::window_frame(engine::Vec2 size, float margin) {
+    auto p = panel("backdrop_interface", margin, {0, 0}, size);
+    p->window_box = true;
+    return p;
+}
+
 std::unique_ptr<engine::PanelContainer> UI::panel(const std::string& tex_name, float margin, Vec2 pos, Vec2 size) {
     auto p = std::make_unique<engine::PanelContainer>(sbtex(tex_name, margin));
     p->set_rect({pos.x, pos.y, size.x, size.y});

@@ -30,6 +30,8 @@ public:
                                                        float content = -1);
     static std::unique_ptr<engine::PanelContainer> panel(const std::string& tex_name, float margin,
                                                          engine::Vec2 pos, engine::Vec2 size);
+    // A window's backdrop at (0, 0): the frame its other controls stay inside.
+    static std::unique_ptr<engine::PanelContainer> window_frame(engine::Vec2 size, float margin = 16);
     static std::unique_ptr<engine::Label> label(const std::string& text, int font_size = 16,
                                                 engine::Color color = PARCHMENT);
     // Markup text that keeps its given size and lets the pointer through.

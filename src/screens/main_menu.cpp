@@ -5,6 +5,8 @@
 #include "screens/title/online_dialog.hpp"
 #include "screens/title/server_list.hpp"
 
+#include <algorithm>
+
 #include "core/assets.hpp"
 #include "core/inventory.hpp"
 #include "core/lang.hpp"
@@ -120,6 +122,21 @@ MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::m
 
 MainMenu::~MainMenu() = default;
 
+float MainMenu::fit_scale() const {
+    const engine::GuiRoot* g = GuiScene::gui();
+    const engine::Vec2 view = g ? g->size() : layer().size();
+    if (view.x <= 0 || view.y <= 0) return 1;
+    // The window and, beside it, the corner buttons; a small view shrinks them all alike.
+    return std::min({1.f, view.x / (WIN_W + 2 * CORNER_W), view.y / (WIN_H + 2 * EDGE)});
+}
+
+void MainMenu::process(double) {
+    const float k = fit_scale();
+    if (k == content_->scale) return;
+    content_->scale = k;
+    if (dialog_) dialog_->scale = k;
+}
+
 void MainMenu::on_ready() {
     GuiScene::on_ready();
     tell_unconfirmed_save();
@@ -151,6 +168,7 @@ void MainMenu::clear_refs() {
 }
 
 void MainMenu::build() {
+    content_->scale = fit_scale();
     close_dialog();
     clear_refs();
     // A login under way on the form being replaced is shown nowhere.
@@ -177,7 +195,12 @@ void MainMenu::set_screen(std::string s) {
 }
 
 BoxContainer* MainMenu::window() {
-    auto* win = content_->add_child(MenuSkin::panel(18));
+    // A holder of its own: the corner buttons beside it are no part of the window.
+    auto* holder = content_->add<Control>();
+    holder->mouse_filter = Control::MouseFilter::ignore;
+    holder->set_anchors_preset(Control::Preset::full_rect);
+    auto* win = holder->add_child(MenuSkin::panel(18));
+    win->window_box = true;
     win->set_anchors({.5f, .5f, .5f, .5f}, {-WIN_W / 2, -WIN_H / 2, WIN_W / 2, WIN_H / 2});
     return win->add<BoxContainer>(true, 8.f);
 }
@@ -450,6 +473,7 @@ BoxContainer* MainMenu::open_dialog(const std::string& title, float width) {
     dim->mouse_filter = Control::MouseFilter::stop;
     dim->modal = true;
     dim->name = "dialog";
+    dim->scale = content_->scale;
     dialog_ = dim;
     // Centred both ways by two boxes; the panel grows to what its rows need.
     auto* v = dim->add<BoxContainer>(true, 0.f);
@@ -460,6 +484,7 @@ BoxContainer* MainMenu::open_dialog(const std::string& title, float width) {
     h->align = BoxContainer::Align::center;
     h->mouse_filter = Control::MouseFilter::ignore;
     auto* panel = h->add_child(MenuSkin::panel(18));
+    panel->window_box = true;
     panel->custom_minimum_size = {width, 0};
     auto* col = panel->add<BoxContainer>(true, 10.f);
     col->add_child(MenuSkin::header(title));

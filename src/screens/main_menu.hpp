@@ -36,6 +36,8 @@ class ServerList;
 class MainMenu : public GuiScene {
 public:
     static constexpr float WIN_W = 832, WIN_H = 648, DIALOG_W = 520;
+    // The corner buttons' column and the gap kept round the window.
+    static constexpr float CORNER_W = 126, EDGE = 8;
     static constexpr const char* WORLD_SCENE = "scenes/world";
     static constexpr const char* CLIENT_CONFIG = "data/client_config.json";
     // The built-in news in English, for a language without its own.
@@ -133,10 +135,13 @@ public:
 
 protected:
     void on_ready() override;
+    void process(double dt) override;
 
 private:
     // The world left without the server confirming its last save: say so once.
     void tell_unconfirmed_save();
+    // How far the menus shrink to fit the view (1 when they fit as they are).
+    float fit_scale() const;
     engine::BoxContainer* window();
     engine::BoxContainer* title_bar(engine::BoxContainer* col, const std::string& title, std::string back);
     void build_main();

@@ -43,7 +43,7 @@ ConfirmBox::ConfirmBox(const std::string& title, const std::string& body, const 
     shade_ = add<engine::ShadeRect>(engine::Color{0, 0, 0, 0.55f});
     shade_->modal = false;
     shade_->set_anchors_preset(Preset::full_rect);
-    panel_ = add_child(UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, H}));
+    panel_ = add_child(UI::window_frame({MAX_W, H}));
     title_ = add_child(UI::label(title, 18, title_color));
     title_->h_align = engine::HAlign::center;
     // Outlined like the windows that ask: the gold and red of their markup would be lost

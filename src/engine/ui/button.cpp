@@ -42,12 +42,29 @@ Vec2 Button::content_minimum_size() const {
     return {m.x + ts.x + is.x + gap, m.y + std::max(ts.y, is.y)};
 }
 
+Rect Button::content_rect(const Rect& r) const {
+    StyleRef st = current_style();
+    return st ? st->content_rect(r) : r;
+}
+
+std::optional<Control::TextPlace> Button::text_place() const {
+    if (text.empty()) return std::nullopt;
+    const Rect inner = content_rect({0, 0, size().x, size().y});
+    const TextStyle ts = text_style();
+    const Vec2 tsz = fonts().measure(ts.font, text, ts.outline);
+    const Vec2 isz = icon_draw_size();
+    const float gap = icon ? 4.f : 0.f;
+    const float w = tsz.x + isz.x + gap;
+    float x = h_align == HAlign::left ? inner.x : h_align == HAlign::right ? inner.end().x - w : inner.center().x - w / 2;
+    if (icon) x += isz.x + gap;
+    return TextPlace{inner, {x, inner.center().y - tsz.y / 2, tsz.x, tsz.y}};
+}
+
 void Button::draw(Canvas& canvas) {
     Rect r = global_rect();
     Color mod = modulate_in_tree();
     if (StyleRef st = current_style()) st->draw(canvas, r, mod);
-    StyleRef st = current_style();
-    Rect inner = st ? st->content_rect(r) : r;
+    Rect inner = content_rect(r);
     if (state() == State::pressed) inner.y += press_offset;
     TextStyle ts = text_style();
     Vec2 tsz = text.empty() ? Vec2{} : fonts().measure(ts.font, text, ts.outline);

@@ -20,9 +20,12 @@ public:
     float press_offset = 1;
 
     Vec2 content_minimum_size() const override;
+    std::optional<TextPlace> text_place() const override;
     void draw(Canvas& canvas) override;
 
 protected:
+    // Where the content goes inside a rect (the style's margins taken off).
+    Rect content_rect(const Rect& r) const;
     StyleRef current_style() const;
     TextStyle text_style() const;
     Vec2 icon_draw_size() const;

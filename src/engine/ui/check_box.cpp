@@ -14,6 +14,14 @@ Vec2 CheckBox::content_minimum_size() const {
     return {box_size + 6 + ts.x, std::max(box_size, ts.y)};
 }
 
+std::optional<Control::TextPlace> CheckBox::text_place() const {
+    if (text.empty()) return std::nullopt;
+    const TextStyle ts = text_style();
+    const Vec2 sz = fonts().measure(ts.font, text, ts.outline);
+    const float x = box_size + 6;
+    return TextPlace{{x, 0, size().x - x, size().y}, {x, size().y / 2 - sz.y / 2, sz.x, sz.y}};
+}
+
 void CheckBox::draw(Canvas& canvas) {
     Rect r = global_rect();
     Rect box{r.x, std::round(r.center().y - box_size / 2), box_size, box_size};

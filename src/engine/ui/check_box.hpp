@@ -9,6 +9,7 @@ public:
     explicit CheckBox(std::string text = {});
     float box_size = 20;
     Vec2 content_minimum_size() const override;
+    std::optional<TextPlace> text_place() const override;
     void draw(Canvas& canvas) override;
 };
 

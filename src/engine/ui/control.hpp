@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -82,6 +83,15 @@ public:
         return {global_position() * k, size() * k};
     }
     Vec2 custom_minimum_size;
+    // The text a control shows: the room it has for it and where the text is drawn, both
+    // in the control's own coordinates (its top-left corner at 0, 0). None without text.
+    struct TextPlace {
+        Rect room, text;
+    };
+    virtual std::optional<TextPlace> text_place() const { return std::nullopt; }
+    // Marks a window's frame: the frame, what it holds and its siblings drawn after it make
+    // one window, whose controls should stay inside the frame (layout checks).
+    bool window_box = false;
     // The larger of the custom minimum and what the content needs.
     Vec2 minimum_size() const;
     virtual Vec2 content_minimum_size() const { return {0, 0}; }

@@ -338,6 +338,17 @@ void GuiRoot::lay_out_shown(Control* c) {
     }
 }
 
+namespace {
+
+std::function<void(GuiRoot&)>& draw_observer() {
+    static std::function<void(GuiRoot&)> observer;
+    return observer;
+}
+
+}  // namespace
+
+void GuiRoot::set_draw_observer(std::function<void(GuiRoot&)> observer) { draw_observer() = std::move(observer); }
+
 void GuiRoot::draw(Canvas& canvas) {
     canvas.push_transform({{0, 0}, scale_});
     draw_tree(top_.get(), canvas);
@@ -365,6 +376,7 @@ void GuiRoot::draw(Canvas& canvas) {
         TextPainter::block(canvas, fl, ts, lines, inner, HAlign::left, VAlign::top);
     }
     canvas.pop_transform();
+    if (draw_observer()) draw_observer()(*this);
 }
 
 void GuiRoot::draw_tree(Control* c, Canvas& canvas) {

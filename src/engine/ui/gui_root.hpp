@@ -44,6 +44,9 @@ public:
     void update(double dt);
     void layout();
     void draw(Canvas& canvas);
+    // Called after every draw of any root, with the root (a tool looking at what was shown,
+    // such as the screenshot tool's layout check); an empty function stops it.
+    static void set_draw_observer(std::function<void(GuiRoot&)> observer);
     double time() const { return time_; }
 
     Control* focus_owner() const { return focus_.get(); }

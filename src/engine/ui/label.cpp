@@ -47,6 +47,15 @@ Vec2 Label::content_minimum_size() const {
     return s;
 }
 
+std::optional<Control::TextPlace> Label::text_place() const {
+    if (text_.empty()) return std::nullopt;
+    const Vec2 box = size();
+    const Vec2 t = measured(text_style()).size;
+    const float x = h_align == HAlign::left ? 0 : h_align == HAlign::center ? (box.x - t.x) / 2 : box.x - t.x;
+    const float y = v_align == VAlign::top ? 0 : v_align == VAlign::center ? (box.y - t.y) / 2 : box.y - t.y;
+    return TextPlace{{0, 0, box.x, box.y}, {x, y, t.x, t.y}};
+}
+
 void Label::draw(Canvas& canvas) {
     Rect r = global_rect();
     if (clip_text) canvas.push_clip(r);

@@ -24,6 +24,7 @@ public:
     TextStyle text_style() const;
     std::vector<std::string> lines() const;
     Vec2 content_minimum_size() const override;
+    std::optional<TextPlace> text_place() const override;
     void draw(Canvas& canvas) override;
 
 private:

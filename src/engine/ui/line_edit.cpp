@@ -231,9 +231,11 @@ void LineEdit::draw(Canvas& canvas) {
     size_t sc = shown_offset(caret_);
     std::string before = shown.substr(0, sc);
     float caret_x = fl.measure(ts.font, before).x + (focused ? fl.measure(ts.font, composition_).x : 0);
-    // Scroll so the caret stays inside.
-    if (caret_x - scroll_ > inner.w - 2) scroll_ = caret_x - inner.w + 2;
-    if (caret_x - scroll_ < 0) scroll_ = caret_x;
+    // Scroll so the caret stays inside while editing; a field not being edited shows
+    // where its text begins.
+    if (!focused) scroll_ = 0;
+    else if (caret_x - scroll_ > inner.w - 2) scroll_ = caret_x - inner.w + 2;
+    if (focused && caret_x - scroll_ < 0) scroll_ = caret_x;
     if (fl.measure(ts.font, shown).x <= inner.w) scroll_ = 0;
 
     canvas.push_clip(inner);

@@ -1,5 +1,7 @@
 #include "engine/ui/option_button.hpp"
 
+#include <algorithm>
+
 #include "engine/gfx/font_library.hpp"
 #include "engine/ui/gui_root.hpp"
 #include "engine/ui/option_list.hpp"
@@ -60,11 +62,17 @@ Vec2 OptionButton::content_minimum_size() const {
     return {m.x - tw + widest + 18, m.y};
 }
 
+std::optional<Control::TextPlace> OptionButton::text_place() const {
+    std::optional<TextPlace> p = Button::text_place();
+    if (p) p->room.w = std::max(0.f, std::min(p->room.w, size().x - ARROW_ROOM - p->room.x));
+    return p;
+}
+
 void OptionButton::draw(Canvas& canvas) {
     Button::draw(canvas);
     // The arrow that says "opens a list".
     Rect r = global_rect();
-    Vec2 c{r.end().x - 14, r.center().y};
+    Vec2 c{r.end().x - ARROW_ROOM / 2 - 4, r.center().y};
     Color col = text_style().color * modulate_in_tree();
     canvas.fill_polygon({{c.x - 5, c.y - 2}, {c.x + 5, c.y - 2}, {c.x, c.y + 4}}, col);
 }

@@ -10,7 +10,11 @@ namespace engine {
 // the list, a press outside closes it without a choice.
 class OptionButton : public Button {
 public:
+    // The arrow's width at the right end.
+    static constexpr float ARROW_ROOM = 20;
     OptionButton();
+    // The caption's room ends where the arrow begins.
+    std::optional<TextPlace> text_place() const override;
     void add_item(std::string text);
     void clear_items();
     size_t item_count() const { return items_.size(); }

@@ -148,6 +148,28 @@ void RichLabel::relayout() const {
     laid_size_ = {max_x, y};
 }
 
+std::optional<Control::TextPlace> RichLabel::text_place() const {
+    const std::vector<Run>& all = runs();
+    if (all.empty()) return std::nullopt;
+    // The blanks that end a line take room but show nothing.
+    auto inked = [this](const Run& r) {
+        if (r.image || r.text.empty() || r.text.back() != ' ') return r.rect;
+        const size_t end = r.text.find_last_not_of(' ');
+        const std::string word = end == std::string::npos ? std::string() : r.text.substr(0, end + 1);
+        const TextStyle ts = span_style(spans_[r.span]);
+        const float w = word.empty() ? 0.f : TextPainter::drawn_width(fonts(), ts.font, word, laid_scale_);
+        return Rect{r.rect.x, r.rect.y, w, r.rect.h};
+    };
+    Rect t = inked(all.front());
+    for (const Run& run : all) {
+        const Rect r = inked(run);
+        const float x0 = std::min(t.x, r.x), y0 = std::min(t.y, r.y);
+        const float x1 = std::max(t.end().x, r.end().x), y1 = std::max(t.end().y, r.end().y);
+        t = {x0, y0, x1 - x0, y1 - y0};
+    }
+    return TextPlace{{0, 0, size().x, size().y}, t};
+}
+
 Vec2 RichLabel::content_minimum_size() const {
     if (!fit_content) return {0, 0};
     runs();

@@ -42,6 +42,7 @@ public:
     std::string link_at(Vec2 p) const;
 
     Vec2 content_minimum_size() const override;
+    std::optional<TextPlace> text_place() const override;
     bool gui_input(const InputEvent& e) override;
     void draw(Canvas& canvas) override;
 

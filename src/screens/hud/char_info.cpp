@@ -1,4 +1,5 @@
 #include "screens/hud/char_info.hpp"
+#include "engine/ui/fit_scale.hpp"
 
 #include "screens/hud/hud_frame.hpp"
 
@@ -31,8 +32,12 @@ void CharInfo::toggle() {
         frame_.world.windows().open(*w);
 }
 
-void CharInfo::layout(const LandscapeGeometry& g, engine::Vec2) {
-    if (CharInfoWindow* w = window()) w->set_position({g.left_w + 4, 36});
+void CharInfo::layout(const LandscapeGeometry& g, engine::Vec2 vs) {
+    CharInfoWindow* w = window();
+    if (!w) return;
+    // Beside the left panel; a small view shrinks the window rather than cut it.
+    w->scale = engine::fit_scale({CharInfoWindow::W, CharInfoWindow::H}, {vs.x - g.left_w - 8, vs.y - TOP - 4});
+    w->set_position({g.left_w + 4, TOP});
 }
 
 }  // namespace tavri

@@ -10,6 +10,8 @@ namespace tavri {
 
 class CharInfo : public CharacterScreen {
 public:
+    // The window's top edge in the head-up layer.
+    static constexpr float TOP = 36;
     CharInfo(HudFrame& frame, CharInfoWindow& window);
 
     bool is_open() const override;

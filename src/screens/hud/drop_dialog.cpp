@@ -13,7 +13,7 @@ DropDialog::DropDialog(std::string title_format, std::string confirm_text)
     name = "DropDialog";
     visible = false;
     set_size(SIZE);
-    auto* bg = add_child(UI::panel("backdrop_interface", 16, {0, 0}, SIZE));
+    auto* bg = add_child(UI::window_frame(SIZE));
     bg->mouse_filter = MouseFilter::stop;
     title_ = add_child(UI::label("", 13));
     title_->h_align = engine::HAlign::center;

@@ -1,5 +1,7 @@
 #include "screens/hud/hud_cell.hpp"
 
+#include <cmath>
+
 #include "core/assets.hpp"
 #include "core/sound.hpp"
 #include "core/ui.hpp"
@@ -95,7 +97,9 @@ void HudCell::arrange() {
     const float sil = s * 49 / S, ic = s * 44 / S;
     silhouette_->set_rect({(s - sil) / 2, (size().y - sil) / 2, sil, sil});
     icon_->set_rect({(s - ic) / 2, (size().y - ic) / 2, ic, ic});
-    count_->set_rect({0, s - 16, s - 4, 14});
+    // As tall as its outlined digits, centred where the corner's count sits.
+    const float h = count_->minimum_size().y;
+    count_->set_rect({0, std::round(s - 9 - h / 2), s - 4, h});
 }
 
 }  // namespace tavri

@@ -1,4 +1,5 @@
 #include "screens/hud/hud_frame.hpp"
+#include "engine/ui/fit_scale.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -252,7 +253,12 @@ void HudFrame::layout_hud() {
     }
     place_chat_parts(g, vs);
     place_menu_parts(g, vs);
-    if (bag_window_) bag_window_->set_position({(vs.x - bag_window_->size().x) / 2, 36});
+    if (bag_window_) {
+        // A small view shrinks the window rather than cut it.
+        const Vec2 size = bag_window_->size();
+        bag_window_->scale = engine::fit_scale(size, {vs.x - 8, vs.y - WINDOW_TOP - 4});
+        bag_window_->set_position({(vs.x - size.x * bag_window_->scale) / 2, WINDOW_TOP});
+    }
     screens_->layout(g, vs);
 }
 

@@ -37,6 +37,8 @@ class World;
 class HudFrame : public WorldHud, public engine::ConnectionOwner {
 public:
     static constexpr float HUD_SCALE = 1.5f;
+    // Where the bag window's top edge stands.
+    static constexpr float WINDOW_TOP = 36;
     static constexpr float TARGET_PANEL_SCALE = 0.72f;
     static constexpr engine::Rect LV_BOX{118, 8, 38, 14};
     static constexpr float BAR_CAP_RATIO = 0.72f;

@@ -13,7 +13,7 @@ InGameMenu::InGameMenu(Actions& actions, engine::WindowStack& stack) : actions_(
     modal_window = false;
     holds_input = false;
     set_size({W, H});
-    add_child(UI::panel("backdrop_interface", 16, {0, 0}, {W, H}))->mouse_filter = MouseFilter::ignore;
+    add_child(UI::window_frame({W, H}))->mouse_filter = MouseFilter::ignore;
     Lang& lang = Lang::instance();
     title_ = add_child(UI::label(lang.t("id_ingame_menu"), 14));
     title_->set_position({16, 12});

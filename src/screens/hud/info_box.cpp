@@ -21,7 +21,7 @@ InfoBox::InfoBox() {
     shade_->modal = false;
     shade_->set_anchors_preset(Preset::full_rect);
     panel_ = add<engine::Control>();
-    frame_ = panel_->add_child(UI::panel("backdrop_interface", 16, {0, 0}, {W, MAX_H}));
+    frame_ = panel_->add_child(UI::window_frame({W, MAX_H}));
     frame_->mouse_filter = MouseFilter::ignore;
     title_ = panel_->add_child(UI::label("", 17, TITLE_COLOR));
     title_->h_align = engine::HAlign::center;

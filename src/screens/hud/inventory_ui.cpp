@@ -41,7 +41,7 @@ InventoryUI::InventoryUI(World& world, Inventory& inv) : world_(world), inv_(inv
     modal_window = false;
     holds_input = false;
     set_size({W, H});
-    auto* bg = add_child(UI::panel("backdrop_interface", 16, {0, 0}, {W, H}));
+    auto* bg = add_child(UI::window_frame({W, H}));
     bg->mouse_filter = MouseFilter::stop;
     auto* title = add_child(UI::label(Lang::instance().t("id_backpack"), 15));
     title->set_rect({18, 10, 200, 22});

@@ -21,7 +21,7 @@ PlayerMenu::PlayerMenu() {
     shade_->clicked.connect(*this, [this] { close(); });
     panel_ = add<engine::Control>();
     panel_->mouse_filter = MouseFilter::stop;
-    frame_ = panel_->add_child(UI::panel("backdrop_interface", 12, {0, 0}, {W, TOP + BOTTOM}));
+    frame_ = panel_->add_child(UI::window_frame({W, TOP + BOTTOM}, 12));
     frame_->mouse_filter = MouseFilter::ignore;
     name_ = panel_->add_child(UI::label("", 14, NAME_COLOR));
     name_->h_align = engine::HAlign::center;

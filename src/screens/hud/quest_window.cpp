@@ -32,7 +32,7 @@ QuestWindow::QuestWindow(Inventory& inv, ServerRequests& server) : inv_(inv), se
     holds_input = false;
     set_size({W, H});
     UI::interface_font(*this);
-    auto* panel = add_child(UI::panel("backdrop_interface", 16, {0, 0}, {W, H}));
+    auto* panel = add_child(UI::window_frame({W, H}));
     panel->mouse_filter = MouseFilter::stop;
     title_ = add_child(UI::label("", 15));
     title_->clip_text = true;

@@ -1,4 +1,5 @@
 #include "screens/hud/quest_window_screen.hpp"
+#include "engine/ui/fit_scale.hpp"
 
 #include "activities/activity_set.hpp"
 #include "core/inventory.hpp"
@@ -54,7 +55,11 @@ void QuestWindowScreen::refresh() {
 }
 
 void QuestWindowScreen::layout(const LandscapeGeometry&, engine::Vec2 vs) {
-    if (QuestWindow* w = window()) w->set_position({(vs.x - QuestWindow::W) / 2, TOP});
+    QuestWindow* w = window();
+    if (!w) return;
+    // A small view shrinks the window rather than let it run off the bottom.
+    w->scale = engine::fit_scale({QuestWindow::W, QuestWindow::H}, {vs.x - 8, vs.y - TOP - 4});
+    w->set_position({(vs.x - QuestWindow::W * w->scale) / 2, TOP});
 }
 
 }  // namespace tavri

@@ -56,7 +56,7 @@ WelcomeLetter::WelcomeLetter(const std::string& name) {
     // The stack makes the whole letter modal; the shade alone would shut out its button too.
     shade_ = add<engine::ShadeRect>(engine::Color{0, 0, 0, 0.55f});
     shade_->modal = false;
-    panel_ = add_child(UI::panel("backdrop_interface", 16, {0, 0}, {MAX_W, MAX_H}));
+    panel_ = add_child(UI::window_frame({MAX_W, MAX_H}));
     title_ = add_child(UI::label(TITLE, 20, TITLE_COLOR));
     title_->h_align = engine::HAlign::center;
     scroll_ = add<engine::ScrollContainer>();

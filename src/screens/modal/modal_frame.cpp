@@ -1,4 +1,5 @@
 #include "screens/modal/modal_frame.hpp"
+#include "engine/ui/fit_scale.hpp"
 
 #include <cmath>
 
@@ -19,7 +20,7 @@ ModalFrame::ModalFrame(engine::WindowStack& stack, engine::Vec2 design) : stack_
     window_->modulate.a = 0;
     window_->set_size(design_);
     UI::interface_font(*window_);
-    auto* panel = window_->add_child(UI::panel("backdrop_interface", 16, {0, 0}, design_));
+    auto* panel = window_->add_child(UI::window_frame(design_));
     panel->mouse_filter = MouseFilter::stop;
     title_ = window_->add_child(UI::label("", 15));
     title_->set_position({18, 12});
@@ -94,7 +95,9 @@ void ModalFrame::on_close() {
 }
 
 void ModalFrame::arrange() {
-    const engine::Vec2 at = (size() - design_) / 2;
+    // A small view shrinks the window rather than cut it.
+    window_->scale = engine::fit_scale(design_, size() - engine::Vec2{8, 8});
+    const engine::Vec2 at = (size() - design_ * window_->scale) / 2;
     window_->set_position({std::floor(at.x), std::floor(at.y)});
 }
 

@@ -44,7 +44,7 @@ engine::Control* MarketWindow::dialog_panel(const std::string& title, float heig
     auto* dlg = cover->add<engine::Control>();
     dlg->mouse_filter = MouseFilter::stop;
     dlg->set_rect({(w - DLG_W) / 2, std::max(8.f, (h - height) / 2 - 40), DLG_W, height});
-    dlg->add_child(UI::panel("backdrop_interface", 16, {0, 0}, {DLG_W, height}))->mouse_filter = MouseFilter::ignore;
+    dlg->add_child(UI::window_frame({DLG_W, height}))->mouse_filter = MouseFilter::ignore;
     dialog_.cover = cover;
     dialog_.title = line(*dlg, title, {18, 12, DLG_W - 36, 24}, 15, TITLE_COLOR);
     dialog_.seq = ++dialog_seq_;

@@ -86,7 +86,7 @@ bool OverlayWindow::build_frame() {
     box_->mouse_filter = MouseFilter::stop;
     box_->scale = geo_.k;
     box_->set_rect({geo_.pos, {geo_.w, geo_.h}});
-    auto* panel = box_->add_child(UI::panel("backdrop_interface", 16, {0, 0}, {geo_.w, geo_.h}));
+    auto* panel = box_->add_child(UI::window_frame({geo_.w, geo_.h}));
     panel->mouse_filter = MouseFilter::ignore;
 
     if (!look_.title.empty()) {

@@ -5,6 +5,7 @@
 #include "core/crafting.hpp"
 #include "core/data_services.hpp"
 #include "core/inventory.hpp"
+#include "core/premium.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/hud/hud_frame.hpp"
@@ -122,6 +123,18 @@ bool warehouse(HudFrame& hud) {
     return true;
 }
 
+// The first tab still locked, shown with its buy bar under the darkened grid.
+bool warehouse_locked(HudFrame& hud) {
+    auto* wh = find_window<WarehouseWindow>(hud);
+    if (!wh) return false;
+    hud.inv.add_item(1, 12);
+    hud.inv.wh_init();
+    WarehouseController::set_last_tab(0);
+    hud.screens().warehouse().open(engine::Json::object());
+    wh->show_tab(Premium::wh_open_tabs());
+    return true;
+}
+
 // A warrior of level 14 with two skills learned, one of them trained and equipped.
 bool trainer(HudFrame& hud) {
     auto* tr = find_window<SkillTrainerWindow>(hud);
@@ -158,6 +171,7 @@ bool ModalShots::render(std::string_view screen, engine::Canvas& canvas) {
     if (screen == "shop" || screen == "shop-sell")
         return shoot(canvas, [&](World& w, HudFrame& hud) { return shop(w, hud, screen == "shop-sell"); });
     if (screen == "warehouse") return shoot(canvas, [](World&, HudFrame& hud) { return warehouse(hud); });
+    if (screen == "warehouse-locked") return shoot(canvas, [](World&, HudFrame& hud) { return warehouse_locked(hud); });
     if (screen == "trainer") return shoot(canvas, [](World&, HudFrame& hud) { return trainer(hud); });
     if (screen == "workshop") return shoot(canvas, [](World&, HudFrame& hud) { return workshop(hud); });
     return false;

@@ -50,6 +50,21 @@ bool dialogue(ClientShell& shell, HudFrame& hud) {
     return true;
 }
 
+// A master met before: the usual greeting and all its choices.
+bool dialogue_choices(ClientShell& shell, HudFrame& hud) {
+    NpcDialogWindow* talk = find_window<NpcDialogWindow>(hud);
+    if (!talk) return false;
+    for (const auto& s : Crafting::stations())
+        if (engine::json_has(s, "npc")) {
+            const std::string kind = engine::json_str(s, "id", "smith");
+            hud.inv.stats.met[kind] = true;
+            talk->open(s["npc"], kind);
+            shots::run_frames(shell, 3);
+            return !talk->choices().empty();
+        }
+    return false;
+}
+
 void quest(Inventory& inv, const std::string& id, engine::Json progress, bool paused = false) {
     QuestEntry& e = inv.quests[id];
     e.s = "active";
@@ -96,7 +111,8 @@ bool quest_giver(ClientShell& shell, HudFrame& hud) {
 }  // namespace
 
 bool TalkShots::render(std::string_view screen, engine::Canvas& canvas) {
-    if (screen != "dialogue" && screen != "quests" && screen != "quests-giver") return false;
+    if (screen != "dialogue" && screen != "dialogue-choices" && screen != "quests" && screen != "quests-giver")
+        return false;
     DataServices::start(false);
     ClientShell shell(canvas.size());
     const engine::Json character = WorldShots::sample_character();
@@ -116,6 +132,7 @@ bool TalkShots::render(std::string_view screen, engine::Canvas& canvas) {
     inv.char_name.clear();
     bool ok = false;
     if (screen == "dialogue") ok = dialogue(shell, *hud);
+    if (screen == "dialogue-choices") ok = dialogue_choices(shell, *hud);
     if (screen == "quests") ok = quest_log(shell, *hud);
     if (screen == "quests-giver") ok = quest_giver(shell, *hud);
     if (ok) shell.frame(STEP, &canvas);

@@ -171,6 +171,7 @@ engine::Control& PlayerSheetWindow::sheet_box(Vec2 size) {
     UI::interface_font(*shade);
     auto* box = shade->add<engine::Control>();
     box->name = "SheetPaper";
+    box->window_box = true;
     box->mouse_filter = MouseFilter::stop;
     box->scale = k;
     box->set_rect({{(vs.x - size.x * k) / 2, (vs.y - size.y * k) / 2}, size});

@@ -440,7 +440,17 @@ int check_all(const std::string& lang, int jobs) {
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 1, j.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&j.pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) j.pid = 0;
+        // A user folder of its own: what one screen stores (a slid-out panel, a port) must
+        // not show in the next.
+        const std::string user = outs.path() + "/user" + std::to_string(index);
+        engine::make_dirs(user);
+        std::vector<std::string> env = {"TAVRI_USER_DIR=" + user};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "TAVRI_USER_DIR=", 15) != 0) env.push_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&j.pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) j.pid = 0;
         posix_spawn_file_actions_destroy(&fa);
     };
     while (next < all.size() || running > 0) {

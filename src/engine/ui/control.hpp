@@ -85,8 +85,11 @@ public:
     Vec2 custom_minimum_size;
     // The text a control shows: the room it has for it and where the text is drawn, both
     // in the control's own coordinates (its top-left corner at 0, 0). None without text.
+    // A text that `scrolls` may run past the room's end (an edited field follows its
+    // caret), but never begins before it.
     struct TextPlace {
         Rect room, text;
+        bool scrolls = false;
     };
     virtual std::optional<TextPlace> text_place() const { return std::nullopt; }
     // Marks a window's frame: the frame, what it holds and its siblings drawn after it make

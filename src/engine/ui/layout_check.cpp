@@ -11,6 +11,7 @@
 #include "engine/ui/gui_root.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/rich_label.hpp"
+#include "engine/ui/scroll_container.hpp"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ struct Seen {
     Rect full;                        // where it is laid out
     Rect clip;                        // what its clipping ancestors let through
     const Control* window = nullptr;  // the nearest window box around it
+    Rect long_list;                   // the nearest scroll view around it that scrolls
 };
 
 std::string type_name(const Control& c) {
@@ -56,19 +58,36 @@ bool is_ancestor(const Control* a, const Control* of) {
     return false;
 }
 
-void walk(const Control& c, Rect clip, const Control* window, std::vector<Seen>& out) {
+void walk(const Control& c, Rect clip, const Control* window, Rect long_list, std::vector<Seen>& out) {
     if (!c.visible || c.queued_for_free()) return;
     const float k = c.global_scale();
     const Rect full{c.global_position() * k, c.size() * k};
-    out.push_back({&c, full, clip, window});
+    out.push_back({&c, full, clip, window, long_list});
     const Rect inner = c.clip_contents ? clip.intersect(full) : clip;
+    // A list that scrolls cuts the rows at its ends by design: the player scrolls to them.
+    // The edge it is scrolled to the end of cuts nothing.
+    if (auto* list = dynamic_cast<const ScrollContainer*>(&c); list && list->max_scroll() > 0) {
+        long_list = inner;
+        if (list->scroll() <= 0) long_list.y = -1e6f, long_list.h = inner.end().y + 1e6f;
+        if (list->scroll() >= list->max_scroll()) long_list.h = 2e6f;
+    }
+    else if (c.clip_contents)
+        long_list = {};
     const Control* inner_window = c.window_box ? &c : window;
     // A frame gathers the siblings drawn after it into its window too.
     const Control* sibling_window = inner_window;
     for (const auto& ch : c.children()) {
-        walk(*ch, inner, ch->window_box ? inner_window : sibling_window, out);
+        walk(*ch, inner, ch->window_box ? inner_window : sibling_window, long_list, out);
         if (ch->window_box && ch->visible) sibling_window = ch.get();
     }
+}
+
+// Cut only at the top or bottom of a list that scrolls on past it (`long_list` reaches far
+// beyond an edge the list cannot scroll past).
+bool cut_by_scrolling(const Seen& s, const Rect& drawn, const Rect& shown) {
+    if (s.long_list.empty() || shown.w < drawn.w - LayoutCheck::SLACK) return false;
+    const Rect& l = s.long_list;
+    return drawn.y < l.y - LayoutCheck::SLACK || drawn.end().y > l.end().y + LayoutCheck::SLACK;
 }
 
 // The part of a shown rect that a player can see.
@@ -112,7 +131,7 @@ std::vector<LayoutCheck::Problem> LayoutCheck::inspect(const GuiRoot& const_root
     // Nothing clips at the top: what lies beyond the view must be seen to be reported.
     constexpr float FAR = 1e6f;
     std::vector<Seen> seen;
-    walk(root.top(), {-FAR, -FAR, 2 * FAR, 2 * FAR}, nullptr, seen);
+    walk(root.top(), {-FAR, -FAR, 2 * FAR, 2 * FAR}, nullptr, {}, seen);
 
     std::vector<Problem> out;
     auto report = [&](const Control& c, std::string what) { out.push_back({path_of(c), std::move(what)}); };
@@ -121,8 +140,24 @@ std::vector<LayoutCheck::Problem> LayoutCheck::inspect(const GuiRoot& const_root
         const Control& c = *s.c;
         if (auto place = c.text_place()) {
             const Vec2 need = place->text.size(), room = place->room.size();
-            if (need.x > room.x + SLACK || need.y > room.y + SLACK)
+            if (place->scrolls) {
+                if (place->text.x < place->room.x - SLACK) report(c, "text begins before its box: its start is cut");
+                if (need.y > room.y + SLACK) report(c, "text needs height " + size_text(need) + ", its box gives " + size_text(room));
+            } else if (need.x > room.x + SLACK || need.y > room.y + SLACK) {
                 report(c, "text needs " + size_text(need) + ", its box gives " + size_text(room));
+            }
+            // A scroll view or a clipping box around it that cuts the letters part-way.
+            // A rich label's place is its letters' boxes: its outline reaches above and below.
+            Rect drawn = text_rect(s, place->text);
+            if (dynamic_cast<const RichLabel*>(&c)) {
+                const float o = outline_of(c) * c.global_scale();
+                drawn = {drawn.x, drawn.y - o, drawn.w, drawn.h + 2 * o};
+            }
+            const Rect shown = drawn.intersect(s.clip);
+            if (!shown.empty() && (shown.w < drawn.w - SLACK || shown.h < drawn.h - SLACK) &&
+                !cut_by_scrolling(s, drawn, shown))
+                report(c, "text cut by the clipping box around it: " + size_text(shown.size()) + " of " +
+                              size_text(drawn.size()) + " shows");
         }
         if (s.full.w <= 0 || s.full.h <= 0) continue;
         const Rect part = visible_part(s, s.full);
@@ -144,7 +179,8 @@ std::vector<LayoutCheck::Problem> LayoutCheck::inspect(const GuiRoot& const_root
         if (!s.window || !seen_at_all(s)) continue;
         if (auto place = s.c->text_place()) {
             const float o = outline_of(*s.c);
-            const Rect ink = place->text.grow(-o);
+            // A field that scrolls shows only what lies inside its box.
+            const Rect ink = (place->scrolls ? place->text.intersect(place->room) : place->text).grow(-o);
             const Rect r = visible_part(s, text_rect(s, ink));
             if (!r.empty()) texts.emplace_back(&s, r);
         }

@@ -214,11 +214,30 @@ Vec2 LineEdit::content_minimum_size() const {
     return {m.x + 40, m.y + fonts().line_height(font())};
 }
 
+StyleRef LineEdit::current_style() const {
+    StyleRef st = style(has_focus() ? "line_edit.focus" : "line_edit.normal");
+    return st ? st : style("line_edit.normal");
+}
+
+std::optional<Control::TextPlace> LineEdit::text_place() const {
+    const bool empty = text_.empty() && composition_.empty();
+    if (empty && placeholder.empty()) return std::nullopt;
+    StyleRef st = current_style();
+    const Rect box{0, 0, size().x, size().y};
+    const Rect inner = st ? st->content_rect(box) : box;
+    const TextStyle ts = text_style();
+    FontLibrary& fl = fonts();
+    const float lh = fl.line_height(ts.font);
+    const float w = fl.measure(ts.font, empty ? placeholder : shown_text()).x;
+    TextPlace p{inner, {empty ? inner.x : inner.x - scroll_, std::round(inner.center().y - lh / 2), w, lh}};
+    p.scrolls = !empty;
+    return p;
+}
+
 void LineEdit::draw(Canvas& canvas) {
     Rect r = global_rect();
     bool focused = has_focus();
-    StyleRef st = style(focused ? "line_edit.focus" : "line_edit.normal");
-    if (!st) st = style("line_edit.normal");
+    StyleRef st = current_style();
     if (st) st->draw(canvas, r, modulate_in_tree());
     Rect inner = st ? st->content_rect(r) : r;
     FontLibrary& fl = fonts();

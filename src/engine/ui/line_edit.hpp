@@ -34,6 +34,7 @@ public:
     Signal<const std::string&> text_submitted;
 
     Vec2 content_minimum_size() const override;
+    std::optional<TextPlace> text_place() const override;
     bool gui_input(const InputEvent& e) override;
     void draw(Canvas& canvas) override;
     void process(double dt) override;
@@ -44,6 +45,7 @@ public:
 
 private:
     TextStyle text_style() const;
+    StyleRef current_style() const;
     size_t prev_boundary(size_t i) const;
     size_t next_boundary(size_t i) const;
     size_t offset_at(float local_x) const;

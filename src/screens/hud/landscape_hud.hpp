@@ -99,6 +99,11 @@ public:
     HudCell& switch_cell() { return *switch_; }
     QuestLogView& quest_box() { return *quest_box_; }
     const QuestLogBox& quest_slide() const { return quest_slide_; }
+    // Ends the quest-log box's slide where it is going.
+    void settle_quest_log() {
+        quest_slide_.settle();
+        place_quest_box();
+    }
     HudTab& minimap_tab() { return *minimap_tab_; }
     HudTab& quest_tab() { return *quest_tab_; }
     // The pad is switched on or off by its switch cell.

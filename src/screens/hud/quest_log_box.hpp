@@ -33,6 +33,8 @@ public:
 
     // Slides on toward the shared state.
     void step(double dt);
+    // Stands at the shared state at once, as a display at rest shows it.
+    void settle() { f_ = open() ? 1 : 0; }
     double fraction() const { return f_; }
     double eased() const;
     // The box's x inside its clipping area when sliding over `distance`.

@@ -5,6 +5,8 @@
 #include "engine/gfx/canvas.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/hud/welcomed_file.hpp"
+#include "screens/hud/hud_frame.hpp"
+#include "screens/hud/landscape_hud.hpp"
 #include "world/player_movement.hpp"
 #include "net/net.hpp"
 #include "world/remote_player.hpp"
@@ -37,7 +39,10 @@ World* WorldShots::enter(ClientShell& shell, const engine::Json& character) {
     if (shell.tree().change_scene("scenes/world") != engine::SceneError::ok) return nullptr;
     shell.frame(STEP, nullptr);
     auto* w = dynamic_cast<World*>(shell.tree().current_scene());
-    return w && w->built() ? w : nullptr;
+    if (!w || !w->built()) return nullptr;
+    // Shots show the head-up display at rest, not the quest-log box on its way out.
+    if (HudFrame* hud = HudFrame::of(*w); hud && hud->landscape()) hud->landscape()->settle_quest_log();
+    return w;
 }
 
 void WorldShots::add_players(World& w) {

@@ -5,6 +5,7 @@
 #include "activities/farming.hpp"
 #include "core/ui.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/fit_scale.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "engine/ui/shade_rect.hpp"
@@ -43,7 +44,6 @@ void FarmSeedMenu::rebuild() {
     const float w = WIDTH * K, h = (74 + ROW * float(choices.size()) + 46) * K;
     // Centred on the screen, on whole pixels.
     auto* box = add_child(UI::window_frame({std::round(w), std::round(h)}));
-    box->set_anchors_preset(Preset::center);
     panel_ = box;
     // The panel lays its children over its content; a plain holder keeps our own positions.
     auto* area = box->add<engine::Control>();
@@ -80,6 +80,15 @@ void FarmSeedMenu::rebuild() {
     UI::clicks(*cancel);
     cancel->pressed.connect(*this, [this] { farming_.close_menu(); });
     place(std::move(cancel), {(w - 32 * K - 120 * K) / 2, y + 4 * K}, {120 * K, 32 * K});
+}
+
+void FarmSeedMenu::arrange() {
+    if (!panel_) return;
+    // Centred, and shrunk when the view is too small for every crop's row.
+    const engine::Vec2 design = panel_->size();
+    panel_->scale = engine::fit_scale(design, size() - engine::Vec2{8, 8});
+    const engine::Vec2 at = (size() - design * panel_->scale) / 2;
+    panel_->set_position({std::floor(at.x), std::floor(at.y)});
 }
 
 }  // namespace tavri

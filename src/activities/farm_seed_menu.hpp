@@ -20,6 +20,7 @@ public:
     void show(bool open);
     engine::Control* panel() const { return panel_; }
     void escape() override {}
+    void arrange() override;
 
 private:
     void rebuild();

@@ -98,6 +98,34 @@ TEST_F(NpcDialogTest, ALineTypesOutOverItsLengthAtFiftyFiveCharactersASecond) {
     }
 }
 
+// Every station master met before offers all of his choices in view, none cut by the
+// bottom of the list nor left to be found by scrolling, and the log keeps room above them.
+TEST_F(NpcDialogTest, EveryMastersChoicesStandWhollyInViewBesideTheLog) {
+    size_t masters = 0;
+    for (const Json& station : Crafting::stations()) {
+        if (!engine::json_has(station, "npc")) continue;
+        const std::string kind = engine::json_str(station, "id", "");
+        SCOPED_TRACE(kind);
+        ++masters;
+        inv().stats.met[kind] = true;
+        talk().open(station["npc"], kind);
+        frames(1);
+        ASSERT_FALSE(win->buttons().empty());
+        const engine::Rect view = win->choice_view().global_rect();
+        EXPECT_EQ(win->choice_view().max_scroll(), 0) << "a choice waits below the list";
+        for (const engine::Button* b : win->buttons()) {
+            const engine::Rect r = b->global_rect();
+            EXPECT_TRUE(r.y >= view.y - 0.5f && r.end().y <= view.end().y + 0.5f) << b->text;
+        }
+        const engine::Rect log = win->log().global_rect();
+        EXPECT_LE(log.end().y, view.y);
+        EXPECT_GT(log.h, 60);
+        talk().close();
+        frames(0.5);
+    }
+    EXPECT_GT(masters, 0u);
+}
+
 TEST_F(NpcDialogTest, TheFirstMeetingOfAKindGreetsOnceAndResumingGoesToAfter) {
     talk().open(master(), "uji");
     EXPECT_EQ(last_line(), "Uji: Kenalan dulu, Rara.");

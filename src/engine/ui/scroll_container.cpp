@@ -12,13 +12,13 @@ ScrollContainer::ScrollContainer() { clip_contents = true; }
 float ScrollContainer::max_scroll() const {
     Control* c = content();
     if (!c) return 0;
-    return std::max(0.f, c->minimum_size().y - size().y);
+    return std::max(0.f, c->minimum_size().y + 2 * edge - size().y);
 }
 
 void ScrollContainer::set_scroll(float y) {
     if (!std::isfinite(y)) return;
     scroll_ = std::clamp(y, 0.f, max_scroll());
-    if (Control* c = content()) c->set_position({0, -scroll_});
+    if (Control* c = content()) c->set_position({0, edge - scroll_});
     Rect v = visible_content_rect();
     if (!(v == last_view_)) {
         last_view_ = v;
@@ -32,7 +32,7 @@ void ScrollContainer::ensure_visible(const Control& c) {
     float top = c.global_position().y - ct->global_position().y;
     float bottom = top + c.size().y;
     if (top < scroll_) set_scroll(top);
-    else if (bottom > scroll_ + size().y) set_scroll(bottom - size().y);
+    else if (bottom + 2 * edge > scroll_ + size().y) set_scroll(bottom + 2 * edge - size().y);
 }
 
 bool ScrollContainer::takes_drag(const InputEvent& e, Vec2 moved) const {
@@ -51,7 +51,7 @@ Vec2 ScrollContainer::content_minimum_size() const {
 void ScrollContainer::arrange() {
     Control* c = content();
     if (!c) return;
-    float h = std::max(c->minimum_size().y, size().y);
+    float h = std::max(c->minimum_size().y, size().y - 2 * edge);
     c->set_rect({0, 0, size().x, h});
     set_scroll(scroll_);  // keeps it in range when the content shrinks
 }

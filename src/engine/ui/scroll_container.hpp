@@ -16,10 +16,13 @@ public:
     float max_scroll() const;
     float wheel_step = 48;
     bool drag_with_mouse = false;  // mouse drags scroll too (not only touch)
+    // Room kept above and below the content inside the clip, for what is drawn round its
+    // edges (the outline of text that starts at the very top).
+    float edge = 0;
     float drag_threshold = -1;     // units a press travels before it scrolls; -1 takes the root's
     Control* content() const { return children().empty() ? nullptr : children().front().get(); }
     // The part of the content in view, in the content's own coordinates.
-    Rect visible_content_rect() const { return {0, scroll_, size().x, size().y}; }
+    Rect visible_content_rect() const { return {0, scroll_ - edge, size().x, size().y}; }
     // Scrolls the least needed to bring a descendant fully into view.
     void ensure_visible(const Control& c);
     Signal<const Rect&> view_changed;

@@ -250,12 +250,19 @@ void CharInfoWindow::draw_gathering() {
 void CharInfoWindow::draw_crafter() {
     const auto c = CharInfoPages::crafter(inv_);
     auto* l = list(0);
+    // The list clips at its edges: its lines stand in by their outline's width.
+    constexpr float INSET = UI::OUTLINE;
+    l->edge = INSET;
     for (const auto& line : c.lines) {
-        auto* t = l->content()->add_child(UI::rich_label(line.text, line.size, line.color));
+        auto* holder = l->content()->add<engine::Control>();
+        holder->mouse_filter = MouseFilter::ignore;
+        auto* t = holder->add_child(UI::rich_label(line.text, line.size, line.color));
         t->autowrap = true;
         // Long lines wrap onto a second line instead of running out of the window.
         const float h = line.size > 12 ? 20.f : 16.f;
-        t->custom_minimum_size = {PAGE_W - 4, line.text.size() * line.size * 0.5f > PAGE_W ? 2 * h - 2 : h};
+        const engine::Vec2 box{PAGE_W - 4 - INSET, line.text.size() * line.size * 0.5f > PAGE_W ? 2 * h - 2 : h};
+        t->set_rect({INSET, 0, box.x, box.y});
+        holder->custom_minimum_size = {PAGE_W - 4, box.y};
     }
     for (const auto& r : c.rows) add_row(*l->content(), r, false);
 }

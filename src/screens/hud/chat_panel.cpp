@@ -52,6 +52,8 @@ void ChatPanel::build() {
     // Sender names are links; the rest of the text lets the pointer through.
     label->mouse_filter = MouseFilter::pass;
     label->link_clicked.connect(*this, [this](const std::string& v) { log_.open_link(v); });
+    // Lines drawn from the very top keep their outline inside the clip.
+    scroll_->edge = float(UI::OUTLINE);
     log_label_ = static_cast<engine::RichLabel*>(scroll_->add_child(std::move(label)));
 
     auto to = UI::line_edit("Kepada", {RECIPIENT_W, 26});

@@ -61,6 +61,7 @@ WelcomeLetter::WelcomeLetter(const std::string& name) {
     title_->h_align = engine::HAlign::center;
     scroll_ = add<engine::ScrollContainer>();
     scroll_->drag_with_mouse = true;
+    scroll_->edge = float(UI::OUTLINE);
     text_ = scroll_->add_child(UI::rich_label(letter(name), 13, TEXT_COLOR));
     text_->autowrap = true;
     text_->fit_content = true;

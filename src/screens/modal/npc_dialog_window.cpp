@@ -137,6 +137,13 @@ void NpcDialogWindow::set_choices(const engine::Json& list) {
         choices_.push_back(c);
         buttons_.push_back(b);
     }
+    // The choices take the room they need, down to the portrait's foot, from the log.
+    float need = 0;
+    for (const engine::Button* b : buttons_) need += b->minimum_size().y + (need > 0 ? BUTTON_GAP : 0);
+    const float bottom = CHOICES.end().y, top_most = PORTRAIT.end().y + LINE_GAP;
+    const float h = std::clamp(need, CHOICES.h, bottom - top_most);
+    choice_list_->set_rect({CHOICES.x, bottom - h, CHOICES.w, h});
+    log_->set_rect({LOG.x, LOG.y, LOG.w, std::min(LOG.h, bottom - h - LINE_GAP - LOG.y)});
     choice_list_->set_scroll(0);
 }
 

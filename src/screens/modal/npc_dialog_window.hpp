@@ -60,6 +60,7 @@ public:
     engine::Label* typing() const { return typing_; }
     double typing_duration() const { return type_time_; }
     engine::ScrollContainer& log() { return *log_; }
+    engine::ScrollContainer& choice_view() { return *choice_list_; }
     const std::string& kind() const { return kind_; }
     // The last close handed over to another screen.
     bool handed_over() const { return hid_quietly(); }

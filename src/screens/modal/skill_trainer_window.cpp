@@ -94,6 +94,9 @@ void SkillTrainerWindow::build_row(const TrainerRules::Row& r) {
     name_l->mouse_filter = MouseFilter::ignore;
     name_l->clip_text = true;
     name_l->set_rect({text_x, 4, text_w, 14});
+    // A long skill name steps the line down a size rather than lose its end.
+    while (name_l->font_size_override > 8 && name_l->text_place() && name_l->text_place()->text.w > text_w)
+        --name_l->font_size_override;
     auto* desc = row->add_child(UI::label(r.desc, 9));
     desc->mouse_filter = MouseFilter::ignore;
     desc->autowrap = true;

@@ -470,7 +470,9 @@ void MarketWindow::draw_row(engine::Control& list, int i, float y, float lw) {
         } else {
             add_label(list, "G", 16, GOLD_COL, {2, y, 28, ROW_H - 2})->h_align = engine::HAlign::center;
         }
-        add_label(list, c.text, 11, UI::PARCHMENT, {36, y, cols[1] - 42, ROW_H - 2});
+        // A claim's text runs to two lines rather than under the amount beside it.
+        engine::Label* what = add_label(list, c.text, 11, UI::PARCHMENT, {36, y, cols[1] - 42, ROW_H - 2});
+        what->autowrap = true;
         drawn_.push_back(c.text);
         if (c.item != 0) text(1, "x" + std::to_string(c.n));
         if (c.gold > 0) text(3, MarketData::fmt_gold(c.gold), GOLD_COL);

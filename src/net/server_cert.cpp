@@ -114,8 +114,10 @@ bool ServerCert::obtain(const std::string& dir) {
             return false;
         }
     }
+    // A built or installed game reads it from package/data beside its program.
     engine::log_print("[server] Salin " + cert_path +
-                      " ke proyek game sebagai data/server_cert.crt supaya klien memverifikasi server ini.");
+                      " ke folder game yang dibagikan sebagai package/data/server_cert.crt (di samping program"
+                      " tavri) supaya klien memverifikasi server ini.");
     return true;
 }
 

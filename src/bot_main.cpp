@@ -13,7 +13,9 @@
 #include <sys/resource.h>
 
 #include "bot/bot_cheats.hpp"
+#include "bot/bot_map.hpp"
 #include "bot/bot_swarm.hpp"
+#include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
 #include "net/net.hpp"
@@ -27,7 +29,7 @@ void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: tavri-bot [--server HOST:PORT] [--cert FILE] [--user NAME] [--password TEXT] [--register]\n"
                  "                 [--create NAME --vocation V --gender G] [--play NAME] [--seconds S]\n"
-                 "                 [--save-pos X,Y] [--resume]\n"
+                 "                 [--walk N] [--say TEXT] [--save-pos X,Y] [--resume]\n"
                  "       tavri-bot --lan [--host] [--server HOST:PORT] [--name CHARACTER] [--walk N] [--say TEXT]\n"
                  "                 [--seconds S]\n"
                  "       tavri-bot --bots N [--server HOST:PORT] [--cert FILE] [--user PREFIX] [--password TEXT]\n"
@@ -61,8 +63,13 @@ void usage(std::FILE* to) {
                  "  report the fight (monster steps, hits, hurts, kills seen, rewards); --near X,Y starts\n"
                  "  them around that cell.\n"
                  "  --lan joins a LAN game (--host opens one on the port instead, port 0 taking any\n"
-                 "  free one, which its \"host\" line names) and enters its world;\n"
-                 "  once another player is seen it walks N steps to the right and says TEXT.\n"
+                 "  free one, which its \"host\" line names) and enters its world; --play enters the\n"
+                 "  server's world at the character's saved tile (the map's start when it has none), as\n"
+                 "  the game does, so other players see it (an \"entered\" line names the tile). In\n"
+                 "  either world, once another player is seen it walks N steps (--walk) to the right and\n"
+                 "  says TEXT (--say), and it prints what it receives of the others: who is there\n"
+                 "  (\"roster\", \"upsert\", \"left\"), where they stand and walk (\"pos\": id, tile,\n"
+                 "  facing) and what they say (\"chat\" on a LAN, \"chat_channel\" online).\n"
                  "  default server 127.0.0.1:7777; --cert pins that certificate instead of the packaged one;\n"
                  "  --seconds is how long to stay and report after the last step (default 1).\n"
                  "  --save-pos sends the played character's save, from the server's copy, standing on X,Y\n"
@@ -180,6 +187,27 @@ bool pin_certificate(const std::string& cert) {
     if (ec || !std::filesystem::is_regular_file(file, ec)) return false;
     Net::trust_certificate(file.string());
     return true;
+}
+
+// Where a played character stands on entering: its saved tile, else the map's start.
+tavri::Tile entry_tile(const Json& save) {
+    const Json& pos = engine::json_array(save, "pos");
+    if (pos.size() >= 3 && pos[0].is_number_integer() && pos[1].is_number_integer() && pos[2] == 0)
+        return {pos[0].get<int32_t>(), pos[1].get<int32_t>()};
+    tavri::BotMap map;
+    return map.load(nullptr) ? map.start() : tavri::Tile{};
+}
+
+// The played character's entry of the account's list, which others see of it.
+Json played_info(const Net& n, const std::string& name) {
+    const std::string key = engine::ascii_lower(name);
+    for (const Json& c : n.server_chars)
+        if (c.is_object() && engine::ascii_lower(engine::json_str(c, "name", "")) == key) {
+            Json info = c;
+            info["pvp"] = false;
+            return info;
+        }
+    return Json{{"name", name}, {"level", 1}, {"pvp", false}};
 }
 
 // Every bot holds a socket: let the process open as many as it may.
@@ -384,15 +412,20 @@ int main(int argc, char** argv) {
                             Json::array({o.create, Json{{"vocation", o.vocation}, {"gender", o.gender}}}));
         if (!wait_step(10)) return 1;
     }
+    tavri::Tile at{2, 2};
+    Json info = me;
     if (!o.lan && !o.play.empty()) {
         step_state = 0;
         n.play(o.play);
         if (!wait_step(10)) return 1;
+        at = entry_tile(n.online_save);
+        info = played_info(n, o.play);
     }
     if (!o.lan && o.save_pos) {
         Json save = n.online_save;
         save["pos"] = Json::array({o.save_x, o.save_y, 0});
         n.send_save(save, true, n.online_rev);
+        at = {int32_t(o.save_x), int32_t(o.save_y)};
         line(Json{{"event", "save"}, {"pos", save["pos"]}});
         // A refusal comes back as save_rejected; silence is acceptance.
         step_state = 0;
@@ -416,14 +449,17 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (resumed != 1) return 1;
+        at = entry_tile(n.online_save);
     }
 
-    if (o.lan) {
-        // Into the LAN world as a player would: the record, the tile, then entering.
-        tavri::Tile at{2, 2};
-        n.set_info(me);
+    if (o.lan || !o.play.empty()) {
+        // Into the world as a player would: the record, the tile, then entering.
+        n.set_info(info);
         n.send_pos(at, "down", false);
         n.enter_world();
+        line(Json{{"event", "entered"}, {"tile", Json::array({at.x, at.y})}});
+        // The server holds a player to its walking pace; a LAN host does not.
+        const double step_every = o.lan ? 0.25 : 0.4;
         const auto until = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(o.seconds));
         double since_others = -1, step_t = 0;
         int walked = 0;
@@ -436,7 +472,7 @@ int main(int argc, char** argv) {
             if (others && since_others < 0) since_others = 0;
             if (since_others >= 0) since_others += dt;
             step_t += dt;
-            if (since_others > 0.3 && walked < o.walk && step_t >= 0.25) {
+            if (since_others > 0.3 && walked < o.walk && step_t >= step_every) {
                 step_t = 0;
                 ++walked;
                 ++at.x;

@@ -1,6 +1,7 @@
 // A player without a screen: connects to a LAN host or the dedicated server,
 // does the greeting or the login exchange, optionally creates and plays a
 // character, and prints every reply and message it receives as one JSON line.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -189,13 +190,18 @@ bool pin_certificate(const std::string& cert) {
     return true;
 }
 
-// Where a played character stands on entering: its saved tile, else the map's start.
+// Where a played character stands on entering, as the game places it: its saved tile when
+// one can stand there (a new character has none), else the map's start.
 tavri::Tile entry_tile(const Json& save) {
-    const Json& pos = engine::json_array(save, "pos");
-    if (pos.size() >= 3 && pos[0].is_number_integer() && pos[1].is_number_integer() && pos[2] == 0)
-        return {pos[0].get<int32_t>(), pos[1].get<int32_t>()};
     tavri::BotMap map;
-    return map.load(nullptr) ? map.start() : tavri::Tile{};
+    if (!map.load(nullptr)) return {};
+    const Json& pos = engine::json_array(save, "pos");
+    if (pos.size() >= 3 && pos[0].is_number_integer() && pos[1].is_number_integer() && pos[2] == 0) {
+        auto coord = [](const Json& v) { return int32_t(std::clamp<int64_t>(engine::to_int(v, 0), INT32_MIN, INT32_MAX)); };
+        const tavri::Tile saved{coord(pos[0]), coord(pos[1])};
+        if (map.walkable(saved)) return saved;
+    }
+    return map.start();
 }
 
 // The played character's entry of the account's list, which others see of it.

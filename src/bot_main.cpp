@@ -70,7 +70,7 @@ void usage(std::FILE* to) {
                  "  either world, once another player is seen it walks N steps (--walk) to the right and\n"
                  "  says TEXT (--say), and it prints what it receives of the others: who is there\n"
                  "  (\"roster\", \"upsert\", \"left\"), where they stand and walk (\"pos\": id, tile,\n"
-                 "  facing) and what they say (\"chat\" on a LAN, \"chat_channel\" online).\n"
+                 "  facing) and what they say (\"chat\", and \"chat_channel\" for the other channels).\n"
                  "  default server 127.0.0.1:7777; --cert pins that certificate instead of the packaged one;\n"
                  "  --seconds is how long to stay and report after the last step (default 1).\n"
                  "  --save-pos sends the played character's save, from the server's copy, standing on X,Y\n"
@@ -463,6 +463,8 @@ int main(int argc, char** argv) {
         n.set_info(info);
         n.send_pos(at, "down", false);
         n.enter_world();
+        // The server places a player by the first report after entering.
+        n.send_pos(at, "down", false);
         line(Json{{"event", "entered"}, {"tile", Json::array({at.x, at.y})}});
         // The server holds a player to its walking pace; a LAN host does not.
         const double step_every = o.lan ? 0.25 : 0.4;

@@ -32,8 +32,9 @@ std::vector<Json> events_of(const std::vector<Json>& lines, const std::string& k
 }
 
 bool heard(const std::vector<Json>& lines, const std::string& from, const std::string& text) {
-    for (const Json& c : events_of(lines, "chat_channel"))
-        if (c["from"] == from && c["text"] == text) return true;
+    for (const char* kind : {"chat", "chat_channel"})
+        for (const Json& c : events_of(lines, kind))
+            if (c["from"] == from && c["text"] == text) return true;
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/ui.hpp"
+
 #include "core/data_services.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/gfx/font_library.hpp"
@@ -109,8 +111,9 @@ TEST(ChatPanel, AFullLogKeepsItsLastLinesAndFollowsTheEnd) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 149);
     auto* scroll = p.log_label().parent();
     ASSERT_NE(scroll, nullptr);
-    // The newest line is in view.
-    EXPECT_NEAR(p.log_label().global_rect().y + p.log_label().size().y, scroll->global_rect().y + scroll->size().y, 1.0);
+    // The newest line is in view, its outline's room below it.
+    EXPECT_NEAR(p.log_label().global_rect().y + p.log_label().size().y + float(UI::OUTLINE),
+                scroll->global_rect().y + scroll->size().y, 1.0);
 }
 
 class WorldChatTest : public WorldSceneTest {};

@@ -45,16 +45,18 @@ Json ServerCore::request(int peer, std::string_view kind, const Json& raw_args) 
         const Json before = account;
         Spend spend = it->second(peer, account, args);
         out = completed(std::move(spend.reply));
-        FileStep step("spend." + k);
-        step.write(acc.path_of(engine::json_str(account, "user", "")), Accounts::file_text(account));
-        for (auto& [path, text] : spend.files) step.write(std::move(path), std::move(text));
         if (!out["ok"].get<bool>()) {
             account = before;  // a refusal charges nothing, whatever the handler touched
-        } else if (!commit(step)) {
-            account = before;
-            out = answer(false, kSaveFailed);
-        } else if (spend.apply) {
-            spend.apply();
+        } else {
+            FileStep step("spend." + k);
+            step.write(acc.path_of(engine::json_str(account, "user", "")), Accounts::file_text(account));
+            for (auto& [path, text] : spend.files) step.write(std::move(path), std::move(text));
+            if (!commit(step)) {
+                account = before;
+                out = answer(false, kSaveFailed);
+            } else if (spend.apply) {
+                spend.apply();
+            }
         }
     } else {
         out = answer(false, "Permintaan tidak dikenal.");

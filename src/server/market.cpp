@@ -62,7 +62,7 @@ int64_t Market::now() const { return core_.now(); }
 // The book and the trader's character file change in one step; the accepted save follows.
 std::string Market::commit(MarketTrader& t, const std::string& op, bool trader_changed) {
     FileStep step("market." + op);
-    step.write(path_, engine::dump_compact(book_.to_json()));
+    step.write(path_, book_.file_text());
     std::vector<int> peers;
     if (trader_changed) peers.push_back(t.peer);
     if (!core_.commit_chars(step, peers)) return ServerCore::kSaveFailed;
@@ -80,7 +80,7 @@ void Market::log(const std::string& line) {
 }
 
 void Market::book_changed() {
-    unwritten_ = !engine::write_atomic(path_, engine::dump_compact(book_.to_json()), engine::kModeOwnerOnly);
+    unwritten_ = !engine::write_atomic(path_, book_.file_text(), engine::kModeOwnerOnly);
     if (unwritten_) engine::log_error("Gagal menulis " + path_);
 }
 

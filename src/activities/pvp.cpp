@@ -33,8 +33,9 @@ Pvp::Pvp(World& w, PvpSettings settings)
 
 Pvp::~Pvp() {
     // The head-up widgets call back into this object: they leave with it.
-    if (engine::Button* b = btn_.get()) b->pressed.disconnect_all();
-    for (engine::Control* c : {static_cast<engine::Control*>(zone_lbl_.get()), static_cast<engine::Control*>(btn_.get())}) {
+    if (engine::Button* b = btn_.unfreed()) b->pressed.disconnect_all();
+    engine::Control* const widgets[] = {zone_lbl_.unfreed(), btn_.unfreed()};
+    for (engine::Control* c : widgets) {
         if (!c) continue;
         if (c->root()) {
             c->visible = false;

@@ -137,7 +137,7 @@ void MarketWindow::build_header() {
     search_ = b.add_child(std::move(s));
     engine::LineEdit* field = search_.get();
     field->text_submitted.connect(*this, [this](const std::string& t) { set_filter("q", t); });
-    field->focus_exited.connect(*this, [this, ref = WidgetRef<engine::LineEdit>(field)] {
+    field->focus_exited.connect(*this, [this, ref = engine::ControlRef<engine::LineEdit>(field)] {
         if (engine::LineEdit* f = ref.get(); f && f->text() != engine::json_str(filt_, "q", "")) set_filter("q", f->text());
     });
 }

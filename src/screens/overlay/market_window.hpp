@@ -83,10 +83,10 @@ public:
         int64_t item = 0, have = 0;
         MarketRules::Row row;           // the buy dialog's order
         MarketRules::Row direct;        // the sell dialog's direct sale, id empty without
-        WidgetRef<engine::Control> cover;
-        WidgetRef<engine::Label> title, info1, info2, total;
-        WidgetRef<engine::LineEdit> count, price;
-        WidgetRef<engine::Button> direct_button, action, max_button;
+        engine::ControlRef<engine::Control> cover;
+        engine::ControlRef<engine::Label> title, info1, info2, total;
+        engine::ControlRef<engine::LineEdit> count, price;
+        engine::ControlRef<engine::Button> direct_button, action, max_button;
         int seq = 0;
     };
     const Dialog& dialog() const { return dialog_; }
@@ -142,9 +142,9 @@ private:
     Dialog dialog_;
     int dialog_seq_ = 0;
 
-    WidgetRef<engine::Control> list_, tabs_;
-    WidgetRef<engine::Label> gold_line_, page_label_;
-    WidgetRef<engine::LineEdit> search_;
+    engine::ControlRef<engine::Control> list_, tabs_;
+    engine::ControlRef<engine::Label> gold_line_, page_label_;
+    engine::ControlRef<engine::LineEdit> search_;
     std::vector<std::string> drawn_;
     std::string empty_shown_;
 };

@@ -7,8 +7,8 @@
 // from the view's height and centred, with a title, an "X" button and, while the game is
 // not online on a server, the member's notice and nothing more. A member describes its
 // values in an OverlayLook and adds its content into box() after build() said it may.
-// Replies that arrive after a newer build must test their widget references with
-// WidgetRef; everything else of a build is gone at the end of the frame of the next one.
+// Replies that arrive after a newer build must test their widget references with a
+// ControlRef; everything else of a build is gone at the end of the frame of the next one.
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +20,7 @@
 #include "engine/ui/stack_window.hpp"
 #include "engine/ui/window_stack.hpp"
 #include "screens/modal/server_requests.hpp"
-#include "screens/overlay/widget_ref.hpp"
+#include "engine/ui/control_ref.hpp"
 
 namespace tavri {
 
@@ -126,7 +126,7 @@ private:
     engine::Label* title_ = nullptr;
     engine::Button* close_btn_ = nullptr;
     engine::RichLabel* notice_ = nullptr;
-    WidgetRef<engine::Label> toast_;
+    engine::ControlRef<engine::Label> toast_;
     double toast_left_ = 0;
     int builds_ = 0;
 };

@@ -89,10 +89,10 @@ private:
     double countdown_ = 0;
     bool editing_ = false, held_back_ = false, redraw_ = false;
 
-    WidgetRef<engine::Button> agree_;
-    WidgetRef<engine::LineEdit> gold_edit_;
-    std::vector<std::pair<int, WidgetRef<engine::LineEdit>>> count_edits_;
-    WidgetRef<engine::RichLabel> summary_;
+    engine::ControlRef<engine::Button> agree_;
+    engine::ControlRef<engine::LineEdit> gold_edit_;
+    std::vector<std::pair<int, engine::ControlRef<engine::LineEdit>>> count_edits_;
+    engine::ControlRef<engine::RichLabel> summary_;
 };
 
 }  // namespace tavri

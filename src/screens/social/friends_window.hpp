@@ -39,7 +39,7 @@ private:
     engine::WindowStack& stack_;
     engine::Control& dialog_host_;
     PlayerActions& players_;
-    WidgetRef<engine::LineEdit> field_;
+    engine::ControlRef<engine::LineEdit> field_;
 };
 
 }  // namespace tavri

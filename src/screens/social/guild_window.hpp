@@ -73,8 +73,8 @@ private:
     std::vector<std::string> action_labels_;
     std::vector<std::function<void()>> action_runs_;
     std::string foot_label_;
-    WidgetRef<engine::LineEdit> name_field_, motd_field_;
-    WidgetRef<engine::Label> message_;
+    engine::ControlRef<engine::LineEdit> name_field_, motd_field_;
+    engine::ControlRef<engine::Label> message_;
 };
 
 }  // namespace tavri

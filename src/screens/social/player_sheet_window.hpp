@@ -11,7 +11,7 @@
 #include "engine/ui/stack_window.hpp"
 #include "engine/ui/window_stack.hpp"
 #include "screens/hud/player_action.hpp"
-#include "screens/overlay/widget_ref.hpp"
+#include "engine/ui/control_ref.hpp"
 
 namespace tavri {
 
@@ -70,8 +70,8 @@ private:
     engine::Json info_ = engine::Json::object();
     PlayerActionList actions_;
     bool detail_ = false;
-    WidgetRef<engine::Control> paper_;
-    WidgetRef<engine::Label> status_;
+    engine::ControlRef<engine::Control> paper_;
+    engine::ControlRef<engine::Label> status_;
     std::vector<std::string> history_lines_, action_labels_;
     std::string stats_line_;
 };

@@ -117,7 +117,7 @@ TEST_F(OverlayTest, OfflineTheBoxHoldsTitleCloseAndNoticeOnly) {
 TEST_F(OverlayTest, ARebuildReleasesTheOldWidgetsAndOldReferencesReadEmpty) {
     win->show_window();
     win->build_frame();
-    WidgetRef<engine::Control> old_box = win->box();
+    engine::ControlRef<engine::Control> old_box = win->box();
     ASSERT_TRUE(old_box);
     win->build_frame();
     EXPECT_FALSE(old_box) << "the old build is queued for freeing";

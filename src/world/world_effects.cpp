@@ -21,10 +21,6 @@ engine::Vec2 float_size(const std::string& text, int size) {
     return {std::ceil(0.7f * float(size) * float(glyphs)) + outline, std::ceil(1.17f * float(size)) + outline};
 }
 
-bool overlap(const engine::Rect& a, const engine::Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 }  // namespace
 
 engine::Rect WorldEffects::FloatText::box() const {
@@ -41,7 +37,7 @@ void WorldEffects::float_text(engine::Vec2 pos, const std::string& text, engine:
         moved = false;
         for (const FloatText& o : floats_) {
             const engine::Rect in_way = o.box();
-            if (!overlap(f.box(), in_way)) continue;
+            if (!f.box().intersects(in_way)) continue;
             f.pos.y = in_way.y - FLOAT_GAP;
             moved = true;
         }

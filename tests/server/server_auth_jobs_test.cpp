@@ -53,25 +53,32 @@ protected:
 
 TEST_F(AuthJobsTest, PasswordLoginIsHashedInAJobAndAnsweredAfterIt) {
     std::vector<Json> replies;
-    core->begin_auth(3, request("login", "gita", "geheim123"), [&](Json r) { replies.push_back(std::move(r)); });
-    EXPECT_TRUE(replies.empty());
-    EXPECT_TRUE(core->sessions.empty());
-    ASSERT_EQ(link->jobs.size(), 1u);
-    run_oldest_job();
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_TRUE(replies[0].value("ok", false)) << replies[0].dump();
-    EXPECT_EQ(core->sessions.at(3).user, "gita");
+    auto keep = [&](Json r) { replies.push_back(std::move(r)); };
+    // An "op" that is neither a registration nor a resume is a password login, hashed the same way.
+    for (const char* op : {"login", "", "LOGIN"}) {
+        SCOPED_TRACE(op);
+        replies.clear();
+        core->begin_auth(3, request(op, "gita", "geheim123"), keep);
+        EXPECT_TRUE(replies.empty());
+        EXPECT_TRUE(core->sessions.empty());
+        ASSERT_EQ(link->jobs.size(), 1u);
+        run_oldest_job();
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_TRUE(replies[0].value("ok", false)) << replies[0].dump();
+        EXPECT_EQ(core->sessions.at(3).user, "gita");
+        core->on_left(3);
+    }
 
     // A wrong password goes the same way and is refused.
-    core->on_left(3);
-    core->begin_auth(4, request("login", "gita", "salah-sekali"), [&](Json r) { replies.push_back(std::move(r)); });
+    replies.clear();
+    core->begin_auth(4, request("login", "gita", "salah-sekali"), keep);
     run_oldest_job();
-    ASSERT_EQ(replies.size(), 2u);
-    EXPECT_EQ(replies[1]["msg"], "Nama akun atau password salah.");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["msg"], "Nama akun atau password salah.");
     EXPECT_FALSE(core->sessions.count(4));
 }
 
-TEST_F(AuthJobsTest, ARegistrationAndALoginOfAnyOtherKindAreHashedInAJobToo) {
+TEST_F(AuthJobsTest, ARegistrationIsHashedInAJobToo) {
     std::vector<Json> replies;
     auto keep = [&](Json r) { replies.push_back(std::move(r)); };
     core->begin_auth(3, request("register", "hana", "rahasia77"), keep);
@@ -85,18 +92,6 @@ TEST_F(AuthJobsTest, ARegistrationAndALoginOfAnyOtherKindAreHashedInAJobToo) {
     // The hash made in the job is the account's: the password logs in with it.
     core->on_left(3);
     EXPECT_TRUE(core->handle_auth(4, request("login", "hana", "rahasia77")).value("ok", false));
-    core->on_left(4);
-
-    // An "op" that is neither a registration nor a resume is a password login, hashed the same way.
-    for (const char* op : {"", "LOGIN"}) {
-        replies.clear();
-        core->begin_auth(5, request(op, "gita", "geheim123"), keep);
-        EXPECT_TRUE(replies.empty()) << op;
-        run_oldest_job();
-        ASSERT_EQ(replies.size(), 1u) << op;
-        EXPECT_TRUE(replies[0].value("ok", false)) << op << " " << replies[0].dump();
-        core->on_left(5);
-    }
 }
 
 TEST_F(AuthJobsTest, APeerGoneWhileItsPasswordWasHashedGetsNoSession) {

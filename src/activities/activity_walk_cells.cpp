@@ -35,17 +35,13 @@ void ActivityWalkCells::take_cells(WalkGrid& grid) {
 void ActivityWalkCells::place_node(WalkGrid& grid, Cell c, const std::string& kind) {
     nodes_.insert(c);
     if (ResourceNode::blocks_walking(kind) && grid.blocked.insert(c).second) node_blocks_.insert(c);
-    refresh(grid, c);
+    grid.refresh(c);
 }
 
 void ActivityWalkCells::clear_node(WalkGrid& grid, Cell c) {
     if (!nodes_.erase(c)) return;
     if (node_blocks_.erase(c)) grid.blocked.erase(c);
-    refresh(grid, c);
-}
-
-void ActivityWalkCells::refresh(WalkGrid& grid, Cell c) {
-    if (grid.astar.in_region(c)) grid.astar.set_solid(c, !grid.is_walkable(c));
+    grid.refresh(c);
 }
 
 void ActivityWalkCells::apply_nodes(WalkGrid& grid, const Json& nodes) {

@@ -35,8 +35,6 @@ public:
 private:
     void place_node(WalkGrid& grid, engine::Cell c, const std::string& kind);
     void clear_node(WalkGrid& grid, engine::Cell c);
-    // A grid cell follows the grid's walkability after a change.
-    static void refresh(WalkGrid& grid, engine::Cell c);
 
     const WorldMap& map_;
     std::shared_ptr<LandCells> lands_;

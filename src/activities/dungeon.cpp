@@ -124,9 +124,7 @@ void Dungeon::ensure(int i) {
     const size_t first_portal = all_portals.size();
     gen_floor(i);
     for (size_t k = first_portal; k < all_portals.size(); ++k) portal_at[all_portals[k].cell] = int(k);
-    auto& astar = world.grid().astar;
-    for (Cell c : floors[i].cells)
-        if (astar.in_region(c)) astar.set_solid(c, !world.is_walkable(c));
+    for (Cell c : floors[i].cells) world.grid().refresh(c);
 }
 
 int Dungeon::select(int i) {

@@ -235,7 +235,7 @@ void Gathering::remove_node(Cell c) {
     if (ResourceNode::blocks_walking(it->second.kind) && !water.count(c)) {
         WalkGrid& grid = world.grid();
         if (it->second.owns_block) grid.blocked.erase(c);
-        if (grid.astar.in_region(c)) grid.astar.set_solid(c, !grid.is_walkable(c));
+        grid.refresh(c);
     }
     nodes.erase(it);
 }

@@ -143,8 +143,7 @@ void RentLand::after_change() {
     WalkGrid& g = world.grid();
     for (const auto& [id, land] : lands()) {
         for (const auto* cells : {&land.cells, &land.doors})
-            for (Cell c : *cells)
-                if (g.astar.in_region(c)) g.astar.set_solid(c, !world.is_walkable(c));
+            for (Cell c : *cells) g.refresh(c);
     }
     if (!is_server()) put_out();
 }

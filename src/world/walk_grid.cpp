@@ -52,6 +52,10 @@ bool WalkGrid::is_walkable(engine::Cell c) const {
     return !can_enter || can_enter(c);
 }
 
+void WalkGrid::refresh(engine::Cell c) {
+    if (astar.in_region(c)) astar.set_solid(c, !is_walkable(c));
+}
+
 bool WalkGrid::monster_walkable(engine::Cell c) const { return is_walkable(c) && !(safe && safe->is_safe(c)); }
 
 std::vector<engine::Cell> WalkGrid::find_path(engine::Cell from, engine::Cell to) const {

@@ -40,6 +40,9 @@ public:
     void build(engine::CellRect region);
 
     bool is_walkable(engine::Cell c) const;
+    // The path-finding grid follows the cell's walkability after a change (a cell outside
+    // the grid is left alone).
+    void refresh(engine::Cell c);
     bool monster_walkable(engine::Cell c) const;
     // Start and goal included; empty when the goal cannot be reached.
     std::vector<engine::Cell> find_path(engine::Cell from, engine::Cell to) const;

@@ -43,8 +43,11 @@ void WalkGrid::build(engine::CellRect region) {
 
 void WalkGrid::weight_trigger_cells() {
     for (const DoorMap* doors : {&shop_cells, &spell_cells, &skin_cells, &warehouse_cells, &guild_cells})
-        for (const auto& [cell, value] : doors->doors())
-            if (astar.in_region(cell) && !astar.is_solid(cell)) astar.set_weight(cell, TRIGGER_WEIGHT);
+        for (const auto& [cell, value] : doors->doors()) weight_trigger(cell);
+}
+
+void WalkGrid::weight_trigger(engine::Cell c) {
+    if (astar.in_region(c) && !astar.is_solid(c)) astar.set_weight(c, TRIGGER_WEIGHT);
 }
 
 bool WalkGrid::is_walkable(engine::Cell c) const {

@@ -38,6 +38,9 @@ public:
     void read_doors(const WorldMap& map, const ShopStock& stock, const SkinStock& skins);
     // The grid over `region`: every cell solid, walkable ground opened, doors weighted.
     void build(engine::CellRect region);
+    // A path crosses an open cell of the grid only when it ends there or going round costs
+    // more (doors, gates, portals).
+    void weight_trigger(engine::Cell c);
 
     bool is_walkable(engine::Cell c) const;
     // The path-finding grid follows the cell's walkability after a change (a cell outside

@@ -14,8 +14,7 @@ void WalkGridBuilder::build(WalkGrid& grid, const WorldMap& map, const ShopStock
     if (part) part->take_cells(grid);
     grid.build(part ? map.bounds.merged(part->area()) : map.bounds);
     if (!part) return;
-    for (const engine::Cell c : part->triggers())
-        if (grid.astar.in_region(c) && !grid.astar.is_solid(c)) grid.astar.set_weight(c, WalkGrid::TRIGGER_WEIGHT);
+    for (const engine::Cell c : part->triggers()) grid.weight_trigger(c);
 }
 
 }  // namespace tavri

@@ -18,10 +18,10 @@ const char* const WORLD_SCENE = "scenes/world";
 
 class NetServerSave : public WorldExit::ServerSave {
 public:
-    void send_final(const engine::Json& record) override {
+    void send_final(const engine::Json& record, int64_t rev) override {
         Net& n = net();
         const uint64_t before = n.final_ticket();
-        n.send_save(record, true, Inventory::instance().server_rev);
+        n.send_save(record, true, rev);
         ticket_ = n.final_ticket() != before ? n.final_ticket() : 0;
     }
     // A save that never left (no line, no character) is as good as lost.
@@ -42,7 +42,7 @@ bool WorldExit::online() const { return world_.mode() == World::Mode::online_cli
 engine::Json WorldExit::final_save() {
     world_.remember_pos();
     engine::Json record = world_.inv().to_dict();
-    server_.send_final(record);
+    server_.send_final(record, world_.inv().server_rev);
     return record;
 }
 

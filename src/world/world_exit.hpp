@@ -30,7 +30,8 @@ public:
     class ServerSave {
     public:
         virtual ~ServerSave() = default;
-        virtual void send_final(const engine::Json& record) = 0;
+        // `rev`: the server's change number the record holds.
+        virtual void send_final(const engine::Json& record, int64_t rev) = 0;
         // The fate of the final save sent last.
         virtual Net::FinalSave fate() const = 0;
     };

@@ -39,7 +39,7 @@ struct RecordingMirror : SelfStats::Mirror {
 struct RecordingSave : WorldExit::ServerSave {
     std::vector<Json> finals;
     Net::FinalSave answer = Net::FinalSave::stored;
-    void send_final(const Json& record) override { finals.push_back(record); }
+    void send_final(const Json& record, int64_t) override { finals.push_back(record); }
     Net::FinalSave fate() const override { return answer; }
 };
 

@@ -89,29 +89,26 @@ Json MarketRules::handle(MarketTrader& t, const Json& args) {
     if (op == "list") r = list(t, args);
     else if (op == "mine") r = mine(t);
     else if (op == "claims") r = claims(t);
-    else if (op == "buy" || op == "sell" || op == "post_sell" || op == "post_buy" || op == "cancel" || op == "take" ||
-             op == "take_all")
-        r = step(t, op, args);
+    else if (op == "buy") r = step(t, op, [&] { return buy(t, args); });
+    else if (op == "sell") r = step(t, op, [&] { return sell(t, args); });
+    else if (op == "post_sell") r = step(t, op, [&] { return post(t, true, args); });
+    else if (op == "post_buy") r = step(t, op, [&] { return post(t, false, args); });
+    else if (op == "cancel") r = step(t, op, [&] { return cancel(t, args); });
+    else if (op == "take") r = step(t, op, [&] { return take(t, engine::json_int(args, "idx", -1)); });
+    else if (op == "take_all") r = step(t, op, [&] { return take(t, -1); });
     else return refused("Perintah pasar tidak dikenal.");
     if (engine::json_bool(r, "ok", false)) r["badge"] = static_cast<int64_t>(book_.claims_of(t.key).size());
     return r;
 }
 
-Json MarketRules::step(MarketTrader& t, const std::string& op, const Json& args) {
+Json MarketRules::step(MarketTrader& t, const std::string& op, const std::function<Json()>& run) {
     const MarketBook book = book_;
     const BagFit::Bag bag = t.inv.bag;
     const int64_t gold = t.inv.gold;
     trader_changed_ = false;
     notes_.clear();
     logs_.clear();
-    Json r;
-    if (op == "buy") r = buy(t, args);
-    else if (op == "sell") r = sell(t, args);
-    else if (op == "post_sell") r = post(t, true, args);
-    else if (op == "post_buy") r = post(t, false, args);
-    else if (op == "cancel") r = cancel(t, args);
-    else if (op == "take") r = take(t, engine::json_int(args, "idx", -1));
-    else r = take(t, -1);
+    Json r = run();
     if (!engine::json_bool(r, "ok", false)) return r;
     if (const std::string why = ev_.commit(t, op, trader_changed_); !why.empty()) {
         book_ = book;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,9 +81,9 @@ private:
     Json sell(MarketTrader& t, const Json& args);
     Json cancel(MarketTrader& t, const Json& args);
     Json take(MarketTrader& t, int64_t idx);
-    // One operation that changes the book: run on the book and the trader in place, then
-    // committed; a failed commit puts both back.
-    Json step(MarketTrader& t, const std::string& op, const Json& args);
+    // One operation `op` that changes the book: `run` changes the book and the trader in
+    // place, then the step is committed; a failed commit puts both back.
+    Json step(MarketTrader& t, const std::string& op, const std::function<Json()>& run);
 
     Json row(const MarketOrder& o, const std::string& key) const;
     Json claims_json(const std::string& key) const;

@@ -372,7 +372,7 @@ TEST_F(CharsTest, LookUpdatesStayInMemoryUntilTheNextSaveAndComeAFewASecond) {
     // The session's next write to disk holds it.
     clock.advance(30);
     core->tick(0.1);
-    ASSERT_TRUE(core->shutdown_flush());
+    ASSERT_TRUE(core->shutdown_flush().ok());
     EXPECT_EQ(core->load_char("Candra")["look"]["hair"], last);
     EXPECT_NE(engine::read_text(path).value_or(""), on_disk);
 }

@@ -8,12 +8,12 @@
 
 #include "core/inventory.hpp"
 #include "fuzz_input.hpp"
-#include "screens/overlay/market_rules.hpp"
+#include "screens/overlay/market_screen_rules.hpp"
 #include "screens/overlay/trade_rules.hpp"
 
 using engine::Json;
 using tavri::Inventory;
-using tavri::MarketRules;
+using tavri::MarketScreenRules;
 using tavri::TradeRules;
 
 namespace {
@@ -41,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     inv.char_name.clear();  // never write a file
     const Json r = reply ? *reply : Json();
 
-    MarketRules::rows(engine::json_array(r, "rows"));
-    MarketRules::claims(engine::json_array(r, "claims"));
-    MarketRules::Mirror m;
-    if (MarketRules::mirror(r, m)) MarketRules::apply(inv, m, [](int64_t, int64_t) {});
+    MarketScreenRules::rows(engine::json_array(r, "rows"));
+    MarketScreenRules::claims(engine::json_array(r, "claims"));
+    MarketScreenRules::Mirror m;
+    if (MarketScreenRules::mirror(r, m)) MarketScreenRules::apply(inv, m, [](int64_t, int64_t) {});
     check(inv);
 
     const TradeRules::Own own = TradeRules::own_from(engine::json_object(r, "mine"));

@@ -29,8 +29,8 @@ void MarketWindow::act(const engine::Json& args) {
 
 void MarketWindow::on_action_reply(const ServerRequests::Reply& r) {
     busy_ = false;
-    MarketRules::Mirror m;
-    const bool has_mirror = MarketRules::mirror(r.data, m);
+    MarketScreenRules::Mirror m;
+    const bool has_mirror = MarketScreenRules::mirror(r.data, m);
     if (has_mirror) apply_mirror(m);
     SaveHold::end(inv_, server(), has_mirror);
     take_badge(r.data, badge_);
@@ -44,8 +44,8 @@ void MarketWindow::on_action_reply(const ServerRequests::Reply& r) {
     reload();
 }
 
-void MarketWindow::apply_mirror(const MarketRules::Mirror& m) {
-    MarketRules::apply(inv_, m, [this](int64_t item, int64_t n) {
+void MarketWindow::apply_mirror(const MarketScreenRules::Mirror& m) {
+    MarketScreenRules::apply(inv_, m, [this](int64_t item, int64_t n) {
         world_.loot().drop_loot(world_.movement().tile_pos, item, n);
         world_.sys(engine::format("Tas penuh: %s x%d diletakkan di tanah.", {Items::instance().item_name(item), n}),
                    FAIL_COLOR);

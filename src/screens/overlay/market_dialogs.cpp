@@ -58,7 +58,7 @@ engine::Control* MarketWindow::dialog_panel(const std::string& title, float heig
 engine::LineEdit* MarketWindow::number_field(engine::Control& at, engine::Vec2 pos, float w, int64_t value,
                                              const std::string& placeholder) {
     auto f = UI::line_edit(placeholder, {w, 30});
-    f->max_length = MarketRules::FIELD_CHARS;
+    f->max_length = MarketScreenRules::FIELD_CHARS;
     f->font_size_override = 13;
     f->set_position(pos);
     f->set_text(std::to_string(value));
@@ -67,7 +67,7 @@ engine::LineEdit* MarketWindow::number_field(engine::Control& at, engine::Vec2 p
     return field;
 }
 
-void MarketWindow::open_buy(const MarketRules::Row& row) {
+void MarketWindow::open_buy(const MarketScreenRules::Row& row) {
     const std::string name = Items::instance().item_name(row.item);
     engine::Control* d = dialog_panel("Beli " + name, 210);
     if (!d) return;
@@ -158,17 +158,18 @@ void MarketWindow::open_order(int64_t item) {
 void MarketWindow::update_dialog_totals() {
     engine::Label* total = dialog_.total.get();
     if (!total) return;
-    const int64_t count = dialog_.count ? MarketRules::field_value(dialog_.count->text()) : 0;
-    const int64_t price = dialog_.price ? MarketRules::field_value(dialog_.price->text()) : 0;
+    const int64_t count = dialog_.count ? MarketScreenRules::field_value(dialog_.count->text()) : 0;
+    const int64_t price = dialog_.price ? MarketScreenRules::field_value(dialog_.price->text()) : 0;
     if (dialog_.kind == "buy")
         total->set_text(engine::format(
-            "Total: %s emas", {MarketData::fmt_gold(MarketRules::buy_total(dialog_.row.price, count, dialog_.row.n))}));
+            "Total: %s emas",
+            {MarketData::fmt_gold(MarketScreenRules::buy_total(dialog_.row.price, count, dialog_.row.n))}));
     else if (dialog_.kind == "sell")
         total->set_text(engine::format("Bila terjual semua kamu menerima %s emas (setelah pajak pasar).",
-                                       {MarketData::fmt_gold(MarketRules::sale_preview(count, dialog_.have, price))}));
+                                       {MarketData::fmt_gold(MarketScreenRules::sale_preview(count, dialog_.have, price))}));
     else
         total->set_text(engine::format("Emas yang dititipkan: %s (dikembalikan bila dibatalkan)",
-                                       {MarketData::fmt_gold(MarketRules::deposit(count, price))}));
+                                       {MarketData::fmt_gold(MarketScreenRules::deposit(count, price))}));
 }
 
 void MarketWindow::type_count(const std::string& text) {
@@ -188,20 +189,20 @@ void MarketWindow::type_price(const std::string& text) {
 void MarketWindow::press_max() {
     engine::LineEdit* f = dialog_.count.get();
     if (!f || dialog_.kind != "buy") return;
-    f->set_text(std::to_string(MarketRules::max_affordable(inv_.gold, dialog_.row.price, dialog_.row.n)));
+    f->set_text(std::to_string(MarketScreenRules::max_affordable(inv_.gold, dialog_.row.price, dialog_.row.n)));
     update_dialog_totals();
 }
 
 void MarketWindow::press_action() {
     if (!dialog_.cover) return;
-    const int64_t count = dialog_.count ? MarketRules::field_value(dialog_.count->text()) : 0;
-    const int64_t price = dialog_.price ? MarketRules::field_value(dialog_.price->text()) : 0;
+    const int64_t count = dialog_.count ? MarketScreenRules::field_value(dialog_.count->text()) : 0;
+    const int64_t price = dialog_.price ? MarketScreenRules::field_value(dialog_.price->text()) : 0;
     if (dialog_.kind == "buy")
-        act({{"op", "buy"}, {"oid", dialog_.row.id}, {"n", MarketRules::clamp_count(count, 1, dialog_.row.n)}});
+        act({{"op", "buy"}, {"oid", dialog_.row.id}, {"n", MarketScreenRules::clamp_count(count, 1, dialog_.row.n)}});
     else if (dialog_.kind == "sell")
         act({{"op", "post_sell"},
              {"item", dialog_.item},
-             {"n", MarketRules::clamp_count(count, 1, dialog_.have)},
+             {"n", MarketScreenRules::clamp_count(count, 1, dialog_.have)},
              {"price", std::max<int64_t>(1, price)}});
     else if (dialog_.kind == "order")
         act({{"op", "post_buy"},
@@ -242,7 +243,8 @@ void MarketWindow::ask_direct_sale(int seq) {
     server().request("market", {{"op", "list"}, {"mode", "b"}, {"item", dialog_.item}, {"page", 0}},
                      guarded([this, seq](const ServerRequests::Reply& r) {
                          if (!r.ok || dialog_.seq != seq || !dialog_.cover) return;
-                         for (const MarketRules::Row& row : MarketRules::rows(engine::json_array(r.data, "rows"))) {
+                         for (const MarketScreenRules::Row& row :
+                              MarketScreenRules::rows(engine::json_array(r.data, "rows"))) {
                              if (row.own || row.id.empty() || row.n <= 0) continue;
                              dialog_.direct = row;
                              if (engine::Button* b = dialog_.direct_button.get()) {

@@ -198,7 +198,7 @@ void MarketWindow::build_tabs() {
         if (TABS[i].key == "done" && badge_ > 0) {
             auto* disc = b->add<BadgeDisc>();
             disc->set_rect({TAB_W - 22, -6, 22, 22});
-            auto* n = add_label(*disc, MarketRules::badge_text(badge_), 11, {1, 1, 1, 1}, {0, 0, 22, 22});
+            auto* n = add_label(*disc, MarketScreenRules::badge_text(badge_), 11, {1, 1, 1, 1}, {0, 0, 22, 22});
             n->h_align = engine::HAlign::center;
             n->clip_text = false;
         }
@@ -229,7 +229,7 @@ std::string MarketWindow::gold_text() const { return "Emas: " + MarketData::fmt_
 
 std::string MarketWindow::page_text() const { return engine::format("Hal %d / %d", {int64_t{page_ + 1}, int64_t{pages_}}); }
 
-std::string MarketWindow::badge_shown() const { return badge_ > 0 ? MarketRules::badge_text(badge_) : ""; }
+std::string MarketWindow::badge_shown() const { return badge_ > 0 ? MarketScreenRules::badge_text(badge_) : ""; }
 
 void MarketWindow::take_badge(const engine::Json& data, int64_t missing) {
     badge_ = std::max<int64_t>(0, engine::json_int(data, "badge", missing));
@@ -281,7 +281,7 @@ void MarketWindow::reload() {
     // A reply is drawn only while its tab is still the one shown.
     auto still = [this, asked] { return shown() && tab_ == asked; };
     auto local_pages = [this](size_t n) {
-        pages_ = std::max(1, static_cast<int>((n + MarketRules::PER - 1) / MarketRules::PER));
+        pages_ = std::max(1, static_cast<int>((n + MarketScreenRules::PER - 1) / MarketScreenRules::PER));
         page_ = std::clamp(page_, 0, pages_ - 1);
     };
     if (tab_ == "buy") {
@@ -292,7 +292,7 @@ void MarketWindow::reload() {
         server().request("market", args, guarded([this, still](const ServerRequests::Reply& r) {
             if (!still()) return;
             if (!r.ok) return toast(r.msg, false);
-            rows_ = MarketRules::rows(engine::json_array(r.data, "rows"));
+            rows_ = MarketScreenRules::rows(engine::json_array(r.data, "rows"));
             page_ = static_cast<int>(std::clamp<int64_t>(engine::json_int(r.data, "page", 0), 0, 1'000'000));
             pages_ = static_cast<int>(std::clamp<int64_t>(engine::json_int(r.data, "pages", 1), 1, 1'000'000));
             page_ = std::min(page_, pages_ - 1);
@@ -302,12 +302,12 @@ void MarketWindow::reload() {
             draw_rows();
         }));
     } else if (tab_ == "sell") {
-        stacks_ = MarketRules::sellable(inv_, filt_);
+        stacks_ = MarketScreenRules::sellable(inv_, filt_);
         local_pages(stacks_.size());
         draw_rows();
     } else if (tab_ == "order") {
         if (!catalogue_built_) {
-            catalogue_ = MarketRules::catalogue();
+            catalogue_ = MarketScreenRules::catalogue();
             catalogue_built_ = true;
         }
         stacks_.clear();
@@ -321,7 +321,7 @@ void MarketWindow::reload() {
                              if (!still()) return;
                              if (!r.ok) return toast(r.msg, false);
                              take_badge(r.data, badge_);
-                             rows_ = MarketRules::rows(engine::json_array(r.data, "rows"));
+                             rows_ = MarketScreenRules::rows(engine::json_array(r.data, "rows"));
                              local_pages(rows_.size());
                              build_tabs();
                              draw_rows();
@@ -332,7 +332,7 @@ void MarketWindow::reload() {
                              if (!still()) return;
                              if (!r.ok) return toast(r.msg, false);
                              take_badge(r.data, 0);
-                             claims_ = MarketRules::claims(engine::json_array(r.data, "claims"));
+                             claims_ = MarketScreenRules::claims(engine::json_array(r.data, "claims"));
                              local_pages(claims_.size());
                              build_tabs();
                              draw_rows();
@@ -390,11 +390,11 @@ void MarketWindow::draw_rows() {
     if (tab_ == "buy") {
         count = rows_.size();
     } else {
-        first = static_cast<size_t>(page_) * MarketRules::PER;
+        first = static_cast<size_t>(page_) * MarketScreenRules::PER;
         count = tab_ == "mine" ? rows_.size() : tab_ == "done" ? claims_.size() : stacks_.size();
     }
     int shown = 0;
-    for (size_t i = first; i < count && shown < MarketRules::PER; ++i, ++shown) {
+    for (size_t i = first; i < count && shown < MarketScreenRules::PER; ++i, ++shown) {
         const float y = 22 + ROW_H * static_cast<float>(shown);
         add_fill(*list, shown % 2 ? engine::Color{0, 0, 0, 0.07f} : engine::Color{1, 1, 1, 0.08f},
                  {0, y, lw, ROW_H - 2});
@@ -429,7 +429,7 @@ void MarketWindow::draw_row(engine::Control& list, int i, float y, float lw) {
         add_label(list, t, 13, c, {cols[col], y, 100, ROW_H - 2});
     };
     if (tab_ == "buy") {
-        const MarketRules::Row r = rows_[at];
+        const MarketScreenRules::Row r = rows_[at];
         item_cell(list, r.item, {0, y}, cols[1] - 6);
         drawn_.push_back(Items::instance().item_name(r.item));
         text(1, std::to_string(r.n));
@@ -440,7 +440,7 @@ void MarketWindow::draw_row(engine::Control& list, int i, float y, float lw) {
         else
             button("Beli", [this, r] { open_buy(r); });
     } else if (tab_ == "sell") {
-        const MarketRules::Stack s = stacks_[at];
+        const MarketScreenRules::Stack s = stacks_[at];
         item_cell(list, s.item, {0, y}, cols[1] - 6);
         drawn_.push_back(Items::instance().item_name(s.item));
         text(1, "x" + std::to_string(s.n));
@@ -451,7 +451,7 @@ void MarketWindow::draw_row(engine::Control& list, int i, float y, float lw) {
         drawn_.push_back(Items::instance().item_name(item));
         button("Pesan", [this, item] { open_order(item); });
     } else if (tab_ == "mine") {
-        const MarketRules::Row r = rows_[at];
+        const MarketScreenRules::Row r = rows_[at];
         item_cell(list, r.item, {0, y}, cols[1] - 56);
         drawn_.push_back(Items::instance().item_name(r.item));
         add_label(list, r.sell ? "JUAL" : "BELI", 11, r.sell ? SELL_ORANGE : BUY_BLUE, {cols[1] - 50, y, 44, ROW_H - 2});
@@ -460,7 +460,7 @@ void MarketWindow::draw_row(engine::Control& list, int i, float y, float lw) {
         text(3, MarketData::fmt_gold(r.price), GOLD_COL);
         button("Batal", [this, r] { ask_cancel(r); });
     } else {
-        const MarketRules::Claim c = claims_[at];
+        const MarketScreenRules::Claim c = claims_[at];
         if (c.item != 0) {
             auto* icon = list.add<engine::TextureRect>(ItemIcons::instance().icon(c.item),
                                                        engine::TextureRect::Stretch::keep_aspect_centered);
@@ -480,7 +480,7 @@ void MarketWindow::draw_row(engine::Control& list, int i, float y, float lw) {
     }
 }
 
-void MarketWindow::ask_cancel(const MarketRules::Row& row) {
+void MarketWindow::ask_cancel(const MarketScreenRules::Row& row) {
     const std::string item = engine::RichText::escape(Items::instance().item_name(row.item));
     ConfirmBox::open(world_.windows(), world_.layer(), "Batalkan Order",
                      engine::format("Batalkan order %s?\nSisa barang/emas dikembalikan ke [b]Transaksi Selesai[/b].",

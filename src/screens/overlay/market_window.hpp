@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/ui/line_edit.hpp"
-#include "screens/overlay/market_rules.hpp"
+#include "screens/overlay/market_screen_rules.hpp"
 #include "screens/overlay/overlay_window.hpp"
 
 namespace tavri {
@@ -52,10 +52,10 @@ public:
     void reset_filter();
     void prev_page();
     void next_page();
-    void open_buy(const MarketRules::Row& row);
+    void open_buy(const MarketScreenRules::Row& row);
     void open_sell(int64_t item, int64_t have);
     void open_order(int64_t item);
-    void ask_cancel(const MarketRules::Row& row);
+    void ask_cancel(const MarketScreenRules::Row& row);
     void take(int idx);
     void take_all();
     void close_dialog();
@@ -67,9 +67,9 @@ public:
     int pages() const { return pages_; }
     int64_t badge() const { return badge_; }
     bool busy() const { return busy_; }
-    const std::vector<MarketRules::Row>& order_rows() const { return rows_; }
-    const std::vector<MarketRules::Stack>& stack_rows() const { return stacks_; }
-    const std::vector<MarketRules::Claim>& claim_rows() const { return claims_; }
+    const std::vector<MarketScreenRules::Row>& order_rows() const { return rows_; }
+    const std::vector<MarketScreenRules::Stack>& stack_rows() const { return stacks_; }
+    const std::vector<MarketScreenRules::Claim>& claim_rows() const { return claims_; }
     // The rows drawn now (one entry per row: the row's first-column text).
     std::vector<std::string> drawn_rows() const;
     std::string page_text() const;
@@ -81,8 +81,8 @@ public:
     struct Dialog {
         std::string kind;  // "buy", "sell", "order"
         int64_t item = 0, have = 0;
-        MarketRules::Row row;           // the buy dialog's order
-        MarketRules::Row direct;        // the sell dialog's direct sale, id empty without
+        MarketScreenRules::Row row;     // the buy dialog's order
+        MarketScreenRules::Row direct;  // the sell dialog's direct sale, id empty without
         engine::ControlRef<engine::Control> cover;
         engine::ControlRef<engine::Label> title, info1, info2, total;
         engine::ControlRef<engine::LineEdit> count, price;
@@ -123,7 +123,7 @@ private:
     // Actions and what their replies do.
     void act(const engine::Json& args);
     void on_action_reply(const ServerRequests::Reply& r);
-    void apply_mirror(const MarketRules::Mirror& m);
+    void apply_mirror(const MarketScreenRules::Mirror& m);
     void toast(const std::string& msg, bool ok);
     void take_badge(const engine::Json& data, int64_t missing);
 
@@ -134,9 +134,9 @@ private:
     int page_ = 0, pages_ = 1;
     int64_t badge_ = 0;
     bool busy_ = false;
-    std::vector<MarketRules::Row> rows_;
-    std::vector<MarketRules::Stack> stacks_;
-    std::vector<MarketRules::Claim> claims_;
+    std::vector<MarketScreenRules::Row> rows_;
+    std::vector<MarketScreenRules::Stack> stacks_;
+    std::vector<MarketScreenRules::Claim> claims_;
     std::vector<int64_t> catalogue_;
     bool catalogue_built_ = false;
     Dialog dialog_;

@@ -9,7 +9,7 @@
 #include "../hud_fixture.hpp"
 #include "core/market_data.hpp"
 #include "screens/hud/hud_screens.hpp"
-#include "screens/overlay/market_rules.hpp"
+#include "screens/overlay/market_screen_rules.hpp"
 #include "screens/overlay/market_ui.hpp"
 #include "screens/overlay/market_window.hpp"
 
@@ -59,53 +59,53 @@ Json row(const std::string& id, const std::string& t, int64_t item, int64_t n, i
             {"who", "Sari"}};
 }
 
-TEST(MarketRules, NumbersAndPreviewsStayWholeAndNeverOverflow) {
+TEST(MarketScreenRules, NumbersAndPreviewsStayWholeAndNeverOverflow) {
     struct Case {
         const char* text;
         int64_t value;
     } fields[] = {{"1a2", 12}, {"", 0}, {"abc", 0}, {"0007", 7}, {"9999999999", 9'999'999'999},
                   {"99999999999999999999999", std::numeric_limits<int64_t>::max()}};
-    for (const Case& c : fields) EXPECT_EQ(MarketRules::field_value(c.text), c.value) << c.text;
+    for (const Case& c : fields) EXPECT_EQ(MarketScreenRules::field_value(c.text), c.value) << c.text;
 
-    EXPECT_EQ(MarketRules::sale_preview(3, 3, 100), 288);
-    EXPECT_EQ(MarketRules::sale_preview(3, 3, 333), 960);
-    EXPECT_EQ(MarketRules::sale_preview(0, 3, 0), 1) << "count and price at least 1";
-    EXPECT_EQ(MarketRules::sale_preview(50, 3, 100), 288) << "no more than the bag holds";
+    EXPECT_EQ(MarketScreenRules::sale_preview(3, 3, 100), 288);
+    EXPECT_EQ(MarketScreenRules::sale_preview(3, 3, 333), 960);
+    EXPECT_EQ(MarketScreenRules::sale_preview(0, 3, 0), 1) << "count and price at least 1";
+    EXPECT_EQ(MarketScreenRules::sale_preview(50, 3, 100), 288) << "no more than the bag holds";
     // The largest fields a player can type: no overflow, tax still 4 %.
-    EXPECT_EQ(MarketRules::sale_preview(9'999'999'999, 18 * 999, 9'999'999'999),
+    EXPECT_EQ(MarketScreenRules::sale_preview(9'999'999'999, 18 * 999, 9'999'999'999),
               17982 * 9'999'999'999 - 17982 * 9'999'999'999 / 100 * 4 - (17982 * 9'999'999'999 % 100) * 4 / 100);
-    EXPECT_EQ(MarketRules::deposit(9'999'999'999, 9'999'999'999), std::numeric_limits<int64_t>::max());
-    EXPECT_EQ(MarketRules::deposit(0, 0), 1);
-    EXPECT_EQ(MarketRules::buy_total(25, 99, 4), 100);
+    EXPECT_EQ(MarketScreenRules::deposit(9'999'999'999, 9'999'999'999), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(MarketScreenRules::deposit(0, 0), 1);
+    EXPECT_EQ(MarketScreenRules::buy_total(25, 99, 4), 100);
 
-    EXPECT_EQ(MarketRules::max_affordable(10, 30, 5), 1) << "less gold than one unit";
-    EXPECT_EQ(MarketRules::max_affordable(100, 30, 10), 3);
-    EXPECT_EQ(MarketRules::max_affordable(1000, 0, 5), 5);
+    EXPECT_EQ(MarketScreenRules::max_affordable(10, 30, 5), 1) << "less gold than one unit";
+    EXPECT_EQ(MarketScreenRules::max_affordable(100, 30, 10), 3);
+    EXPECT_EQ(MarketScreenRules::max_affordable(1000, 0, 5), 5);
 
-    EXPECT_EQ(MarketRules::badge_text(150), "99");
-    EXPECT_EQ(MarketRules::badge_text(7), "7");
+    EXPECT_EQ(MarketScreenRules::badge_text(150), "99");
+    EXPECT_EQ(MarketScreenRules::badge_text(7), "7");
 }
 
-TEST(MarketRules, NaturalOrderIgnoresCase) {
-    EXPECT_TRUE(MarketRules::natural_less("potion 2", "Potion 10"));
-    EXPECT_FALSE(MarketRules::natural_less("Potion 10", "potion 2"));
-    EXPECT_TRUE(MarketRules::natural_less("apel", "Batu"));
-    EXPECT_TRUE(MarketRules::natural_less("Kayu", "kayu 1"));
+TEST(MarketScreenRules, NaturalOrderIgnoresCase) {
+    EXPECT_TRUE(MarketScreenRules::natural_less("potion 2", "Potion 10"));
+    EXPECT_FALSE(MarketScreenRules::natural_less("Potion 10", "potion 2"));
+    EXPECT_TRUE(MarketScreenRules::natural_less("apel", "Batu"));
+    EXPECT_TRUE(MarketScreenRules::natural_less("Kayu", "kayu 1"));
 }
 
-TEST(MarketRules, MalformedRecordsReadAsNothing) {
-    EXPECT_TRUE(MarketRules::rows(Json("x")).empty());
-    const auto rows = MarketRules::rows(Json::array({1, "a", nullptr, {{"id", 7}, {"n", "many"}, {"p", -5}}}));
+TEST(MarketScreenRules, MalformedRecordsReadAsNothing) {
+    EXPECT_TRUE(MarketScreenRules::rows(Json("x")).empty());
+    const auto rows = MarketScreenRules::rows(Json::array({1, "a", nullptr, {{"id", 7}, {"n", "many"}, {"p", -5}}}));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, "7");
     EXPECT_EQ(rows[0].n, 0);
     EXPECT_EQ(rows[0].price, 0);
-    EXPECT_TRUE(MarketRules::claims(Json::object()).empty());
+    EXPECT_TRUE(MarketScreenRules::claims(Json::object()).empty());
 
-    MarketRules::Mirror m;
-    EXPECT_FALSE(MarketRules::mirror(Json::object(), m));
-    EXPECT_FALSE(MarketRules::mirror({{"mk", "garbage"}}, m));
-    ASSERT_TRUE(MarketRules::mirror(
+    MarketScreenRules::Mirror m;
+    EXPECT_FALSE(MarketScreenRules::mirror(Json::object(), m));
+    EXPECT_FALSE(MarketScreenRules::mirror({{"mk", "garbage"}}, m));
+    ASSERT_TRUE(MarketScreenRules::mirror(
         {{"mk",
           {{"take", Json::array({Json::array({"x", 2}), Json::array({1}), nullptr, Json::array({POTION, 2})})},
            {"add", "nope"},
@@ -242,7 +242,7 @@ TEST_F(MarketTest, AReplyForAClosedDialogChangesNothingInTheNextOne) {
 
 TEST_F(MarketTest, AnActionHoldsSavesUntilItsReplyAndTwoPressesSendOne) {
     open();
-    win->open_buy(MarketRules::rows(Json::array({row("12", "s", POTION, 5, 20)}))[0]);
+    win->open_buy(MarketScreenRules::rows(Json::array({row("12", "s", POTION, 5, 20)}))[0]);
     win->type_count("3");
     const int before = saves;
     win->press_action();
@@ -274,7 +274,7 @@ TEST_F(MarketTest, AnActionHoldsSavesUntilItsReplyAndTwoPressesSendOne) {
 
 TEST_F(MarketTest, ARefusedActionKeepsTheDialogAndEndsTheHold) {
     open();
-    win->open_buy(MarketRules::rows(Json::array({row("12", "s", POTION, 5, 20)}))[0]);
+    win->open_buy(MarketScreenRules::rows(Json::array({row("12", "s", POTION, 5, 20)}))[0]);
     win->press_action();
     server.answer("buy", false, "Emas tidak cukup.");
     EXPECT_FALSE(inv().save_hold);
@@ -361,7 +361,7 @@ TEST_F(MarketTest, AListReplyForAnotherTabIsDroppedAndReopeningKeepsTabAndFilter
 TEST_F(MarketTest, MaksBuysWhatTheGoldPaysForOrOne) {
     open();
     inv().gold = 10;
-    win->open_buy(MarketRules::rows(Json::array({row("12", "s", POTION, 5, 30)}))[0]);
+    win->open_buy(MarketScreenRules::rows(Json::array({row("12", "s", POTION, 5, 30)}))[0]);
     win->press_max();
     EXPECT_EQ(win->dialog().count->text(), "1");
     inv().gold = 100;

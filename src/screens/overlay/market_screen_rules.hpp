@@ -16,7 +16,7 @@ namespace tavri {
 
 class Inventory;
 
-class MarketRules {
+class MarketScreenRules {
 public:
     static constexpr int PER = 8;
     static constexpr int BADGE_MAX = 99;

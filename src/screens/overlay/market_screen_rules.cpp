@@ -1,4 +1,4 @@
-#include "screens/overlay/market_rules.hpp"
+#include "screens/overlay/market_screen_rules.hpp"
 
 #include <algorithm>
 #include <array>
@@ -24,17 +24,17 @@ constexpr std::array<std::string_view, 9> EQ_SLOTS = {"weapon", "helmet", "armor
 bool intact(const BagEntry& e) { return !e.has_dur() || e.dur >= Inventory::DUR_MAX; }
 
 // A pair [item, count] of a reply; false for anything else.
-bool read_stack(const engine::Json& v, MarketRules::Stack& out) {
+bool read_stack(const engine::Json& v, MarketScreenRules::Stack& out) {
     if (!v.is_array() || v.size() < 2 || !v[0].is_number() || !v[1].is_number()) return false;
     out.item = engine::to_int(v[0], 0);
     out.n = std::clamp<int64_t>(engine::to_int(v[1], 0), 0, COUNT_CAP);
     return out.item > 0 && out.n > 0;
 }
 
-std::vector<MarketRules::Stack> read_stacks(const engine::Json& obj, std::string_view key) {
-    std::vector<MarketRules::Stack> out;
+std::vector<MarketScreenRules::Stack> read_stacks(const engine::Json& obj, std::string_view key) {
+    std::vector<MarketScreenRules::Stack> out;
     for (const engine::Json& v : engine::json_array(obj, key)) {
-        MarketRules::Stack s;
+        MarketScreenRules::Stack s;
         if (read_stack(v, s)) out.push_back(s);
     }
     return out;
@@ -50,7 +50,7 @@ std::string text_of(const engine::Json& obj, std::string_view key) {
 
 }  // namespace
 
-int64_t MarketRules::field_value(std::string_view text) {
+int64_t MarketScreenRules::field_value(std::string_view text) {
     int64_t v = 0;
     for (char c : text) {
         if (c < '0' || c > '9') continue;
@@ -59,34 +59,36 @@ int64_t MarketRules::field_value(std::string_view text) {
     return v;
 }
 
-int64_t MarketRules::clamp_count(int64_t count, int64_t lo, int64_t hi) {
+int64_t MarketScreenRules::clamp_count(int64_t count, int64_t lo, int64_t hi) {
     return std::clamp(count, lo, std::max(lo, hi));
 }
 
-int64_t MarketRules::sale_preview(int64_t count, int64_t have, int64_t price) {
+int64_t MarketScreenRules::sale_preview(int64_t count, int64_t have, int64_t price) {
     const int64_t g = sat_mul(clamp_count(count, 1, have), std::max<int64_t>(price, 1));
     // g / 100 * 4 + the remainder's share: floor(g * 4 / 100) without overflowing g * 4.
     const int64_t tax = g / 100 * TAX_PERCENT + g % 100 * TAX_PERCENT / 100;
     return g - tax;
 }
 
-int64_t MarketRules::buy_total(int64_t price, int64_t count, int64_t open) {
+int64_t MarketScreenRules::buy_total(int64_t price, int64_t count, int64_t open) {
     return sat_mul(std::max<int64_t>(price, 0), clamp_count(count, 1, open));
 }
 
-int64_t MarketRules::max_affordable(int64_t gold, int64_t price, int64_t open) {
+int64_t MarketScreenRules::max_affordable(int64_t gold, int64_t price, int64_t open) {
     const int64_t p = std::max<int64_t>(price, 1);
     if (gold < p) return 1;
     return std::max<int64_t>(1, std::min(open, gold / p));
 }
 
-int64_t MarketRules::deposit(int64_t count, int64_t price) {
+int64_t MarketScreenRules::deposit(int64_t count, int64_t price) {
     return sat_mul(std::max<int64_t>(count, 1), std::max<int64_t>(price, 1));
 }
 
-std::string MarketRules::badge_text(int64_t badge) { return std::to_string(std::clamp<int64_t>(badge, 0, BADGE_MAX)); }
+std::string MarketScreenRules::badge_text(int64_t badge) {
+    return std::to_string(std::clamp<int64_t>(badge, 0, BADGE_MAX));
+}
 
-bool MarketRules::natural_less(std::string_view a, std::string_view b) {
+bool MarketScreenRules::natural_less(std::string_view a, std::string_view b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
@@ -113,7 +115,7 @@ bool MarketRules::natural_less(std::string_view a, std::string_view b) {
     return a.size() - i < b.size() - j;
 }
 
-std::vector<MarketRules::Stack> MarketRules::sellable(const Inventory& inv, const engine::Json& filter) {
+std::vector<MarketScreenRules::Stack> MarketScreenRules::sellable(const Inventory& inv, const engine::Json& filter) {
     std::map<int64_t, int64_t> total;
     std::vector<int64_t> order;
     for (const BagCell& c : inv.bag) {
@@ -131,7 +133,7 @@ std::vector<MarketRules::Stack> MarketRules::sellable(const Inventory& inv, cons
     return out;
 }
 
-std::vector<int64_t> MarketRules::catalogue() {
+std::vector<int64_t> MarketScreenRules::catalogue() {
     struct Entry {
         std::string cat;
         int64_t grade, id;
@@ -162,7 +164,7 @@ std::vector<int64_t> MarketRules::catalogue() {
     return out;
 }
 
-std::vector<MarketRules::Row> MarketRules::rows(const engine::Json& list) {
+std::vector<MarketScreenRules::Row> MarketScreenRules::rows(const engine::Json& list) {
     std::vector<Row> out;
     if (!list.is_array()) return out;
     for (const engine::Json& v : list) {
@@ -182,7 +184,7 @@ std::vector<MarketRules::Row> MarketRules::rows(const engine::Json& list) {
     return out;
 }
 
-std::vector<MarketRules::Claim> MarketRules::claims(const engine::Json& list) {
+std::vector<MarketScreenRules::Claim> MarketScreenRules::claims(const engine::Json& list) {
     std::vector<Claim> out;
     if (!list.is_array()) return out;
     for (const engine::Json& v : list) {
@@ -197,7 +199,7 @@ std::vector<MarketRules::Claim> MarketRules::claims(const engine::Json& list) {
     return out;
 }
 
-bool MarketRules::mirror(const engine::Json& data, Mirror& out) {
+bool MarketScreenRules::mirror(const engine::Json& data, Mirror& out) {
     out = {};
     if (!data.is_object()) return false;
     auto it = data.find("mk");
@@ -209,7 +211,7 @@ bool MarketRules::mirror(const engine::Json& data, Mirror& out) {
     return true;
 }
 
-int64_t MarketRules::take_from_bag(Inventory& inv, int64_t item, int64_t n, bool intact_only) {
+int64_t MarketScreenRules::take_from_bag(Inventory& inv, int64_t item, int64_t n, bool intact_only) {
     int64_t taken = 0;
     for (BagCell& c : inv.bag) {
         if (taken >= n) break;
@@ -222,7 +224,7 @@ int64_t MarketRules::take_from_bag(Inventory& inv, int64_t item, int64_t n, bool
     return taken;
 }
 
-void MarketRules::apply(Inventory& inv, const Mirror& m, const std::function<void(int64_t, int64_t)>& drop) {
+void MarketScreenRules::apply(Inventory& inv, const Mirror& m, const std::function<void(int64_t, int64_t)>& drop) {
     for (const Stack& s : m.take) take_from_bag(inv, s.item, s.n, true);
     for (const Stack& s : m.add) {
         if (!Items::instance().exists(s.item)) continue;

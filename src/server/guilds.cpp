@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/guild_rights.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
@@ -153,7 +154,7 @@ Json Guilds::view(std::string_view char_name) const {
     const Json& members = engine::json_object(*g, "members");
     for (auto m = members.begin(); m != members.end(); ++m) {
         const std::string rank = m.value().is_string() ? m.value().get<std::string>() : std::string();
-        rows.push_back({m.key(), rank, GuildRules::rank_level(rank), core_.online_char(m.key()) != 0});
+        rows.push_back({m.key(), rank, GuildRights::level(rank), core_.online_char(m.key()) != 0});
     }
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.level != b.level) return a.level < b.level;
@@ -207,7 +208,7 @@ Json Guilds::take_place(std::string_view char_name) {
         std::string heir;
         int best = 100;
         for (auto m = members.begin(); m != members.end(); ++m) {
-            const int lv = GuildRules::rank_level(m.value().is_string() ? m.value().get<std::string>() : "");
+            const int lv = GuildRights::level(m.value().is_string() ? m.value().get<std::string>() : "");
             if (lv < best) {
                 best = lv;
                 heir = m.key();
@@ -227,7 +228,7 @@ bool Guilds::give_place(std::string_view char_name, const Json& place) {
         return false;
     if (static_cast<int64_t>(engine::json_object(*g, "members").size()) >= max_members()) return false;
     std::string rank = engine::json_str(place, "rank", "member");
-    if (GuildRules::rank_level(rank) > 3) rank = "member";
+    if (GuildRights::level(rank) > 3) rank = "member";
     if (rank == "owner") rank = "leader";  // the guild has had an owner since
     add_member(gid, std::string(char_name), rank);
     return true;
@@ -345,7 +346,7 @@ Guilds::Outcome Guilds::invite(const std::string& me, const Json& args) {
     const std::string gid = gid_of(me);
     const Json* g = record(gid);
     if (!g) return {false, kNoGuild};
-    if (!GuildRules::may_invite(rank_of(*g, member_key(*g, me))))
+    if (!GuildRights::may_invite(rank_of(*g, member_key(*g, me))))
         return {false, "Hanya Pemilik, Pemimpin, dan Wakil yang bisa mengundang."};
     const std::string wanted = engine::trim_blanks(arg_text(args, "name"));
     const int peer = core_.online_char(wanted);
@@ -405,7 +406,7 @@ Guilds::Outcome Guilds::kick(const std::string& me, const Json& args) {
     if (target.empty()) return {false, fmt("%s bukan anggota guild ini.", {asked})};
     const std::string self = member_key(*g, me);
     if (target == self) return {false, "Gunakan tombol Keluar Guild."};
-    if (!GuildRules::may_kick(rank_of(*g, self), rank_of(*g, target)))
+    if (!GuildRights::may_kick(rank_of(*g, self), rank_of(*g, target)))
         return {false, fmt("Pangkatmu tidak cukup untuk mengeluarkan %s.", {target})};
     drop_member(gid, target);
     write();
@@ -424,9 +425,9 @@ Guilds::Outcome Guilds::set_rank(const std::string& me, const Json& args) {
     const std::string self = member_key(*g, me);
     if (target.empty() || target == self) return {false, kNoMember};
     const std::string had = rank_of(*g, target);
-    if (!GuildRules::may_set_rank(rank_of(*g, self), had, to))
+    if (!GuildRights::may_set_rank(rank_of(*g, self), had, to))
         return {false, fmt("Pangkatmu tidak cukup untuk mengubah pangkat %s.", {target})};
-    const std::string title = GuildRules::rank_title(to);
+    const std::string title = guild_rank(to).name;
     if (had == to) return {false, fmt("%s sudah berpangkat %s.", {target, title})};
     (*g)["members"][target] = to;
     write();
@@ -472,7 +473,7 @@ Guilds::Outcome Guilds::motd(const std::string& me, const Json& args) {
     const std::string gid = gid_of(me);
     Json* g = record(gid);
     if (!g) return {false, kNoGuild};
-    if (!GuildRules::may_set_motd(rank_of(*g, member_key(*g, me))))
+    if (!GuildRights::may_edit_motd(rank_of(*g, member_key(*g, me))))
         return {false, "Hanya Pemilik dan Pemimpin yang bisa mengubah pengumuman."};
     (*g)["motd"] = GuildRules::clean_motd(arg_text(args, "text"));
     write();

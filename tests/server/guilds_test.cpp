@@ -1,4 +1,4 @@
-// Guilds on the server: the name rule, the rights between ranks, founding for platinum,
+// Guilds on the server: the name rule, founding for platinum,
 // invitations and their expiry, handing over and disbanding, the message of the day, the
 // guild file, and a deleted owner's succession; with the views and lines members get.
 #include <gtest/gtest.h>
@@ -43,39 +43,6 @@ TEST(GuildRulesTest, NamesAreTrimmedSquashedAndLimitedToLettersDigitsAndSpaces) 
             EXPECT_FALSE(got) << '"' << c.raw << "\" became \"" << got.value_or("") << '"';
         }
     }
-}
-
-TEST(GuildRulesTest, RightsBetweenRanks) {
-    const char* ranks[] = {"owner", "leader", "vice", "member"};
-    // kick[actor][target]: only a vice or better, and only on a strictly lower rank.
-    const bool kick[4][4] = {
-        {false, true, true, true},
-        {false, false, true, true},
-        {false, false, false, true},
-        {false, false, false, false},
-    };
-    for (int a = 0; a < 4; ++a)
-        for (int t = 0; t < 4; ++t)
-            EXPECT_EQ(GuildRules::may_kick(ranks[a], ranks[t]), kick[a][t]) << ranks[a] << " kicks " << ranks[t];
-
-    struct RankCase {
-        const char* actor;
-        const char* target;
-        const char* to;
-        bool ok;
-    } cases[] = {
-        {"owner", "member", "leader", true}, {"owner", "leader", "member", true}, {"owner", "vice", "leader", true},
-        {"leader", "member", "vice", true},  {"leader", "vice", "member", true},  {"leader", "member", "leader", false},
-        {"leader", "leader", "vice", false}, {"leader", "owner", "member", false}, {"vice", "member", "vice", false},
-        {"member", "member", "vice", false}, {"owner", "owner", "leader", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(GuildRules::may_set_rank(c.actor, c.target, c.to), c.ok) << c.actor << " sets " << c.target
-                                                                           << " to " << c.to;
-    EXPECT_TRUE(GuildRules::may_set_motd("leader"));
-    EXPECT_FALSE(GuildRules::may_set_motd("vice"));
-    EXPECT_FALSE(GuildRules::may_invite("member"));
-    EXPECT_EQ(GuildRules::rank_level("Owner"), 99) << "ranks are exact words";
 }
 
 TEST(GuildRulesTest, MessageOfTheDayKeepsMarkupOutAndIsCut) {

@@ -13,7 +13,7 @@
 #include "engine/ui/style_box.hpp"
 #include "screens/hud/player_actions.hpp"
 #include "screens/modal/server_requests.hpp"
-#include "screens/social/guild_rights.hpp"
+#include "screens/social/guild_member_actions.hpp"
 #include "screens/social/painted_area.hpp"
 #include "world/confirm_box.hpp"
 #include "world/world.hpp"
@@ -319,7 +319,7 @@ void GuildWindow::build_guild(engine::Control& b, float w, float h, const Json& 
         const std::string own = own_name ? own_name() : "";
         const bool self = engine::ascii_lower(own) == sel_low;
         const std::string target = sel_;
-        for (const GuildActionButton& a : GuildRights::member_actions(me, rank, self)) {
+        for (const GuildActionButton& a : GuildMemberActions::member_actions(me, rank, self)) {
             std::function<void()> run;
             const std::string who = engine::RichText::escape(target);
             switch (a.action) {

@@ -1,10 +1,10 @@
-// The social windows' rules without their widgets: the friends order, the guild rights
-// table, the sheet's time and number texts, the paper stains and the ranking fetches.
+// The social windows' rules without their widgets: the friends order, the guild member
+// buttons, the sheet's time and number texts, the paper stains and the ranking fetches.
 #include <gtest/gtest.h>
 
 #include "screens/modal/server_requests.hpp"
 #include "screens/social/friend_rows.hpp"
-#include "screens/social/guild_rights.hpp"
+#include "screens/social/guild_member_actions.hpp"
 #include "screens/social/paper_stains.hpp"
 #include "screens/social/ranking_boards.hpp"
 #include "screens/social/sheet_formats.hpp"
@@ -35,11 +35,11 @@ TEST(FriendRows, OnlineFirstThenNaturalOrderIgnoringCase) {
 
 std::vector<std::string> labels(const std::string& viewer, const std::string& target, bool self = false) {
     std::vector<std::string> out;
-    for (const GuildActionButton& b : GuildRights::member_actions(viewer, target, self)) out.push_back(b.label);
+    for (const GuildActionButton& b : GuildMemberActions::member_actions(viewer, target, self)) out.push_back(b.label);
     return out;
 }
 
-TEST(GuildRights, ButtonsForEachViewerAndTarget) {
+TEST(GuildMemberActions, ButtonsForEachViewerAndTarget) {
     const std::string pm = "Pesan Privat", kick = "Keluarkan";
     struct Case {
         const char* viewer;
@@ -56,42 +56,18 @@ TEST(GuildRights, ButtonsForEachViewerAndTarget) {
         {"vice", "member", {pm, kick}},
         {"vice", "vice", {pm}},
         {"member", "member", {pm}},
-        {"boss", "member", {pm}},  // a rank the window does not know has a member's rights
-        {"vice", "stranger", {pm, kick}},  // an unknown target counts as a member
+        {"boss", "member", {pm}},  // a rank the window does not know has no rights
+        {"vice", "stranger", {pm, kick}},  // an unknown target stands below every member
     };
     for (const Case& c : cases) EXPECT_EQ(labels(c.viewer, c.target), c.want) << c.viewer << " on " << c.target;
     EXPECT_TRUE(labels("owner", "member", true).empty()) << "nothing for oneself";
 
-    const auto owner_on_vice = GuildRights::member_actions("owner", "vice", false);
+    const auto owner_on_vice = GuildMemberActions::member_actions("owner", "vice", false);
     EXPECT_EQ(owner_on_vice[1].action, GuildAction::set_rank);
     EXPECT_EQ(owner_on_vice[1].rank, "leader");
     EXPECT_EQ(owner_on_vice[2].rank, "member");
     EXPECT_EQ(owner_on_vice[3].action, GuildAction::kick);
     EXPECT_EQ(owner_on_vice[4].action, GuildAction::transfer);
-}
-
-TEST(GuildRights, PageControlsAndRanks) {
-    struct Case {
-        const char* rank;
-        bool invite, motd, disband;
-    } cases[] = {
-        {"owner", true, true, true},
-        {"leader", true, true, false},
-        {"vice", true, false, false},
-        {"member", false, false, false},
-        {"boss", false, false, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(GuildRights::may_invite(c.rank), c.invite) << c.rank;
-        EXPECT_EQ(GuildRights::may_edit_motd(c.rank), c.motd) << c.rank;
-        EXPECT_EQ(GuildRights::disbands(c.rank), c.disband) << c.rank;
-    }
-    EXPECT_EQ(guild_rank("leader").name, "Pemimpin");
-    EXPECT_EQ(guild_rank("leader").color, "ff9959");
-    const GuildRank odd = guild_rank("boss");
-    EXPECT_EQ(odd.name, "boss");
-    EXPECT_EQ(odd.color, "ffffff");
-    EXPECT_EQ(odd.level, 3);
 }
 
 TEST(SheetFormats, TimeSinceAKill) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "../hud_fixture.hpp"
+#include "../server_side.hpp"
 #include "core/outfit.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rich_label.hpp"
@@ -261,6 +262,65 @@ TEST_F(GuildTest, ActionsByRankFollowTheRightsTable) {
     box->confirm();
     ASSERT_EQ(server.sent.size(), 1u);
     EXPECT_EQ(server.sent[0].args, (Json{{"name", "Mono"}, {"op", "kick"}}));
+}
+
+// One guild on a server: the window, opened on the view the server sends, offers a kick
+// exactly when the server carries out that kick.
+TEST_F(GuildTest, TheWindowOffersAKickExactlyWhenTheServerCarriesItOut) {
+    ServerSide side(Json{{"char_ops_burst", 1000}});
+    const char* names[] = {"", "", "Arka", "Lead", "Vina", "Mono"};
+    for (int p = 2; p <= 5; ++p) side.playing(p, names[p], 5000);
+    auto guild = [&](int peer, Json args) {
+        const Json r = side.request(peer, "guild", args);
+        EXPECT_TRUE(r.value("ok", false)) << args.dump() << " -> " << r.dump();
+        return r;
+    };
+    guild(2, {{"op", "create"}, {"name", "Elang Merah"}});
+    for (int p = 3; p <= 5; ++p) {
+        guild(2, {{"op", "invite"}, {"name", names[p]}});
+        guild(p, {{"op", "accept"}});
+    }
+    guild(2, {{"op", "rank"}, {"name", "Lead"}, {"rank", "leader"}});
+    guild(2, {{"op", "rank"}, {"name", "Vina"}, {"rank", "vice"}});
+
+    struct Case {
+        int viewer;
+        const char* target;
+        bool kicks;
+    } cases[] = {
+        {5, "Vina", false},  // a member kicks nobody
+        {4, "Lead", false},  // a vice only kicks a lower rank
+        {4, "Mono", true},
+        {3, "Vina", true},
+    };
+    for (const Case& c : cases) {
+        const std::string viewer = names[c.viewer];
+        const Json view = side.request(c.viewer, "guild", {{"op", "info"}})["guild_view"];
+        win->own_name = [viewer] { return viewer; };
+        open_as(view);
+        win->press_member(c.target);
+        frame();
+        const std::vector<std::string> labels = win->action_labels();
+        const auto kick = std::find(labels.begin(), labels.end(), "Keluarkan");
+        const bool offered = kick != labels.end();
+        EXPECT_EQ(offered, c.kicks) << viewer << " on " << c.target;
+        Json asked{{"op", "kick"}, {"name", c.target}};
+        if (offered) {
+            win->press_action(static_cast<size_t>(kick - labels.begin()));
+            frame();
+            ConfirmBox* box = confirm_box();
+            ASSERT_NE(box, nullptr);
+            box->confirm();
+            ASSERT_FALSE(server.sent.empty());
+            asked = server.sent.back().args;
+        }
+        const Json r = side.request(c.viewer, "guild", asked);
+        EXPECT_EQ(r.value("ok", false), c.kicks) << viewer << " on " << c.target << ": " << r.dump();
+        if (offered) server.answer(r.value("ok", false), r.value("msg", ""));
+        win->close_window();
+        frame();
+        server.sent.clear();
+    }
 }
 
 TEST_F(GuildTest, OneRequestAtATimeAndTheAnswerShown) {

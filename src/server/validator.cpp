@@ -8,6 +8,7 @@
 #include "core/inventory.hpp"
 #include "core/items.hpp"
 #include "core/saturating.hpp"
+#include "core/vocation_data.hpp"
 #include "engine/core/format.hpp"
 #include "server/server_config.hpp"
 #include "server/server_core.hpp"
@@ -22,7 +23,6 @@ constexpr double GOLD_MAX = static_cast<double>(Validator::GOLD_MAX);
 constexpr double VITAL_MAX = 1000000.0;
 constexpr size_t WH_ENTRIES_MAX = 2000;
 constexpr int WH_CELLS = 100;
-constexpr int SKILL_RANK_MAX = 5;
 // The parts the check does not read go to the character file as sent: a proposal may nest
 // at most this deep, hold at most this many values and no text or key longer than this.
 constexpr int DEPTH_MAX = 12;
@@ -85,15 +85,13 @@ Shape shape(const Json& v, int depth, size_t& values) {
 
 bool in_table(int64_t id) { return Items::instance().exists(id); }
 
-// The points a skill of rank r has cost: the first rank is free.
-int64_t rank_cost(int64_t r) { return r < 2 ? 0 : (r * (r + 1)) / 2 - 1; }
-
-int64_t points_spent(const Json& skills) {
-    int64_t sum = 0;
-    if (!skills.is_object()) return 0;
+// A record's skills as the skill point rule counts them; a rank out of range counts as the nearest one.
+SkillRanks ranks_of(const Json& skills) {
+    SkillRanks out;
+    if (!skills.is_object()) return out;
     for (const auto& [id, r] : skills.items())
-        sum = sat_add(sum, rank_cost(std::clamp<int64_t>(whole(r), 0, SKILL_RANK_MAX)));
-    return sum;
+        out[id] = static_cast<int>(std::clamp<int64_t>(whole(r), 0, VocationData::MAX_RANK));
+    return out;
 }
 
 // One part of a "tab_cell" key from `p` up to `stop` (or the end): plain digits without a
@@ -289,13 +287,15 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
         bool rose = false;
         for (const auto& [id, rv] : s->items()) {
             const auto rank = integral(rv);
-            if (!rank || *rank < 0 || *rank > SKILL_RANK_MAX) return "rank skill tidak wajar";
+            if (!rank || *rank < 0 || *rank > VocationData::MAX_RANK) return "rank skill tidak wajar";
             const int64_t r = *rank;
             const int64_t r0 = before.contains(id) ? whole(before[id]) : 0;
             if (r0 <= 0 && r > 1) return fmt("skill %s langsung naik ke rank %d", {id, r});
             rose = rose || r > r0;
         }
-        if (rose && points_spent(*s) > std::max(std::max<int64_t>(0, lv - 7), points_spent(before)))
+        // No more points than the level gives, or than the last accepted save had spent already.
+        const int spent = VocationData::points_spent(ranks_of(*s));
+        if (rose && spent > std::max(VocationData::points_total(lv), VocationData::points_spent(ranks_of(before))))
             return "poin skill tidak cukup";
     }
 

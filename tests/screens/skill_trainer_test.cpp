@@ -7,6 +7,7 @@
 #include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
 #include "hud_fixture.hpp"
+#include "server_side.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/modal/skill_trainer_window.hpp"
 
@@ -71,6 +72,29 @@ TEST_F(SkillTrainerTest, RowsOfferTheNextRankForItsCostAndNothingBeforeTheQuest)
         EXPECT_LE(engine::json_int(VocationData::skill(rows[i - 1].id), "level", 1),
                   engine::json_int(VocationData::skill(rows[i].id), "level", 1));
     for (const auto& r : rows) EXPECT_EQ(engine::json_str(VocationData::skill(r.id), "vocation", ""), "warrior");
+}
+
+// The trainer offers the next rank exactly when the server accepts a save that has it.
+TEST_F(SkillTrainerTest, TheServerTakesARankExactlyWhenTheTrainerOffersIt) {
+    ServerSide side;
+    side.playing(2, "Rana");
+    const std::pair<int, int64_t> cases[] = {{1, 8}, {1, 9}, {2, 11}, {2, 12}, {3, 15}, {3, 16}, {4, 40}};
+    for (const auto& [rank, level] : cases) {
+        inv.level = level;
+        inv.skills = {{"power_strike", rank}};
+        const bool offered = row("power_strike").can_train;
+
+        side.clock.advance(60);
+        Json& kept = side.session(2).save;
+        kept["level"] = level;
+        kept["vocation"] = "warrior";
+        kept["skills"] = Json{{"power_strike", rank}};
+        Json trained = kept;
+        trained["skills"]["power_strike"] = rank + 1;
+        const std::string why = side.save(2, trained);
+        EXPECT_EQ(why.empty(), offered) << "rank " << rank << " at level " << level << ": " << why;
+        if (!offered) EXPECT_EQ(why, "poin skill tidak cukup");
+    }
 }
 
 TEST_F(SkillTrainerTest, TrainingSpendsPointsFillsAnEmptySlotAndRefusesWithTheReason) {

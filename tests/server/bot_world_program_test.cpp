@@ -16,6 +16,7 @@
 #include "engine/core/paths.hpp"
 #include "support/bot_lines.hpp"
 #include "support/bot_process.hpp"
+#include "support/dedicated_server.hpp"
 #include "support/program_process.hpp"
 
 namespace tavri::test {
@@ -49,23 +50,12 @@ int id_of(const std::vector<Json>& lines, const std::string& name) {
 }
 
 TEST(BotWorldProgram, APlayedCharacterEntersAtItsSavedTileAndTheOthersSeeAndHearIt) {
-    const std::string program = std::string(TAVRI_TEST_BIN_DIR) + "/tavri";
-    if (!bot_built() || !fs::exists(program)) GTEST_SKIP() << "tavri or tavri-bot is not built";
-    const std::string user = engine::user_dir() + "/bot_world_program";
-    fs::remove_all(user);
-    engine::make_dirs(user);
-    ProgramProcess server({"--server", "--", "--port", "0"}, user, user + "/console.txt");
-    ASSERT_TRUE(server.started());
-    const int port = server.wait_for_number(kServerPortLine);
-    ASSERT_GT(port, 0) << server.console();
-    const std::vector<std::string> at = {"--server", "127.0.0.1:" + std::to_string(port), "--cert",
-                                         user + "/server/server_cert.crt"};
-    auto with = [&](std::vector<std::string> more) {
-        std::vector<std::string> args = at;
-        args.insert(args.end(), more.begin(), more.end());
-        return args;
-    };
-    const auto idle = [](double) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+    if (!server_and_bot_built()) GTEST_SKIP() << "tavri or tavri-bot is not built";
+    DedicatedServer server(engine::user_dir() + "/bot_world_program");
+    ASSERT_TRUE(server.ready()) << server.console();
+    const std::string& user = server.user();
+    const auto with = [&](const std::vector<std::string>& more) { return server.bot_args(more); };
+    const auto idle = idle_beside_bot;
 
     // Alfa is saved off the start tile, where a fresh character stands.
     const BotOutput made = run_bot_process(with({"--user", "alfa", "--password", "rahasia77", "--register", "--create",

@@ -17,7 +17,7 @@
 #include "engine/core/paths.hpp"
 #include "support/bot_lines.hpp"
 #include "support/bot_process.hpp"
-#include "support/program_process.hpp"
+#include "support/dedicated_server.hpp"
 
 namespace tavri::test {
 namespace {
@@ -25,22 +25,14 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
-std::string program_path() { return std::string(TAVRI_TEST_BIN_DIR) + "/tavri"; }
-
 TEST(DedicatedProgram, BotRegistersPlaysAndIsRefusedAWrongPasswordThenTheServerStops) {
-    if (!bot_built() || !fs::exists(program_path())) GTEST_SKIP() << "tavri or tavri-bot is not built";
-    const std::string old_user = engine::user_dir();
-    const std::string user = old_user + "/dedicated_program";
-    fs::remove_all(user);
-    engine::make_dirs(user);
-    ProgramProcess server({"--server", "--", "--port", "0"}, user, user + "/console.txt");
-    ASSERT_TRUE(server.started());
-    const int port = server.wait_for_number(kServerPortLine);
-    ASSERT_GT(port, 0) << server.console();
-
-    const std::string addr = "127.0.0.1:" + std::to_string(port);
-    const std::string cert = user + "/server/server_cert.crt";
-    const auto idle = [](double) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+    if (!server_and_bot_built()) GTEST_SKIP() << "tavri or tavri-bot is not built";
+    DedicatedServer server(engine::user_dir() + "/dedicated_program");
+    ASSERT_TRUE(server.ready()) << server.console();
+    const std::string& user = server.user();
+    const std::string addr = "127.0.0.1:" + std::to_string(server.port());
+    const std::string cert = server.cert();
+    const auto idle = idle_beside_bot;
     const BotOutput first =
         run_bot_process({"--server", addr, "--cert", cert, "--user", "Operator", "--password", "rahasia99", "--register",
                          "--create", "Penjaga", "--vocation", "wizard", "--gender", "female", "--play", "Penjaga",
@@ -92,21 +84,15 @@ TEST(DedicatedProgram, BotRegistersPlaysAndIsRefusedAWrongPasswordThenTheServerS
 
 // Stopped by the operator while a character plays: the console says what it saved.
 TEST(DedicatedProgram, StoppingWithACharacterInPlaySavesItAndSaysSo) {
-    if (!bot_built() || !fs::exists(program_path())) GTEST_SKIP() << "tavri or tavri-bot is not built";
-    const std::string user = engine::user_dir() + "/dedicated_stop";
-    fs::remove_all(user);
-    engine::make_dirs(user);
-    ProgramProcess server({"--server", "--", "--port", "0"}, user, user + "/console.txt");
-    ASSERT_TRUE(server.started());
-    const int port = server.wait_for_number(kServerPortLine);
-    ASSERT_GT(port, 0) << server.console();
+    if (!server_and_bot_built()) GTEST_SKIP() << "tavri or tavri-bot is not built";
+    DedicatedServer server(engine::user_dir() + "/dedicated_stop");
+    ASSERT_TRUE(server.ready()) << server.console();
     double since_play = -1;
     bool signalled = false;
     // The bot plays for a while; once its character is in, the operator presses Ctrl+C.
     const BotOutput bot = run_bot_process(
-        {"--server", "127.0.0.1:" + std::to_string(port), "--cert", user + "/server/server_cert.crt", "--user",
-         "penjaga", "--password", "rahasia99", "--register", "--create", "Pemanah", "--vocation", "warrior",
-         "--gender", "male", "--play", "Pemanah", "--seconds", "20"},
+        server.bot_args({"--user", "penjaga", "--password", "rahasia99", "--register", "--create", "Pemanah",
+                         "--vocation", "warrior", "--gender", "male", "--play", "Pemanah", "--seconds", "20"}),
         [&](double dt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (since_play < 0 && server.console().find("[karakter] penjaga membuat Pemanah") != std::string::npos)
@@ -122,7 +108,7 @@ TEST(DedicatedProgram, StoppingWithACharacterInPlaySavesItAndSaysSo) {
     EXPECT_EQ(server.wait_exit(), 0) << server.console();
     const std::string console = server.console();
     EXPECT_NE(console.find("[server] 1 karakter disimpan. Server berhenti."), std::string::npos) << console;
-    fs::remove_all(user);
+    fs::remove_all(server.user());
 }
 
 }  // namespace

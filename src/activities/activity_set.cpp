@@ -56,7 +56,7 @@ bool whole_number(const std::string& s, int64_t& out) {
 
 ActivitySet::ActivitySet(World& w) : world(w), farm_and_land(std::make_unique<FarmAndLand>(w)) {}
 
-ActivitySet::~ActivitySet() = default;
+ActivitySet::~ActivitySet() { world.figures().room_above = nullptr; }
 
 void ActivitySet::install() {
     WorldActivities::install([](World& w) { return std::make_unique<ActivitySet>(w); });
@@ -151,6 +151,10 @@ void ActivitySet::build_quest_guide() {
         if (dungeon && dungeon->painter())
             if (const auto t = dungeon->painter()->labels_top(c)) top = top ? std::min(*top, *t) : *t;
         return top;
+    };
+    // ... and the figure's names make room for it when they slide out from under a panel.
+    world.figures().room_above = [this](engine::Cell c) {
+        return quest_guide ? quest_guide->label_room(c) : engine::Vec2{};
     };
     quest_guide->build();
 }

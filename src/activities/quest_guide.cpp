@@ -300,13 +300,23 @@ void QuestGuide::draw(engine::Canvas& canvas, const engine::Rect& view) const {
     canvas.fill_circle(end, 5, COLOR);
     if (label_.empty()) return;
     auto& fonts = engine::FontLibrary::global();
+    const engine::TextStyle st = label_style();
+    engine::TextPainter::line(canvas, fonts, st, label_, label_rect(engine::TextPainter::block_size(fonts, st, {label_})).pos());
+}
+
+engine::TextStyle QuestGuide::label_style() {
     engine::TextStyle st;
     st.font = {"", 13};
     st.color = COLOR;
     st.outline = 4;
     st.outline_color = {0, 0, 0, 0.8f};
     st.filter = engine::Filter::linear;
-    engine::TextPainter::line(canvas, fonts, st, label_, label_rect(engine::TextPainter::block_size(fonts, st, {label_})).pos());
+    return st;
+}
+
+engine::Vec2 QuestGuide::label_room(engine::Cell c) const {
+    if (label_.empty() || points_.empty() || target_ != c || points_.back() != G::center(c)) return {};
+    return engine::TextPainter::block_size(engine::FontLibrary::global(), label_style(), {label_}) + engine::Vec2{0, LABEL_GAP};
 }
 
 engine::Rect QuestGuide::label_rect(engine::Vec2 size) const {

@@ -12,6 +12,7 @@
 
 #include "engine/core/cell.hpp"
 #include "engine/gfx/canvas.hpp"
+#include "engine/ui/text_painter.hpp"
 #include "world/world_layers.hpp"
 
 namespace tavri {
@@ -78,6 +79,10 @@ public:
     // Where a label of that size is drawn: over the ring, and over the names and signs
     // standing on the target when the path reaches it.
     engine::Rect label_rect(engine::Vec2 size) const;
+    // The size with its gap below that the label takes over the names on `c` when it stands
+    // there; empty elsewhere.
+    engine::Vec2 label_room(engine::Cell c) const;
+    static engine::TextStyle label_style();
     // Cell centres in world pixels; the last one carries the ring.
     const std::vector<engine::Vec2>& points() const { return points_; }
     // The target cell of the last recomputation, when there was one.

@@ -173,8 +173,11 @@ void MapView::draw_objects(engine::Canvas& canvas, const engine::Rect& view, std
 void MapView::draw_over(engine::Canvas& canvas, const engine::Rect& view) { draw_pictures(canvas, OVER, view); }
 
 engine::Rect MapView::sign_rect(engine::Cell door) const {
-    engine::Rect box{door.x * T - T, (door.y - 2) * T + SIGN_TOP, 3 * T, float(SIGN_SIZE) + 8};
-    const float lowest = door.y * T - box.h;
+    const engine::Rect box{door.x * T - T, (door.y - 2) * T + SIGN_TOP, 3 * T, float(SIGN_SIZE) + 8};
+    return clear_of_panels(box, door.y * T - box.h);
+}
+
+engine::Rect MapView::clear_of_panels(engine::Rect box, float lowest) const {
     // Every step goes down, and it stops at the lowest place.
     for (bool moved = true; moved && box.y < lowest;) {
         moved = false;

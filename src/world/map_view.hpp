@@ -57,6 +57,9 @@ public:
     // upper edge of the tile two rows above. Under a panel laid over the view it slides down
     // to SIGN_GAP below it, but never onto its door's row.
     engine::Rect sign_rect(engine::Cell door) const;
+    // `box` (map space) slid down out from under the panels over the view to SIGN_GAP below
+    // them, its top never past `lowest`: how every label over the map stays readable.
+    engine::Rect clear_of_panels(engine::Rect box, float lowest) const;
     // A prop standing on the map, sorted with the map's objects by its cell's foot.
     void add_object(const WorldMap::TileRow& row) { add_tile(OBJECTS, row, true); }
 

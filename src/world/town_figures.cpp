@@ -1,5 +1,6 @@
 #include "world/town_figures.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/assets.hpp"
@@ -194,13 +195,40 @@ void TownFigures::tick(double dt) {
         if (f.outfit) f.outfit->process(dt);
 }
 
+TownFigures::Labels TownFigures::labels(const Figure& f) const {
+    engine::FontLibrary& fonts = engine::FontLibrary::global();
+    auto text = [&](const std::string& t, int size, float tiles, float top) {
+        engine::TextStyle st;
+        st.font = {"", size};
+        st.outline = 3;
+        const float w = std::min(tiles * T, engine::TextPainter::block_size(fonts, st, {t}).x);
+        return engine::Rect{f.cell.x * T + T / 2 - w / 2, f.cell.y * T - top, w, float(size) + 8};
+    };
+    Labels l;
+    l.name = text(f.name, NAME_SIZE, f.kind == Kind::quest_giver ? 3 : 4, NAME_TOP);
+    if (f.kind == Kind::market) l.sign = text(market_sign_, MARKET_SIGN_SIZE, 4, MARKET_SIGN_TOP);
+    if (f.kind == Kind::quest_giver && !f.sign.empty())
+        l.sign = {f.cell.x * T + T / 2 - SIGN_SIZE / 2.f, f.cell.y * T - QUEST_SIGN_TOP, float(SIGN_SIZE), float(SIGN_SIZE)};
+    const MapView* view = world_.view();
+    if (!view) return l;
+    // The name is the lowest text; the whole stack reaches from the highest one to it.
+    const engine::Vec2 room = room_above ? room_above(f.cell) : engine::Vec2{};
+    const float mid = f.cell.x * T + T / 2;
+    const float top = (l.sign.empty() ? l.name.y : std::min(l.name.y, l.sign.y)) - room.y;
+    float left = std::min(l.name.x, mid - room.x / 2), right = std::max(l.name.end().x, mid + room.x / 2);
+    if (!l.sign.empty()) left = std::min(left, l.sign.x), right = std::max(right, l.sign.end().x);
+    const engine::Rect all{left, top, right - left, l.name.end().y - top};
+    l.shift = view->clear_of_panels(all, f.cell.y * T + T / 2 - all.h).y - all.y;
+    l.name.y += l.shift;
+    if (!l.sign.empty()) l.sign.y += l.shift;
+    return l;
+}
+
 std::optional<float> TownFigures::labels_top(Cell c) const {
     const Figure* f = drawn_ ? at(c) : nullptr;
     if (!f || f->kind == Kind::keeper) return std::nullopt;  // the keeper's land draws its name
-    float above = NAME_TOP;
-    if (f->kind == Kind::market) above = MARKET_SIGN_TOP;
-    if (f->kind == Kind::quest_giver && !f->sign.empty()) above = QUEST_SIGN_TOP;
-    return c.y * T - above;
+    const Labels l = labels(*f);
+    return l.sign.empty() ? l.name.y : std::min(l.name.y, l.sign.y);
 }
 
 void TownFigures::draw_texts(engine::Canvas& canvas, const engine::Rect&) {
@@ -215,23 +243,26 @@ void TownFigures::draw_texts(engine::Canvas& canvas, const engine::Rect&) {
         engine::TextPainter::block(canvas, fonts, st, {t}, box, engine::HAlign::center, engine::VAlign::top);
     };
     for (const Figure& f : figures_) {
+        if (f.kind == Kind::keeper) continue;  // its land draws its name
+        const Labels l = labels(f);
+        // The texts keep their boxes; only the slide moves them.
+        const float down = -l.shift;
         switch (f.kind) {
-        case Kind::station: text(f.name, NAME_SIZE, MASTER_NAME, f.cell, 4, NAME_TOP); break;
+        case Kind::station: text(f.name, NAME_SIZE, MASTER_NAME, f.cell, 4, NAME_TOP + down); break;
         case Kind::market:
-            text(f.name, NAME_SIZE, TRADER_NAME, f.cell, 4, NAME_TOP);
-            text(market_sign_, MARKET_SIGN_SIZE, MARKET_SIGN, f.cell, 4, MARKET_SIGN_TOP);
+            text(f.name, NAME_SIZE, TRADER_NAME, f.cell, 4, NAME_TOP + down);
+            text(market_sign_, MARKET_SIGN_SIZE, MARKET_SIGN, f.cell, 4, MARKET_SIGN_TOP + down);
             break;
         case Kind::quest_giver: {
-            text(f.name, NAME_SIZE, GIVER_NAME, f.cell, 3, NAME_TOP);
-            if (f.sign.empty()) break;
+            text(f.name, NAME_SIZE, GIVER_NAME, f.cell, 3, NAME_TOP + down);
+            if (l.sign.empty()) break;
             const engine::TextureRef strip = Assets::instance().ui(f.sign);
             if (!strip) break;
             const engine::Rect src{float(SIGN_SIZE * sign_frame_), 0, float(SIGN_SIZE), float(SIGN_SIZE)};
-            canvas.draw_sub(strip, src, {f.cell.x * T + T / 2 - SIGN_SIZE / 2.f, f.cell.y * T - QUEST_SIGN_TOP,
-                                         float(SIGN_SIZE), float(SIGN_SIZE)});
+            canvas.draw_sub(strip, src, l.sign);
             break;
         }
-        case Kind::keeper: break;  // its land draws its name
+        case Kind::keeper: break;
         }
     }
 }

@@ -73,8 +73,20 @@ public:
     Figure& add(Kind kind, engine::Cell c, std::string name, engine::Json npc, bool draw = false);
 
     const Figure* at(engine::Cell c) const;
+    // Where the texts over a figure stand this frame (map pixels, the extent of what is
+    // drawn): its name and the market's sign or the quest sign over it. Under a panel laid
+    // over the view they slide down together to just below it, with `room_above` kept clear
+    // over them, but no lower than to cover the figure's head.
+    struct Labels {
+        engine::Rect name, sign;  // sign: empty when none
+        float shift = 0;          // how far they slid down
+    };
+    Labels labels(const Figure& f) const;
     // The top (map pixels) of the name and signs drawn over the figure on a cell.
     std::optional<float> labels_top(engine::Cell c) const;
+    // The size of another part's label standing centred over a figure's labels (the quest
+    // guide's), with its gap; unset or empty: none.
+    std::function<engine::Vec2(engine::Cell)> room_above;
     // A cell the figures or their props stand on.
     bool blocks(engine::Cell c) const { return blocked_.count(c) > 0; }
     const std::vector<Figure>& figures() const { return figures_; }

@@ -79,8 +79,9 @@ public:
     static constexpr int SERVICE_ROUNDS = SERVER_PENDING_PEERS + 1;
     // Longest what the server receives between frames waits to be handled with what follows.
     static constexpr double SERVER_FLUSH_GAP = 0.002;
-    // Output buffer a link keeps between frames.
-    static constexpr size_t OUT_KEEP_BYTES = 64 * 1024;
+    // Output buffer a link keeps between frames: a tick's batch fits many times over, while
+    // what a newcomer was sent at once (roster, map, lands) is given back.
+    static constexpr size_t OUT_KEEP_BYTES = 16 * 1024;
     // Handshake steps and logins the server starts in one frame, in all and per
     // address, and how many may be on the worker threads at once.
     static constexpr int HANDSHAKES_PER_FRAME = 8;

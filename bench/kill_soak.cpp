@@ -9,18 +9,16 @@
 // One line per round; the last line sums it up, and the exit status is 1 when any round
 // changed the totals or found a file that does not parse.
 //   kill_soak [--kills N] [--bots B] [--every LO,HI] [--keep]
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -50,6 +48,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPass = "geheim123";
 constexpr const char* kReady = "Tekan Ctrl+C untuk berhenti.";
+constexpr const char* kPortLine = "Server jalan di port UDP ";
 const Tile kStart{36, 21};  // the map's start tile: every player stands there, side by side
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -61,8 +60,10 @@ public:
         : program_(std::move(program)), user_(std::move(user)), console_(std::move(console)) {}
     ~Server() { kill9(); }
 
-    bool start(int port) {
-        std::vector<std::string> args{program_, "--server", "--", "--port", std::to_string(port)};
+    // On any free port, which it names once ready: none is chosen for it, so none can be
+    // taken in between.
+    bool start() {
+        std::vector<std::string> args{program_, "--server", "--", "--port", "0"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -91,6 +92,12 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
+    }
+    // The port this start named; 0 before it is ready.
+    int port() const {
+        const std::string text = console();
+        const size_t at = text.find(kPortLine);
+        return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + std::strlen(kPortLine));
     }
     void kill9() {
         if (pid_ <= 0) return;
@@ -332,19 +339,6 @@ Holdings holdings(const std::string& user) {
     return h;
 }
 
-int free_port() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
 struct Options {
     int kills = 30, bots = 6;
     double lo = 2, hi = 5;
@@ -389,8 +383,7 @@ int main(int argc, char** argv) {
                            .dump());
     Items::instance().load();
     Server server(program, user, root + "/console.txt");
-    const int port = free_port();
-    if (!server.start(port) || !server.wait_ready(60)) {
+    if (!server.start() || !server.wait_ready(60)) {
         std::fprintf(stderr, "kill_soak: the server did not start:\n%s\n", server.console().c_str());
         return 1;
     }
@@ -418,6 +411,7 @@ int main(int argc, char** argv) {
         return true;
     };
     auto join_all = [&](bool first) {
+        const int port = server.port();
         for (auto& b : bots) b->connect(port, first);
         const auto t0 = Clock::now();
         while (!all_playing() && seconds_since(t0) < 60) {
@@ -446,7 +440,7 @@ int main(int argc, char** argv) {
         server.kill9();
         for (auto& b : bots) b->drop();
         const auto t_restart = Clock::now();
-        if (!server.start(port) || !server.wait_ready(60)) {
+        if (!server.start() || !server.wait_ready(60)) {
             std::fprintf(stderr, "kill_soak: the server did not start again:\n%s\n", server.console().c_str());
             return 1;
         }

@@ -12,6 +12,7 @@
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
+#include "server/background_writes.hpp"
 #include "server/name_rules.hpp"
 #include "server/secure_random.hpp"
 #include "server/server_config.hpp"
@@ -53,12 +54,20 @@ std::string Accounts::path_of(std::string_view name) const {
 
 bool Accounts::exists(std::string_view name) const {
     std::string p = path_of(name);
-    return !p.empty() && engine::file_exists(p);
+    if (p.empty()) return false;
+    if (registering_.contains(std::string(name))) return true;
+    return (writes_ && writes_->latest(p)) || engine::file_exists(p);
 }
 
 Json Accounts::load_acc(std::string_view name) const {
     std::string p = path_of(name);
-    return p.empty() ? Json::object() : engine::load_json_object(p);
+    if (p.empty()) return Json::object();
+    // An update still on its way to the disk is the account as it stands.
+    if (std::optional<std::string> text = writes_ ? writes_->latest(p) : std::nullopt) {
+        std::optional<Json> rec = engine::parse_json(*text);
+        if (rec && rec->is_object()) return *rec;
+    }
+    return engine::load_json_object(p);
 }
 
 std::string Accounts::file_text(const Json& acc) { return acc.dump(1, '\t', false, Json::error_handler_t::replace); }
@@ -66,15 +75,35 @@ std::string Accounts::file_text(const Json& acc) { return acc.dump(1, '\t', fals
 bool Accounts::save_acc(const Json& acc) const {
     std::string p = path_of(engine::json_str(acc, "user", ""));
     if (p.empty()) return false;
-    if (!engine::write_atomic(p, file_text(acc), engine::kModeOwnerOnly)) {
+    // An older update still queued must not land over this one.
+    if ((writes_ && !writes_->settle(p)) || !engine::write_atomic(p, file_text(acc), engine::kModeOwnerOnly)) {
         engine::log_error("Gagal menulis " + p);
         return false;
     }
     return true;
 }
 
+void Accounts::save_acc_soon(const Json& acc) const {
+    if (!writes_) {
+        save_acc(acc);
+        return;
+    }
+    std::string p = path_of(engine::json_str(acc, "user", ""));
+    if (!p.empty()) writes_->write(p, file_text(acc));
+}
+
+Accounts::Registration::~Registration() { OPENSSL_cleanse(password.data(), password.size()); }
+
 Accounts::Result Accounts::register_account(std::string_view name, std::string_view password,
                                             std::string_view address) {
+    Registration reg;
+    Result r = start_registration(name, password, address, reg);
+    if (!r.ok) return r;
+    return finish_registration(reg, write_registration(reg));
+}
+
+Accounts::Result Accounts::start_registration(std::string_view name, std::string_view password,
+                                              std::string_view address, Registration& out) {
     if (!cfg_.flag("allow_register")) return refuse("Pendaftaran akun baru sedang ditutup.");
     if (!valid_user(name)) return refuse("Nama akun 3-16 huruf kecil, angka atau _ (tanpa spasi).");
     size_t len = utf8_chars(password);
@@ -91,25 +120,34 @@ Accounts::Result Accounts::register_account(std::string_view name, std::string_v
     }
     if (exists(name)) return refuse("Nama akun sudah dipakai.");
 
-    const std::optional<std::string> salt = salter();
+    std::optional<std::string> salt = fresh_salt();
     if (!salt) {
         engine::log_error("[login] sumber acak gagal, pendaftaran ditolak");
         return refuse(kServerFault);
     }
-    const std::string& salt_s = *salt;
-    const int64_t iter = new_iterations();
-    auto hash = hasher(password, salt_s, iter);
-    if (!hash) {
-        engine::log_error("[login] PBKDF2 gagal, pendaftaran ditolak");
-        return refuse(kServerFault);
-    }
+    out.user = std::string(name);
+    out.address = addr;
+    out.path = path_of(name);
+    out.password = std::string(password);
+    out.salt = std::move(*salt);
+    out.iter = new_iterations();
+    out.created = t;
+    // Held from here, so that a second registration of the name or from the address
+    // meanwhile is judged as if this one were done.
+    registering_.insert(out.user);
+    regs.push_back(t);
+    return {true, "", Json()};
+}
 
+Accounts::Result Accounts::write_registration(const Registration& reg) {
+    const std::optional<std::string> hash = pbkdf2(reg.password, reg.salt, reg.iter);
+    if (!hash) return refuse("[login] PBKDF2 gagal, pendaftaran ditolak");
     Json acc = Json::object();
-    acc["user"] = std::string(name);
-    acc["salt"] = base64_encode(salt_s);
+    acc["user"] = reg.user;
+    acc["salt"] = base64_encode(reg.salt);
     acc["hash"] = base64_encode(*hash);
-    acc["iter"] = iter;
-    acc["created"] = t;
+    acc["iter"] = reg.iter;
+    acc["created"] = reg.created;
     acc["platinum"] = 0;
     acc["premium_until"] = 0;
     acc["skins"] = Json::array();
@@ -118,10 +156,22 @@ Accounts::Result Accounts::register_account(std::string_view name, std::string_v
     acc["banned"] = false;
     acc["fails"] = 0;
     acc["lock_until"] = 0;
-    acc["last_ip"] = addr;
-    if (!save_acc(acc)) return refuse(kServerFault);
-    regs.push_back(t);
-    return {true, "Akun dibuat.", acc};
+    acc["last_ip"] = reg.address;
+    // Synced before the player is told, so an account reported made survives a crash.
+    if (!engine::write_atomic(reg.path, file_text(acc), engine::kModeOwnerOnly)) return refuse("Gagal menulis " + reg.path);
+    return {true, "Akun dibuat.", std::move(acc)};
+}
+
+Accounts::Result Accounts::finish_registration(const Registration& reg, const Result& written) {
+    registering_.erase(reg.user);
+    if (written.ok) return written;
+    engine::log_error(written.msg);
+    auto regs = ip_regs_.find(reg.address);
+    if (regs != ip_regs_.end()) {
+        auto it = std::find(regs->second.begin(), regs->second.end(), reg.created);
+        if (it != regs->second.end()) regs->second.erase(it);
+    }
+    return refuse(kServerFault);
 }
 
 Accounts::Result Accounts::login(std::string_view name, std::string_view password, std::string_view address) {
@@ -167,7 +217,7 @@ Accounts::Result Accounts::login(std::string_view name, std::string_view passwor
                 acc["lock_until"] = t + lock_secs;
             }
             acc["fails"] = fails;
-            save_acc(acc);
+            save_acc_soon(acc);
         }
         if (locks_.size() > kLocksPruneAt) locks_.prune(t, lock_secs);
         locks_.failed(user, addr, t, engine::json_int(acc, "lock_until", 0));
@@ -179,7 +229,7 @@ Accounts::Result Accounts::login(std::string_view name, std::string_view passwor
     acc["fails"] = 0;
     acc["last_ip"] = addr;
     acc["last_login"] = t;
-    save_acc(acc);  // a failed write still lets the player in
+    save_acc_soon(acc);  // a failed write still lets the player in
     return {true, "", acc};
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 
 namespace tavri {
 
+class BackgroundWrites;
 class ServerConfig;
 
 // Player accounts of the dedicated server: one JSON file per account under
@@ -27,6 +29,15 @@ public:
         bool ok = false;
         std::string msg;
         engine::Json acc;  // the account record when ok
+    };
+    // A registration that passed its checks, on its way to its hash and file.
+    struct Registration {
+        std::string user, address, path, password, salt;
+        int64_t iter = 0, created = 0;
+        Registration() = default;
+        Registration(const Registration&) = delete;
+        Registration& operator=(const Registration&) = delete;
+        ~Registration();  // the password does not outlive it
     };
 
     static constexpr int64_t kDefaultIterations = 20000;
@@ -47,12 +58,27 @@ public:
     const std::string& dir() const { return dir_; }
     // An empty object when the name is invalid, the file missing or not an object.
     engine::Json load_acc(std::string_view name) const;
-    // Atomic; false (and a console line) when it could not be written.
+    // Atomic and synced; false (and a console line) when it could not be written.
     bool save_acc(const engine::Json& acc) const;
+    // From now on a login's account update goes to disk on `w`'s thread; reads see what
+    // waits there, and save_acc writes only after what was queued before it.
+    void write_through(BackgroundWrites* w) { writes_ = w; }
     // The text save_acc writes, for a step that writes the account with other files.
     static std::string file_text(const engine::Json& acc);
 
+    // Checks, hashes and writes a new account at once.
     Result register_account(std::string_view name, std::string_view password, std::string_view address);
+    // The same in three steps, the middle one off the main loop. A registration that passes
+    // its checks holds its name (exists() is true for it) and counts for its address until
+    // it is finished; a refusal holds nothing.
+    Result start_registration(std::string_view name, std::string_view password, std::string_view address,
+                              Registration& out);
+    // Hashes the password and writes the account file, synced, touching nothing but `reg`
+    // and that file; a failure's `msg` is the console line for it.
+    static Result write_registration(const Registration& reg);
+    // Lets the name go; the account is made when `written` is ok, else the address gets
+    // its registration back.
+    Result finish_registration(const Registration& reg, const Result& written);
     Result login(std::string_view name, std::string_view password, std::string_view address);
     // Addresses with a failure or registration counter in memory.
     size_t address_records() const { return ip_fails_.size() + ip_regs_.size(); }
@@ -64,16 +90,13 @@ public:
 
     // 32-byte PBKDF2-HMAC-SHA256; nullopt when the library call fails.
     static std::optional<std::string> pbkdf2(std::string_view password, std::string_view salt, int64_t iterations);
-    // What login and registration hash with: pbkdf2, or a hash made beforehand off the main loop.
+    // What login hashes with: pbkdf2, or a hash made beforehand off the main loop.
     using Hasher = std::function<std::optional<std::string>(std::string_view, std::string_view, int64_t)>;
     Hasher hasher = &Accounts::pbkdf2;
-    // A new account's salt: 16 bytes from the secure source, or ones drawn beforehand for a
-    // hash made off the main loop; nullopt when the source fails.
-    using Salter = std::function<std::optional<std::string>()>;
+    // 16 bytes from the secure source; nullopt when the source fails.
     static std::optional<std::string> fresh_salt();
     // The iteration count a new account's hash is made with.
     int64_t new_iterations() const;
-    Salter salter = &Accounts::fresh_salt;
     // Constant-time comparison.
     static bool same(std::string_view a, std::string_view b);
 
@@ -89,6 +112,8 @@ private:
     };
 
     void ip_failed(const std::string& address);
+    // A login's update of the account: behind, on the writer's thread, when there is one.
+    void save_acc_soon(const engine::Json& acc) const;
     void prune_addresses(int64_t now);
     int64_t now() const;
 
@@ -96,6 +121,8 @@ private:
     std::string dir_;
     std::map<std::string, IpFails> ip_fails_;
     std::map<std::string, std::vector<int64_t>> ip_regs_;
+    std::set<std::string> registering_;  // names of registrations not finished yet
+    BackgroundWrites* writes_ = nullptr;
     LoginLocks locks_;
 };
 

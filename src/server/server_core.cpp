@@ -82,10 +82,7 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
         if (p && p->iter == iter && p->salt == salt && Accounts::same(p->password, password)) return p->hash;
         return Accounts::pbkdf2(password, salt, iter);
     };
-    acc.salter = [this]() -> std::optional<std::string> {
-        if (prehash_ && prehash_->fresh_salt) return prehash_->salt;
-        return Accounts::fresh_salt();
-    };
+    acc.write_through(&file_writes_);
     // A crash between the two writes of a creation or deletion leaves files that disagree.
     CharRepair::Report r = CharRepair(acc, char_dir_).run(now());
     if (!r.clean()) {
@@ -171,7 +168,7 @@ Json ServerCore::load_char(std::string_view name) const {
     std::string p = char_path(name);
     if (p.empty()) return Json::object();
     // A save still on its way to the disk is the record as it stands.
-    if (std::optional<std::string> text = char_writes_.latest(p)) {
+    if (std::optional<std::string> text = file_writes_.latest(p)) {
         std::optional<Json> rec = engine::parse_json(*text);
         if (rec && rec->is_object()) return *rec;
     }
@@ -191,7 +188,7 @@ bool ServerCore::save_text(std::string_view name, const std::string& text) {
     if (p.empty()) return false;
     // An older save still queued must not land over this one; one that cannot be written
     // stays the newest there is, so this write fails instead.
-    if (!char_writes_.settle(p) || !engine::write_atomic(p, text, engine::kModeOwnerOnly)) {
+    if (!file_writes_.settle(p) || !engine::write_atomic(p, text, engine::kModeOwnerOnly)) {
         engine::log_error("Gagal menulis " + p);
         return false;
     }
@@ -218,7 +215,7 @@ std::optional<std::string> ServerCore::char_text_with(const PlayerSession& s, co
 bool ServerCore::commit(const FileStep& step) {
     // A save queued earlier must land before the step, never after it.
     for (const FileStep::Op& op : step.ops())
-        if (!char_writes_.settle(op.path)) {
+        if (!file_writes_.settle(op.path)) {
             engine::log_error("Gagal menulis " + op.path);
             return false;
         }
@@ -251,7 +248,7 @@ bool ServerCore::write_session_save(PlayerSession& s, bool at_once) {
         // The periodic writes go to the writer's thread (which keeps trying a failed one):
         // with many players the frame would otherwise wait on the disk many times a second.
         if (at_once) ok = save_text(s.char_name, *text);
-        else char_writes_.write(char_path(s.char_name), std::move(*text));
+        else file_writes_.write(char_path(s.char_name), std::move(*text));
     }
     // A failed write stays dirty so the next pass tries again instead of losing it.
     s.disk_dirty = !ok;
@@ -267,7 +264,7 @@ ServerCore::Shutdown ServerCore::shutdown_flush() {
         else ++out.failed;
     }
     // An earlier write still on the writer's thread that will not land counts as lost.
-    if (!char_writes_.settle_all() && out.failed == 0) out.failed = 1;
+    if (!file_writes_.settle_all() && out.failed == 0) out.failed = 1;
     return out;
 }
 
@@ -452,26 +449,16 @@ void ServerCore::log_held_refusals() {
 
 void ServerCore::begin_auth(int peer, const Json& request, const std::function<void(Json)>& reply) {
     const std::string op = engine::json_str(request, "op", "");
+    if (op == "register") return begin_registration(peer, request, reply);
+    if (op == "resume") return reply(handle_auth(peer, request));  // a token, no password
+    // Any other kind is a password login.
+    const std::string user = engine::ascii_lower(engine::trim_blanks(engine::json_str(request, "user", "")));
+    const Json a = acc.load_acc(user);
+    if (a.empty()) return reply(handle_auth(peer, request));  // nothing to hash: refused without it
     auto job = std::make_shared<Prehash>();
-    if (op == "register") {
-        // The new account's salt is drawn here and its hash made off the main loop.
-        std::optional<std::string> salt = Accounts::fresh_salt();
-        if (!salt) return reply(handle_auth(peer, request));  // refused there as the source fails
-        job->salt = std::move(*salt);
-        job->iter = acc.new_iterations();
-        job->fresh_salt = true;
-    } else if (op != "resume") {
-        // Any other kind is a password login.
-        const std::string user = engine::ascii_lower(engine::trim_blanks(engine::json_str(request, "user", "")));
-        const Json a = acc.load_acc(user);
-        const auto salt = Accounts::base64_decode(engine::json_str(a, "salt", ""));
-        // Nothing to hash: refused without it.
-        if (a.empty() || !salt) return reply(handle_auth(peer, request));
-        job->salt = *salt;
-        job->iter = engine::json_int(a, "iter", Accounts::kDefaultIterations);
-    } else {
-        return reply(handle_auth(peer, request));  // a token, no password
-    }
+    // A salt that does not decode is hashed as the login would hash it: as none.
+    job->salt = Accounts::base64_decode(engine::json_str(a, "salt", "")).value_or(std::string());
+    job->iter = engine::json_int(a, "iter", Accounts::kDefaultIterations);
     job->password = engine::json_str(request, "pass", "");
     std::weak_ptr<int> life = life_;
     link_->run_job([this, life, peer, request, reply, job]() -> std::function<void()> {
@@ -498,6 +485,41 @@ void ServerCore::begin_auth(int peer, const Json& request, const std::function<v
                 prehash_.reset();
             }
             reply(std::move(r));
+        };
+    });
+}
+
+void ServerCore::begin_registration(int peer, const Json& request, const std::function<void(Json)>& reply) {
+    std::string ip = link_->peer_ip(peer);
+    if (ip.empty()) ip.assign(1, '?');
+    const std::string user = engine::ascii_lower(engine::trim_blanks(engine::json_str(request, "user", "")));
+    auto reg = std::make_shared<Accounts::Registration>();
+    const Accounts::Result checked = acc.start_registration(user, engine::json_str(request, "pass", ""), ip, *reg);
+    if (!checked.ok) return reply(refuse_login(user, ip, checked.msg));
+    std::weak_ptr<int> life = life_;
+    // The hash and the synced file are made on a worker; the player is told once both are.
+    link_->run_job([this, life, peer, reply, reg, user, ip]() -> std::function<void()> {
+        // On the worker only `reg` and its file are touched.
+        auto written = std::make_shared<Accounts::Result>();
+        try {
+            *written = Accounts::write_registration(*reg);
+        } catch (const std::exception& e) {
+            *written = {false, std::string("[login] pendaftaran gagal: ") + e.what(), Json()};
+        }
+        return [this, life, peer, reply, reg, user, ip, written] {
+            if (life.expired()) return;
+            const Accounts::Result r = acc.finish_registration(*reg, *written);
+            if (!r.ok) return reply(refuse_login(user, ip, r.msg));
+            // The account stays made; only its session is not opened for a link that is gone.
+            if (link_->peer_ip(peer) == "?") return reply(Json{{"ok", false}, {"msg", "Login ditolak."}});
+            Json answer;
+            try {
+                answer = open_session(peer, user, ip, r.acc, false);
+            } catch (const std::exception& e) {
+                engine::log_error(std::string("[server] handle_auth: ") + e.what());
+                answer = Json{{"ok", false}, {"msg", "Login ditolak."}};
+            }
+            reply(std::move(answer));
         };
     });
 }
@@ -529,7 +551,11 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
         r = acc.login(user, pass, ip);
     }
     if (!r.ok) return refuse_login(user, ip, r.msg);
+    return open_session(peer, user, ip, r.acc, resume);
+}
 
+Json ServerCore::open_session(int peer, const std::string& user, const std::string& ip, const Json& account,
+                              bool resume) {
     auto online = online_users.find(user);
     const bool already_online = online != online_users.end();
     const int64_t cap = player_cap();
@@ -563,8 +589,8 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
     s.char_tok = n("char_ops_burst", 5);
     s.info_tok = kInfoBurst;
     s.move_t = s.chat_t = s.loot_t = s.loot_v_t = s.char_t = s.info_t = t;
-    s.premium_until = engine::json_int(r.acc, "premium_until", 0);
-    s.wh_open = Accounts::wh_open(r.acc, Premium::wh_free_tabs());
+    s.premium_until = engine::json_int(account, "premium_until", 0);
+    s.wh_open = Accounts::wh_open(account, Premium::wh_free_tabs());
     sessions[peer] = std::move(s);
     online_users[user] = peer;
 
@@ -575,7 +601,7 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
     resume_tokens.issue(*token, user, now(), resume);
     return Json{{"ok", true},
                 {"msg", cfg.text("motd", "")},
-                {"account", Accounts::public_view(r.acc)},
+                {"account", Accounts::public_view(account)},
                 {"chars", char_list(user)},
                 {"server", cfg.text("server_name", "Server Tavri")},
                 {"resume", *token}};
@@ -839,7 +865,7 @@ std::string ServerCore::char_delete(int peer, std::string_view name) {
     // guild and rented land all go in one step. A file of another account under that name
     // (left by an old crash) only loses this stale entry.
     const std::string path = char_path(name);
-    if (!char_writes_.settle(path)) return kSaveFailed;  // the file is read and moved aside below
+    if (!file_writes_.settle(path)) return kSaveFailed;  // the file is read and moved aside below
     const std::optional<Json> rec = engine::load_json_file(path);
     const bool foreign = rec && rec->is_object() && engine::json_str(*rec, "owner", "") != s->user;
     FileStep step("char.delete");

@@ -261,13 +261,18 @@ private:
     // One character creation or deletion from the session's bucket; false when it is empty.
     bool take_char_op(PlayerSession& s);
     Json refuse_login(const std::string& user, const std::string& ip, const std::string& msg);
+    // A registration's checks here, its hash and file on a worker, its session back here.
+    void begin_registration(int peer, const Json& request, const std::function<void(Json)>& reply);
+    // The session of a login the account let in (the world cap and a replaced session
+    // still to come), and the answer for it.
+    Json open_session(int peer, const std::string& user, const std::string& ip, const Json& account, bool resume);
     void print_load_line();
     void log_held_refusals();
 
     std::string char_dir_;  // made before any part is built
-    // Session saves on their way to the character files; destroyed after the parts that
-    // may still save through it.
-    mutable BackgroundWrites char_writes_{engine::kModeOwnerOnly};
+    // Session saves and login updates on their way to the character and account files;
+    // destroyed after the parts that may still save through it.
+    mutable BackgroundWrites file_writes_{engine::kModeOwnerOnly};
     // Made (and an interrupted step finished) before any part reads its files.
     CommitJournal journal_;
 
@@ -275,7 +280,6 @@ private:
     struct Prehash {
         std::string password, salt;
         int64_t iter = 0;
-        bool fresh_salt = false;  // a registration's: the new account takes this salt
         std::optional<std::string> hash;
     };
     std::optional<Prehash> prehash_;

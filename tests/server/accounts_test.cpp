@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/files.hpp"
+#include "engine/core/log.hpp"
 #include "server/accounts.hpp"
+#include "server/background_writes.hpp"
 #include "server/secure_random.hpp"
 #include "server_fixture.hpp"
 
@@ -130,6 +134,59 @@ TEST_F(AccountsTest, RefusedRegistrationDoesNotUseTheAddressAllowance) {
     ASSERT_TRUE(acc->register_account("taken", "geheim123", "9.9.9.1").ok);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(acc->register_account("taken", "geheim123", "9.9.9.9").ok);
     EXPECT_TRUE(acc->register_account("fresh", "geheim123", "9.9.9.9").ok);
+}
+
+TEST_F(AccountsTest, ARegistrationUnderWayHoldsItsNameAndAddressUntilItIsFinished) {
+    make(Json{{"register_per_ip_per_hour", 2}});
+    Accounts::Registration first;
+    ASSERT_TRUE(acc->start_registration("dewi", "geheim123", "9.9.9.9", first).ok);
+    EXPECT_FALSE(engine::file_exists(acc->path_of("dewi"))) << "written only off the main loop";
+    // Judged as if the first were done: its name is taken and it counts for its address.
+    EXPECT_EQ(acc->register_account("dewi", "lainlain1", "9.9.9.8").msg, "Nama akun sudah dipakai.");
+    ASSERT_TRUE(acc->register_account("dewa", "geheim123", "9.9.9.9").ok);
+    EXPECT_EQ(acc->register_account("dewo", "geheim123", "9.9.9.9").msg,
+              "Terlalu banyak akun dibuat dari jaringan ini. Coba lagi nanti.");
+
+    const Accounts::Result written = Accounts::write_registration(first);
+    ASSERT_TRUE(written.ok) << written.msg;
+    EXPECT_TRUE(engine::file_exists(acc->path_of("dewi")));
+    ASSERT_TRUE(acc->finish_registration(first, written).ok);
+    EXPECT_TRUE(acc->login("dewi", "geheim123", "9.9.9.9").ok);
+}
+
+TEST_F(AccountsTest, ARegistrationWhoseFileCannotBeWrittenIsRefusedAndGivesBackItsNameAndAddress) {
+    make(Json{{"register_per_ip_per_hour", 1}});
+    // A folder where the temporary file would go: no write gets through, whoever runs the test.
+    ASSERT_TRUE(engine::make_dirs(acc->path_of("dewi") + ".tmp"));
+    engine::LogCapture cap;
+    const Accounts::Result r = acc->register_account("dewi", "geheim123", "9.9.9.9");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.msg, "Server sedang bermasalah. Coba lagi nanti.");
+    EXPECT_TRUE(cap.contains("Gagal menulis " + acc->path_of("dewi")));
+    EXPECT_FALSE(acc->exists("dewi"));
+    std::filesystem::remove(acc->path_of("dewi") + ".tmp");
+    EXPECT_TRUE(acc->register_account("dewi", "geheim123", "9.9.9.9").ok) << "name and allowance were given back";
+}
+
+TEST_F(AccountsTest, ALoginsUpdateWaitsOnTheWriterAndIsNeverLandedOverALaterWrite) {
+    ASSERT_TRUE(acc->register_account("rani", "geheim123", "1.1.1.1").ok);
+    BackgroundWrites writes(engine::kModeOwnerOnly);
+    acc->write_through(&writes);
+    // Wrong passwords and then the right one: each update is read back before it is on disk.
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(acc->login("rani", "salah-sekali", "2.2.2.2").ok);
+    EXPECT_EQ(engine::json_int(acc->load_acc("rani"), "fails", -1), 2);
+    ASSERT_TRUE(acc->login("rani", "geheim123", "2.2.2.2").ok);
+    Json a = acc->load_acc("rani");
+    EXPECT_EQ(engine::json_int(a, "fails", -1), 0);
+    EXPECT_EQ(engine::json_str(a, "last_ip", ""), "2.2.2.2");
+    // A request's own write comes after the queued one, never under it.
+    a["platinum"] = 40;
+    ASSERT_TRUE(acc->save_acc(a));
+    ASSERT_TRUE(writes.settle_all());
+    const Json on_disk = file("rani");
+    EXPECT_EQ(engine::json_int(on_disk, "platinum", 0), 40);
+    EXPECT_EQ(engine::json_str(on_disk, "last_ip", ""), "2.2.2.2");
+    acc->write_through(nullptr);
 }
 
 TEST_F(AccountsTest, AddressBlockAfterTwentyFailuresHoldsFifteenMinutesFromTheFirst) {

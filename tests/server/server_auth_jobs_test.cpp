@@ -6,7 +6,10 @@
 #include <set>
 #include <thread>
 
+#include "engine/core/files.hpp"
+#include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/paths.hpp"
 #include "server_fixture.hpp"
 
 namespace tavri::test {
@@ -78,14 +81,27 @@ TEST_F(AuthJobsTest, PasswordLoginIsHashedInAJobAndAnsweredAfterIt) {
     EXPECT_FALSE(core->sessions.count(4));
 }
 
-TEST_F(AuthJobsTest, ARegistrationIsHashedInAJobToo) {
+TEST_F(AuthJobsTest, ARegistrationIsHashedAndWrittenInAJobAndAnsweredOnceOnDisk) {
     std::vector<Json> replies;
     auto keep = [&](Json r) { replies.push_back(std::move(r)); };
     core->begin_auth(3, request("register", "hana", "rahasia77"), keep);
     EXPECT_TRUE(replies.empty());
-    EXPECT_FALSE(core->acc.exists("hana")) << "nothing is written before the hash is made";
+    EXPECT_FALSE(engine::file_exists(core->acc.path_of("hana"))) << "the file is written in the job";
     ASSERT_EQ(link->jobs.size(), 1u);
-    run_oldest_job();
+    // Meanwhile the name is taken: a second registration of it is refused at once.
+    core->begin_auth(6, request("register", "hana", "lainlain9"), keep);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["msg"], "Nama akun sudah dipakai.");
+    replies.clear();
+    ASSERT_EQ(link->jobs.size(), 1u);
+    // The player is told only once its account is on disk.
+    ServerLink::Work work = std::move(link->jobs.front());
+    link->jobs.clear();
+    std::function<void()> then = work();
+    EXPECT_TRUE(engine::file_exists(core->acc.path_of("hana")));
+    EXPECT_TRUE(replies.empty());
+    ASSERT_TRUE(then);
+    then();
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_TRUE(replies[0].value("ok", false)) << replies[0].dump();
     EXPECT_EQ(core->sessions.at(3).user, "hana");
@@ -103,6 +119,31 @@ TEST_F(AuthJobsTest, APeerGoneWhileItsPasswordWasHashedGetsNoSession) {
     EXPECT_FALSE(replies[0].value("ok", true));
     EXPECT_TRUE(core->sessions.empty());
     EXPECT_TRUE(core->online_users.empty());
+}
+
+TEST_F(AuthJobsTest, ARegistrationWhosePeerLeftKeepsItsAccountButOpensNoSession) {
+    std::vector<Json> replies;
+    core->begin_auth(3, request("register", "hana", "rahasia77"), [&](Json r) { replies.push_back(std::move(r)); });
+    link->ips[3] = "?";
+    run_oldest_job();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_FALSE(replies[0].value("ok", true));
+    EXPECT_TRUE(core->sessions.empty());
+    EXPECT_TRUE(core->online_users.empty());
+    EXPECT_TRUE(core->handle_auth(4, request("login", "hana", "rahasia77")).value("ok", false));
+}
+
+TEST_F(AuthJobsTest, ALoginsAccountUpdateIsReadBackBeforeItReachesTheDisk) {
+    // The login hashes in its job; what it changes in the account goes to the writer.
+    std::vector<Json> replies;
+    link->ips[3] = "10.2.3.4";
+    core->begin_auth(3, request("login", "gita", "geheim123"), [&](Json r) { replies.push_back(std::move(r)); });
+    run_oldest_job();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(engine::json_str(core->acc.load_acc("gita"), "last_ip", ""), "10.2.3.4");
+    core.reset();  // a stopping server writes what is still queued
+    EXPECT_EQ(engine::json_str(engine::load_json_object(engine::user_path("server/accounts/gita.json")), "last_ip", ""),
+              "10.2.3.4");
 }
 
 TEST_F(AuthJobsTest, WhatNeedsNoHashOfAStoredPasswordIsAnsweredAtOnce) {

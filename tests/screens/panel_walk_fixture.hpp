@@ -10,6 +10,7 @@
 #include "engine/ui/label.hpp"
 #include "hud_fixture.hpp"
 #include "screens/hud/hud_screens.hpp"
+#include "screens/hud/hud_tab.hpp"
 
 namespace tavri::test {
 
@@ -18,9 +19,10 @@ protected:
     // The sizes players use, from a small laptop to a phone held sideways.
     static constexpr engine::Vec2 SIZES[] = {{960, 540}, {1280, 720}, {1920, 1080}, {2340, 1080}};
 
-    // Stands `below` rows under `c` and draws a frame; returns the panels (screen pixels).
-    std::vector<engine::Rect> stand_below(engine::Cell c, int below, engine::Canvas& canvas) {
-        world->movement().place({c.x, c.y + below});
+    // Stands `below` rows under `c` and `left` columns left of it and draws a frame;
+    // returns the panels (screen pixels).
+    std::vector<engine::Rect> stand_below(engine::Cell c, int below, engine::Canvas& canvas, int left = 0) {
+        world->movement().place({c.x - left, c.y + below});
         world->cam().target = world->movement().foot_position() + engine::Vec2{32, -32};
         world->cam().reset_smoothing();
         frame();
@@ -29,6 +31,8 @@ protected:
         if (ActivitySet* set = ActivitySet::of(*world); set && set->pvp && set->pvp->zone_label())
             panels.push_back(set->pvp->zone_label()->interface_rect());
         if (const engine::Rect m = hud->screens().minimap().shown_rect(); !m.empty()) panels.push_back(m);
+        for (const HudTab* tab : {&land().minimap_tab(), &land().quest_tab()})
+            if (tab->is_visible_in_tree()) panels.push_back(tab->interface_rect());
         return panels;
     }
     // A rectangle of the map where the camera shows it.

@@ -13,6 +13,7 @@
 #include "engine/gfx/font_library.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "screens/hud/hud_screens.hpp"
+#include "screens/hud/hud_tab.hpp"
 #include "screens/hud/inventory_ui.hpp"
 #include "screens/hud/landscape_hud.hpp"
 #include "screens/hud/premium_shop_ui.hpp"
@@ -309,6 +310,8 @@ std::vector<engine::Rect> HudFrame::top_panels() const {
     };
     add(status.frame);
     if (const Pvp* p = pvp()) add(p->zone_label());
+    // The tabs that open the minimap and the quest log stand over the view under it.
+    if (landscape_) add(&landscape_->minimap_tab()), add(&landscape_->quest_tab());
     if (const engine::Rect m = screens_ ? screens_->minimap().shown_rect() : engine::Rect{}; !m.empty()) out.push_back(m);
     return out;
 }

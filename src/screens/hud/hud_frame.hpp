@@ -59,7 +59,8 @@ public:
     bool action(const std::string& name) override;
     bool escape() override;
     std::vector<engine::Rect> covered() const override;
-    // The status frame with the zone label under it, and the minimap while it is open.
+    // The status frame with the zone label under it, the minimap while it is open and the
+    // tabs under it.
     std::vector<engine::Rect> top_panels() const override;
 
     // Lays every piece out for the current window (also after the pad is switched).

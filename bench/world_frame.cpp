@@ -13,13 +13,16 @@
 //
 // By default both draw on the software renderer, offscreen. With --window they draw in a
 // real window on the renderer SDL gives it (OpenGL here), each frame presented; the label
-// names the renderer.
+// names the renderer. `cpu_ms` and `plain_cpu_ms` are the processor time a frame took on
+// all of the program's threads (a software GL driver rasterises on threads of its own),
+// which other work on a busy machine stretches far less than the clock time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +98,13 @@ double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_c
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// Processor time of every thread of the program so far.
+double process_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6;
+}
+
 void BM_WorldFrame(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1)), which = int(state.range(2));
     const bool hud = state.range(3) != 0;
@@ -138,16 +148,20 @@ void BM_WorldFrame(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) shell.frame(STEP, &canvas);
         using Clock = std::chrono::steady_clock;
         engine::FrameTimes world_ms, plain_ms;
+        double world_cpu = 0, plain_cpu = 0;
         std::vector<engine::PlainCopyBaseline::Piece> pieces;
         for (auto _ : state) {
             elapsed += STEP;
             walk.apply(*world, clock, elapsed);
+            const double c0 = process_cpu_ms();
             const auto t0 = Clock::now();
             measured_frame(shell, canvas);
             if (window) canvas.present();
             const auto t1 = Clock::now();
+            const double c1 = process_cpu_ms();
             state.PauseTiming();
             plain_pieces(*world, pieces);
+            const double c2 = process_cpu_ms();
             const auto t2 = Clock::now();
             canvas.clear({0, 0, 0, 1});
             engine::PlainCopyBaseline::draw(canvas, pieces);
@@ -157,6 +171,8 @@ void BM_WorldFrame(benchmark::State& state) {
             else
                 canvas.read_pixels();
             const auto t3 = Clock::now();
+            plain_cpu += process_cpu_ms() - c2;
+            world_cpu += c1 - c0;
             state.ResumeTiming();
             world_ms.add(ms_between(t0, t1));
             plain_ms.add(ms_between(t2, t3));
@@ -169,6 +185,9 @@ void BM_WorldFrame(benchmark::State& state) {
         state.counters["p99_ms"] = world_ms.p99();
         state.counters["max_ms"] = world_ms.max();
         state.counters["plain_p50_ms"] = plain_ms.p50();
+        const double frames = double(std::max<size_t>(1, world_ms.count()));
+        state.counters["cpu_ms"] = world_cpu / frames;
+        state.counters["plain_cpu_ms"] = plain_cpu / frames;
         for (const char* p : {"snow", "night", "rain"}) state.counters[p] = world->weather()->weight(p);
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     }

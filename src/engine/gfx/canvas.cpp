@@ -28,6 +28,7 @@ Canvas::Canvas(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     impl_->software = SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    impl_->shared_pages = !impl_->software;
 }
 
 Canvas::~Canvas() {
@@ -39,6 +40,7 @@ Canvas::~Canvas() {
     }
     TextureSource::canvas_alive(impl_->serial, false);
     impl_->target.reset();
+    impl_->atlas.reset();
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->surface) SDL_FreeSurface(impl_->surface);
 }
@@ -55,6 +57,15 @@ std::unique_ptr<Canvas> Canvas::offscreen(int width, int height) {
     }
     return std::make_unique<Canvas>(std::move(impl));
 }
+
+std::unique_ptr<Canvas> Canvas::offscreen_as_window(int width, int height, bool shared_pages) {
+    auto c = offscreen(width, height);
+    // A window's renderer flips pictures itself.
+    if (c) c->impl_->own_memory = false, c->impl_->shared_pages = shared_pages, c->impl_->software = false;
+    return c;
+}
+
+size_t Canvas::shared_page_count() const { return impl_->atlas ? impl_->atlas->pages() : 0; }
 
 int Canvas::width() const {
     if (impl_->target) return impl_->target->width();
@@ -80,6 +91,22 @@ SDL_Texture* Canvas::Impl::gpu(const Texture& t) {
     return t.source()->gpu(renderer, serial);
 }
 
+GpuAtlas::Place Canvas::Impl::placed(const Texture& t, Filter f) {
+    TextureSource* src = t.source().get();
+    if (!src) return {};
+    const int k = f == Filter::linear;
+    if (shared_pages && !src->is_target() && !src->image.empty() && src->no_room[k] != serial) {
+        if (!atlas) atlas = std::make_unique<GpuAtlas>(renderer, serial);
+        if (atlas->fits(src->width(), src->height())) {
+            if (src->slots[k])
+                if (GpuAtlas::Place p = atlas->place(*src->slots[k]); p.texture) return p;
+            if ((src->slots[k] = atlas->add(src->image, f))) return atlas->place(*src->slots[k]);
+            src->no_room[k] = serial;
+        }
+    }
+    return {src->gpu(renderer, serial), 0, 0, src->width(), src->height()};
+}
+
 void Canvas::Impl::apply_clip() {
     const auto& c = state().clips.back();
     if (!c) {
@@ -91,7 +118,7 @@ void Canvas::Impl::apply_clip() {
 }
 
 std::optional<SoftBlend::Target> Canvas::Impl::memory() {
-    if (!surface || target || surface->format->format != SDL_PIXELFORMAT_RGBA32) return std::nullopt;
+    if (!own_memory || !surface || target || surface->format->format != SDL_PIXELFORMAT_RGBA32) return std::nullopt;
     SDL_RenderFlush(renderer);
     SoftBlend::Target t{static_cast<Pixel*>(surface->pixels), surface->pitch / 4, 0, 0, surface->w, surface->h};
     if (const auto& c = state().clips.back()) {
@@ -174,11 +201,12 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
             return;
         }
     }
-    SDL_Texture* t = gpu(tex);
+    const GpuAtlas::Place at = placed(tex, f);
+    SDL_Texture* t = at.texture;
     if (!t) return;
-    SDL_Rect s{int(tex.src_x() + src.x), int(tex.src_y() + src.y), int(src.w), int(src.h)};
+    SDL_Rect s{int(at.x + tex.src_x() + src.x), int(at.y + tex.src_y() + src.y), int(src.w), int(src.h)};
     bool flip_h = o.flip_h;
-    if (flip_h && software && !tex.source()->is_target()) {
+    if (flip_h && software && !at.shared && !tex.source()->is_target()) {
         if (SDL_Texture* m = tex.source()->mirrored_gpu(renderer, serial)) {
             t = m;
             s.x = tex.source()->width() - s.x - s.w;
@@ -188,7 +216,8 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
     SDL_SetTextureBlendMode(t, o.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(t, to_byte(o.modulate.r), to_byte(o.modulate.g), to_byte(o.modulate.b));
     SDL_SetTextureAlphaMod(t, alpha);
-    SDL_SetTextureScaleMode(t, f == Filter::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    // A shared page is made for one filter.
+    if (!at.shared) SDL_SetTextureScaleMode(t, f == Filter::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     // Corners rounded down: SDL cuts toward zero, which would put pictures left of or
     // above the screen's edge a pixel off from their neighbours.
     SDL_FRect df{std::floor(d.x), std::floor(d.y), d.w, d.h};
@@ -259,7 +288,8 @@ void Canvas::draw_nine_slice(const TextureRef& tex, const Rect& dest, const Marg
 
 void Canvas::triangles(const std::vector<Vertex>& verts, const TextureRef& tex, const std::vector<Vec2>& uv) {
     if (verts.size() < 3 || clipped_away(*this)) return;
-    SDL_Texture* t = tex ? impl_->gpu(*tex) : nullptr;
+    const GpuAtlas::Place at = tex ? impl_->placed(*tex, tex->filter()) : GpuAtlas::Place{};
+    SDL_Texture* t = at.texture;
     std::vector<SDL_Vertex> out(verts.size());
     const Transform2D& tr = transform();
     for (size_t i = 0; i < verts.size(); ++i) {
@@ -268,9 +298,10 @@ void Canvas::triangles(const std::vector<Vertex>& verts, const TextureRef& tex, 
         out[i].color = sdl_color(verts[i].color);
         Vec2 u = i < uv.size() ? uv[i] : Vec2{0, 0};
         if (t) {
-            // uv is relative to the region; the SDL texture is the whole source.
-            float sw = float(tex->source()->width()), sh = float(tex->source()->height());
-            u = {(tex->src_x() + u.x * tex->width()) / sw, (tex->src_y() + u.y * tex->height()) / sh};
+            // uv is relative to the region; the SDL texture is the whole source or its page.
+            const float sw = float(at.page_w), sh = float(at.page_h);
+            u = {(float(at.x + tex->src_x()) + u.x * float(tex->width())) / sw,
+                 (float(at.y + tex->src_y()) + u.y * float(tex->height())) / sh};
             SDL_SetTextureColorMod(t, 255, 255, 255);
             SDL_SetTextureAlphaMod(t, 255);
         }
@@ -542,7 +573,7 @@ void Canvas::set_target(const TextureRef& target) {
 }
 
 TextureRef Canvas::settle(const TextureRef& target) {
-    if (!target || !impl_->surface || !target->source() || !target->source()->is_target()) return target;
+    if (!target || !impl_->surface || !impl_->own_memory || !target->source() || !target->source()->is_target()) return target;
     SDL_Texture* t = impl_->gpu(*target);
     if (!t) return target;
     SDL_Texture* now = impl_->target ? impl_->gpu(*impl_->target) : nullptr;

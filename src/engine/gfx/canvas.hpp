@@ -48,6 +48,9 @@ class Canvas {
 public:
     // A software canvas over a memory surface; works with no video driver at all.
     static std::unique_ptr<Canvas> offscreen(int width, int height);
+    // A software canvas that draws everything through the renderer as a window's canvas
+    // does, for telling that both draw alike; `shared_pages` as on a window's renderer.
+    static std::unique_ptr<Canvas> offscreen_as_window(int width, int height, bool shared_pages = true);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -58,6 +61,8 @@ public:
 
     // The renderer SDL drew it with ("software", "opengl", ...).
     std::string renderer_name() const;
+    // The big textures small pictures share on this canvas' renderer.
+    size_t shared_page_count() const;
 
     void clear(Color c);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/gfx/canvas.hpp"
+#include "engine/gfx/gpu_atlas.hpp"
 #include "engine/gfx/panel_cache.hpp"
 #include "engine/gfx/shape_cache.hpp"
 #include "engine/gfx/stretch_cache.hpp"
@@ -63,6 +64,16 @@ struct Canvas::Impl {
     // The triangles of `s` filled white by the renderer on a clear picture of their size.
     TextureRef shape_picture(const ShapeCache::Shape& s);
     SDL_Texture* gpu(const Texture& t);
+    // Off for a canvas that draws as a window's renderer does: nothing is blended in its
+    // own memory.
+    bool own_memory = true;
+    // Small pictures share pages (renderers other than the software one, where a change of
+    // texture between draws is dear); made on first use.
+    bool shared_pages = false;
+    std::unique_ptr<GpuAtlas> atlas;
+    // Where a texture's source lies on the renderer: its page and corner there, or its own
+    // texture at (0, 0).
+    GpuAtlas::Place placed(const Texture& t, Filter f);
     // A picture over a rectangle of device pixels.
     void draw(const Texture& tex, const Rect& src, const Rect& dest, const DrawOptions& o);
     // The canvas' own memory, for blending into it directly: only an offscreen canvas

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/gfx/alpha_runs.hpp"
+#include "engine/gfx/gpu_atlas.hpp"
 #include "engine/gfx/image.hpp"
 
 namespace engine {
@@ -32,6 +33,10 @@ public:
     Image image;
     // The picture's clear, opaque and translucent runs, worked out on first use.
     const AlphaRuns& runs() const;
+    // Its room on a shared page, by filter, on the canvas that last placed it there.
+    std::shared_ptr<GpuAtlas::Slot> slots[2];
+    // The canvas whose pages had no room for it, by filter: it keeps a texture of its own there.
+    uint64_t no_room[2] = {0, 0};
     int width() const { return target_ ? tw_ : image.width(); }
     int height() const { return target_ ? th_ : image.height(); }
 

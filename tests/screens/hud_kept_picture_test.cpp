@@ -5,6 +5,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/gfx/canvas.hpp"
 #include "hud_fixture.hpp"
+#include "support/gl_window.hpp"
 #include "world/weather.hpp"
 
 namespace tavri::test {
@@ -25,19 +26,19 @@ protected:
         ASSERT_EQ(world->weather()->current_phase(), "snow");
     }
     void TearDown() override { engine::set_clock(nullptr); }
+    void shows_every_change(engine::Canvas& canvas);
     engine::FakeClock clock;
 };
 
 // The side panels are drawn from a kept picture; whatever changes in them shows in the
 // next frame as if they were drawn anew: layout, money, bag content, the selection.
-TEST_F(KeptHudTest, KeptPanelsShowEveryChange) {
+void KeptHudTest::shows_every_change(engine::Canvas& canvas) {
     const int64_t stone = item_with_slot("");
     ASSERT_GT(stone, 0);
     ASSERT_TRUE(land().keep_picture);
-    auto canvas = engine::Canvas::offscreen(1280, 720);
     auto draw = [&] {
-        shell.draw(*canvas);
-        return canvas->read_pixels();
+        shell.draw(canvas);
+        return canvas.read_pixels();
     };
     auto anew = [&] {
         land().keep_picture = false;
@@ -79,6 +80,18 @@ TEST_F(KeptHudTest, KeptPanelsShowEveryChange) {
             EXPECT_EQ(differ, 0) << "draw " << i;
         }
     }
+}
+
+TEST_F(KeptHudTest, KeptPanelsShowEveryChange) {
+    auto canvas = engine::Canvas::offscreen(1280, 720);
+    shows_every_change(*canvas);
+}
+
+// A window's renderer keeps the panels on a render target of its own.
+TEST_F(KeptHudTest, KeptPanelsShowEveryChangeInAWindow) {
+    auto win = gl_window(1280, 720);
+    if (!win) GTEST_SKIP() << "no OpenGL without a display here";
+    shows_every_change(win->canvas());
 }
 
 }  // namespace

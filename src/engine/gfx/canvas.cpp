@@ -221,9 +221,43 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
     // Corners rounded down: SDL cuts toward zero, which would put pictures left of or
     // above the screen's edge a pixel off from their neighbours.
     SDL_FRect df{std::floor(d.x), std::floor(d.y), d.w, d.h};
+    if (!flip_h && !o.flip_v && o.blend && draw_shown(*tex.source(), at, s, df)) return;
     int flip = (flip_h ? SDL_FLIP_HORIZONTAL : 0) | (o.flip_v ? SDL_FLIP_VERTICAL : 0);
     if (flip) SDL_RenderCopyExF(renderer, t, &s, &df, 0.0, nullptr, SDL_RendererFlip(flip));
     else SDL_RenderCopyF(renderer, t, &s, &df);
+}
+
+bool Canvas::Impl::draw_shown(const TextureSource& src, const GpuAtlas::Place& at, const SDL_Rect& s,
+                              const SDL_FRect& d) {
+    constexpr int T = TextureSource::SHOWN_TILE;
+    // Worth it for big pictures only: the renderer draws each part as a few triangles more.
+    if (own_memory && surface) return false;
+    if (src.is_target() || src.image.empty() || d.w * d.h < 512.f * 512.f || s.w < 2 * T || s.h < 2 * T) return false;
+    const std::vector<uint8_t>& shown = src.shown_tiles();
+    const int cols = src.shown_columns();
+    const float kx = d.w / float(s.w), ky = d.h / float(s.h);
+    // In the picture's own pixels.
+    const int sx0 = s.x - at.x, sy0 = s.y - at.y, sx1 = sx0 + s.w, sy1 = sy0 + s.h;
+    // Rows of squares, each run of shown squares one copy; the parts meet where the whole
+    // would have been drawn, so the picture comes out as one copy of it would.
+    for (int y0 = sy0; y0 < sy1;) {
+        const int ty = y0 / T, y1 = std::min(sy1, (ty + 1) * T);
+        for (int x0 = sx0; x0 < sx1;) {
+            int x1 = x0;
+            while (x1 < sx1 && shown[size_t(ty * cols + x1 / T)]) x1 = std::min(sx1, (x1 / T + 1) * T);
+            if (x1 == x0) {
+                x0 = std::min(sx1, (x0 / T + 1) * T);
+                continue;
+            }
+            const SDL_Rect part{at.x + x0, at.y + y0, x1 - x0, y1 - y0};
+            const SDL_FRect to{d.x + float(x0 - sx0) * kx, d.y + float(y0 - sy0) * ky, float(x1 - x0) * kx,
+                               float(y1 - y0) * ky};
+            SDL_RenderCopyF(renderer, at.texture, &part, &to);
+            x0 = x1;
+        }
+        y0 = y1;
+    }
+    return true;
 }
 
 TextureRef Canvas::Impl::stretched_picture(const Texture& tex, const Rect& src, const Rect& d,
@@ -561,15 +595,20 @@ TextureRef Canvas::make_target(int width, int height) {
 }
 
 void Canvas::set_target(const TextureRef& target) {
+    Impl& m = *impl_;
+    // While a layer is drawn, the canvas itself is the layer.
+    Impl::TargetLayer& l = m.target_layer;
+    const TextureRef& to = target || !l.on ? target : l.picture;
     SDL_Texture* t = nullptr;
-    if (target) {
-        t = impl_->gpu(*target);
-        if (!t || !target->source()->is_target()) return;
+    if (to) {
+        t = m.gpu(*to);
+        if (!t || !to->source()->is_target()) return;
     }
-    SDL_SetRenderTarget(impl_->renderer, t);
-    impl_->target = target;
-    impl_->target_state = {};
-    impl_->apply_clip();
+    if (l.on && m.target == l.picture) l.state = m.target_state;
+    SDL_SetRenderTarget(m.renderer, t);
+    m.target = to;
+    m.target_state = l.on && to == l.picture ? l.state : Impl::State{};
+    m.apply_clip();
 }
 
 TextureRef Canvas::settle(const TextureRef& target) {
@@ -597,6 +636,13 @@ void Canvas::Impl::note_area(Rect d) {
     d = {std::floor(d.x), std::floor(d.y), std::ceil(d.w) + 1, std::ceil(d.h) + 1};
     if (const auto& c = state().clips.back()) d = d.intersect(*c);
     if (d.empty()) return;
+    if (noted_cols > 0) {
+        const int rows = int(noted_tiles.size()) / noted_cols;
+        const int x0 = std::max(0, int(d.x) / NOTE_TILE), x1 = std::min(noted_cols - 1, int(d.x + d.w) / NOTE_TILE);
+        const int y0 = std::max(0, int(d.y) / NOTE_TILE), y1 = std::min(rows - 1, int(d.y + d.h) / NOTE_TILE);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) noted_tiles[size_t(y * noted_cols + x)] = 1;
+    }
     if (noted.empty()) {
         noted = d;
         return;
@@ -606,9 +652,73 @@ void Canvas::Impl::note_area(Rect d) {
 }
 
 void Canvas::begin_noting() {
-    impl_->noting = true;
-    impl_->note = 1469598103934665603ull;
-    impl_->noted = {};
+    Impl& m = *impl_;
+    m.noting = true;
+    m.note = 1469598103934665603ull;
+    m.noted = {};
+    // The tiles are worth their upkeep only where a layer lies on a render target.
+    if (!m.surface && !m.target) {
+        m.noted_cols = (width() + Impl::NOTE_TILE - 1) / Impl::NOTE_TILE;
+        m.noted_tiles.assign(size_t(m.noted_cols) * size_t((height() + Impl::NOTE_TILE - 1) / Impl::NOTE_TILE), 0);
+    } else {
+        m.noted_cols = 0;
+        m.noted_tiles.clear();
+    }
+}
+
+std::vector<SDL_Rect> Canvas::Impl::noted_parts() const {
+    std::vector<SDL_Rect> out;
+    if (noted_cols <= 0) return out;
+    const int rows = int(noted_tiles.size()) / noted_cols;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < noted_cols;) {
+            if (!noted_tiles[size_t(y * noted_cols + x)]) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < noted_cols && noted_tiles[size_t(y * noted_cols + x)]) ++x;
+            out.push_back({from * NOTE_TILE, y * NOTE_TILE, (x - from) * NOTE_TILE, NOTE_TILE});
+        }
+    return out;
+}
+
+namespace {
+// Colours already weighted by their opacity laid over what is there.
+SDL_BlendMode premultiplied() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+}  // namespace
+
+bool Canvas::Impl::begin_target_layer() {
+    if (target || target_layer.on || noted_cols <= 0) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    // The picture of the layer drawn before is taken again once nothing holds it.
+    TextureRef& pic = target_layer.picture;
+    if (!pic || pic.use_count() > 1 || pic->width() != w || pic->height() != h) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!t) return false;
+        if (SDL_SetTextureBlendMode(t, premultiplied()) != 0) {
+            SDL_DestroyTexture(t);
+            return false;
+        }
+        pic = std::make_shared<const Texture>(std::make_shared<TextureSource>(t, serial, w, h), 0, 0, w, h,
+                                              Filter::nearest);
+    }
+    // The renderer would stretch a part reaching past the picture's edge to its full size.
+    pic->source()->layer_parts = noted_parts();
+    for (SDL_Rect& r : pic->source()->layer_parts) r.w = std::min(r.w, w - r.x), r.h = std::min(r.h, h - r.y);
+    if (SDL_SetRenderTarget(renderer, gpu(*pic)) != 0) return false;
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    target = pic;
+    target_state = base;
+    target_layer.on = true;
+    apply_clip();
+    return true;
 }
 
 Rect Canvas::noted_area() const { return impl_->noted; }
@@ -631,7 +741,8 @@ void Canvas::Impl::swap_layer() {
 
 bool Canvas::begin_layer() {
     Impl& m = *impl_;
-    if (m.layer.on || m.noting || !m.memory()) return false;
+    if (m.layer.on || m.noting) return false;
+    if (!m.memory()) return !m.surface && m.begin_target_layer();
     if (!m.layer.surface || m.layer.surface->w != m.surface->w || m.layer.surface->h != m.surface->h) {
         if (m.layer.renderer) {
             TextureSource::canvas_alive(m.layer.serial, false);
@@ -658,6 +769,14 @@ bool Canvas::begin_layer() {
 
 TextureRef Canvas::end_layer() {
     Impl& m = *impl_;
+    if (m.target_layer.on) {
+        SDL_SetRenderTarget(m.renderer, nullptr);
+        m.target_layer.on = false;
+        m.target.reset();
+        m.target_state = {};
+        m.apply_clip();
+        return m.target_layer.picture;
+    }
     if (!m.layer.on) return nullptr;
     SDL_RenderFlush(m.renderer);
     Image img(m.surface->w, m.surface->h);
@@ -669,7 +788,15 @@ TextureRef Canvas::end_layer() {
 }
 
 void Canvas::draw_layer(const TextureRef& layer) {
-    if (!layer || !layer->source() || layer->source()->is_target() || impl_->noting) return;
+    if (!layer || !layer->source() || impl_->noting) return;
+    if (layer->source()->is_target()) {
+        SDL_Texture* t = impl_->gpu(*layer);
+        if (!t) return;
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        for (const SDL_Rect& r : layer->source()->layer_parts) SDL_RenderCopy(impl_->renderer, t, &r, &r);
+        return;
+    }
     if (auto m = impl_->memory()) {
         const TextureSource& s = *layer->source();
         SoftBlend::layer(*m, s.image, s.runs());

@@ -121,9 +121,10 @@ public:
     Rect noted_area() const;
 
     // A layer: what is drawn between begin_layer() and end_layer() goes onto a clear
-    // picture the size of the canvas instead, with the same clip and transform. Only on an
-    // offscreen canvas drawing to itself; elsewhere begin_layer() is false and changes
-    // nothing. The picture's colours come weighted by their opacity.
+    // picture the size of the canvas instead, with the same clip and transform. Not while
+    // drawing into a render target: there begin_layer() is false and changes nothing. The
+    // picture's colours come weighted by their opacity. On a window the layer is laid only
+    // where the drawing noted just before it reached, so note what it will draw first.
     bool begin_layer();
     TextureRef end_layer();
     // A picture from end_layer() laid over the canvas as its drawing would have been.

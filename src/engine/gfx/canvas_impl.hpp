@@ -50,6 +50,20 @@ struct Canvas::Impl {
         bool on = false;
     } layer;
     void swap_layer();
+    // Elsewhere the layer is a render target the size of the canvas; only the tiles the
+    // noted drawing reached are laid over the frame. Nested targets return to it.
+    struct TargetLayer {
+        TextureRef picture;
+        State state;  // its clips and transforms while another target is drawn into
+        bool on = false;
+    } target_layer;
+    // Which tiles of the canvas the drawing noted last reached.
+    static constexpr int NOTE_TILE = 64;
+    std::vector<uint8_t> noted_tiles;
+    int noted_cols = 0;
+    // The noted tiles as rectangles of device pixels, runs of a row joined.
+    std::vector<SDL_Rect> noted_parts() const;
+    bool begin_target_layer();
     // Clears of the canvas itself: its frames, for what is worth keeping between them.
     uint64_t frame = 0;
     ShapeCache shapes;
@@ -74,6 +88,10 @@ struct Canvas::Impl {
     // Where a texture's source lies on the renderer: its page and corner there, or its own
     // texture at (0, 0).
     GpuAtlas::Place placed(const Texture& t, Filter f);
+    // A big picture drawn only where it shows (`s` of it where it lies, `at`, over `d`,
+    // blended): parts of it that are empty all through are passed over. False when not
+    // worth it.
+    bool draw_shown(const TextureSource& src, const GpuAtlas::Place& at, const SDL_Rect& s, const SDL_FRect& d);
     // A picture over a rectangle of device pixels.
     void draw(const Texture& tex, const Rect& src, const Rect& dest, const DrawOptions& o);
     // The canvas' own memory, for blending into it directly: only an offscreen canvas

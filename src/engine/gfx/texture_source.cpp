@@ -1,5 +1,6 @@
 #include "engine/gfx/texture_source.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace engine {
@@ -40,6 +41,21 @@ SDL_Texture* upload(SDL_Renderer* renderer, const Image& image) {
 const AlphaRuns& TextureSource::runs() const {
     if (!runs_) runs_ = std::make_unique<AlphaRuns>(image);
     return *runs_;
+}
+
+const std::vector<uint8_t>& TextureSource::shown_tiles() const {
+    if (!shown_.empty() || image.empty()) return shown_;
+    const int cols = shown_columns(), rows = (height() + SHOWN_TILE - 1) / SHOWN_TILE;
+    shown_.assign(size_t(cols) * size_t(rows), 0);
+    for (int y = 0; y < height(); ++y)
+        for (const AlphaRuns::Run& r : runs().row(y)) {
+            if (r.kind == AlphaRuns::empty) continue;
+            const int x0 = std::max(0, r.x0 - 1) / SHOWN_TILE, x1 = std::min(width() - 1, r.x1) / SHOWN_TILE;
+            const int y0 = std::max(0, y - 1) / SHOWN_TILE, y1 = std::min(height() - 1, y + 1) / SHOWN_TILE;
+            for (int ty = y0; ty <= y1; ++ty)
+                for (int tx = x0; tx <= x1; ++tx) shown_[size_t(ty * cols + tx)] = 1;
+        }
+    return shown_;
 }
 
 SDL_Texture* TextureSource::mirrored_gpu(SDL_Renderer* renderer, uint64_t canvas_serial) {

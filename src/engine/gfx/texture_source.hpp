@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/gfx/alpha_runs.hpp"
 #include "engine/gfx/gpu_atlas.hpp"
@@ -37,6 +38,14 @@ public:
     std::shared_ptr<GpuAtlas::Slot> slots[2];
     // The canvas whose pages had no room for it, by filter: it keeps a texture of its own there.
     uint64_t no_room[2] = {0, 0};
+    // The picture cut into squares of SHOWN_TILE pixels a side, row by row: whether smooth
+    // sampling inside the square reads anything but empty pixels (the square and a pixel
+    // round it). Worked out on first use.
+    static constexpr int SHOWN_TILE = 32;
+    const std::vector<uint8_t>& shown_tiles() const;
+    int shown_columns() const { return (width() + SHOWN_TILE - 1) / SHOWN_TILE; }
+    // For a layer on a render target: the parts of it that were drawn into.
+    std::vector<SDL_Rect> layer_parts;
     int width() const { return target_ ? tw_ : image.width(); }
     int height() const { return target_ ? th_ : image.height(); }
 
@@ -46,6 +55,7 @@ public:
 
 private:
     mutable std::unique_ptr<AlphaRuns> runs_;
+    mutable std::vector<uint8_t> shown_;
     SDL_Texture* tex_ = nullptr;
     uint64_t serial_ = 0;
     SDL_Texture* mirror_ = nullptr;

@@ -59,7 +59,6 @@ std::string BotCheat::character_of(Mode m) {
 }
 
 Tile BotCheat::start(Tile planned) {
-    if (mode_ == Mode::pvp_range) return far_from(planned);
     if (strikes(mode_))
         if (const Tile beside = map_.spawn_near(planned); !beside.is_none()) return beside;
     return planned;
@@ -99,7 +98,7 @@ bool BotCheat::act(Tile at) {
             net_.send_loot(Tile{at.x + FAR, at.y}, Json::array({Json::array({LOOT_ITEM, 1})}));
             return true;
         case Mode::pvp_range: {
-            // Standing far off it hears of nobody, so it tries the peer ids the server hands out.
+            // It tries the peer ids the server hands out, not only the players it sees.
             const int me = net_.my_id();
             if (me <= 0) return false;
             const int span = me + 8;

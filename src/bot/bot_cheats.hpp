@@ -41,9 +41,10 @@ public:
 
     BotCheat(Mode mode, Net& net, BotMap& map, double every = 1.0) : mode_(mode), net_(net), map_(map), every_(every) {}
 
-    // Where the bot first reports itself, given where it meant to start: `pvp-range`
-    // stands far off, so its hits come from out of reach; the hitting cheats beside the
-    // monster spawn point nearest to it, where the server shows them monsters.
+    // Where the bot plays from, given where it entered the world: the hitting cheats go
+    // beside the monster spawn point nearest to it, where the server shows them monsters;
+    // the others stay (`pvp-range` strikes from the town, where a hit in reach is refused
+    // anyway, at players who walked off).
     Tile start(Tile planned);
     // One frame while the bot plays; `at` is where it stands (the steps of `speed` end
     // where they began).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 
 #include "bot/bot_cheats.hpp"
 #include "bot/bot_fighter.hpp"
@@ -38,6 +39,9 @@ const char* fate_name(Net::FinalSave f) {
     }
     return "lost";
 }
+
+// The direction of a step from `from` to the cell `to` beside it.
+int facing_to(Tile from, Tile to) { return to.x != from.x ? (to.x < from.x ? 2 : 3) : (to.y < from.y ? 1 : 0); }
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -90,6 +94,7 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
         confirmed_ = t;
         pending_.clear();
         net_.send_pos(t, DIRS[facing_], false);
+        if (!route_.empty()) route_to(home_);
     });
     net_.peer_pos.connect(conns_, [this](int id, Tile t, const std::string&, bool) {
         ++positions_;
@@ -222,9 +227,25 @@ void LoadBot::choose() {
     net_.send_to_authority("_srv_char_create", Json::array({s_.name, Json{{"vocation", "warrior"}, {"gender", "male"}}}));
 }
 
+Tile LoadBot::entry() const {
+    const Json& pos = engine::json_array(net_.online_save, "pos");
+    if (pos.size() >= 2 && pos[0].is_number_integer() && pos[1].is_number_integer()) {
+        const Tile saved{static_cast<int32_t>(engine::to_int(pos[0], 0)), static_cast<int32_t>(engine::to_int(pos[1], 0))};
+        if (map_.walkable(saved)) return saved;
+    }
+    return map_.start();
+}
+
+void LoadBot::route_to(Tile goal) {
+    route_.clear();
+    const std::vector<Tile> way = map_.path(at_, goal);
+    if (way.size() > 1) route_.assign(way.begin() + 1, way.end());
+}
+
 void LoadBot::enter(bool resumed) {
     phase_ = Phase::entering;
     const Json pos = net_.online_save.value("pos", Json());
+    route_.clear();
     if (resumed && pos.is_array() && pos.size() >= 2 && pos[0].is_number_integer() && pos[1].is_number_integer()) {
         // Back where the server's copy says, as the game's world is built again from it.
         at_ = Tile{pos[0].get<int32_t>(), pos[1].get<int32_t>()};
@@ -234,13 +255,16 @@ void LoadBot::enter(bool resumed) {
             o.back_at = at_;
         }
     } else {
-        at_ = s_.near.is_none() ? map_.spot(s_.index, s_.spread) : map_.spot_near(s_.near, s_.index);
+        // The world is entered where the character was saved; the bot walks to its place
+        // from there (a fighter then to its monsters).
+        at_ = entry();
+        home_ = s_.near.is_none() ? map_.spot(s_.index, s_.spread) : map_.spot_near(s_.near, s_.index);
         if (const auto mode = BotCheat::parse(s_.cheat); mode && !cheat_) {
             cheat_ = std::make_unique<BotCheat>(*mode, net_, map_);
             if (fighter_) cheat_->aim = [f = fighter_.get()](Tile t) { return f->in_reach(t); };
         }
-        if (cheat_) at_ = cheat_->start(at_);
-        home_ = at_;
+        if (cheat_) home_ = cheat_->start(at_);
+        if (home_ != at_) route_to(home_);
     }
     confirmed_ = at_;
     seen_.clear();
@@ -248,7 +272,7 @@ void LoadBot::enter(bool resumed) {
     Json info{{"name", s_.name}, {"level", 1}, {"vocation", "warrior"}, {"pvp", false}};
     net_.enter_world();
     net_.set_info(info);
-    net_.send_pos(at_, "down", false);  // the first report after entering sets the place
+    net_.send_pos(at_, "down", false);
     phase_ = Phase::playing;
     played_ = true;
     // Spread the bots' timers so they do not all act in the same frame.
@@ -257,8 +281,30 @@ void LoadBot::enter(bool resumed) {
     save_t_ = rng_.randf() * s_.save_every;
 }
 
+void LoadBot::step_to(Tile next, int dir, double now) {
+    facing_ = dir;
+    at_ = next;
+    net_.send_pos(at_, DIRS[dir], true);
+    pending_.emplace_back(at_, now);
+    ++steps_sent_;
+    while (!pending_.empty() && now - pending_.front().second > PENDING_MAX) {
+        pending_.pop_front();
+        ++unanswered_;
+    }
+}
+
 void LoadBot::walk(double now) {
-    // Mostly straight on, sometimes a turn; only onto cells the map lets a player stand on.
+    // First the way to its place, while the map still lets it on each next cell.
+    while (!route_.empty()) {
+        const Tile next = route_.front();
+        route_.pop_front();
+        if (std::abs(next.x - at_.x) + std::abs(next.y - at_.y) != 1 || !map_.walkable(next)) {
+            route_.clear();
+            break;
+        }
+        return step_to(next, facing_to(at_, next), now);
+    }
+    // Then mostly straight on, sometimes a turn; only onto cells the map lets a player stand on.
     int order[4] = {facing_, 0, 1, 2};
     for (int k = 1, d = 0; k < 4; ++d)
         if (d != facing_) order[k++] = d;
@@ -267,16 +313,7 @@ void LoadBot::walk(double now) {
         const Tile next{at_.x + STEP[d][0], at_.y + STEP[d][1]};
         if (!map_.walkable(next)) continue;
         if (s_.roam > 0 && (std::abs(next.x - home_.x) > s_.roam || std::abs(next.y - home_.y) > s_.roam)) continue;
-        facing_ = d;
-        at_ = next;
-        net_.send_pos(at_, DIRS[d], true);
-        pending_.emplace_back(at_, now);
-        ++steps_sent_;
-        while (!pending_.empty() && now - pending_.front().second > PENDING_MAX) {
-            pending_.pop_front();
-            ++unanswered_;
-        }
-        return;
+        return step_to(next, d, now);
     }
 }
 
@@ -298,18 +335,18 @@ void LoadBot::poll(double dt, double now) {
         facing_ = 0;
         net_.send_pos(at_, DIRS[facing_], false);
     }
-    if (cheat_) cheat_->poll(dt, at_);
+    if (cheat_ && route_.empty()) cheat_->poll(dt, at_);  // from its own place
     if (fighter_ && !cheat_strikes_) fighter_->strike(dt, at_);
     if ((step_t_ -= dt) <= 0) {
         step_t_ += s_.step_every;
-        if (!fighter_) {
+        // A fighter goes for the first monster it is shown, on its way or not; with none in
+        // sight it walks on to its place.
+        const std::optional<Tile> chase = fighter_ ? fighter_->step(at_) : std::nullopt;
+        if (chase) {
+            route_.clear();
+            step_to(*chase, facing_to(at_, *chase), now);
+        } else if (!fighter_ || (!route_.empty() && !fighter_->in_reach(at_))) {
             walk(now);
-        } else if (auto next = fighter_->step(at_)) {
-            facing_ = next->x != at_.x ? (next->x < at_.x ? 2 : 3) : (next->y < at_.y ? 1 : 0);
-            at_ = *next;
-            net_.send_pos(at_, DIRS[facing_], true);
-            pending_.emplace_back(at_, now);
-            ++steps_sent_;
         }
     }
     if ((chat_t_ -= dt) <= 0) {

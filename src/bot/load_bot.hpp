@@ -20,9 +20,9 @@ class BotFighter;
 class BotMap;
 
 // A player without a screen on the dedicated server: registers or logs in, makes or
-// picks its character, enters the world at a walkable cell and then behaves like a
-// player: a step to a walkable neighbour every `step_every` seconds (under the server's
-// speed limit), a chat line now and then and its own save sent back at a player's pace;
+// picks its character, enters the world where it was saved (a new one on the start tile),
+// walks to a place of its own and then behaves like a player: a step to a walkable
+// neighbour every `step_every` seconds (under the server's speed limit), a chat line now and then and its own save sent back at a player's pace;
 // killed, it wakes on the map's start tile as a player does.
 // It counts what it receives and measures how long each step takes to come back to it
 // as its own position in a batch, and counts the steps that never come back. With
@@ -103,7 +103,12 @@ private:
     void connect(bool register_account);
     void choose();
     void enter(bool resumed);
+    // Where the server lets the character into the world: its saved tile, else the start.
+    Tile entry() const;
+    // The way from where it stands to `goal` along the walk grid.
+    void route_to(Tile goal);
     void walk(double now);
+    void step_to(Tile next, int dir, double now);
 
     Settings s_;
     BotMap& map_;
@@ -115,6 +120,7 @@ private:
     double connect_s_ = -1, login_s_ = -1, started_ = 0;  // the first login's transport connection and whole exchange
     std::string why_;
     Tile at_ = NO_TILE;
+    std::deque<Tile> route_;  // the steps left to where it was placed to play
     int facing_ = 0;
     double step_t_ = 0, chat_t_ = 0, save_t_ = 0;
     double dead_for_ = 0;  // seconds until a killed bot wakes on the start tile

@@ -150,7 +150,7 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
     const double t = core_.nowf();
     heard(*s);
     refill(s->move_tok, s->move_t, core_.n("move_burst_tiles", 8), core_.n("move_tiles_per_sec", 3.0), stall(*s));
-    if (s->tile.is_none()) return "";  // the first report after entering sets the place
+    if (s->tile.is_none()) return entering(peer, *s, tile);
     if (tile == s->tile) {
         s->corr_t.reset();
         return "";
@@ -191,6 +191,17 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
     if (t - s->tp_t < core_.n("teleport_cooldown", 2.0)) return "teleport terlalu sering";
     s->tp_t = t;
     return "";
+}
+
+// The first report after entering the world sets the place. The game puts a character on
+// its saved tile, or on the start when it cannot take that one; anything else is put back.
+std::string ActionChecks::entering(int peer, PlayerSession& s, Tile tile) const {
+    const ServerWorld* w = core_.world;
+    const Tile saved = core_.arrival(peer);  // none when the record holds no place
+    const bool known = tile == saved || (w && tile == w->start_tile()) || (saved.is_none() && !w);
+    if (known && !tile.is_none()) return "";
+    s.tile = !saved.is_none() && walkable_for(s, saved) ? saved : w ? w->start_tile() : saved;
+    return engine::format("masuk di %s, bukan di tempat tersimpan %s", {tile_text(tile), tile_text(s.tile)});
 }
 
 std::string ActionChecks::check_chat(int peer, std::string_view text) {

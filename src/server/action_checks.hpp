@@ -49,6 +49,7 @@ public:
     static std::string tile_text(Tile t);
 
 private:
+    std::string entering(int peer, PlayerSession& s, Tile tile) const;
     bool walkable_for(const PlayerSession& s, Tile t) const;
     bool reachable(const PlayerSession& s, Tile from, Tile to, int64_t dist) const;
     bool jump_allowed(Tile from, Tile to) const;

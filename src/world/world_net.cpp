@@ -117,9 +117,13 @@ void WorldNet::setup() {
     }
     publish_info(false);
     const PlayerMovement& mv = world_.movement();
-    n.send_pos({mv.tile_pos.x, mv.tile_pos.y}, mv.facing, false);
+    // A LAN host places the player before the others hear of it; the dedicated server
+    // takes a place only once in the world, and checks that first one against the save.
+    const bool online = mode == World::Mode::online_client;
+    if (!online) n.send_pos({mv.tile_pos.x, mv.tile_pos.y}, mv.facing, false);
     n.enter_world();
-    if (mode == World::Mode::online_client)
+    if (online) n.send_pos({mv.tile_pos.x, mv.tile_pos.y}, mv.facing, false);
+    if (online)
         world_.sys(engine::format("Online di %s sebagai %s.",
                                   {escape(n.server_name.empty() ? std::string("server") : n.server_name),
                                    escape(engine::json_str(world_.char_data(), "name", "?"))}));

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,19 @@ struct FakeServer : ServerHandler {
     bool world = false;
 
     Json handle_auth(int peer, const Json& request) override;
-    Json enter_world(int peer) override { return world ? Json{{"name", "P" + std::to_string(peer)}} : Json(); }
-    std::string check_move(int, Tile) override { return world ? "" : "skip"; }
+    // Every step reported: whether its player had entered the world by then, and where.
+    std::vector<std::pair<bool, Tile>> moves;
+    std::set<int> entered;
+
+    Json enter_world(int peer) override {
+        if (!world) return Json();
+        entered.insert(peer);
+        return Json{{"name", "P" + std::to_string(peer)}};
+    }
+    std::string check_move(int peer, Tile t) override {
+        moves.emplace_back(entered.contains(peer), t);
+        return world ? "" : "skip";
+    }
     void on_admitted(int peer) override { admitted.push_back(peer); }
     void on_left(int peer) override { left.push_back(peer); }
     void add_routes(RpcRouter& router) override;

@@ -154,6 +154,40 @@ TEST_F(ChecksTest, JumpsAreLagNearbyTeleportsFarAndAllowedOnlyWhereTheMapSays) {
     EXPECT_EQ(move(world.start), "");
 }
 
+TEST_F(ChecksTest, TheFirstPlaceAfterEnteringIsTheSavedTileOrTheStart) {
+    world.start = {5, 5};
+    const struct {
+        Json saved;
+        Tile first;
+        std::string why;
+        Tile placed;
+    } cases[] = {
+        {Json::array({100, 100, 0}), {100, 100}, "", {100, 100}},
+        {Json::array({100, 100, 0}), {5, 5}, "", {5, 5}},  // the game could not take the saved tile
+        {Json::array({100, 100, 0}), {150, 100}, "masuk di (150, 100), bukan di tempat tersimpan (100, 100)", {100, 100}},
+        {Json::array({100, 100, 0}), {101, 100}, "masuk di (101, 100), bukan di tempat tersimpan (100, 100)", {100, 100}},
+        {Json(), {150, 100}, "masuk di (150, 100), bukan di tempat tersimpan (5, 5)", {5, 5}},
+        {Json::array({-9999, -9999, 0}), {5, 5}, "", {5, 5}},
+        // A saved tile walled in since goes back to the start, where the game puts it.
+        {Json::array({7, 7, 0}), {60, 7}, "masuk di (60, 7), bukan di tempat tersimpan (5, 5)", {5, 5}},
+    };
+    world.blocked = {{7, 7}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(core->enter_world(2).is_object());
+        if (c.saved.is_null()) s().save.erase("pos");
+        else s().save["pos"] = c.saved;
+        EXPECT_EQ(move(c.first), c.why) << c.saved.dump();
+        // A refusal is answered with a correction to the place the server took.
+        const std::optional<Tile> back = c.why.empty() ? std::optional<Tile>(s().tile) : core->correction(2);
+        EXPECT_EQ(back, c.placed) << c.saved.dump();
+        EXPECT_EQ(s().tile, c.placed);
+        // And the game's step back onto it is taken.
+        if (!c.why.empty()) {
+            EXPECT_EQ(move(c.placed), "");
+        }
+    }
+}
+
 TEST_F(ChecksTest, ASaveBeforeTheFirstStepDoesNotMoveTheCharacter) {
     ASSERT_TRUE(core->enter_world(2).is_object());
     s().save["pos"] = Json::array({100, 100, 0});

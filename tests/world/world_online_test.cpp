@@ -108,6 +108,26 @@ TEST_F(WorldOnlineTest, AnOnlineCharacterNeverReadsOrWritesTheLocalSaveOfItsName
     engine::remove_file(local);
 }
 
+// The server judges the first place it hears of against the save it holds: the game sends
+// it once in the world, and it is the saved tile the world was built on.
+TEST_F(WorldOnlineTest, TheFirstPlaceSentComesAfterEnteringAndIsTheSavedTile) {
+    Net server;
+    test::FakeServer* fake = test::start_fake_server(server);
+    ASSERT_NE(fake, nullptr);
+    fake->world = true;
+    const test::Outcome out = log_in(server);
+    ASSERT_TRUE(out.ok) << out.msg;
+    net().online_char = "Rana";
+    tree.root().set_meta("online_save", Json{{"gold", 5}, {"level", 1}, {"pos", Json::array({5, 0, 0})}});
+    World* w = enter_map(test::picture_map({"S......."}), "Rana");
+    ASSERT_TRUE(w && w->built());
+    ASSERT_EQ(w->movement().tile_pos, (engine::Cell{5, 0}));
+    ASSERT_TRUE(test::pump({test::step(server), test::step(net())}, [&] { return !fake->moves.empty(); }));
+    EXPECT_TRUE(fake->moves.front().first) << "sent before entering the world";
+    EXPECT_EQ(fake->moves.front().second, (Tile{5, 0}));
+    server.stop();
+}
+
 // The server answers each pick-up once: with the tile's new list, or, refusing it, with
 // the list it keeps. What it kept on the floor leaves the bag again; what it took stays.
 TEST_F(WorldOnlineTest, APickUpTheServerRefusesLeavesTheBagAgain) {

@@ -75,8 +75,9 @@ void usage(std::FILE* to) {
                  "  facing) and what they say (\"chat\", and \"chat_channel\" for the other channels).\n"
                  "  default server 127.0.0.1:7777; --cert pins that certificate instead of the packaged one;\n"
                  "  --seconds is how long to stay and report after the last step (default 1).\n"
-                 "  --save-pos sends the played character's save, from the server's copy, standing on X,Y\n"
-                 "  (a final save, as on leaving); --resume then drops the line and logs in again with the\n"
+                 "  --save-pos sends the played character's save, from the server's copy, naming X,Y as\n"
+                 "  its tile (a final save, as on leaving; the server keeps the character where it saw it\n"
+                 "  stand); --resume then drops the line and logs in again with the\n"
                  "  resume token, playing the same character.\n"
                  "  Prints one JSON line per event; a failed login carries \"reason\" (\"certificate\" when the\n"
                  "  server's certificate is not the trusted one).\n"
@@ -433,7 +434,6 @@ int main(int argc, char** argv) {
         Json save = n.online_save;
         save["pos"] = Json::array({o.save_x, o.save_y, 0});
         n.send_save(save, true, n.online_rev);
-        at = {int32_t(o.save_x), int32_t(o.save_y)};
         line(Json{{"event", "save"}, {"pos", save["pos"]}});
         // A refusal comes back as save_rejected; silence is acceptance.
         step_state = 0;
@@ -461,12 +461,12 @@ int main(int argc, char** argv) {
     }
 
     if (o.lan || !o.play.empty()) {
-        // Into the world as a player would: the record, the tile, then entering.
+        // Into the world as the game goes: the record, then on a LAN the tile before
+        // entering; the dedicated server places a player by the first report after it.
         n.set_info(info);
-        n.send_pos(at, "down", false);
+        if (o.lan) n.send_pos(at, "down", false);
         n.enter_world();
-        // The server places a player by the first report after entering.
-        n.send_pos(at, "down", false);
+        if (!o.lan) n.send_pos(at, "down", false);
         line(Json{{"event", "entered"}, {"tile", Json::array({at.x, at.y})}});
         // The server holds a player to its walking pace; a LAN host does not.
         const double step_every = o.lan ? 0.25 : 0.4;

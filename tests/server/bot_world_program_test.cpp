@@ -51,17 +51,23 @@ int id_of(const std::vector<Json>& lines, const std::string& name) {
 
 TEST(BotWorldProgram, APlayedCharacterEntersAtItsSavedTileAndTheOthersSeeAndHearIt) {
     if (!server_and_bot_built()) GTEST_SKIP() << "tavri or tavri-bot is not built";
-    DedicatedServer server(engine::user_dir() + "/bot_world_program");
+    const std::string user = engine::user_dir() + "/bot_world_program";
+    // Alfa last left the game off the start tile, where a fresh character stands.
+    {
+        DedicatedServer first(user);
+        ASSERT_TRUE(first.ready()) << first.console();
+        const BotOutput made = run_bot_process(
+            first.bot_args({"--user", "alfa", "--password", "rahasia77", "--register", "--create", "Alfa", "--seconds", "0.2"}),
+            idle_beside_bot, 30);
+        ASSERT_TRUE(made.finished && WIFEXITED(made.status) && WEXITSTATUS(made.status) == 0) << made.out;
+        first.signal(SIGTERM);
+        ASSERT_EQ(first.wait_exit(), 0) << first.console();
+    }
+    ASSERT_TRUE(save_tile_of(user, "Alfa", 31, 17));
+    DedicatedServer server(user, DedicatedServer::Folder::kept);
     ASSERT_TRUE(server.ready()) << server.console();
-    const std::string& user = server.user();
     const auto with = [&](const std::vector<std::string>& more) { return server.bot_args(more); };
     const auto idle = idle_beside_bot;
-
-    // Alfa is saved off the start tile, where a fresh character stands.
-    const BotOutput made = run_bot_process(with({"--user", "alfa", "--password", "rahasia77", "--register", "--create",
-                                                 "Alfa", "--play", "Alfa", "--save-pos", "31,17", "--seconds", "0.2"}),
-                                           idle, 30);
-    ASSERT_TRUE(made.finished && WIFEXITED(made.status) && WEXITSTATUS(made.status) == 0) << made.out;
 
     ProgramProcess beta(with({"--user", "beta", "--password", "rahasia77", "--register", "--create", "Beta", "--play",
                               "Beta", "--say", "halo dari beta", "--seconds", "8"}),

@@ -4,66 +4,46 @@
 
 #include <signal.h>
 
-#include <chrono>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/paths.hpp"
 #include "support/bot_process.hpp"
-#include "support/program_process.hpp"
+#include "support/dedicated_server.hpp"
 
 namespace tavri::test {
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Json;
 
 TEST(FightProgram, TwoPlayersFightTheSameMonstersAndEachKillRewardsItsLastHitter) {
-    const std::string program = std::string(TAVRI_TEST_BIN_DIR) + "/tavri";
-    if (!bot_built() || !fs::exists(program)) GTEST_SKIP() << "tavri or tavri-bot is not built";
+    if (!server_and_bot_built()) GTEST_SKIP() << "tavri or tavri-bot is not built";
     const std::string user = engine::user_dir() + "/fight_program";
-    fs::remove_all(user);
-    engine::make_dirs(user);
-    const auto serve = [](double) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
-    const auto fight = [&](int port, bool again, const std::string& seconds, const std::string& report) {
-        std::vector<std::string> args{"--bots", "2", "--fight", "--near", "31,64", "--server",
-                                      "127.0.0.1:" + std::to_string(port), "--cert", user + "/server/server_cert.crt",
-                                      "--user", "petarung", "--password", "rahasia99", "--seconds", seconds,
-                                      "--report", report};
+    const auto fight = [&](const DedicatedServer& at, bool again, const std::string& seconds, const std::string& report) {
+        std::vector<std::string> args = at.bot_args({"--bots", "2", "--fight", "--near", "31,64", "--user", "petarung",
+                                                     "--password", "rahasia99", "--seconds", seconds, "--report", report});
         if (again) args.push_back("--login");  // the accounts of the first run
-        return run_bot_process(args, serve, 90);
+        return run_bot_process(args, idle_beside_bot, 90);
     };
     // The players last left the game by the green slime south of the town, outside its safe
     // zone: the server lets them in there, not on the start tile 40 tiles' walk away.
     {
-        ProgramProcess first({"--server", "--", "--port", "0"}, user, user + "/first.txt");
-        ASSERT_TRUE(first.started());
-        const int port = first.wait_for_number(kServerPortLine);
-        ASSERT_GT(port, 0) << first.console();
-        const BotOutput made = fight(port, false, "2", user + "/made.json");
+        DedicatedServer first(user);
+        ASSERT_TRUE(first.ready()) << first.console();
+        const BotOutput made = fight(first, false, "2", user + "/made.json");
         ASSERT_TRUE(made.finished) << made.out << first.console();
         first.signal(SIGTERM);
         ASSERT_EQ(first.wait_exit(), 0) << first.console();
     }
-    for (int i = 0; i < 2; ++i) {
-        const std::string file = user + "/server/chars/bot" + std::to_string(i) + ".json";
-        Json rec = engine::load_json_object(file);
-        ASSERT_TRUE(rec.contains("save")) << file << " " << rec.dump();
-        rec["save"]["pos"] = Json::array({31 + i, 64, 0});
-        ASSERT_TRUE(engine::write_text(file, rec.dump()));
-    }
-    ProgramProcess server({"--server", "--", "--port", "0"}, user, user + "/console.txt");
-    ASSERT_TRUE(server.started());
-    const int port = server.wait_for_number(kServerPortLine);
-    ASSERT_GT(port, 0) << server.console();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(save_tile_of(user, "Bot" + std::to_string(i), 31 + i, 64));
+    DedicatedServer server(user, DedicatedServer::Folder::kept);
+    ASSERT_TRUE(server.ready()) << server.console();
 
     const std::string report = user + "/fight.json";
-    const BotOutput run = fight(port, true, "20", report);
+    const BotOutput run = fight(server, true, "20", report);
     ASSERT_TRUE(run.finished) << run.out << server.console();
     const Json r = engine::load_json_file(report).value_or(Json());
     ASSERT_TRUE(r.is_object()) << run.out << server.console();

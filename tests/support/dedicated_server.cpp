@@ -4,14 +4,17 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/core/ascii_text.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/json.hpp"
 #include "support/bot_process.hpp"
 
 namespace tavri::test {
 
 namespace {
 
-const std::string& fresh_folder(const std::string& dir) {
-    std::filesystem::remove_all(dir);
+const std::string& folder_for(const std::string& dir, DedicatedServer::Folder folder) {
+    if (folder == DedicatedServer::Folder::fresh) std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -22,8 +25,8 @@ bool server_and_bot_built() {
     return bot_built() && std::filesystem::exists(std::string(TAVRI_TEST_BIN_DIR) + "/tavri");
 }
 
-DedicatedServer::DedicatedServer(const std::string& user_dir)
-    : user_(fresh_folder(user_dir)), program_({"--server", "--", "--port", "0"}, user_, user_ + "/console.txt") {
+DedicatedServer::DedicatedServer(const std::string& user_dir, Folder folder)
+    : user_(folder_for(user_dir, folder)), program_({"--server", "--", "--port", "0"}, user_, user_ + "/console.txt") {
     if (program_.started()) port_ = program_.wait_for_number(kServerPortLine);
 }
 
@@ -31,6 +34,14 @@ std::vector<std::string> DedicatedServer::bot_args(const std::vector<std::string
     std::vector<std::string> args = {"--server", "127.0.0.1:" + std::to_string(port_), "--cert", cert()};
     args.insert(args.end(), more.begin(), more.end());
     return args;
+}
+
+bool save_tile_of(const std::string& user_dir, const std::string& name, int x, int y) {
+    const std::string file = user_dir + "/server/chars/" + engine::ascii_lower(name) + ".json";
+    engine::Json rec = engine::load_json_object(file);
+    if (!rec.contains("save") || !rec["save"].is_object()) return false;
+    rec["save"]["pos"] = engine::Json::array({x, y, 0});
+    return engine::write_text(file, rec.dump());
 }
 
 void idle_beside_bot(double) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }

@@ -13,8 +13,9 @@ bool server_and_bot_built();
 
 class DedicatedServer {
 public:
-    // `user_dir`: the program's user folder, emptied first.
-    explicit DedicatedServer(const std::string& user_dir);
+    // Whether the user folder is emptied first or kept, for a server started again.
+    enum class Folder { fresh, kept };
+    explicit DedicatedServer(const std::string& user_dir, Folder folder = Folder::fresh);
 
     // Started and listening: `port()` is the one it named.
     bool ready() const { return port_ > 0; }
@@ -34,6 +35,11 @@ private:
     ProgramProcess program_;
     int port_ = 0;
 };
+
+// Writes x, y as the saved tile of character `name` in the user folder of a stopped server,
+// as an operator would: the next start lets the character in there. False when its record
+// cannot be read or written.
+bool save_tile_of(const std::string& user_dir, const std::string& name, int x, int y);
 
 // What a test does while a bot process runs against a server in another process: waits.
 void idle_beside_bot(double);

@@ -16,6 +16,7 @@
 #include "engine/core/paths.hpp"
 #include "support/bot_lines.hpp"
 #include "support/bot_process.hpp"
+#include "saved_tile.hpp"
 #include "support/dedicated_server.hpp"
 #include "support/program_process.hpp"
 

@@ -12,6 +12,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/paths.hpp"
 #include "support/bot_process.hpp"
+#include "saved_tile.hpp"
 #include "support/dedicated_server.hpp"
 
 namespace tavri::test {

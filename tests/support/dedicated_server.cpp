@@ -4,9 +4,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/core/ascii_text.hpp"
-#include "engine/core/files.hpp"
-#include "engine/core/json.hpp"
 #include "support/bot_process.hpp"
 
 namespace tavri::test {
@@ -34,14 +31,6 @@ std::vector<std::string> DedicatedServer::bot_args(const std::vector<std::string
     std::vector<std::string> args = {"--server", "127.0.0.1:" + std::to_string(port_), "--cert", cert()};
     args.insert(args.end(), more.begin(), more.end());
     return args;
-}
-
-bool save_tile_of(const std::string& user_dir, const std::string& name, int x, int y) {
-    const std::string file = user_dir + "/server/chars/" + engine::ascii_lower(name) + ".json";
-    engine::Json rec = engine::load_json_object(file);
-    if (!rec.contains("save") || !rec["save"].is_object()) return false;
-    rec["save"]["pos"] = engine::Json::array({x, y, 0});
-    return engine::write_text(file, rec.dump());
 }
 
 void idle_beside_bot(double) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }

@@ -36,11 +36,6 @@ private:
     int port_ = 0;
 };
 
-// Writes x, y as the saved tile of character `name` in the user folder of a stopped server,
-// as an operator would: the next start lets the character in there. False when its record
-// cannot be read or written.
-bool save_tile_of(const std::string& user_dir, const std::string& name, int x, int y);
-
 // What a test does while a bot process runs against a server in another process: waits.
 void idle_beside_bot(double);
 

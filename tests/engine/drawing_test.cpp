@@ -522,23 +522,26 @@ namespace {
 // A mirrored drawing, stretched and smooth as well, is the plain drawing of the mirror
 // image: every pixel of the picture lands where its mirror twin would.
 TEST(Canvas, MirroredDrawingIsTheMirrorImage) {
-    Image pic(4, 3);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) pic.set(x, y, {uint8_t(60 * x + 20 * y), uint8_t(90 * y), 200, uint8_t(80 + 50 * x)});
+    constexpr int W = 7, H = 3;
+    Image pic(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) pic.set(x, y, {uint8_t(30 * x + 20 * y), uint8_t(90 * y), 200, uint8_t(80 + 25 * x)});
     auto mirror = [&](bool h, bool v) {
-        Image m(4, 3);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 4; ++x) m.set(h ? 3 - x : x, v ? 2 - y : y, pic.get(x, y));
+        Image m(W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) m.set(h ? W - 1 - x : x, v ? H - 1 - y : y, pic.get(x, y));
         return m;
     };
     auto canvas = Canvas::offscreen(32, 16);
+    // Stretched, and at its own size on whole pixels.
+    for (const Rect at : {Rect{2.5f, 1, 24, 13}, Rect{3, 2, W, H}})
     for (Filter f : {Filter::nearest, Filter::linear})
         for (auto [h, v] : {std::pair{true, false}, {false, true}, {true, true}}) {
-            SCOPED_TRACE(testing::Message() << (f == Filter::linear ? "smooth" : "nearest") << " h " << h << " v " << v);
+            SCOPED_TRACE(testing::Message() << (f == Filter::linear ? "smooth" : "nearest") << " h " << h << " v " << v
+                                            << " width " << at.w);
             DrawOptions o;
             o.modulate = {0.8f, 0.5f, 1, 0.7f};
             o.flip_h = h, o.flip_v = v;
-            const Rect at{2.5f, 1, 24, 13};
             canvas->clear({0.2f, 0.4f, 0.6f, 1});
             canvas->draw_rect(Texture::from_image(pic, f), at, o);
             const Image flipped = canvas->read_pixels();
@@ -552,7 +555,7 @@ TEST(Canvas, MirroredDrawingIsTheMirrorImage) {
                     ASSERT_TRUE(std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1)
                         << x << "," << y;
                 }
-            EXPECT_NE(flipped.get(3, 2), canvas->read_pixels().get(31, 15));  // something was drawn
+            EXPECT_NE(flipped.get(4, 3), canvas->read_pixels().get(31, 15));  // something was drawn
         }
 }
 

@@ -231,20 +231,27 @@ void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, 
 // Source pixels picked by column (`cols`, or `first` onwards when null), faded and laid
 // over `dst`; or, unblended, put in place of what is there.
 void pick_over(const Pixel* src, const int* cols, int first, unsigned alpha, Pixel tint, bool blend, Pixel* dst,
-               int n) {
+               int n, bool reversed = false) {
+    // Without a table the columns run from `first` one by one, up or (mirrored) down.
+    auto col = [&](int x) { return cols ? cols[x] : reversed ? first - x : first + x; };
     if (!blend) {
         if (!plain(tint))
-            for (int x = 0; x < n; ++x) dst[x] = tinted(src[cols ? cols[x] : first + x], tint);
-        else if (!cols) std::memcpy(static_cast<void*>(dst), src + first, size_t(n) * sizeof(Pixel));
+            for (int x = 0; x < n; ++x) dst[x] = tinted(src[col(x)], tint);
+        else if (!cols && !reversed) std::memcpy(static_cast<void*>(dst), src + first, size_t(n) * sizeof(Pixel));
         else
-            for (int x = 0; x < n; ++x) dst[x] = src[cols[x]];
+            for (int x = 0; x < n; ++x) dst[x] = src[col(x)];
         return;
     }
     int x = 0;
 #if defined(__SSE2__)
     const Over4 o(alpha, tint);
-    if (!cols) {
+    if (!cols && !reversed) {
         for (; x + 4 <= n; x += 4) o.apply(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + first + x)), dst + x);
+    } else if (!cols) {
+        // Four neighbours read at once and turned round.
+        for (; x + 4 <= n; x += 4)
+            o.apply(_mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + first - x - 3)), 0x1B),
+                    dst + x);
     } else {
         for (; x + 4 <= n; x += 4)
             o.apply(_mm_set_epi32(int(load(src[cols[x + 3]])), int(load(src[cols[x + 2]])), int(load(src[cols[x + 1]])),
@@ -253,7 +260,7 @@ void pick_over(const Pixel* src, const int* cols, int first, unsigned alpha, Pix
     }
 #endif
     for (; x < n; ++x) {
-        const Pixel p = src[cols ? cols[x] : first + x];
+        const Pixel p = src[col(x)];
         over(dst[x], tinted(p, tint), faded(p, alpha));
     }
 }
@@ -350,6 +357,7 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
         // Not shrunk, the columns step by none or one: from first to last one by one, they
         // follow each other and no table is needed.
         const bool straight = kx <= 1 && cols[size_t(n - 1)] - cols[0] == n - 1;
+        const bool reversed = !straight && kx <= 1 && cols[0] - cols[size_t(n - 1)] == n - 1;
         const int lo = std::min(cols[0], cols[size_t(n - 1)]), hi = std::max(cols[0], cols[size_t(n - 1)]) + 1;
         for (int y = s.y0; y < s.y1; ++y) {
             const int r = nearest_tap(at_y(y), part.y0, part.y1);
@@ -362,7 +370,8 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
                 }
                 if (runs->shown(r, lo, hi, false).empty()) continue;
             }
-            pick_over(pic.row(r), straight ? nullptr : cols.data(), cols[0], alpha, paint.tint, blend, out, n);
+            pick_over(pic.row(r), straight || reversed ? nullptr : cols.data(), cols[0], alpha, paint.tint, blend, out, n,
+                      reversed);
         }
         return;
     }

@@ -215,13 +215,14 @@ int handshakes(const Options& o) {
 }
 
 int looks(const Options& o) {
-    pin(o.cert);
+    // The map first: pinning the certificate points the data folder at it alone.
     BotMap map;
     std::string error;
     if (!map.load(&error)) {
         std::fprintf(stderr, "looks: %s\n", error.c_str());
         return 1;
     }
+    pin(o.cert);
     Net net;
     const std::string name = "Pesolek";
     enum class Step { login, world, failed } step = Step::login;

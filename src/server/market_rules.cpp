@@ -1,7 +1,6 @@
 #include "server/market_rules.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "core/inventory.hpp"
@@ -20,7 +19,6 @@ using engine::Json;
 namespace {
 
 constexpr int64_t kDay = 86400;
-constexpr int64_t kPpm = 1000000;
 
 std::string fmt(std::string_view f, const std::vector<engine::FmtArg>& args) { return engine::format(f, args); }
 std::string gold_text(int64_t g) { return MarketData::fmt_gold(g); }
@@ -64,8 +62,7 @@ MarketSettings MarketSettings::from_json(const Json& j) {
     s.max_qty = setting(j, "max_qty", s.max_qty, 1);
     s.max_price = setting(j, "max_price", s.max_price, 1);
     s.max_orders = setting(j, "max_orders", s.max_orders, 0);
-    const double tax = engine::json_num(j, "tax", 0.04);
-    if (tax >= 0.0 && tax <= 1.0) s.tax_ppm = std::llround(tax * static_cast<double>(kPpm));
+    if (const auto ppm = MarketTax::ppm_from_rate(j.contains("tax") ? j["tax"] : Json())) s.tax_ppm = *ppm;
     return s;
 }
 
@@ -73,10 +70,7 @@ MarketSettings MarketSettings::load() {
     return from_json(engine::read_json_object(engine::data_path("data/market.json")).value_or(Json::object()));
 }
 
-int64_t MarketSettings::tax_of(int64_t gold) const {
-    if (gold <= 0) return 0;
-    return static_cast<int64_t>(static_cast<__int128>(gold) * tax_ppm / kPpm);
-}
+int64_t MarketSettings::tax_of(int64_t gold) const { return MarketTax::of(gold, tax_ppm); }
 
 int64_t MarketSettings::life() const { return sat_mul(expire_days, kDay); }
 
@@ -97,7 +91,11 @@ Json MarketRules::handle(MarketTrader& t, const Json& args) {
     else if (op == "take") r = step(t, op, [&] { return take(t, engine::json_int(args, "idx", -1)); });
     else if (op == "take_all") r = step(t, op, [&] { return take(t, -1); });
     else return refused("Perintah pasar tidak dikenal.");
-    if (engine::json_bool(r, "ok", false)) r["badge"] = static_cast<int64_t>(book_.claims_of(t.key).size());
+    if (engine::json_bool(r, "ok", false)) {
+        r["badge"] = static_cast<int64_t>(book_.claims_of(t.key).size());
+        // The sell dialog shows the sale after this tax, never a rate of its own.
+        r["tax"] = set_.tax_ppm;
+    }
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/market_tax.hpp"
 #include "engine/core/json.hpp"
 #include "server/market_book.hpp"
 
@@ -18,7 +19,7 @@ class Inventory;
 struct MarketSettings {
     int64_t expire_days = 30;
     int64_t page_size = 8;
-    int64_t tax_ppm = 40000;  // the tax as parts per million, so that it is taken exactly
+    int64_t tax_ppm = MarketTax::DEFAULT_PPM;  // parts per million, so that it is taken exactly
     int64_t max_qty = 9999;
     int64_t max_price = 100000000;
     int64_t max_orders = 30;

@@ -33,7 +33,7 @@ void MarketWindow::on_action_reply(const ServerRequests::Reply& r) {
     const bool has_mirror = MarketScreenRules::mirror(r.data, m);
     if (has_mirror) apply_mirror(m);
     SaveHold::end(inv_, server(), has_mirror);
-    take_badge(r.data, badge_);
+    take_reply(r.data, badge_);
     toast(r.msg, r.ok);
     if (r.ok) {
         Sound::instance().play_sfx(SOUND_DONE);

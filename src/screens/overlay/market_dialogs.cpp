@@ -165,8 +165,9 @@ void MarketWindow::update_dialog_totals() {
             "Total: %s emas",
             {MarketData::fmt_gold(MarketScreenRules::buy_total(dialog_.row.price, count, dialog_.row.n))}));
     else if (dialog_.kind == "sell")
-        total->set_text(engine::format("Bila terjual semua kamu menerima %s emas (setelah pajak pasar).",
-                                       {MarketData::fmt_gold(MarketScreenRules::sale_preview(count, dialog_.have, price))}));
+        total->set_text(
+            engine::format("Bila terjual semua kamu menerima %s emas (setelah pajak pasar).",
+                           {MarketData::fmt_gold(MarketScreenRules::sale_preview(count, dialog_.have, price, tax_ppm_))}));
     else
         total->set_text(engine::format("Emas yang dititipkan: %s (dikembalikan bila dibatalkan)",
                                        {MarketData::fmt_gold(MarketScreenRules::deposit(count, price))}));

@@ -63,11 +63,14 @@ int64_t MarketScreenRules::clamp_count(int64_t count, int64_t lo, int64_t hi) {
     return std::clamp(count, lo, std::max(lo, hi));
 }
 
-int64_t MarketScreenRules::sale_preview(int64_t count, int64_t have, int64_t price) {
+int64_t MarketScreenRules::sale_preview(int64_t count, int64_t have, int64_t price, int64_t tax_ppm) {
     const int64_t g = sat_mul(clamp_count(count, 1, have), std::max<int64_t>(price, 1));
-    // g / 100 * 4 + the remainder's share: floor(g * 4 / 100) without overflowing g * 4.
-    const int64_t tax = g / 100 * TAX_PERCENT + g % 100 * TAX_PERCENT / 100;
-    return g - tax;
+    return g - MarketTax::of(g, tax_ppm);
+}
+
+int64_t MarketScreenRules::tax_ppm(const engine::Json& data, int64_t known) {
+    if (!data.is_object() || !data.contains("tax")) return known;
+    return MarketTax::ppm_from_reply(data["tax"]).value_or(known);
 }
 
 int64_t MarketScreenRules::buy_total(int64_t price, int64_t count, int64_t open) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/market_tax.hpp"
 #include "engine/core/json.hpp"
 
 namespace tavri {
@@ -21,8 +22,6 @@ public:
     static constexpr int PER = 8;
     static constexpr int BADGE_MAX = 99;
     static constexpr int FIELD_CHARS = 10;
-    // The preview's market tax, in percent; the server applies its own configured rate.
-    static constexpr int64_t TAX_PERCENT = 4;
 
     struct Row {  // one order
         std::string id;
@@ -48,9 +47,11 @@ public:
     // without a digit; saturates instead of overflowing.
     static int64_t field_value(std::string_view text);
 
-    // Gold the seller gets for all of a sell order: g - floor(g * 4 / 100), with g = the
+    // Gold the seller gets for all of a sell order: g less the market tax on g, with g = the
     // count clamped to 1..have times the price (at least 1).
-    static int64_t sale_preview(int64_t count, int64_t have, int64_t price);
+    static int64_t sale_preview(int64_t count, int64_t have, int64_t price, int64_t tax_ppm = MarketTax::DEFAULT_PPM);
+    // The tax rate a reply names, else `known`.
+    static int64_t tax_ppm(const engine::Json& data, int64_t known);
     // The buy dialog's total: price x the count clamped to 1..open.
     static int64_t buy_total(int64_t price, int64_t count, int64_t open);
     // "Maks": as many as the gold pays for, up to the open count; 1 when not even one.

@@ -98,7 +98,7 @@ void MarketWindow::open() {
     server().request("market", {{"op", "claims"}}, guarded(
                                                         [this](const ServerRequests::Reply& r) {
                                                             if (!r.ok) return;
-                                                            take_badge(r.data, 0);
+                                                            take_reply(r.data, 0);
                                                             if (shown()) build_tabs();
                                                         }));
     reload();
@@ -231,8 +231,9 @@ std::string MarketWindow::page_text() const { return engine::format("Hal %d / %d
 
 std::string MarketWindow::badge_shown() const { return badge_ > 0 ? MarketScreenRules::badge_text(badge_) : ""; }
 
-void MarketWindow::take_badge(const engine::Json& data, int64_t missing) {
+void MarketWindow::take_reply(const engine::Json& data, int64_t missing) {
     badge_ = std::max<int64_t>(0, engine::json_int(data, "badge", missing));
+    tax_ppm_ = MarketScreenRules::tax_ppm(data, tax_ppm_);
 }
 
 // --- tabs, filters, paging -------------------------------------------------------------
@@ -297,7 +298,7 @@ void MarketWindow::reload() {
             pages_ = static_cast<int>(std::clamp<int64_t>(engine::json_int(r.data, "pages", 1), 1, 1'000'000));
             page_ = std::min(page_, pages_ - 1);
             const int64_t before = badge_;
-            take_badge(r.data, badge_);
+            take_reply(r.data, badge_);
             if (badge_ != before) build_tabs();
             draw_rows();
         }));
@@ -320,7 +321,7 @@ void MarketWindow::reload() {
                          guarded([this, still, local_pages](const ServerRequests::Reply& r) {
                              if (!still()) return;
                              if (!r.ok) return toast(r.msg, false);
-                             take_badge(r.data, badge_);
+                             take_reply(r.data, badge_);
                              rows_ = MarketScreenRules::rows(engine::json_array(r.data, "rows"));
                              local_pages(rows_.size());
                              build_tabs();
@@ -331,7 +332,7 @@ void MarketWindow::reload() {
                          guarded([this, still, local_pages](const ServerRequests::Reply& r) {
                              if (!still()) return;
                              if (!r.ok) return toast(r.msg, false);
-                             take_badge(r.data, 0);
+                             take_reply(r.data, 0);
                              claims_ = MarketScreenRules::claims(engine::json_array(r.data, "claims"));
                              local_pages(claims_.size());
                              build_tabs();

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/market_tax.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "screens/overlay/market_screen_rules.hpp"
 #include "screens/overlay/overlay_window.hpp"
@@ -125,7 +126,8 @@ private:
     void on_action_reply(const ServerRequests::Reply& r);
     void apply_mirror(const MarketScreenRules::Mirror& m);
     void toast(const std::string& msg, bool ok);
-    void take_badge(const engine::Json& data, int64_t missing);
+    // The claims badge (`missing` when the reply has none) and the tax rate a reply names.
+    void take_reply(const engine::Json& data, int64_t missing);
 
     World& world_;
     Inventory& inv_;
@@ -133,6 +135,7 @@ private:
     engine::Json filt_;
     int page_ = 0, pages_ = 1;
     int64_t badge_ = 0;
+    int64_t tax_ppm_ = MarketTax::DEFAULT_PPM;
     bool busy_ = false;
     std::vector<MarketScreenRules::Row> rows_;
     std::vector<MarketScreenRules::Stack> stacks_;

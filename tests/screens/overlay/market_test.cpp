@@ -12,6 +12,7 @@
 #include "screens/overlay/market_screen_rules.hpp"
 #include "screens/overlay/market_ui.hpp"
 #include "screens/overlay/market_window.hpp"
+#include "server/market_rules.hpp"
 
 namespace tavri::test {
 namespace {
@@ -204,6 +205,51 @@ TEST_F(MarketTest, TheSellPreviewOfThreeAtOneHundredIs288) {
     EXPECT_EQ(engine::json_str(args, "op", ""), "post_sell");
     EXPECT_EQ(engine::json_int(args, "n", 0), 3) << "12 typed, 3 held";
     EXPECT_EQ(engine::json_int(args, "price", 0), 100);
+}
+
+// The server's market with its own tax rate: the window learns the rate from the server's
+// reply, and its sell preview is the gold the server then pays for that sale.
+TEST_F(MarketTest, TheSellPreviewIsWhatTheServerPaysAtItsOwnRate) {
+    struct Quiet : MarketEvents {
+        int64_t now() const override { return 1'700'000'000; }
+        std::string commit(MarketTrader&, const std::string&, bool) override { return {}; }
+        void notify(const std::string&, const std::string&) override {}
+        void log(const std::string&) override {}
+        void book_changed() override {}
+    } events;
+    struct Case {
+        double rate;
+        int64_t price;
+    } cases[] = {{0.07, 100}, {0.0, 100}, {0.04, 333}, {0.5, 9}, {0.123457, 77}};
+    for (const Case& c : cases) {
+        MarketBook book;
+        const MarketSettings settings = MarketSettings::from_json(Json{{"tax", c.rate}});
+        MarketRules rules(book, settings, events);
+        Inventory buyer_inv, seller_inv;
+        buyer_inv.gold = 100'000;
+        seller_inv.bag[0] = BagEntry{POTION, 3, -1};
+        MarketTrader buyer{buyer_inv, "budi", "Budi", 3}, seller{seller_inv, "rana", "Rana", 2};
+        ASSERT_TRUE(rules.handle(buyer, {{"op", "post_buy"}, {"item", POTION}, {"n", 3}, {"price", c.price}})["ok"]);
+        const Json claims = rules.handle(seller, {{"op", "claims"}});
+
+        inv().bag[0] = BagEntry{POTION, 3, -1};
+        open();
+        ASSERT_TRUE(server.answer("claims", true, "", claims));
+        win->open_sell(POTION, 3);
+        win->type_price(std::to_string(c.price));
+        ASSERT_TRUE(win->dialog().total);
+        const std::string shown = win->dialog().total->text();
+
+        const Json sold = rules.handle(seller, {{"op", "sell"}, {"oid", book.orders.begin()->first}, {"n", 3}});
+        ASSERT_TRUE(sold["ok"]) << sold.dump();
+        EXPECT_EQ(shown, "Bila terjual semua kamu menerima " + MarketData::fmt_gold(seller_inv.gold) +
+                             " emas (setelah pajak pasar).")
+            << "tax " << c.rate;
+        win->close_dialog();
+        win->close();
+        frame();
+        server.sent.clear();
+    }
 }
 
 TEST_F(MarketTest, MarketPricesProposeAPriceAndTheDirectSaleSkipsOwnOrders) {

@@ -9,7 +9,7 @@
 #include "core/saturating.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/paths.hpp"
-#include "server/bag_fit.hpp"
+#include "core/bag_fit.hpp"
 #include "server/validator.hpp"
 
 namespace tavri {

@@ -8,7 +8,7 @@
 #include "core/market_data.hpp"
 #include "core/saturating.hpp"
 #include "engine/core/format.hpp"
-#include "server/bag_fit.hpp"
+#include "core/bag_fit.hpp"
 #include "server/validator.hpp"
 
 namespace tavri {
@@ -41,11 +41,11 @@ bool take_rows(BagFit::Bag& bag, const TradeOffer& offer, std::vector<TradeGoods
 // Puts the goods into the receiver's copy; the refusal naming the receiver, or empty.
 std::string receive(BagFit::Bag& bag, const Inventory& inv, const std::string& name,
                     const std::vector<TradeGoods>& goods) {
-    for (const TradeGoods& g : goods)
-        if (BagFit::put(bag, g.item, g.n, g.dur) > 0)
-            return engine::format("Trade gagal: inventori %s penuh. Kosongkan slot tas dulu.", {name});
-    if (!goods.empty() && BagFit::too_heavy(bag, inv.equip))
-        return engine::format("Trade gagal: barang terlalu berat untuk dibawa %s.", {name});
+    switch (BagFit::receive(bag, inv.equip, goods)) {
+    case BagFit::Fit::fits: return {};
+    case BagFit::Fit::full: return engine::format("Trade gagal: inventori %s penuh. Kosongkan slot tas dulu.", {name});
+    case BagFit::Fit::too_heavy: return engine::format("Trade gagal: barang terlalu berat untuk dibawa %s.", {name});
+    }
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bag_fit.hpp"
 #include "engine/core/json.hpp"
 
 namespace tavri {
@@ -31,11 +32,7 @@ struct TradeOffer {
 };
 
 // An item that changed hands: id, count and durability (-1 for none).
-struct TradeGoods {
-    int64_t item = 0;
-    int64_t n = 0;
-    int dur = -1;
-};
+using TradeGoods = BagGoods;
 
 // Reading an offer a client sent and running the exchange of two offers. The exchange
 // works on copies of both bags and gold and writes them back only when every check

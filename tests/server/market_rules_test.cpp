@@ -5,7 +5,7 @@
 
 #include "core/inventory.hpp"
 #include "core/items.hpp"
-#include "server/bag_fit.hpp"
+#include "core/bag_fit.hpp"
 #include "server/market_rules.hpp"
 #include "server/validator.hpp"
 

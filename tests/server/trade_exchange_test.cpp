@@ -5,7 +5,7 @@
 
 #include "core/inventory.hpp"
 #include "core/items.hpp"
-#include "server/bag_fit.hpp"
+#include "core/bag_fit.hpp"
 #include "server/trade_exchange.hpp"
 #include "server/validator.hpp"
 

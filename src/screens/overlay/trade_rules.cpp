@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/bag_fit.hpp"
 #include "core/inventory.hpp"
 #include "core/items.hpp"
 #include "core/saturating.hpp"
@@ -95,26 +96,24 @@ int64_t TradeRules::gold_field(const std::string& text, int64_t gold) {
 std::string TradeRules::fits(const Inventory& inv, const Own& own, const std::vector<Entry>& theirs,
                              const std::string& partner) {
     if (theirs.empty()) return "";
-    const Items& items = Items::instance();
-    std::array<BagCell, Inventory::BAG_SIZE> bag = inv.bag;
-    double w = inv.carried_weight();
+    BagFit::Bag bag = inv.bag;
     for (const auto& [cell, offered] : own) {
         if (cell < 0 || cell >= Inventory::BAG_SIZE) continue;
         BagCell& c = bag[static_cast<size_t>(cell)];
         if (!c) continue;
-        const int64_t n = std::min<int64_t>(offered, c->n);
-        w -= items.weight(c->id) * static_cast<double>(n);
-        c->n -= static_cast<int>(n);
+        c->n -= static_cast<int>(std::min<int64_t>(offered, c->n));
         if (c->n <= 0) c.reset();
     }
-    for (const Entry& e : theirs) {
-        w += items.weight(e.item) * static_cast<double>(e.n);
-        if (Inventory::place(bag.data(), Inventory::BAG_SIZE, e.item, e.n, e.dur) > 0)
-            return engine::format("Inventorimu penuh! Kosongkan slot tas dulu untuk menerima barang dari %s.",
-                                  {partner.empty() ? "pemain lain" : partner});
-    }
-    if (w > inv.capacity() + 0.001)
+    std::vector<BagGoods> goods;
+    for (const Entry& e : theirs) goods.push_back({e.item, e.n, e.dur});
+    switch (BagFit::receive(bag, inv.equip, goods)) {
+    case BagFit::Fit::fits: return "";
+    case BagFit::Fit::full:
+        return engine::format("Inventorimu penuh! Kosongkan slot tas dulu untuk menerima barang dari %s.",
+                              {partner.empty() ? "pemain lain" : partner});
+    case BagFit::Fit::too_heavy:
         return engine::format("Barang terlalu berat! Kapasitasmu %d kg.", {trunc_to_i64(inv.capacity())});
+    }
     return "";
 }
 

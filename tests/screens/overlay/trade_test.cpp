@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "../hud_fixture.hpp"
+#include "core/bag_fit.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/overlay/trade_rules.hpp"
 #include "screens/overlay/trade_ui.hpp"
 #include "screens/overlay/trade_window.hpp"
+#include "server/trade_exchange.hpp"
 
 namespace tavri::test {
 namespace {
@@ -229,6 +231,56 @@ TEST(TradeRules, TheFitCheckCountsCellsStacksWornItemsAndWeight) {
               "Inventorimu penuh! Kosongkan slot tas dulu untuk menerima barang dari pemain lain.");
     // Offering a cell frees it.
     EXPECT_EQ(TradeRules::fits(inv, {{0, 1}}, five, ""), "");
+}
+
+// One pair of bags, the partner's goods and the own offer: the window's check before
+// agreeing and the server's exchange refuse exactly the same trades.
+TEST(TradeRules, TheWindowsFitCheckAndTheServersExchangeAgree) {
+    constexpr int64_t SWORD = 97;  // one per cell, wears
+    auto filled = [](int64_t item, int n) {
+        BagFit::Bag bag;
+        for (BagCell& c : bag) c = BagEntry{item, n, -1};
+        return bag;
+    };
+    auto with = [](BagFit::Bag bag, int cell, BagCell entry) {
+        bag[static_cast<size_t>(cell)] = entry;
+        return bag;
+    };
+    const BagFit::Bag others = filled(POTION + 1, 1);
+    struct Case {
+        const char* what;
+        BagFit::Bag mine;
+        TradeRules::Own own;
+        std::vector<TradeRules::Entry> theirs;
+        bool fits;
+    } cases[] = {
+        {"an empty bag takes a stack", BagFit::Bag{}, {}, {{0, POTION, 20, -1}}, true},
+        {"every cell holds another item", others, {}, {{0, POTION, 1, -1}}, false},
+        {"the own offer frees a cell", others, {{4, 1}}, {{0, POTION, 1, -1}}, true},
+        {"a stack tops up", with(others, 2, BagEntry{POTION, 990, -1}), {}, {{0, POTION, 9, -1}}, true},
+        {"room in cells but far too heavy", with(filled(FANG, 999), 3, BagEntry{POTION, 990, -1}), {},
+         {{0, POTION, 1, -1}}, false},
+        {"two swords need two cells", with(others, 7, std::nullopt), {}, {{0, SWORD, 1, 80}, {1, SWORD, 1, 60}},
+         false},
+    };
+    for (const Case& c : cases) {
+        Inventory me, partner;
+        me.bag = c.mine;
+        const bool window = TradeRules::fits(me, c.own, c.theirs, "Budi").empty();
+        EXPECT_EQ(window, c.fits) << c.what;
+
+        TradeOffer theirs, mine;
+        for (const TradeRules::Entry& e : c.theirs) {
+            partner.bag[static_cast<size_t>(e.cell)] = BagEntry{e.item, static_cast<int>(e.n), e.dur};
+            theirs.items.push_back({e.cell, e.item, e.n, e.dur});
+        }
+        for (const auto& [cell, n] : c.own) {
+            const BagCell& held = me.bag[static_cast<size_t>(cell)];
+            mine.items.push_back({cell, held->id, n, held->dur});
+        }
+        const TradeExchange::Result r = TradeExchange::run({partner, "Budi", theirs}, {me, "Rana", mine});
+        EXPECT_EQ(r.fail.empty(), window) << c.what << ": " << r.fail;
+    }
 }
 
 TEST_F(TradeTest, AFinishedTradeMirrorsTheBagAndSumsItUp) {

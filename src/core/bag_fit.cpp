@@ -1,4 +1,4 @@
-#include "server/bag_fit.hpp"
+#include "core/bag_fit.hpp"
 
 #include <algorithm>
 
@@ -14,6 +14,12 @@ double BagFit::weight(const Bag& bag, const Worn& worn) {
 
 bool BagFit::too_heavy(const Bag& bag, const Worn& worn) {
     return weight(bag, worn) > Inventory::capacity_of(worn) + kWeightSlack;
+}
+
+BagFit::Fit BagFit::receive(Bag& bag, const Worn& worn, const std::vector<BagGoods>& goods) {
+    for (const BagGoods& g : goods)
+        if (put(bag, g.item, g.n, g.dur) > 0) return Fit::full;
+    return !goods.empty() && too_heavy(bag, worn) ? Fit::too_heavy : Fit::fits;
 }
 
 int64_t BagFit::units_that_fit(const Bag& bag, const Worn& worn, int64_t id, int64_t count) {

@@ -179,15 +179,44 @@ bool Quests::is_ready(const Inventory& inv, std::string_view id) {
     return true;
 }
 
-bool Quests::can_take(const Inventory& inv, std::string_view id) {
-    if (!exists(id) || !state(inv, id).empty()) return false;
+QuestBar Quests::bar(const QuestStanding& who, std::string_view id) {
+    if (!exists(id)) return QuestBar::unknown;
     const engine::Json& q = quest(id);
-    const int64_t lv = inv.level;
-    if (lv < engine::json_int(q, "level", 1)) return false;
-    if (!for_voc(id, inv.vocation)) return false;
-    if (engine::json_has(q, "max_level") && lv > engine::json_int(q, "max_level", lv)) return false;
-    const std::string req = engine::json_str(q, "requires", "");
-    return req.empty() || state(inv, req) == "done";
+    const std::string before = engine::json_str(q, "requires", "");
+    const auto done = [&who](std::string_view quest_id) { return who.done && who.done(quest_id); };
+    if (who.level < engine::json_int(q, "level", 1)) return QuestBar::level;
+    if (!before.empty() && !done(before)) return QuestBar::earlier_quest;
+    if (!for_voc(id, who.vocation)) return QuestBar::vocation;
+    return QuestBar::none;
+}
+
+bool Quests::chain_done(const QuestStanding& who, const engine::Json& giver) {
+    for (const auto& qid : engine::json_array(giver, "quests")) {
+        if (!qid.is_string()) continue;
+        const std::string& id = qid.get_ref<const std::string&>();
+        if (counts_for_chain(id, who.vocation) && !(who.done && who.done(id))) return false;
+    }
+    return true;
+}
+
+bool Quests::givers_open(const QuestStanding& who, std::string_view id) {
+    for (const QuestGiver& g : npcs()) {
+        const engine::Json& list = engine::json_array(g.npc, "quests");
+        if (std::find(list.begin(), list.end(), engine::Json(id)) == list.end()) continue;
+        const std::string after = engine::json_str(g.npc, "after", "");
+        if (!after.empty() && !chain_done(who, npc_by_key(after))) return false;
+    }
+    return true;
+}
+
+QuestStanding Quests::standing(const Inventory& inv) {
+    return {inv.level, inv.vocation, [&inv](std::string_view id) { return state(inv, id) == "done"; }};
+}
+
+bool Quests::can_take(const Inventory& inv, std::string_view id) {
+    if (!state(inv, id).empty() || bar(standing(inv), id) != QuestBar::none) return false;
+    const engine::Json& q = quest(id);
+    return !engine::json_has(q, "max_level") || inv.level <= engine::json_int(q, "max_level", inv.level);
 }
 
 bool Quests::accept(Inventory& inv, std::string_view id) {
@@ -278,14 +307,7 @@ const engine::Json& Quests::npc_by_key(std::string_view key) {
     return empty_object();
 }
 
-bool Quests::npc_finished(const Inventory& inv, const engine::Json& npc) {
-    for (const auto& qid : engine::json_array(npc, "quests")) {
-        if (!qid.is_string()) continue;
-        const std::string id = qid.get<std::string>();
-        if (state(inv, id) != "done" && counts_for_chain(id, inv.vocation)) return false;
-    }
-    return true;
-}
+bool Quests::npc_finished(const Inventory& inv, const engine::Json& npc) { return chain_done(standing(inv), npc); }
 
 std::string Quests::npc_lock_reason(const Inventory& inv, const engine::Json& npc) {
     const std::string after = engine::json_str(npc, "after", "");

@@ -6,6 +6,7 @@
 // that character, decide what can be taken, count kills and crafts, tell when a quest is
 // ready and hand out rewards.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,18 @@ struct ObjectiveProgress {
 
 using ItemCounts = std::vector<std::pair<int64_t, int64_t>>;  // [item id, count]
 
+// What a quest's preconditions read of a character: its level, its vocation and which
+// quests it has finished. The game fills it from the Inventory, the server from the
+// player's last accepted save and its claims.
+struct QuestStanding {
+    int64_t level = 1;
+    std::string vocation;
+    std::function<bool(std::string_view)> done;
+};
+
+// The first precondition a character misses for a quest, in the order they are checked.
+enum class QuestBar { none, unknown, level, earlier_quest, vocation };
+
 class Quests {
 public:
     // Replaces the quest book (tests, content tools); the packaged file is not read then.
@@ -50,6 +63,18 @@ public:
     static int64_t item_count(const Inventory& inv, int64_t item);
     static std::vector<ObjectiveProgress> progress(const Inventory& inv, std::string_view id);
     static bool is_ready(const Inventory& inv, std::string_view id);
+    // A quest's own preconditions, which the game checks before it is taken and the server
+    // before its reward is claimed: the quest exists, the level is reached, the quest it
+    // requires is done and the vocation fits. A quest's highest level counts only for
+    // taking it: levels gained on the way do not void a hand-in.
+    static QuestBar bar(const QuestStanding& who, std::string_view id);
+    // Every quest of the giver that counts for its chain is done.
+    static bool chain_done(const QuestStanding& who, const engine::Json& giver);
+    // Every giver offering the quest has its earlier giver's chain done (the giver's page
+    // is locked until then).
+    static bool givers_open(const QuestStanding& who, std::string_view id);
+    static QuestStanding standing(const Inventory& inv);
+    // Not held yet, no precondition missed and not above the quest's highest level.
     static bool can_take(const Inventory& inv, std::string_view id);
     static bool accept(Inventory& inv, std::string_view id);
     // The hand-in message, "" when the quest is not ready.

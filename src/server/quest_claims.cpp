@@ -23,21 +23,16 @@ std::string QuestClaims::refusal(ServerCore& core, int peer, PlayerSession& s, c
         core.log_cheat(peer, "QUEST: klaim ulang " + id);
         return "Hadiah quest ini sudah diambil.";
     }
-    const std::string before = engine::json_str(q, "requires", "");
-    if (!before.empty() && !settled(s, before)) return "Selesaikan quest sebelumnya dulu.";
-    if (engine::json_int(s.save, "level", 1) < engine::json_int(q, "level", 1)) return "Level belum cukup.";
-    if (!Quests::for_voc(id, s.vocation)) return "Quest ini untuk vocation lain.";
-    for (const QuestGiver& g : Quests::npcs()) {
-        const Json& list = engine::json_array(g.npc, "quests");
-        if (std::find(list.begin(), list.end(), Json(id)) == list.end()) continue;
-        const std::string after = engine::json_str(g.npc, "after", "");
-        if (after.empty()) continue;
-        for (const auto& earlier : engine::json_array(Quests::npc_by_key(after), "quests")) {
-            if (!earlier.is_string()) continue;
-            const std::string e = earlier.get<std::string>();
-            if (Quests::counts_for_chain(e, s.vocation) && !settled(s, e)) return "Selesaikan dulu quest NPC sebelumnya.";
-        }
+    const QuestStanding who{engine::json_int(s.save, "level", 1), s.vocation,
+                            [&s](std::string_view quest_id) { return settled(s, std::string(quest_id)); }};
+    switch (Quests::bar(who, id)) {
+    case QuestBar::none: break;
+    case QuestBar::unknown: return "Quest tidak dikenal.";
+    case QuestBar::earlier_quest: return "Selesaikan quest sebelumnya dulu.";
+    case QuestBar::level: return "Level belum cukup.";
+    case QuestBar::vocation: return "Quest ini untuk vocation lain.";
     }
+    if (!Quests::givers_open(who, id)) return "Selesaikan dulu quest NPC sebelumnya.";
     // Gold beyond what a save may hold would leave the character unable to save again.
     const int64_t gold = engine::json_int(engine::json_object(q, "reward"), "gold", 0);
     if (gold > 0 && sat_add(sat_add(engine::json_int(s.save, "gold", 0), s.earn_gold), gold) > Validator::GOLD_MAX)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/character_fixture.hpp"
 #include "core/quests.hpp"
 #include "core/vocation_data.hpp"
@@ -86,6 +88,39 @@ TEST_F(QuestsTest, CanTakeChecksLevelWindowRequiresAndVocation) {
         inv.vocation = c.vocation;
         if (*c.slime_state) inv.quests["slime"].s = c.slime_state;
         EXPECT_EQ(Quests::can_take(inv, c.id), c.want) << c.id << " at level " << c.level << " " << c.vocation;
+    }
+}
+
+// The preconditions as the server reads them, from a level, a vocation and a set of
+// finished quests rather than a character: the first one missed, and the givers' chains.
+TEST_F(QuestsTest, PreconditionsFromAStandingInTheirOrder) {
+    using tavri::QuestBar;
+    struct Case {
+        const char* id;
+        int64_t level;
+        const char* vocation;
+        std::set<std::string> done;
+        QuestBar bar;
+        bool givers_open;
+    } cases[] = {
+        {"slime", 1, "warrior", {}, QuestBar::none, true},
+        {"missing", 50, "warrior", {}, QuestBar::unknown, true},
+        {"window", 4, "warrior", {}, QuestBar::level, true},
+        {"window", 10, "warrior", {}, QuestBar::none, true},  // the highest level bars taking only
+        {"after_slime", 1, "warrior", {}, QuestBar::earlier_quest, true},
+        {"after_slime", 1, "warrior", {"slime"}, QuestBar::none, true},
+        {"wiz_only", 1, "warrior", {}, QuestBar::vocation, true},
+        {"mixed", 1, "warrior", {"slime"}, QuestBar::none, false},
+        // Neither an extra quest nor another vocation's counts for the earlier giver's chain.
+        {"mixed", 1, "warrior", {"slime", "after_slime"}, QuestBar::none, true},
+        {"mixed", 1, "wizard", {"slime", "after_slime"}, QuestBar::none, false},
+        {"hand_in", 1, "warrior", {}, QuestBar::none, true},  // no such earlier giver: nothing locked
+    };
+    for (const Case& c : cases) {
+        const tavri::QuestStanding who{c.level, c.vocation,
+                                       [&c](std::string_view id) { return c.done.count(std::string(id)) > 0; }};
+        EXPECT_EQ(Quests::bar(who, c.id), c.bar) << c.id << " at level " << c.level;
+        EXPECT_EQ(Quests::givers_open(who, c.id), c.givers_open) << c.id << " as " << c.vocation;
     }
 }
 

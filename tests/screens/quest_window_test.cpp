@@ -12,6 +12,7 @@
 #include "engine/core/paths.hpp"
 #include "engine/ui/rich_text.hpp"
 #include "hud_fixture.hpp"
+#include "server_side.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/hud/quest_texts.hpp"
 #include "screens/hud/quest_window.hpp"
@@ -109,6 +110,42 @@ TEST_F(QuestWindowTest, AQuestThatCannotBeTakenSaysWhy) {
     inv().level = 7;
     win->show_npc("Kepala", giver("10,5"));
     EXPECT_NE(win->button("Terima Quest"), nullptr) << "level 7 with the first quest done may take it";
+}
+
+// One character's level and finished quests: a giver's page offers a quest exactly when
+// the server would pay its reward, and the server says which precondition is missing.
+TEST_F(QuestWindowTest, TheWindowOffersAQuestExactlyWhenTheServerWouldPayForIt) {
+    ServerSide side;
+    side.playing(2, "Rana");
+    struct Case {
+        const char* giver;
+        const char* quest;
+        int64_t level;
+        std::vector<std::string> done;
+        const char* refusal;  // the server's, "" when it pays
+    } cases[] = {
+        {"10,5", "ranged", 7, {"first"}, ""},
+        {"10,5", "ranged", 3, {"first"}, "Level belum cukup."},
+        {"12,5", "bare", 7, {"first"}, "Selesaikan dulu quest NPC sebelumnya."},
+        {"12,5", "bare", 7, {"first", "ranged", "third"}, ""},
+    };
+    for (const Case& c : cases) {
+        inv().level = c.level;
+        inv().quests = {};
+        Json& kept = side.session(2).save;
+        kept["level"] = c.level;
+        kept["quests"] = Json::object();
+        side.session(2).q_claimed.clear();
+        for (const std::string& id : c.done) {
+            inv().quests[id].s = "done";
+            kept["quests"][id] = {{"s", "done"}, {"p", Json::array()}};
+        }
+        win->show_npc("Pemberi", giver(c.giver));
+        const bool offered = win->button("Terima Quest") != nullptr;
+        const Json r = side.request(2, "quest_done", {{"id", c.quest}});
+        EXPECT_EQ(offered, r.value("ok", false)) << c.quest << " at " << c.level << ": " << r.dump();
+        EXPECT_EQ(r.value("msg", ""), c.refusal) << c.quest << " at " << c.level;
+    }
 }
 
 TEST_F(QuestWindowTest, AnOnlineRefusalLeavesTheQuestReadyAndTheButtonThere) {

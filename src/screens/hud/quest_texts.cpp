@@ -50,7 +50,7 @@ std::string QuestTexts::refusal(const Inventory& inv, std::string_view id) {
     const int64_t min = engine::json_int(q, "level", 1);
     if (engine::json_has(q, "max_level") && lv > engine::json_int(q, "max_level", lv))
         return engine::format("Quest ini hanya untuk level %d-%d.", {min, engine::json_int(q, "max_level", lv)});
-    if (lv < min) return engine::format("Butuh level %d.", {min});
+    if (Quests::bar(Quests::standing(inv), id) == QuestBar::level) return engine::format("Butuh level %d.", {min});
     return "Selesaikan quest sebelumnya dulu.";
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/damaged_file.hpp"
 #include "core/inventory.hpp"
+#include "core/platinum_purchases.hpp"
 #include "core/saturating.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/files.hpp"
@@ -59,6 +60,8 @@ void log_entry(Json entry) {
     h.push_back(std::move(entry));
     while (h.size() > static_cast<size_t>(Premium::HISTORY_MAX)) h.erase(h.begin());
 }
+
+void history_log(Json&, Json entry) { log_entry(std::move(entry)); }
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian).
 void civil_from_days(int64_t z, int64_t& y, int& m, int& d) {
@@ -182,8 +185,7 @@ int64_t Premium::wh_tab_price() {
 }
 
 int Premium::wh_open_tabs() {
-    int64_t bought = engine::json_int(acct(), "wh_tabs", 0);
-    return clamp_to_int(std::max<int64_t>(bought, wh_free_tabs()), 1, Inventory::WH_TABS);
+    return static_cast<int>(PlatinumPurchases::wh_open(acct(), wh_free_tabs(), Inventory::WH_TABS));
 }
 
 bool Premium::spend_platinum(int64_t n, std::string_view reason) {
@@ -198,37 +200,23 @@ bool Premium::spend_platinum(int64_t n, std::string_view reason) {
 
 Premium::Result Premium::buy_wh_tab() {
     if (is_online()) return {false, "Diproses server..."};
-    int have = wh_open_tabs();
-    if (have >= Inventory::WH_TABS) return {false, "Semua tab gudang sudah terbuka."};
-    int64_t price = wh_tab_price();
-    if (!spend_platinum(price, engine::format("gudang_tab_%d", {int64_t{have + 1}})))
-        return {false, engine::format("Platinum tidak cukup (butuh %d, punya %d).", {price, platinum()})};
-    acct()["wh_tabs"] = have + 1;
+    const int64_t price = wh_tab_price();
+    const auto out = PlatinumPurchases::buy_wh_tab(acct(), wh_free_tabs(), Inventory::WH_TABS, price, history_log);
+    if (out.refusal == PlatinumPurchases::Refusal::all_open) return {false, "Semua tab gudang sudah terbuka."};
+    if (!out.ok()) return {false, engine::format("Platinum tidak cukup (butuh %d, punya %d).", {price, out.balance})};
     save();
-    return {true, engine::format("Tab gudang %d terbuka!", {int64_t{have + 1}})};
+    return {true, engine::format("Tab gudang %d terbuka!", {out.tabs})};
 }
 
 Premium::Result Premium::buy_package(std::string_view id) {
     if (is_online()) return {false, "Diproses server..."};
-    Json pkgs = packages();
-    const Json* pkg = nullptr;
-    for (const Json& p : pkgs)
-        if (p.is_object() && engine::json_str(p, "id", "") == id) {
-            pkg = &p;
-            break;
-        }
-    if (!pkg) return {false, "Paket tidak ditemukan."};
-    int64_t price = engine::json_int(*pkg, "platinum", 0);
-    int64_t have = platinum();
-    if (have < price)
-        return {false, engine::format("Platinum tidak cukup (butuh %d, punya %d). Beli platinum dulu.", {price, have})};
-    Json& a = acct();
-    a["platinum"] = sat_sub(have, price);
-    int64_t days = engine::json_int(*pkg, "days", 0);
-    a["premium_until"] = sat_add(std::max(premium_until(), now()), sat_mul(days, 86400));
-    log_entry(Json{{"type", "premium"}, {"id", std::string(id)}, {"platinum", sat_sub(0, price)}});
+    const auto out = PlatinumPurchases::buy_package(acct(), packages(), id, now(), history_log);
+    if (out.refusal == PlatinumPurchases::Refusal::unknown) return {false, "Paket tidak ditemukan."};
+    if (!out.ok())
+        return {false, engine::format("Platinum tidak cukup (butuh %d, punya %d). Beli platinum dulu.",
+                                      {out.price, out.balance})};
     save();
-    return {true, engine::format("%s aktif! Berlaku sampai %s.", {engine::json_str(*pkg, "name", ""), expiry_text()})};
+    return {true, engine::format("%s aktif! Berlaku sampai %s.", {out.name, expiry_text()})};
 }
 
 bool Premium::has_skin(std::string_view id) {

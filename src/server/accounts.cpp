@@ -6,6 +6,8 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include "core/inventory.hpp"
+#include "core/platinum_purchases.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/files.hpp"
@@ -262,8 +264,7 @@ void Accounts::log_history(Json& acc, Json entry) {
 }
 
 int64_t Accounts::wh_open(const Json& acc, int64_t free_tabs) {
-    int64_t tabs = std::max(engine::json_int(acc, "wh_tabs", 0), free_tabs);
-    return std::clamp<int64_t>(tabs, 1, 20);
+    return PlatinumPurchases::wh_open(acc, free_tabs, Inventory::WH_TABS);
 }
 
 int64_t Accounts::new_iterations() const {

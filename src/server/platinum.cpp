@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "core/platinum_purchases.hpp"
 #include "core/premium.hpp"
 #include "core/saturating.hpp"
 #include "engine/core/files.hpp"
@@ -27,6 +28,8 @@ void charge(Json& account, int64_t price, Json history) {
     history["platinum"] = -price;
     Accounts::log_history(account, std::move(history));
 }
+
+void log(Json& account, Json entry) { Accounts::log_history(account, std::move(entry)); }
 
 bool owns_skin(const Json& account, std::string_view id) {
     for (const auto& s : engine::json_array(account, "skins"))
@@ -70,38 +73,22 @@ Platinum::Spend Platinum::buy_skin(Json& account, std::string_view skin_id) cons
 }
 
 Platinum::Spend Platinum::buy_premium(int peer, Json& account, std::string_view package_id) const {
-    const Json packages = Premium::packages();
-    const Json* pack = nullptr;
-    for (const auto& p : packages)
-        if (p.is_object() && engine::json_str(p, "id", "") == package_id) {
-            pack = &p;
-            break;
-        }
-    if (!pack || package_id.empty()) return refuse("Paket tidak ditemukan.");
-    const int64_t price = engine::json_int(*pack, "platinum", 0);
-    if (price > balance(account)) return refuse(engine::format("Platinum tidak cukup (butuh %d).", {price}));
-    const int64_t days = std::max<int64_t>(0, engine::json_int(*pack, "days", 0));
-    // Days bought while premium runs are added to its end.
-    const int64_t from = std::max(engine::json_int(account, "premium_until", 0), core_.now());
-    const int64_t until = sat_add(from, sat_mul(days, DAY));
-    charge(account, price, Json{{"type", "premium"}, {"id", std::string(package_id)}});
-    account["premium_until"] = until;
-    const std::string name = engine::json_str(*pack, "name", std::string(package_id));
-    return {Json{{"ok", true}, {"msg", engine::format("%s aktif!", {name})}}, [this, peer, until] {
+    const auto out = PlatinumPurchases::buy_package(account, Premium::packages(), package_id, core_.now(), log);
+    if (out.refusal == PlatinumPurchases::Refusal::unknown) return refuse("Paket tidak ditemukan.");
+    if (!out.ok()) return refuse(engine::format("Platinum tidak cukup (butuh %d).", {out.price}));
+    const int64_t until = out.premium_until;
+    return {Json{{"ok", true}, {"msg", engine::format("%s aktif!", {out.name})}}, [this, peer, until] {
                 if (PlayerSession* s = core_.find_session(peer)) s->premium_until = until;
             }};
 }
 
 Platinum::Spend Platinum::buy_wh_tab(int peer, Json& account) const {
-    const int64_t have = Accounts::wh_open(account, Premium::wh_free_tabs());
-    if (have >= WH_TABS) return refuse("Semua tab gudang sudah terbuka.");
     const int64_t price = Premium::wh_tab_price();
-    const int64_t bal = balance(account);
-    if (price > bal)
-        return refuse(engine::format("Platinum tidak cukup. Butuh %d platinum, kamu punya %d.", {price, bal}));
-    const int64_t open = have + 1;
-    charge(account, price, Json{{"type", "spend"}, {"for", engine::format("gudang_tab_%d", {open})}});
-    account["wh_tabs"] = open;
+    const auto out = PlatinumPurchases::buy_wh_tab(account, Premium::wh_free_tabs(), WH_TABS, price, log);
+    if (out.refusal == PlatinumPurchases::Refusal::all_open) return refuse("Semua tab gudang sudah terbuka.");
+    if (!out.ok())
+        return refuse(engine::format("Platinum tidak cukup. Butuh %d platinum, kamu punya %d.", {price, out.balance}));
+    const int64_t open = out.tabs;
     return {Json{{"ok", true}, {"msg", engine::format("Tab gudang %d terbuka! (-%d platinum)", {open, price})}},
             [this, peer, open] {
                 if (PlayerSession* s = core_.find_session(peer)) s->wh_open = open;

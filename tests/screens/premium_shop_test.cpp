@@ -8,6 +8,7 @@
 #include "engine/core/paths.hpp"
 #include "core/assets.hpp"
 #include "hud_fixture.hpp"
+#include "server_side.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/modal/premium_shop_window.hpp"
 
@@ -92,6 +93,40 @@ TEST_F(PremiumShopTest, BuyingWhileActiveExtendsFromTheOldEnd) {
     w->press("premium_7");
     EXPECT_EQ(Premium::premium_until(), old_end + 7 * 86400);
     EXPECT_EQ(Premium::platinum(), 880);
+}
+
+// One account bought from offline in the shop and online through the server's request:
+// the same purchases go through, with the same balance and premium end after them.
+TEST_F(PremiumShopTest, OfflineAndOnTheServerAPackageBuysTheSame) {
+    ServerSide side;
+    side.playing(2, "Rana");
+    side.clock.unix = 1'800'000'000;
+    const int64_t now = 1'800'000'000;
+    struct Case {
+        int64_t platinum, premium_left;
+        const char* package;
+    } cases[] = {
+        {1000, 0, "premium_7"}, {1000, 5 * 86400, "premium_30"}, {400, -86400, "premium_30"},
+        {399, 0, "premium_30"}, {5000, 0, "premium_365"},
+    };
+    for (const Case& c : cases) {
+        const Json start{{"platinum", c.platinum}, {"premium_until", now + c.premium_left}};
+        account(start);
+        w->open();
+        w->press(c.package);
+        w->press(c.package);
+        const bool offline_ok = Premium::platinum() != c.platinum;
+
+        Json a = side.core->acc.load_acc("user2");
+        a["platinum"] = c.platinum;
+        a["premium_until"] = now + c.premium_left;
+        ASSERT_TRUE(side.core->acc.save_acc(a));
+        const Json r = side.request(2, "premium", {{"id", c.package}});
+        const Json after = side.core->acc.load_acc("user2");
+        EXPECT_EQ(r.value("ok", false), offline_ok) << c.package << " with " << c.platinum << ": " << r.dump();
+        EXPECT_EQ(engine::json_int(after, "platinum", -1), Premium::platinum()) << c.package;
+        EXPECT_EQ(engine::json_int(after, "premium_until", -1), Premium::premium_until()) << c.package;
+    }
 }
 
 TEST_F(PremiumShopTest, StatusShowsHoursAndMinutesUnderADayAndRefusalsAreMessages) {

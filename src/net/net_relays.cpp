@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/player_text.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/json.hpp"
@@ -50,12 +51,7 @@ namespace net_text {
 
 // A LAN host's cleaning of chat and private texts: one line, trimmed, at most
 // 160 characters, and no markup of the sender's.
-std::string lan_clean(std::string_view text) {
-    std::string flat(text);
-    for (char& ch : flat)
-        if (ch == '\n' || ch == '\r') ch = ' ';
-    return engine::RichText::escape(engine::utf8_prefix(engine::trim_blanks(flat), LAN_TEXT_MAX));
-}
+std::string lan_clean(std::string_view text) { return PlayerText::chat(text, LAN_TEXT_MAX); }
 
 }  // namespace net_text
 

@@ -14,6 +14,7 @@
 #include "core/premium.hpp"
 #include "core/sound.hpp"
 #include "core/vocation_data.hpp"
+#include "engine/core/ascii_text.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/ui/gui_root.hpp"
@@ -413,7 +414,7 @@ void MainMenu::open_import() {
 }
 
 std::string MainMenu::import_character(std::string_view typed) {
-    std::string name = MainMenuCharacters::trimmed(typed);
+    std::string name = engine::trim_blanks(typed);
     std::string err;
     std::optional<engine::Json> save;
     if (auto e = chars_.name_error(name)) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/inventory.hpp"
+#include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
@@ -69,13 +70,6 @@ std::string MainMenuCharacters::name_of(const engine::Json& e) {
     return e.is_object() ? engine::json_str(e, "name", "") : std::string();
 }
 
-std::string MainMenuCharacters::trimmed(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return std::string(s);
-}
-
 std::string MainMenuCharacters::file_key(std::string_view name) {
     const std::string file = Inventory::save_file_name(name);
     std::string k;
@@ -93,7 +87,7 @@ bool MainMenuCharacters::clashes(std::string_view name) const {
 }
 
 std::optional<std::string> MainMenuCharacters::name_error(std::string_view typed) const {
-    std::string name = trimmed(typed);
+    std::string name = engine::trim_blanks(typed);
     if (name.empty()) return "id_name_empty";
     if (clashes(name)) return "id_character_already_exist";
     return std::nullopt;

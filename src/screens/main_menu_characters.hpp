@@ -52,7 +52,6 @@ public:
     // Removes the entry; the selection stays at its index, or the new last one.
     void remove(size_t index);
 
-    static std::string trimmed(std::string_view s);
     // Case-folded save file name: the key two listed names must never share.
     static std::string file_key(std::string_view name);
 

@@ -3,6 +3,7 @@
 #include "core/assets.hpp"
 #include "core/lang.hpp"
 #include "core/outfit.hpp"
+#include "engine/core/ascii_text.hpp"
 #include "engine/core/format.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
@@ -189,7 +190,7 @@ void MainMenu::randomize_look() {
 }
 
 void MainMenu::start_created() {
-    std::string name = MainMenuCharacters::trimmed(name_field_ ? name_field_->text() : name_text_);
+    std::string name = engine::trim_blanks(name_field_ ? name_field_->text() : name_text_);
     auto show = [this](const char* id) {
         if (error_) error_->set_text(Lang::instance().t(id));
     };

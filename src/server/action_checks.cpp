@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/items.hpp"
+#include "core/player_text.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/utf8_text.hpp"
@@ -214,11 +215,7 @@ std::string ActionChecks::check_chat(int peer, std::string_view text) {
         return "";
     }
     s->chat_tok -= 1.0;
-    std::string flat(text);
-    for (char& ch : flat)
-        if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
-    const auto max_len = static_cast<size_t>(std::max(0.0, core_.n("chat_max_len", 160)));
-    return engine::RichText::escape(engine::utf8_prefix(engine::trim_blanks(flat), max_len));
+    return PlayerText::chat(text, static_cast<size_t>(std::max(0.0, core_.n("chat_max_len", 160))));
 }
 
 bool ActionChecks::check_node_hit(int peer, Tile cell) {

@@ -1,5 +1,6 @@
 #include "server/guild_rules.hpp"
 
+#include "core/player_text.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/utf8_text.hpp"
 
@@ -28,11 +29,10 @@ std::optional<std::string> GuildRules::clean_name(std::string_view raw) {
 std::string GuildRules::clean_motd(std::string_view raw) {
     std::string out(raw);
     for (char& c : out) {
-        if (c == '\n' || c == '\r') c = ' ';
-        else if (c == '[') c = '(';
+        if (c == '[') c = '(';
         else if (c == ']') c = ')';
     }
-    return engine::utf8_prefix(engine::trim_blanks(out), kMotdMax);
+    return PlayerText::line(out, kMotdMax);
 }
 
 }  // namespace tavri

@@ -5,6 +5,7 @@
 #include "core/assets.hpp"
 #include "core/data_services.hpp"
 #include "core/inventory.hpp"
+#include "engine/core/ascii_text.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "fuzz_input.hpp"
 #include "screens/main_menu.hpp"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)chars.name_error(typed);
     // The import reads the save of the typed name when the name is a safe one.
     if (!chars.clashes(typed) && !typed.empty())
-        engine::write_text(tavri::Inventory::save_path(tavri::MainMenuCharacters::trimmed(typed)), parts[3]);
+        engine::write_text(tavri::Inventory::save_path(engine::trim_blanks(typed)), parts[3]);
     menu.import_character(typed);
     menu.set_screen("vocation");
     menu.choose(int(size % 4));

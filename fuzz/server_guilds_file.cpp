@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/guild_rights.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
-#include "server/guild_rules.hpp"
 #include "server/guilds.hpp"
 #include "server_fuzz_support.hpp"
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> members;
     const engine::Json& all = engine::json_object(guilds.data(), "guilds");
     for (auto g = all.begin(); g != all.end(); ++g) {
-        (void)tavri::GuildRules::rank_level(engine::json_str(g.value(), "owner", ""));
+        (void)tavri::GuildRights::level(engine::json_str(g.value(), "owner", ""));
         const engine::Json& m = engine::json_object(g.value(), "members");
         for (auto it = m.begin(); it != m.end(); ++it) members.push_back(it.key());
     }

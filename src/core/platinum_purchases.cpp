@@ -32,6 +32,38 @@ int64_t PlatinumPurchases::wh_open(const Json& account, int64_t free_tabs, int64
     return std::clamp<int64_t>(std::max(engine::json_int(account, "wh_tabs", 0), free_tabs), 1, max_tabs);
 }
 
+bool PlatinumPurchases::owns_skin(const Json& account, std::string_view id) {
+    for (const Json& s : engine::json_array(account, "skins"))
+        if (s.is_string() && s.get_ref<const std::string&>() == id) return true;
+    return false;
+}
+
+PlatinumPurchases::Outcome PlatinumPurchases::buy_skin(Json& account, const Json& skins, std::string_view id,
+                                                       const Log& log) {
+    Outcome out;
+    out.balance = balance(account);
+    const std::string key(id);
+    if (key.empty() || !skins.is_object() || !skins.contains(key) || !skins[key].is_object()) {
+        out.refusal = Refusal::unknown;
+        return out;
+    }
+    if (owns_skin(account, key)) {
+        out.refusal = Refusal::owned;
+        return out;
+    }
+    const Json& skin = skins[key];
+    out.price = engine::json_int(skin, "price", 0);
+    out.name = engine::json_str(skin, "name", key);
+    if (out.price <= 0 || out.price > out.balance) {
+        out.refusal = Refusal::too_poor;
+        return out;
+    }
+    charge(account, out.price, Json{{"type", "spend"}, {"for", "skin:" + key}}, log);
+    if (!account["skins"].is_array()) account["skins"] = Json::array();
+    account["skins"].push_back(key);
+    return out;
+}
+
 PlatinumPurchases::Outcome PlatinumPurchases::buy_package(Json& account, const Json& packages, std::string_view id,
                                                           int64_t now, const Log& log) {
     Outcome out;

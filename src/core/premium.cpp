@@ -219,14 +219,7 @@ Premium::Result Premium::buy_package(std::string_view id) {
     return {true, engine::format("%s aktif! Berlaku sampai %s.", {out.name, expiry_text()})};
 }
 
-bool Premium::has_skin(std::string_view id) {
-    const Json& a = acct();
-    auto it = a.find("skins");
-    if (it == a.end() || !it->is_array()) return false;
-    for (const Json& s : *it)
-        if (s.is_string() && s.get_ref<const std::string&>() == id) return true;
-    return false;
-}
+bool Premium::has_skin(std::string_view id) { return PlatinumPurchases::owns_skin(acct(), id); }
 
 void Premium::add_skin(std::string_view id) {
     if (is_online() || has_skin(id)) return;
@@ -234,6 +227,19 @@ void Premium::add_skin(std::string_view id) {
     if (!a["skins"].is_array()) a["skins"] = Json::array();
     a["skins"].push_back(std::string(id));
     save();
+}
+
+Premium::Result Premium::buy_skin(const Json& catalog, std::string_view id) {
+    if (is_online()) return {false, "Diproses server..."};
+    const auto out = PlatinumPurchases::buy_skin(acct(), catalog, id, history_log);
+    switch (out.refusal) {
+    case PlatinumPurchases::Refusal::none: break;
+    case PlatinumPurchases::Refusal::unknown: return {false, "Skin tidak ditemukan."};
+    case PlatinumPurchases::Refusal::owned: return {false, "Skin ini sudah Anda miliki."};
+    default: return {false, engine::format("Platinum tidak cukup! Butuh %d, punya %d.", {out.price, out.balance})};
+    }
+    save();
+    return {true, engine::format("Berhasil membeli %s (-%d platinum).", {out.name, out.price})};
 }
 
 void Premium::save() {

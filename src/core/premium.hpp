@@ -44,6 +44,8 @@ public:
 
     static bool has_skin(std::string_view id);
     static void add_skin(std::string_view id);
+    // Buys a skin of the shop's `catalog` with the offline account's platinum.
+    static Result buy_skin(const engine::Json& catalog, std::string_view id);
     static void save();
 
     // Uses this settings file instead of the packaged one from now on (tests, tools).

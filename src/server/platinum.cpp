@@ -31,12 +31,6 @@ void charge(Json& account, int64_t price, Json history) {
 
 void log(Json& account, Json entry) { Accounts::log_history(account, std::move(entry)); }
 
-bool owns_skin(const Json& account, std::string_view id) {
-    for (const auto& s : engine::json_array(account, "skins"))
-        if (s.is_string() && s.get_ref<const std::string&>() == id) return true;
-    return false;
-}
-
 }  // namespace
 
 void Platinum::install() {
@@ -58,18 +52,12 @@ void Platinum::install() {
 Platinum::Spend Platinum::buy_skin(Json& account, std::string_view skin_id) const {
     // Read anew for every purchase, so a changed price counts at once.
     const Json stock = engine::load_json_object(engine::data_path("data/skin_stock.json"));
-    const Json& skins = engine::json_object(stock, "skins");
-    const std::string id(skin_id);
-    if (id.empty() || !skins.contains(id) || !skins[id].is_object()) return refuse("Skin tidak ditemukan.");
-    if (owns_skin(account, id)) return refuse("Skin ini sudah kamu miliki.");
-    const Json& skin = skins[id];
-    const int64_t price = engine::json_int(skin, "price", 0);
-    if (price <= 0 || price > balance(account)) return refuse(engine::format("Platinum tidak cukup (butuh %d).", {price}));
-    charge(account, price, Json{{"type", "spend"}, {"for", "skin:" + id}});
-    if (!account["skins"].is_array()) account["skins"] = Json::array();
-    account["skins"].push_back(id);
-    const std::string name = engine::json_str(skin, "name", id);
-    return {Json{{"ok", true}, {"msg", engine::format("Skin %s dibeli (-%d platinum).", {name, price})}}, nullptr};
+    const auto out = PlatinumPurchases::buy_skin(account, engine::json_object(stock, "skins"), skin_id, log);
+    if (out.refusal == PlatinumPurchases::Refusal::unknown) return refuse("Skin tidak ditemukan.");
+    if (out.refusal == PlatinumPurchases::Refusal::owned) return refuse("Skin ini sudah kamu miliki.");
+    if (!out.ok()) return refuse(engine::format("Platinum tidak cukup (butuh %d).", {out.price}));
+    return {Json{{"ok", true}, {"msg", engine::format("Skin %s dibeli (-%d platinum).", {out.name, out.price})}},
+            nullptr};
 }
 
 Platinum::Spend Platinum::buy_premium(int peer, Json& account, std::string_view package_id) const {

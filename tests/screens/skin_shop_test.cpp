@@ -8,6 +8,7 @@
 #include "engine/core/paths.hpp"
 #include "core/assets.hpp"
 #include "hud_fixture.hpp"
+#include "server_side.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/modal/skin_shop.hpp"
 #include "screens/modal/skin_shop_window.hpp"
@@ -101,6 +102,42 @@ TEST_F(SkinShopTest, TryingOnTwoSkinsAndRevertingGivesBackTheLookFromBefore) {
     w->act(Mode::revert);
     EXPECT_EQ(w->rules().message(), "Anda sudah memakai tampilan asli.");
     EXPECT_EQ(announced, 3);
+}
+
+// The shop's own stock bought offline and through the server's request from the same
+// account: the same purchases go through, leaving the same balance and skins.
+TEST_F(SkinShopTest, OfflineAndOnTheServerASkinBuysTheSame) {
+    ServerSide side;
+    side.playing(2, "Rana");
+    const Json stock = engine::json_object(engine::load_json_object(engine::data_path("data/skin_stock.json")), "skins");
+    struct Case {
+        int64_t platinum;
+        Json skins;
+        const char* id;
+    } cases[] = {
+        {100, Json::array(), "ksatria_merah"},      {29, Json::array(), "ksatria_merah"},
+        {30, Json::array(), "ksatria_merah"},       {100, Json::array({"penjaga_hutan"}), "penjaga_hutan"},
+        {100, Json::array({"penjaga_hutan"}), "penyihir_malam"},
+    };
+    for (const Case& c : cases) {
+        const Json start{{"platinum", c.platinum}, {"skins", c.skins}};
+        engine::write_text(engine::user_path("account.json"), start.dump());
+        Premium::set_offline();
+        SkinShopRules rules(inv(), server);
+        rules.open("Toko", stock, world->char_data());
+        rules.select(c.id);
+        const bool offline_ok = rules.transact(Mode::buy) == SkinShopRules::SOUND_BOUGHT;
+
+        Json a = side.core->acc.load_acc("user2");
+        a["platinum"] = c.platinum;
+        a["skins"] = c.skins;
+        ASSERT_TRUE(side.core->acc.save_acc(a));
+        const Json r = side.request(2, "buy_skin", {{"id", c.id}});
+        const Json after = side.core->acc.load_acc("user2");
+        EXPECT_EQ(r.value("ok", false), offline_ok) << c.id << " with " << c.platinum << ": " << r.dump();
+        EXPECT_EQ(engine::json_int(after, "platinum", -1), Premium::platinum()) << c.id;
+        EXPECT_EQ(after["skins"], Premium::account()["skins"]) << c.id;
+    }
 }
 
 TEST_F(SkinShopTest, AFemaleCharacterSeesAndWearsTheFemaleLook) {

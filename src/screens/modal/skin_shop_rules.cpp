@@ -107,7 +107,6 @@ int SkinShopRules::buy() {
         message_ = "Skin ini sudah Anda miliki. Tekan Pakai untuk memakainya.";
         return 0;
     }
-    const engine::Json& sk = catalog_[selection_];
     if (server_.is_client_online()) {
         message_ = "Memproses pembelian di server...";
         // The server takes the platinum; the answer's account view reached Premium first.
@@ -120,15 +119,9 @@ int SkinShopRules::buy() {
                         });
         return 0;
     }
-    const int64_t price = engine::json_int(sk, "price", 0);
-    if (!Premium::spend_platinum(price, "skin:" + selection_)) {
-        message_ = engine::format("Platinum tidak cukup! Butuh %d, punya %d.", {price, Premium::platinum()});
-        return SOUND_FAILED;
-    }
-    Premium::add_skin(selection_);
-    message_ = engine::format("Berhasil membeli %s (-%d platinum). Tekan Pakai untuk memakainya.",
-                              {engine::json_str(sk, "name", selection_), price});
-    return SOUND_BOUGHT;
+    const Premium::Result r = Premium::buy_skin(catalog_, selection_);
+    message_ = r.ok ? r.msg + " Tekan Pakai untuk memakainya." : r.msg;
+    return r.ok ? SOUND_BOUGHT : SOUND_FAILED;
 }
 
 int SkinShopRules::wear() {

@@ -46,6 +46,35 @@ TEST(PlatinumPurchases, PackagesAddDaysFromTheLaterOfNowAndTheRunningEnd) {
     }
 }
 
+TEST(PlatinumPurchases, SkinsOfTheStockOnceEachForTheirPrice) {
+    const Json stock = {{"merah", {{"name", "Merah"}, {"price", 30}}}, {"gratis", {{"name", "Gratis"}}}, {"rusak", 5}};
+    struct Case {
+        int64_t platinum;
+        Json owned;
+        const char* id;
+        Refusal refusal;
+    } cases[] = {
+        {30, Json::array(), "merah", Refusal::none},          {29, Json::array(), "merah", Refusal::too_poor},
+        {99, Json::array({"merah"}), "merah", Refusal::owned}, {99, Json::array(), "biru", Refusal::unknown},
+        {99, Json::array(), "", Refusal::unknown},            {99, Json::array(), "rusak", Refusal::unknown},
+        {99, Json::array(), "gratis", Refusal::too_poor},  // a skin without a price is not for sale
+        {99, Json(), "merah", Refusal::none},  // a damaged list of skins is started anew
+    };
+    for (const Case& c : cases) {
+        Json account{{"platinum", c.platinum}, {"skins", c.owned}, {"history", Json::array()}};
+        const Json before = account;
+        const auto out = PlatinumPurchases::buy_skin(account, stock, c.id, kept);
+        EXPECT_EQ(out.refusal, c.refusal) << c.id << " with " << c.platinum;
+        if (!out.ok()) {
+            EXPECT_EQ(account, before) << c.id;
+            continue;
+        }
+        EXPECT_EQ(account["platinum"], c.platinum - 30);
+        EXPECT_TRUE(PlatinumPurchases::owns_skin(account, c.id));
+        EXPECT_EQ(account["history"][0], (Json{{"type", "spend"}, {"for", "skin:merah"}, {"platinum", -30}}));
+    }
+}
+
 TEST(PlatinumPurchases, WarehouseTabsOneAtATimeUpToTheLast) {
     struct Case {
         Json bought;  // the account's wh_tabs, null for none

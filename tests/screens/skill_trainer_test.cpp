@@ -93,7 +93,9 @@ TEST_F(SkillTrainerTest, TheServerTakesARankExactlyWhenTheTrainerOffersIt) {
         trained["skills"]["power_strike"] = rank + 1;
         const std::string why = side.save(2, trained);
         EXPECT_EQ(why.empty(), offered) << "rank " << rank << " at level " << level << ": " << why;
-        if (!offered) EXPECT_EQ(why, "poin skill tidak cukup");
+        if (!offered) {
+            EXPECT_EQ(why, "poin skill tidak cukup");
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "activities/gathering.hpp"
 #include "core/data_services.hpp"
 #include "core/inventory.hpp"
+#include "net/net.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/node_tree.hpp"
 #include "headless_bench.hpp"
@@ -24,7 +25,7 @@ struct SampleWorld {
     SampleWorld() {
         tavri::DataServices::start(false);
         engine::set_clock(&clock);
-        tree.change_scene_to(std::make_unique<tavri::World>(tavri::Inventory::instance()));
+        tree.change_scene_to(std::make_unique<tavri::World>(tavri::Inventory::instance(), tavri::net().session()));
         tree.process_frame(0);
         w = dynamic_cast<tavri::World*>(tree.current_scene());
         if (!w || !w->built()) return;

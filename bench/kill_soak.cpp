@@ -135,13 +135,13 @@ public:
             phase_ = Phase::choosing;
             choose();
         });
-        net_->chars_changed.connect(conns_, [this](const Json&) {
+        net_->session().chars_changed.connect(conns_, [this](const Json&) {
             if (phase_ == Phase::choosing) choose();
         });
-        net_->play_result.connect(conns_, [this](bool ok, const std::string&) {
+        net_->session().play_result.connect(conns_, [this](bool ok, const std::string&) {
             if (!ok) return void(phase_ = Phase::off);
-            bag_ = engine::json_array(net_->online_save, "bag");
-            gold_ = engine::json_int(net_->online_save, "gold", 0);
+            bag_ = engine::json_array(net_->session().online_save, "bag");
+            gold_ = engine::json_int(net_->session().online_save, "gold", 0);
             net_->enter_world();
             net_->send_pos(kStart, "down", false);
             phase_ = Phase::playing;
@@ -174,7 +174,7 @@ public:
         if (!playing() || waiting_ || Clock::now() < ready_at_) return;
         auto [kind, args] = choose_request();
         waiting_ = true;
-        net_->request(kind, args, [this, kind = kind](bool ok, const std::string&, const Json& data) {
+        net_->session().request(kind, args, [this, kind = kind](bool ok, const std::string&, const Json& data) {
             waiting_ = false;
             ok ? ++done : ++refused;
             if (kind == "market") read_market(data);
@@ -185,9 +185,9 @@ private:
     enum class Phase { off, logging_in, choosing, playing };
 
     void choose() {
-        for (const auto& c : net_->server_chars)
-            if (engine::json_str(c, "name", "") == name()) return net_->play(name());
-        net_->char_create(name(), Json{{"vocation", "warrior"}, {"gender", "male"}});
+        for (const auto& c : net_->session().server_chars)
+            if (engine::json_str(c, "name", "") == name()) return net_->session().play(name());
+        net_->session().char_create(name(), Json{{"vocation", "warrior"}, {"gender", "male"}});
     }
     // What a reply shows: rows to fill, and the bag change to mirror.
     void read_market(const Json& data) {

@@ -10,6 +10,7 @@
 
 #include "core/data_services.hpp"
 #include "core/inventory.hpp"
+#include "net/net.hpp"
 #include "headless_bench.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/node_tree.hpp"
@@ -29,7 +30,7 @@ void BM_ChasingMonstersFrame(benchmark::State& state) {
     engine::FakeClock clock;
     engine::set_clock(&clock);
     engine::NodeTree tree;
-    tree.change_scene_to(std::make_unique<tavri::World>(tavri::Inventory::instance()));
+    tree.change_scene_to(std::make_unique<tavri::World>(tavri::Inventory::instance(), tavri::net().session()));
     tree.process_frame(0);
     auto* w = dynamic_cast<tavri::World*>(tree.current_scene());
     if (!w || !w->built()) return state.SkipWithError("world did not start");

@@ -237,21 +237,21 @@ int looks(const Options& o) {
             step = Step::failed;
             return;
         }
-        for (const auto& c : net.server_chars) {
+        for (const auto& c : net.session().server_chars) {
             if (engine::json_str(c, "name", "") != name) continue;
-            net.play(name);
+            net.session().play(name);
             return;
         }
-        net.char_create(name, Net::Json{{"vocation", "warrior"}, {"gender", "male"}});
+        net.session().char_create(name, Net::Json{{"vocation", "warrior"}, {"gender", "male"}});
     });
-    net.chars_changed.connect([&](Net::Json) { net.play(name); });
-    net.play_result.connect([&](bool ok, std::string msg) {
+    net.session().chars_changed.connect([&](Net::Json) { net.session().play(name); });
+    net.session().play_result.connect([&](bool ok, std::string msg) {
         if (!ok) {
             std::printf("play failed: %s\n", msg.c_str());
             step = Step::failed;
             return;
         }
-        const Net::Json& pos = engine::json_array(net.online_save, "pos");
+        const Net::Json& pos = engine::json_array(net.session().online_save, "pos");
         Tile at = map.start();
         if (pos.size() >= 2 && pos[0].is_number_integer() && pos[1].is_number_integer() && pos[0].get<int64_t>() > -900)
             at = {static_cast<int32_t>(pos[0].get<int64_t>()), static_cast<int32_t>(pos[1].get<int64_t>())};

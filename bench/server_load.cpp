@@ -157,7 +157,7 @@ Run serve(const Setup& setup, const std::string& bot) {
     const std::string report = user + "/report.json";
     {
         engine::NodeTree tree;
-        SceneCatalogue::register_all(tree.scenes());
+        SceneCatalogue::register_all(tree.scenes(), net().session());
         tree.change_scene("scenes/world");
         tree.process_frame(0);  // builds the world
         auto* world = dynamic_cast<World*>(tree.current_scene());

@@ -8,6 +8,7 @@
 #include "engine/core/ascii_text.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "fuzz_input.hpp"
+#include "net/net.hpp"
 #include "screens/main_menu.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)cfg;
     std::string typed(parts[2].substr(0, 64));
 
-    tavri::MainMenu menu(list);
+    tavri::MainMenu menu(tavri::net().session(), list);
     auto& chars = menu.characters();
     (void)chars.name_error(typed);
     // The import reads the save of the typed name when the name is a safe one.

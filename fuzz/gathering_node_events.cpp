@@ -7,6 +7,7 @@
 #include "activities/gathering.hpp"
 #include "core/inventory.hpp"
 #include "fuzz_input.hpp"
+#include "net/net.hpp"
 #include "server_fuzz_support.hpp"
 #include "world/world.hpp"
 
@@ -21,7 +22,7 @@ tavri::World& small_world() {
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) m["ground"].push_back({x, y, x == 7 ? 26 : 30, x == 7 ? 1 : 40});
         m["game_nodes"].push_back({{"x", 2}, {"y", 2}, {"kind", "wood"}, {"tier", 1}});
-        auto* world = new tavri::World(tavri::Inventory::instance(), m);
+        auto* world = new tavri::World(tavri::Inventory::instance(), tavri::net().session(), m);
         world->build();
         return world;
     }();

@@ -210,7 +210,7 @@ tavri::Tile entry_tile(const Json& save) {
 // The played character's entry of the account's list, which others see of it.
 Json played_info(const Net& n, const std::string& name) {
     const std::string key = engine::ascii_lower(name);
-    for (const Json& c : n.server_chars)
+    for (const Json& c : n.session().server_chars)
         if (c.is_object() && engine::ascii_lower(engine::json_str(c, "name", "")) == key) {
             Json info = c;
             info["pvp"] = false;
@@ -332,9 +332,9 @@ int main(int argc, char** argv) {
         if (!ok) j["reason"] = n.last_failure() == Net::Failure::certificate ? "certificate" : "other";
         if (ok) {
             j["id"] = n.my_id();
-            j["server"] = n.server_name;
-            j["account"] = n.account;
-            j["chars"] = n.server_chars;
+            j["server"] = n.session().server_name;
+            j["account"] = n.session().account;
+            j["chars"] = n.session().server_chars;
         }
         line(j);
         step_state = ok ? 1 : -1;
@@ -352,13 +352,13 @@ int main(int argc, char** argv) {
         line(Json{{"event", "notice"}, {"msg", m}});
         if (step_state == 0) step_state = -1;  // a refused character step comes as a notice
     });
-    n.chars_changed.connect([&](Json list) {
+    n.session().chars_changed.connect([&](Json list) {
         line(Json{{"event", "chars"}, {"chars", list}});
         step_state = 1;
     });
-    n.play_result.connect([&](bool ok, std::string msg) {
+    n.session().play_result.connect([&](bool ok, std::string msg) {
         Json j{{"event", "play"}, {"ok", ok}, {"msg", msg}};
-        if (ok) j["pos"] = n.online_save.contains("pos") ? n.online_save["pos"] : Json();
+        if (ok) j["pos"] = n.session().online_save.contains("pos") ? n.session().online_save["pos"] : Json();
         line(j);
         step_state = ok ? 1 : -1;
     });
@@ -381,7 +381,7 @@ int main(int argc, char** argv) {
         line(Json{{"event", "pos"}, {"id", id}, {"tile", Json::array({t.x, t.y})}, {"dir", dir}, {"moving", moving}});
     });
     n.peer_left.connect([](int id) { line(Json{{"event", "left"}, {"id", id}}); });
-    n.save_rejected.connect([](std::string msg, Json) { line(Json{{"event", "save_rejected"}, {"msg", msg}}); });
+    n.session().save_rejected.connect([](std::string msg, Json) { line(Json{{"event", "save_rejected"}, {"msg", msg}}); });
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -425,15 +425,15 @@ int main(int argc, char** argv) {
     Json info = me;
     if (!o.lan && !o.play.empty()) {
         step_state = 0;
-        n.play(o.play);
+        n.session().play(o.play);
         if (!wait_step(10)) return 1;
-        at = entry_tile(n.online_save);
+        at = entry_tile(n.session().online_save);
         info = played_info(n, o.play);
     }
     if (!o.lan && o.save_pos) {
-        Json save = n.online_save;
+        Json save = n.session().online_save;
         save["pos"] = Json::array({o.save_x, o.save_y, 0});
-        n.send_save(save, true, n.online_rev);
+        n.session().send_save(save, true, n.session().online_rev);
         line(Json{{"event", "save"}, {"pos", save["pos"]}});
         // A refusal comes back as save_rejected; silence is acceptance.
         step_state = 0;
@@ -442,13 +442,13 @@ int main(int argc, char** argv) {
     if (!o.lan && o.resume) {
         n.stop();
         int resumed = 0;
-        n.resume_done.connect_once([&](bool ok, std::string msg) {
+        n.session().resume_done.connect_once([&](bool ok, std::string msg) {
             Json j{{"event", "resume"}, {"ok", ok}, {"msg", msg}};
-            if (ok) j["pos"] = n.online_save.contains("pos") ? n.online_save["pos"] : Json();
+            if (ok) j["pos"] = n.session().online_save.contains("pos") ? n.session().online_save["pos"] : Json();
             line(j);
             resumed = ok ? 1 : -1;
         });
-        n.resume();
+        n.session().resume();
         const auto until = clock::now() + std::chrono::seconds(40);
         while (resumed == 0 && clock::now() < until) {
             const auto now = clock::now();
@@ -457,7 +457,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (resumed != 1) return 1;
-        at = entry_tile(n.online_save);
+        at = entry_tile(n.session().online_save);
     }
 
     if (o.lan || !o.play.empty()) {

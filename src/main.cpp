@@ -77,7 +77,7 @@ int run_server(const CommandLine& cl) {
         core->load_sources.frame_spread = [&figures] { return figures.take_spread(); };
     }
     engine::NodeTree tree;
-    SceneCatalogue::register_all(tree.scenes());
+    SceneCatalogue::register_all(tree.scenes(), n.session());
     engine::MainLoop loop(tree);
     loop.set_max_fps(out.server_fps);
     double frame_from = 0;

@@ -52,10 +52,11 @@ void FarmAndLand::build_rent() {
     rent_->hooks.send_pvp = [](int peer, const std::string& kind, const engine::Json& data) {
         net().send_pvp(peer, kind, data);
     };
-    // A client of the dedicated server rents through the server; Net refuses at once when
-    // there is no line.
-    rent_->hooks.request = [](const std::string& kind, const engine::Json& args, Net::ReplyFn reply) {
-        net().request(kind, args, std::move(reply));
+    // A client of the dedicated server rents through the server; the session refuses at
+    // once when there is no line.
+    rent_->hooks.request = [&s = world_.session()](const std::string& kind, const engine::Json& args,
+                                                   OnlineSession::ReplyFn reply) {
+        s.request(kind, args, std::move(reply));
     };
     rent_->build();
     rent_->after_change();

@@ -88,10 +88,10 @@ bool BotCheat::act(Tile at) {
             net_.send_pos(far_from(at), "down", false);
             return true;
         case Mode::save_key: {
-            if (!net_.online_save.is_object() || net_.online_save.empty()) return false;
-            Json save = net_.online_save;
+            if (!net_.session().online_save.is_object() || net_.session().online_save.empty()) return false;
+            Json save = net_.session().online_save;
             save["god_mode"] = true;
-            net_.send_to_authority("_srv_save", Json::array({save, false, net_.online_rev}));
+            net_.send_to_authority("_srv_save", Json::array({save, false, net_.session().online_rev}));
             return true;
         }
         case Mode::far_loot:

@@ -129,7 +129,7 @@ void BotSwarm::drive(Crew& crew, Race& race) {
             }
             busy = busy || on_its_way_in(b.phase());
             out = out && b.phase() == LoadBot::Phase::failed;
-            waiting = waiting || (stage == Race::saving && b.final_fate() == Net::FinalSave::waiting);
+            waiting = waiting || (stage == Race::saving && b.final_fate() == OnlineSession::FinalSave::waiting);
         }
         crew.settled.store(!busy);
         crew.out.store(out);
@@ -221,10 +221,10 @@ BotSwarm::Json BotSwarm::run() {
         Json fs{{"sent", 0}, {"stored", 0}, {"not_stored", 0}, {"lost", 0}, {"unanswered", 0}};
         for (const auto& b : bots_) {
             switch (b->final_fate()) {
-            case Net::FinalSave::stored: fs["stored"] = fs["stored"].get<int>() + 1; break;
-            case Net::FinalSave::not_stored: fs["not_stored"] = fs["not_stored"].get<int>() + 1; break;
-            case Net::FinalSave::waiting: fs["unanswered"] = fs["unanswered"].get<int>() + 1; break;
-            case Net::FinalSave::lost: fs["lost"] = fs["lost"].get<int>() + 1; continue;  // never sent, or its line died
+            case OnlineSession::FinalSave::stored: fs["stored"] = fs["stored"].get<int>() + 1; break;
+            case OnlineSession::FinalSave::not_stored: fs["not_stored"] = fs["not_stored"].get<int>() + 1; break;
+            case OnlineSession::FinalSave::waiting: fs["unanswered"] = fs["unanswered"].get<int>() + 1; break;
+            case OnlineSession::FinalSave::lost: fs["lost"] = fs["lost"].get<int>() + 1; continue;  // never sent, or its line died
             }
             fs["sent"] = fs["sent"].get<int>() + 1;
         }

@@ -30,12 +30,12 @@ double unix_now() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-const char* fate_name(Net::FinalSave f) {
+const char* fate_name(OnlineSession::FinalSave f) {
     switch (f) {
-    case Net::FinalSave::waiting: return "waiting";
-    case Net::FinalSave::stored: return "stored";
-    case Net::FinalSave::not_stored: return "not_stored";
-    case Net::FinalSave::lost: return "lost";
+    case OnlineSession::FinalSave::waiting: return "waiting";
+    case OnlineSession::FinalSave::stored: return "stored";
+    case OnlineSession::FinalSave::not_stored: return "not_stored";
+    case OnlineSession::FinalSave::lost: return "lost";
     }
     return "lost";
 }
@@ -53,16 +53,16 @@ double percentile(std::vector<double> v, double p) {
 
 LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x7a571 + s_.index, s_.index) {
     // Many players share this process, and its threads: none of them is the game's own.
-    net_.share_account = false;
+    net_.session().share_account = false;
     // A cheat that hits monsters walks up to them like a fighter, but its hits are the cheat's.
     const auto cheat = BotCheat::parse(s_.cheat);
     cheat_strikes_ = cheat && BotCheat::strikes(*cheat);
     if (s_.fight || cheat_strikes_) fighter_ = std::make_unique<BotFighter>(net_, map_);
     net_.online_result.connect(conns_, [this](bool ok, const std::string& msg) { on_login(ok, msg); });
-    net_.chars_changed.connect(conns_, [this](const Json&) {
+    net_.session().chars_changed.connect(conns_, [this](const Json&) {
         if (phase_ == Phase::choosing) choose();
     });
-    net_.play_result.connect(conns_, [this](bool ok, const std::string& msg) {
+    net_.session().play_result.connect(conns_, [this](bool ok, const std::string& msg) {
         // A resume plays the character itself; its tries judge the outcome.
         if (phase_ == Phase::reconnecting) {
             if (ok) enter(true);
@@ -80,7 +80,7 @@ LoadBot::LoadBot(Settings s, BotMap& map) : s_(std::move(s)), map_(map), rng_(0x
         phase_ = Phase::failed;
         why_ = "character: " + msg;
     });
-    net_.save_rejected.connect(conns_, [this](const std::string&, const Json&) { ++refusals_; });
+    net_.session().save_rejected.connect(conns_, [this](const std::string&, const Json&) { ++refusals_; });
     net_.corrected.connect(conns_, [this](Tile t) {
         ++corrections_;
         // The step refused is the first one sent after the place the server holds us at.
@@ -199,7 +199,7 @@ void LoadBot::on_closed(const std::string& reason) {
     o.lost_unix = unix_now();
     o.own_tiles = std::move(own);
     outages_.push_back(std::move(o));
-    if (!resume_link_) resume_link_ = ResumeLink::over_net(&net_);
+    if (!resume_link_) resume_link_ = ResumeLink::over_session(net_.session());
     resume_ = std::make_unique<AutoResume>(
         *resume_link_,
         [this] {
@@ -218,9 +218,9 @@ void LoadBot::on_closed(const std::string& reason) {
 }
 
 void LoadBot::choose() {
-    for (const auto& c : net_.server_chars) {
+    for (const auto& c : net_.session().server_chars) {
         if (engine::json_str(c, "name", "") == s_.name) {
-            net_.play(s_.name);  // remembered, so a resume plays it again
+            net_.session().play(s_.name);  // remembered, so a resume plays it again
             return;
         }
     }
@@ -228,7 +228,7 @@ void LoadBot::choose() {
 }
 
 Tile LoadBot::entry() const {
-    const Json& pos = engine::json_array(net_.online_save, "pos");
+    const Json& pos = engine::json_array(net_.session().online_save, "pos");
     if (pos.size() >= 2 && pos[0].is_number_integer() && pos[1].is_number_integer()) {
         const Tile saved{static_cast<int32_t>(engine::to_int(pos[0], 0)), static_cast<int32_t>(engine::to_int(pos[1], 0))};
         if (map_.walkable(saved)) return saved;
@@ -244,7 +244,7 @@ void LoadBot::route_to(Tile goal) {
 
 void LoadBot::enter(bool resumed) {
     phase_ = Phase::entering;
-    const Json pos = net_.online_save.value("pos", Json());
+    const Json pos = net_.session().online_save.value("pos", Json());
     route_.clear();
     if (resumed && pos.is_array() && pos.size() >= 2 && pos[0].is_number_integer() && pos[1].is_number_integer()) {
         // Back where the server's copy says, as the game's world is built again from it.
@@ -326,7 +326,7 @@ void LoadBot::poll(double dt, double now) {
         connect(false);
     }
     net_.poll(dt);
-    if (final_ticket_ && final_answer_s_ < 0 && final_fate() != Net::FinalSave::waiting) final_answer_s_ = now - final_sent_;
+    if (final_ticket_ && final_answer_s_ < 0 && final_fate() != OnlineSession::FinalSave::waiting) final_answer_s_ = now - final_sent_;
     if (resume_) resume_->process(dt);
     if (phase_ != Phase::playing || still_) return;
     if (dead_for_ > 0) {
@@ -359,7 +359,7 @@ void LoadBot::poll(double dt, double now) {
     if ((save_t_ -= dt) <= 0) {
         save_t_ += s_.save_every;
         // The server's own copy of the save: always a valid one.
-        if (net_.online_save.is_object() && !net_.online_save.empty()) net_.send_to_authority("_srv_save", Json::array({net_.online_save, false, net_.online_rev}));
+        if (net_.session().online_save.is_object() && !net_.session().online_save.empty()) net_.send_to_authority("_srv_save", Json::array({net_.session().online_save, false, net_.session().online_rev}));
     }
 }
 
@@ -383,15 +383,15 @@ int64_t LoadBot::unanswered() const {
 }
 
 void LoadBot::send_final_save() {
-    if (phase_ != Phase::playing || !net_.online_save.is_object() || net_.online_save.empty()) return;
-    const uint64_t before = net_.final_ticket();
-    net_.send_save(net_.online_save, true, net_.online_rev);
-    if (net_.final_ticket() != before) final_ticket_ = net_.final_ticket();
+    if (phase_ != Phase::playing || !net_.session().online_save.is_object() || net_.session().online_save.empty()) return;
+    const uint64_t before = net_.session().final_ticket();
+    net_.session().send_save(net_.session().online_save, true, net_.session().online_rev);
+    if (net_.session().final_ticket() != before) final_ticket_ = net_.session().final_ticket();
     final_sent_ = now_;
 }
 
-Net::FinalSave LoadBot::final_fate() const {
-    return final_ticket_ ? net_.final_save(final_ticket_) : Net::FinalSave::lost;
+OnlineSession::FinalSave LoadBot::final_fate() const {
+    return final_ticket_ ? net_.session().final_save(final_ticket_) : OnlineSession::FinalSave::lost;
 }
 
 BotView LoadBot::view() const {

@@ -82,7 +82,7 @@ public:
     void stop_moving() { still_ = true; }
     // A final save of the server's copy, as a player leaving sends it; its fate follows.
     void send_final_save();
-    Net::FinalSave final_fate() const;
+    OnlineSession::FinalSave final_fate() const;
     // What the end-of-run checks compare.
     BotView view() const;
     // Steps that never came back: given up, lost with a line, or long overdue now.

@@ -150,7 +150,7 @@ void match_spots(const std::map<int, engine::Json>& players, std::map<int, Event
 
 }  // namespace
 
-Net::Net() : impl_(std::make_unique<Impl>()) {
+Net::Net() : impl_(std::make_unique<Impl>()), session_(std::make_unique<OnlineSession>(*this)) {
     add_client_receivers();
     add_relays();
 }
@@ -246,8 +246,12 @@ void Net::join(const Json& info, std::string_view ip, int port) {
 void Net::connect_online(std::string_view ip, int port, std::string_view user, std::string_view password,
                          bool register_account) {
     // A login with the password starts afresh: an earlier session's token is not sent again.
-    resume_tok.clear();
+    session_->resume_tok.clear();
     open_online(ip, port, user, password, register_account ? "register" : "login", "");
+}
+
+void Net::resume_online(std::string_view ip, int port, std::string_view user, std::string_view token) {
+    open_online(ip, port, user, "", "resume", token);
 }
 
 void Net::open_online(std::string_view ip, int port, std::string_view user, std::string_view password,
@@ -269,9 +273,7 @@ void Net::open_online(std::string_view ip, int port, std::string_view user, std:
     }
     ENetHost* h = peer->host;
     const std::string account_name = engine::ascii_lower(engine::trim_blanks(user));
-    resume_ip = resolved;
-    resume_port = port;
-    resume_user = account_name;
+    session_->attempt_begins(resolved, port, account_name);
     kicked = false;
 
     SslCtxPtr ctx = TlsContext::make_client(pinned_cert_path());
@@ -390,11 +392,7 @@ void Net::stop() {
     m.audience.clear();
     joining_ = false;
     welcomed_ = false;
-    online_char.clear();
-    last_save_sent = 0;  // the next session's first save is never held back by this one's
-    // Waiting requests are dropped uncalled; their numbers are never given again.
-    m.replies.clear();
-    lose_unanswered_finals();
+    session_->line_closed();
     auth_req_ = Json();
     if (was_server) srv_.reset();
 }
@@ -501,6 +499,8 @@ void Net::set_server_factory(ServerFactory factory) { factory_ = std::move(facto
 
 void Net::set_seal_threads(unsigned threads) { impl_->seal_threads = threads; }
 
+void Net::hurry(int peer) { impl_->hurry(peer); }
+
 void Net::run_leaving(int id) {
     PeerLink* l = link(id);
     if (l) {
@@ -594,7 +594,7 @@ void Net::poll(double dt) {
     run_handshakes();
     run_logins();
     m.timers.advance(dt);
-    m.lasting.advance(dt);
+    session_->advance(dt);
     if (m.mode == Impl::Mode::server && srv_) {
         m.tick_acc += dt;
         if (m.tick_acc >= SERVER_TICK) {

@@ -16,6 +16,7 @@
 #include "net/event_batcher.hpp"
 #include "net/rpc_catalogue.hpp"
 #include "net/net_world.hpp"
+#include "net/online_session.hpp"
 #include "net/rpc_router.hpp"
 #include "net/server_handler.hpp"
 #include "net/tile.hpp"
@@ -65,11 +66,7 @@ public:
     static constexpr double REFUSED_DROP_DELAY = 0.5;
     static constexpr double KICK_DROP_DELAY = 0.3;
     static constexpr double SERVER_TICK = 0.1;
-    static constexpr double SAVE_EVERY = 2.5;
     static constexpr double LEAVE_WAIT = 1.0;
-    static constexpr double RESUME_POLL = 0.25;
-    static constexpr double RESUME_LOGIN_WAIT = 20.0;
-    static constexpr double RESUME_PLAY_WAIT = 15.0;
     // Transport events the dedicated server handles in one poll, and in the wait after it;
     // the rest wait.
     static constexpr int SERVER_EVENTS_PER_FRAME = 512;
@@ -181,27 +178,12 @@ public:
     // Encrypted connection to the dedicated server plus login; outcome as online_result.
     void connect_online(std::string_view ip, int port, std::string_view user, std::string_view password,
                         bool register_account = false);
-    // Client of the dedicated server: numbered requests, characters, saves and resuming.
-    // `cb` runs once with the reply; at once with a refusal when not logged in.
-    using ReplyFn = std::function<void(bool ok, const std::string& msg, const Json& data)>;
-    void request(std::string_view kind, const Json& args, ReplyFn cb);
-    void char_create(std::string_view name, const Json& look);
-    void char_delete(std::string_view name);
-    // Remembers the name in every mode (a resume plays it again); online asks the server.
-    void play(std::string_view name);
-    // At most one save per SAVE_EVERY unless final; nothing before a character is accepted.
-    // `rev`: the server's change number the saved state holds (Inventory::server_rev).
-    void send_save(const Json& save, bool final, int64_t rev);
-    // A final save's fate: the server answers each one, stored or not; one its line lost
-    // before the answer came is lost.
-    enum class FinalSave { waiting, stored, not_stored, lost };
-    // The ticket of the last final save sent (0 before any), for final_save().
-    uint64_t final_ticket() const { return finals_sent_; }
-    FinalSave final_save(uint64_t ticket) const;
-    bool can_resume() const;
-    // Logs in again with the resume token and plays the last character; the outcome arrives
-    // as resume_done, never before resume() has returned.
-    void resume();
+    // The same login with a resume token instead of the password.
+    void resume_online(std::string_view ip, int port, std::string_view user, std::string_view token);
+    // The client's session on the dedicated server: account, characters, requests, saves
+    // and resuming. It lives as long as this Net.
+    OnlineSession& session() { return *session_; }
+    const OnlineSession& session() const { return *session_; }
     // Dedicated server with cfg "port" and "max_players"; creates the server core
     // through the installed factory.
     Error start_server(const Json& cfg);
@@ -253,6 +235,9 @@ public:
     // receivers are registered at construction; the server core and the world's
     // objects add theirs, one per procedure.
     RpcRouter& routes();
+    // Lost packets to `peer` go again without the transport's ever longer waits for a few
+    // seconds: both ends of a final save and its word, which a leaving player waits for.
+    void hurry(int peer);
     // Sees every checked call before the routing rules judge it (tests, tools).
     std::function<void(int caller, const RpcProcedure& proc, const Json& args)> heard;
     bool is_connected(int peer) const;  // connected and, on the server, admitted
@@ -337,34 +322,12 @@ public:
     std::map<int, Json> players;  // roster: peer id -> PeerInfo
     NetWorld* world = nullptr;    // the world screen while it lives (set and cleared by it)
     Json local_info = Json::object();
-    Json account = Json::object();
-    Json server_chars = Json::array();
-    std::string server_name;
-    std::string motd;
-    std::string resume_tok;
     int hosted_port = 0;  // the port host() or start_server() listens on
     // The pending LoginRequest (null when none); the password is blanked once sent.
     const Json& auth_request() const { return auth_req_; }
     // The local address an online client sends from; empty lets the system choose. Many
     // load bots on one machine spread over loopback addresses as players over the internet.
     std::string source_ip;
-    // Where the last online attempt went, for an automatic resume.
-    std::string resume_ip;
-    int resume_port = 0;
-    std::string resume_user;
-    std::string online_char;  // the chosen online character; cleared by stop()
-    // A client hands the account it is told of to Premium, the game's one view of it; the
-    // load bot's many players in one process (and on several threads) leave it alone.
-    bool share_account = true;
-    std::string last_char;    // the name given to the last play(), in any mode
-    // Net's clock when the last save went; 0 lets the next one through (a screen whose
-    // change must reach the server at once sets it so).
-    double last_save_sent = 0;
-    int64_t last_request() const { return req_seq_; }
-    size_t requests_waiting() const;
-    Json play_char = Json::object();    // the server's summary of the character in play
-    Json online_save = Json::object();  // the server's copy of its save
-    int64_t online_rev = 0;             // and that copy's change number
 
     // --- signals ---------------------------------------------------------------
     engine::Signal<bool, std::string> join_result;
@@ -383,15 +346,8 @@ public:
     engine::Signal<Tile, Json> loot_changed;
     engine::Signal<Json, Json> snapshot;
     engine::Signal<int, std::string, Json> pvp_event;
-    engine::Signal<Json> chars_changed;
-    engine::Signal<Json> account_changed;
-    engine::Signal<bool, std::string> play_result;
-    engine::Signal<bool, std::string> resume_done;
-    // The server answered a final save: whether it stored it.
-    engine::Signal<bool> final_saved;
     engine::Signal<std::string> notice_received;
     engine::Signal<Tile> corrected;
-    engine::Signal<std::string, Json> save_rejected;
     engine::Signal<bool, int64_t> pvp_state;
     engine::Signal<Json> mons_snapshot;
     engine::Signal<Json> mon_spawn;
@@ -486,13 +442,8 @@ private:
     // net_receivers.cpp: procedures
     void on_rpc(PeerLink& link, std::string_view msg);
     void add_client_receivers();
-    // net_requests.cpp: the client's requests, characters, saves and resume
-    void on_reply(int64_t req, bool ok, const std::string& msg, const Json& data);
-    void on_final_saved(bool stored);
-    void lose_unanswered_finals();
     void open_online(std::string_view ip, int port, std::string_view user, std::string_view password,
                      std::string_view op, std::string_view token);
-    void resume_wait(engine::Signal<bool, std::string>& signal, double limit, std::function<void(bool, std::string)> then);
     // net_relays.cpp: the authority's receivers
     void add_relays();
     void relay_enter(int caller);
@@ -525,6 +476,8 @@ private:
     void free_retired();
 
     std::unique_ptr<Impl> impl_;
+    // After impl_: its receivers leave the routing table before the table goes.
+    std::unique_ptr<OnlineSession> session_;
     std::unique_ptr<ServerHandler> srv_;
     ServerFactory factory_;
     Stats stats_;
@@ -536,10 +489,6 @@ private:
     double attempt_t0_ = 0, connect_s_ = -1;
     Failure failure_ = Failure::none;
     Json auth_req_;
-    int64_t req_seq_ = 0;
-    // Final saves by ticket, the last few; those still waiting when a line ends are lost.
-    uint64_t finals_sent_ = 0;
-    std::map<uint64_t, FinalSave> finals_;
 };
 
 // The program's one Net, alive from first use to the end of the run.

@@ -37,9 +37,6 @@ struct Net::Impl {
     std::vector<std::unique_ptr<PeerLink>> retired;             // server: gone, to be freed on a worker
     SslCtxPtr tls;                                    // server or client end, online only
     NetTimers timers;
-    // Timers that outlive stop(): the waits of a resume, which reconnects under them.
-    NetTimers lasting;
-    std::map<int64_t, ReplyFn> replies;  // request number -> its callback
     double tick_acc = 0;
     RpcRouter router;
     EventBatcher batcher;  // server: the tick's news

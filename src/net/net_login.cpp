@@ -1,7 +1,6 @@
 // Net: the login exchange of the dedicated server and the LAN greeting.
 #include <openssl/crypto.h>
 
-#include "core/premium.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/json.hpp"
@@ -64,18 +63,13 @@ void Net::client_on_login_reply(std::string_view text) {
             if (m != reply->end() && m->is_string()) reason = m->get<std::string>();
         }
         // The server has answered: whatever token this attempt carried is spent.
-        resume_tok.clear();
+        session_->resume_tok.clear();
         // After the transport's callback has returned, at the end of this frame.
         impl_->login_refusal = reason;
         fail_at_end_of_poll(reason);
         return;
     }
-    const Json& r = *reply;
-    account = engine::json_object(r, "account").is_object() ? engine::json_object(r, "account") : Json::object();
-    server_chars = engine::json_array(r, "chars").is_array() ? engine::json_array(r, "chars") : Json::array();
-    server_name = engine::json_str(r, "server", "");
-    motd = engine::json_str(r, "msg", "");
-    resume_tok = engine::json_str(r, "resume", "");
+    session_->logged_in(*reply);
     impl_->online = true;
     if (PeerLink* l = link(1)) send_secure(*l, std::string(1, static_cast<char>(wire::LOGIN_DONE)));
 }
@@ -95,8 +89,8 @@ void Net::client_on_admitted(PeerLink& l, std::string_view body) {
     joining_ = false;
     auth_req_ = Json();
     failure_ = Failure::none;
-    if (share_account) Premium::set_online_account(account);
-    online_result.emit(true, motd);
+    session_->admitted();
+    online_result.emit(true, session_->motd);
 }
 
 // --- server ----------------------------------------------------------------------

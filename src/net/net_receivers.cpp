@@ -86,22 +86,6 @@ const std::vector<std::pair<std::string_view, Receiver>>& client_receivers() {
          [](Net& n, const RpcCall& c) {
              n.chat_channel.emit(c.text("ch"), c.text("from_name"), c.text("text"), c.text("to_name"));
          }},
-        {"_cl_chars",
-         [](Net& n, const RpcCall& c) {
-             n.server_chars = c.at("list");
-             n.chars_changed.emit(n.server_chars);
-         }},
-        {"_cl_play",
-         [](Net& n, const RpcCall& c) {
-             const bool ok = c.flag("ok");
-             if (ok) {
-                 n.play_char = c.at("ch");
-                 n.online_save = c.at("save");
-                 n.online_rev = c.whole("rev");
-                 n.online_char = engine::json_str(n.play_char, "name", "");
-             }
-             n.play_result.emit(ok, c.text("msg"));
-         }},
         {"_cl_notice", [](Net& n, const RpcCall& c) { n.notice_received.emit(c.text("msg")); }},
         {"_cl_kicked",
          [](Net& n, const RpcCall& c) {
@@ -109,12 +93,6 @@ const std::vector<std::pair<std::string_view, Receiver>>& client_receivers() {
              n.notice_received.emit(c.text("msg"));
          }},
         {"_cl_correct", [](Net& n, const RpcCall& c) { n.corrected.emit(c.tile("tile")); }},
-        {"_cl_force_save",
-         [](Net& n, const RpcCall& c) {
-             n.online_save = c.at("save");
-             n.online_rev = c.whole("rev");
-             n.save_rejected.emit(c.text("msg"), n.online_save);
-         }},
         {"_cl_pvp_state", [](Net& n, const RpcCall& c) { n.pvp_state.emit(c.flag("on"), c.whole("since")); }},
         {"_cl_pvp", [](Net& n, const RpcCall& c) { n.pvp_event.emit(c.peer("from_id"), c.text("kind"), c.at("data")); }},
         {"_cl_snapshot", [](Net& n, const RpcCall& c) { n.snapshot.emit(c.at("nodes"), c.at("loot")); }},
@@ -159,10 +137,6 @@ void Net::add_client_receivers() {
     Impl& m = *impl_;
     m.own_routes.push_back(
         m.router.add("_cl_welcome", [this](const RpcCall& c) { lan_on_welcome(c.flag("ok"), c.text("msg")); }));
-    m.own_routes.push_back(m.router.add("_cl_reply", [this](const RpcCall& c) {
-        on_reply(c.whole("req"), c.flag("ok"), c.text("msg"), c.at("data"));
-    }));
-    m.own_routes.push_back(m.router.add("_cl_saved", [this](const RpcCall& c) { on_final_saved(c.flag("ok")); }));
     for (const auto& [name, fn] : client_receivers())
         m.own_routes.push_back(m.router.add(name, [this, fn = fn](const RpcCall& c) { fn(*this, c); }));
 }

@@ -15,9 +15,9 @@
 namespace tavri {
 
 ClientShell::ClientShell(engine::Vec2 screen_size)
-    : gui_(std::make_unique<engine::GuiRoot>(screen_size)), tree_(std::make_unique<engine::NodeTree>()) {
+    : line_(net()), gui_(std::make_unique<engine::GuiRoot>(screen_size)), tree_(std::make_unique<engine::NodeTree>()) {
     GuiScene::set_gui(gui_.get());
-    SceneCatalogue::register_all(tree_->scenes());
+    SceneCatalogue::register_all(tree_->scenes(), line_.session());
     // The core's icons and the bag's use action reach the rules above them through hooks.
     ItemArtHooks::install();
     GatheringRules::install_book_hook(Inventory::instance());
@@ -32,10 +32,12 @@ ClientShell::~ClientShell() {
 
 void ClientShell::close() { tree_.reset(); }
 
+OnlineSession& ClientShell::session() { return line_.session(); }
+
 void ClientShell::start() { tree_->change_scene_to(std::make_unique<LoadingScene>()); }
 
 void ClientShell::before_frame(double dt) {
-    net().poll(dt);
+    line_.poll(dt);
     Sound::instance().process(dt);
     gui_->update(dt);
 }

@@ -15,6 +15,9 @@ class Canvas;
 
 namespace tavri {
 
+class Net;
+class OnlineSession;
+
 class ClientShell {
 public:
     explicit ClientShell(engine::Vec2 screen_size);
@@ -23,6 +26,8 @@ public:
     ClientShell& operator=(const ClientShell&) = delete;
 
     engine::NodeTree& tree() { return *tree_; }
+    // The client's session on the dedicated server, handed to the scenes.
+    OnlineSession& session();
     engine::GuiRoot& gui() { return *gui_; }
 
     // Shows the loading screen (the program's first scene).
@@ -37,6 +42,7 @@ public:
     void close();
 
 private:
+    Net& line_;
     std::unique_ptr<engine::GuiRoot> gui_;     // outlives the scenes that show in it
     std::unique_ptr<engine::NodeTree> tree_;
 };

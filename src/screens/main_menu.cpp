@@ -66,7 +66,8 @@ void MainMenu::add_news(engine::Control& body, const std::string& text) {
     body_text->v_align = engine::VAlign::top;
 }
 
-MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::move(chars_path)) {
+MainMenu::MainMenu(OnlineSession& session, std::string chars_path)
+    : GuiScene("MainMenu"), chars_(std::move(chars_path)), session_(session) {
     config_ = ClientConfig::read(engine::data_path(CLIENT_CONFIG));
     auto& ui = layer();
     ui.set_theme(Lang::instance().theme());
@@ -78,10 +79,10 @@ MainMenu::MainMenu(std::string chars_path) : GuiScene("MainMenu"), chars_(std::m
     lan_ = std::make_unique<LanDialog>(*this);
     on_lan = [this] { lan_->open(); };
     online_ = std::make_unique<OnlineDialog>(*this);
-    servers_ = std::make_unique<ServerList>(*this);
+    servers_ = std::make_unique<ServerList>(*this, session_);
     on_online = [this] { online_->open(); };
     Net& n = net();
-    n.chars_changed.connect(*this, [this](const engine::Json& list) {
+    session_.chars_changed.connect(*this, [this](const engine::Json& list) {
         // A creation waiting on the name screen is done: the list shows it, chosen.
         if (servers_->creation_made(list)) {
             online_create_ = false;

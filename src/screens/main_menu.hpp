@@ -30,6 +30,7 @@ namespace tavri {
 
 class MainMenuPreview;
 class LanDialog;
+class OnlineSession;
 class OnlineDialog;
 class ServerList;
 
@@ -65,8 +66,9 @@ public:
     // The news column of the title windows: its heading and the text, wrapped.
     static void add_news(engine::Control& body, const std::string& text);
 
-    // chars_path: the list file (empty: characters.json of the user folder).
-    explicit MainMenu(std::string chars_path = "");
+    // `session`: the client's session on the dedicated server, which the online screens
+    // show and drive. chars_path: the list file (empty: characters.json of the user folder).
+    explicit MainMenu(OnlineSession& session, std::string chars_path = "");
     ~MainMenu() override;
 
     // --- state ---
@@ -174,6 +176,7 @@ private:
     engine::HSlider* sfx_slider_ = nullptr;
     std::map<std::string, std::vector<engine::Button*>> swatches_;
     int turn_ = 0;
+    OnlineSession& session_;
     std::unique_ptr<LanDialog> lan_;
     std::unique_ptr<OnlineDialog> online_;
     std::unique_ptr<ServerList> servers_;

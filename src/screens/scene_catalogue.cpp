@@ -29,10 +29,10 @@ void module(engine::SceneRegistry& reg, const char* name, bool (*usable)()) {
 
 }  // namespace
 
-void SceneCatalogue::register_all(engine::SceneRegistry& reg) {
-    reg.add("scenes/main_menu", [] { return std::make_unique<MainMenu>(); });
+void SceneCatalogue::register_all(engine::SceneRegistry& reg, OnlineSession& session) {
+    reg.add("scenes/main_menu", [&session] { return std::make_unique<MainMenu>(session); });
     // The one character this device plays is handed to every world it builds.
-    reg.add("scenes/world", [] { return std::make_unique<World>(Inventory::instance()); });
+    reg.add("scenes/world", [&session] { return std::make_unique<World>(Inventory::instance(), session); });
 
     module(reg, "menu_skin", [] { return MenuSkin::panel() != nullptr; });
     module(reg, "vocation_data", [] { return !VocationData::vocation_ids().empty(); });

@@ -7,9 +7,12 @@ class SceneRegistry;
 
 namespace tavri {
 
+class OnlineSession;
+
 class SceneCatalogue {
 public:
-    static void register_all(engine::SceneRegistry& reg);
+    // `session` is handed to the title and to every world built.
+    static void register_all(engine::SceneRegistry& reg, OnlineSession& session);
 };
 
 }  // namespace tavri

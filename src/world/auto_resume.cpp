@@ -13,16 +13,16 @@ namespace tavri {
 
 namespace {
 
-class NetResumeLink : public ResumeLink {
+class SessionResumeLink : public ResumeLink {
 public:
-    explicit NetResumeLink(Net& n) : net_(n) {}
-    bool can_resume() const override { return net_.can_resume(); }
-    bool kicked() const override { return net_.kicked; }
-    void resume() override { net_.resume(); }
-    engine::Signal<bool, std::string>& done() override { return net_.resume_done; }
+    explicit SessionResumeLink(OnlineSession& s) : session_(s) {}
+    bool can_resume() const override { return session_.can_resume(); }
+    bool kicked() const override { return session_.kicked(); }
+    void resume() override { session_.resume(); }
+    engine::Signal<bool, std::string>& done() override { return session_.resume_done; }
 
 private:
-    Net& net_;
+    OnlineSession& session_;
 };
 
 // The server's texts after which another try cannot succeed.
@@ -34,7 +34,9 @@ bool hopeless(const std::string& msg) {
 
 }  // namespace
 
-std::unique_ptr<ResumeLink> ResumeLink::over_net(Net* n) { return std::make_unique<NetResumeLink>(n ? *n : net()); }
+std::unique_ptr<ResumeLink> ResumeLink::over_session(OnlineSession& session) {
+    return std::make_unique<SessionResumeLink>(session);
+}
 
 ReconnectOverlay::ReconnectOverlay() {
     name = "ReconnectOverlay";

@@ -14,7 +14,7 @@ class WindowStack;
 
 namespace tavri {
 
-class Net;
+class OnlineSession;
 
 // What reconnecting needs of the network service; Net's own, or a recording fake in tests.
 class ResumeLink {
@@ -26,7 +26,7 @@ public:
     virtual void resume() = 0;
     virtual engine::Signal<bool, std::string>& done() = 0;
     // Over `n` (the program's own Net when none is given; the load bot's bots have their own).
-    static std::unique_ptr<ResumeLink> over_net(Net* n = nullptr);
+    static std::unique_ptr<ResumeLink> over_session(OnlineSession& session);
 };
 
 // The dark cover over the world while it reconnects: it takes every input and says how far

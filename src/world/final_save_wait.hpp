@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/core/node.hpp"
-#include "net/net.hpp"
+#include "net/online_session.hpp"
 
 namespace tavri {
 
@@ -13,16 +13,16 @@ namespace tavri {
 // screen, it never runs it.
 class FinalSaveWait : public engine::Node {
 public:
-    FinalSaveWait(double limit, std::function<Net::FinalSave()> fate, std::function<void(Net::FinalSave)> done);
+    FinalSaveWait(double limit, std::function<OnlineSession::FinalSave()> fate, std::function<void(OnlineSession::FinalSave)> done);
     void process(double dt) override;
     double waited() const { return waited_; }
 
 private:
-    void finish(Net::FinalSave fate);
+    void finish(OnlineSession::FinalSave fate);
 
     double limit_, waited_ = 0;
-    std::function<Net::FinalSave()> fate_;
-    std::function<void(Net::FinalSave)> done_;
+    std::function<OnlineSession::FinalSave()> fate_;
+    std::function<void(OnlineSession::FinalSave)> done_;
 };
 
 }  // namespace tavri

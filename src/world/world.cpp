@@ -67,8 +67,8 @@ private:
 
 }  // namespace
 
-World::World(Inventory& inv, std::optional<engine::Json> map)
-    : GuiScene("world"), inv_(inv), map_given_(std::move(map)), quest_watch_(inv) {
+World::World(Inventory& inv, OnlineSession& session, std::optional<engine::Json> map)
+    : GuiScene("world"), inv_(inv), session_(session), map_given_(std::move(map)), quest_watch_(inv) {
     loot_ = std::make_unique<FloorLoot>(*this);
     movement_ = std::make_unique<PlayerMovement>(grid_, &safe_);
     combat_ = std::make_unique<PlayerCombat>(*this);
@@ -76,7 +76,7 @@ World::World(Inventory& inv, std::optional<engine::Json> map)
     skills_ = std::make_unique<PlayerSkills>(*this);
     figures_ = std::make_unique<TownFigures>(*this);
     spawner_ = std::make_unique<MonsterSpawner>(*this);
-    server_save_ = WorldExit::over_net();
+    server_save_ = WorldExit::over_session(session_);
     exit_ = std::make_unique<WorldExit>(*this, *server_save_);
 }
 

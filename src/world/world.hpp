@@ -43,6 +43,7 @@ namespace tavri {
 class FloorLoot;
 class Inventory;
 class MapView;
+class OnlineSession;
 class MonsterSpawner;
 class Outfit;
 class PlayerCombat;
@@ -68,8 +69,9 @@ public:
     enum class Door { warehouse, guild_hall, spell_shop, shop, workshop, skin_shop };
 
     // `inv` is the character played here; the world and its parts act on it alone.
+    // `session`: the client's session on the dedicated server, when it plays there.
     // `map` given: used instead of the packaged map file (tests, tools).
-    explicit World(Inventory& inv, std::optional<engine::Json> map = std::nullopt);
+    World(Inventory& inv, OnlineSession& session, std::optional<engine::Json> map = std::nullopt);
     ~World() override;
 
     // Runs the build once; the scene's start calls it. False when the map cannot be used
@@ -79,6 +81,7 @@ public:
 
     Mode mode() const { return mode_; }
     Inventory& inv() const { return inv_; }
+    OnlineSession& session() const { return session_; }
     bool built() const { return built_; }
     const WorldMap& map() const { return *map_; }
     WalkGrid& grid() { return grid_; }
@@ -241,6 +244,7 @@ private:
     void draw_player_texts(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary& fonts);
 
     Inventory& inv_;
+    OnlineSession& session_;
     std::optional<engine::Json> map_given_;
     std::optional<WorldMap> map_;
     Mode mode_ = Mode::offline;

@@ -16,24 +16,29 @@ namespace {
 const char* const TITLE_SCENE = "scenes/main_menu";
 const char* const WORLD_SCENE = "scenes/world";
 
-class NetServerSave : public WorldExit::ServerSave {
+class SessionServerSave : public WorldExit::ServerSave {
 public:
+    explicit SessionServerSave(OnlineSession& session) : session_(session) {}
     void send_final(const engine::Json& record, int64_t rev) override {
-        Net& n = net();
-        const uint64_t before = n.final_ticket();
-        n.send_save(record, true, rev);
-        ticket_ = n.final_ticket() != before ? n.final_ticket() : 0;
+        const uint64_t before = session_.final_ticket();
+        session_.send_save(record, true, rev);
+        ticket_ = session_.final_ticket() != before ? session_.final_ticket() : 0;
     }
     // A save that never left (no line, no character) is as good as lost.
-    Net::FinalSave fate() const override { return ticket_ ? net().final_save(ticket_) : Net::FinalSave::lost; }
+    OnlineSession::FinalSave fate() const override {
+        return ticket_ ? session_.final_save(ticket_) : OnlineSession::FinalSave::lost;
+    }
 
 private:
+    OnlineSession& session_;
     uint64_t ticket_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<WorldExit::ServerSave> WorldExit::over_net() { return std::make_unique<NetServerSave>(); }
+std::unique_ptr<WorldExit::ServerSave> WorldExit::over_session(OnlineSession& session) {
+    return std::make_unique<SessionServerSave>(session);
+}
 
 WorldExit::WorldExit(World& world, ServerSave& server) : world_(world), server_(server) {}
 
@@ -46,7 +51,7 @@ engine::Json WorldExit::final_save() {
     return record;
 }
 
-void WorldExit::confirm(std::function<void(Net::FinalSave)> then) {
+void WorldExit::confirm(std::function<void(OnlineSession::FinalSave)> then) {
     confirming_ = true;
     world_.say(SAVING);
     world_.movement().stop_walk();
@@ -62,13 +67,13 @@ void WorldExit::confirm(std::function<void(Net::FinalSave)> then) {
     }
     world_.make_child<FinalSaveWait>(
         CONFIRM_WAIT, [this] { return server_.fate(); },
-        [this, cover, alive = cover ? cover->life() : std::weak_ptr<int>(), then = std::move(then)](Net::FinalSave fate) {
+        [this, cover, alive = cover ? cover->life() : std::weak_ptr<int>(), then = std::move(then)](OnlineSession::FinalSave fate) {
             confirming_ = false;
             if (cover && !alive.expired()) {
                 world_.windows().close(*cover);
                 cover->queue_free();
             }
-            if (fate != Net::FinalSave::stored)
+            if (fate != OnlineSession::FinalSave::stored)
                 engine::log_warning("[simpan] simpanan terakhir tidak dikonfirmasi server");
             release_quit();
             then(fate);
@@ -90,10 +95,10 @@ void WorldExit::quit_to_menu() {
         return;
     }
     final_save();
-    confirm([this](Net::FinalSave fate) {
+    confirm([this](OnlineSession::FinalSave fate) {
         engine::NodeTree* t = world_.tree();
         if (!t) return;
-        if (fate != Net::FinalSave::stored) t->root().set_meta(UNCONFIRMED, true);
+        if (fate != OnlineSession::FinalSave::stored) t->root().set_meta(UNCONFIRMED, true);
         t->change_scene(TITLE_SCENE);
     });
 }
@@ -101,17 +106,17 @@ void WorldExit::quit_to_menu() {
 void WorldExit::switch_language(std::string_view code) {
     if (leaving_) return;
     leaving_ = true;
-    auto reload = [this, lang = std::string(code)](Net::FinalSave fate) {
+    auto reload = [this, lang = std::string(code)](OnlineSession::FinalSave fate) {
         Lang::instance().set_language(lang);
         // A line lost meanwhile is being mended (or given up) by the reconnection, which
         // builds the world anew itself.
-        if (fate == Net::FinalSave::lost && online()) {
+        if (fate == OnlineSession::FinalSave::lost && online()) {
             leaving_ = false;
             return;
         }
         if (world_.tree()) world_.tree()->change_scene(WORLD_SCENE);
     };
-    if (!online()) return reload(Net::FinalSave::stored);
+    if (!online()) return reload(OnlineSession::FinalSave::stored);
     // Online the new screen loads the copy kept from entering; make it the live one so the
     // reload keeps everything done since, and let the server have it too.
     engine::Json record = final_save();
@@ -132,7 +137,7 @@ void WorldExit::end_program() {
     if (confirming_) return;
     leaving_ = true;
     final_save();
-    confirm([](Net::FinalSave) {});
+    confirm([](OnlineSession::FinalSave) {});
 }
 
 }  // namespace tavri

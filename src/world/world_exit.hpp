@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/core/json.hpp"
-#include "net/net.hpp"
+#include "net/online_session.hpp"
 
 namespace tavri {
 
@@ -33,10 +33,10 @@ public:
         // `rev`: the server's change number the record holds.
         virtual void send_final(const engine::Json& record, int64_t rev) = 0;
         // The fate of the final save sent last.
-        virtual Net::FinalSave fate() const = 0;
+        virtual OnlineSession::FinalSave fate() const = 0;
     };
     // The save over the network service.
-    static std::unique_ptr<ServerSave> over_net();
+    static std::unique_ptr<ServerSave> over_session(OnlineSession& session);
 
     // `server` is used only while the world is a client of the dedicated server.
     WorldExit(World& world, ServerSave& server);
@@ -58,7 +58,7 @@ private:
     engine::Json final_save();
     // Covers the world and waits for the final save's fate (still `waiting` when the wait
     // ran out), then runs `then` with it.
-    void confirm(std::function<void(Net::FinalSave)> then);
+    void confirm(std::function<void(OnlineSession::FinalSave)> then);
     void release_quit();
 
     World& world_;

@@ -59,16 +59,17 @@ ServerMonster server_view(const Monster& m) { return {net_monster(m), &m.def, m.
 WorldNet::WorldNet(World& world, std::unique_ptr<ResumeLink> resume)
     : world_(world),
       remotes_(std::make_unique<RemotePlayers>(world.layers(), host_of(world.mode()))),
-      resume_link_(resume ? std::move(resume) : ResumeLink::over_net()) {
+      resume_link_(resume ? std::move(resume) : ResumeLink::over_session(world.session())) {
     resume_ = std::make_unique<AutoResume>(
         *resume_link_,
         [this] {
             // The world anew from the server's copy of the save.
             engine::NodeTree* tree = world_.tree();
             if (!tree) return;
-            tree->root().set_meta("current_char", net().play_char);
-            tree->root().set_meta("online_save", net().online_save);
-            tree->root().set_meta("online_rev", net().online_rev);
+            const OnlineSession& s = world_.session();
+            tree->root().set_meta("current_char", s.play_char);
+            tree->root().set_meta("online_save", s.online_save);
+            tree->root().set_meta("online_rev", s.online_rev);
             tree->change_scene(WORLD_SCENE);
         },
         [this] { back_t_ = 0; });
@@ -107,7 +108,7 @@ void WorldNet::setup() {
 
     if (Outfit* o = world_.outfit()) o->attack_started.connect(conns_, [] { net().send_attack(); });
     n.corrected.connect(conns_, [this](Tile t) { on_corrected(t); });
-    n.save_rejected.connect(conns_, [this](const std::string& msg, const Json& save) { on_save_rejected(msg, save); });
+    world_.session().save_rejected.connect(conns_, [this](const std::string& msg, const Json& save) { on_save_rejected(msg, save); });
     n.pvp_state.connect(conns_, [this](bool on, int64_t since) { on_pvp_state(on, since); });
     n.notice_received.connect(conns_, [this](const std::string& msg) { world_.sys(escape(msg)); });
 
@@ -125,7 +126,7 @@ void WorldNet::setup() {
     if (online) n.send_pos({mv.tile_pos.x, mv.tile_pos.y}, mv.facing, false);
     if (online)
         world_.sys(engine::format("Online di %s sebagai %s.",
-                                  {escape(n.server_name.empty() ? std::string("server") : n.server_name),
+                                  {escape(world_.session().server_name.empty() ? std::string("server") : world_.session().server_name),
                                    escape(engine::json_str(world_.char_data(), "name", "?"))}));
     else
         world_.sys(engine::format("Multiplayer aktif (%s).",
@@ -243,7 +244,7 @@ void WorldNet::on_corrected(Tile tile) {
 
 void WorldNet::on_save_rejected(const std::string& msg, const Json& save) {
     world_.inv().load_from_dict(world_.char_data(), save);
-    world_.inv().server_rev = net().online_rev;
+    world_.inv().server_rev = world_.session().online_rev;
     world_.sys(escape(msg));
 }
 

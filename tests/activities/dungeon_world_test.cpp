@@ -3,6 +3,7 @@
 #include "activities/activity_set.hpp"
 #include "activities/dungeon.hpp"
 #include "core/inventory.hpp"
+#include "net/net.hpp"
 #include "world/player_movement.hpp"
 #include "world/world_fixture.hpp"
 #include "world/world_geometry.hpp"
@@ -65,7 +66,7 @@ TEST_F(DungeonWorldTest, APositionSavedOnAWaitingFloorIsRestoredInsideIt) {
     ASSERT_TRUE(w);
     Inventory::instance().last_pos = {saved.x, saved.y};
     Inventory::instance().last_dg = true;
-    tree.change_scene_to(std::make_unique<World>(Inventory::instance(), test::picture_map({"S....", "....."})));
+    tree.change_scene_to(std::make_unique<World>(Inventory::instance(), net().session(), test::picture_map({"S....", "....."})));
     frame(0);
     w = dynamic_cast<World*>(tree.current_scene());
     ASSERT_TRUE(w && w->built());

@@ -163,7 +163,7 @@ bool ModeRig::enter(NetRole role, const std::string& name, Cell at, Cell beside,
 
 bool ModeRig::enter_world(const Json& summary, Cell at) {
     tree_.root().set_meta("current_char", summary);
-    tree_.change_scene_to(std::make_unique<World>(Inventory::instance()));
+    tree_.change_scene_to(std::make_unique<World>(Inventory::instance(), net().session()));
     tree_.process_frame(0);
     world_ = dynamic_cast<World*>(tree_.current_scene());
     if (!world_ || !world_->built()) {
@@ -265,8 +265,8 @@ bool ModeRig::online_player(Net& n, const std::string& user, const std::string& 
     };
     auto play = [&] {
         Outcome out;
-        engine::ScopedConnection c = watch(n.play_result, out);
-        n.play(name);
+        engine::ScopedConnection c = watch(n.session().play_result, out);
+        n.session().play(name);
         if (!await(n, [&] { return out.done; }) || !out.ok) {
             why = name + " cannot play: " + out.msg;
             return false;
@@ -276,12 +276,12 @@ bool ModeRig::online_player(Net& n, const std::string& user, const std::string& 
     if (!log_in(true)) return false;
     bool made = false;
     std::string refused;
-    engine::ScopedConnection listed = n.chars_changed.connect([&](const Json& list) {
+    engine::ScopedConnection listed = n.session().chars_changed.connect([&](const Json& list) {
         for (const auto& ch : list)
             if (engine::json_str(ch, "name", "") == name) made = true;
     });
     engine::ScopedConnection notice = n.notice_received.connect([&](const std::string& m) { refused = m; });
-    n.char_create(name, Json{{"vocation", "warrior"}, {"gender", "male"}});
+    n.session().char_create(name, Json{{"vocation", "warrior"}, {"gender", "male"}});
     if (!await(n, [&] { return made || !refused.empty(); }) || !made) {
         why = name + " was not made: " + refused;
         return false;
@@ -314,7 +314,7 @@ bool ModeRig::online_player(Net& n, const std::string& user, const std::string& 
         return false;
     }
     if (!log_in(false) || !play()) return false;
-    const Json pos = engine::json_array(n.online_save, "pos");
+    const Json pos = engine::json_array(n.session().online_save, "pos");
     if (pos.size() < 2 || pos[0] != at.x || pos[1] != at.y) {
         why = name + " did not come back where it was saved";
         return false;
@@ -337,13 +337,13 @@ bool ModeRig::enter_online(const std::string& name, Cell at, Cell beside, int64_
     old_hooks_ = inv.hooks;
     NetInventoryHooks::install(inv, net());
     if (!online_player(net(), user_, name, at, platinum)) return false;
-    tree_.root().set_meta("online_save", net().online_save);
-    tree_.root().set_meta("online_rev", net().online_rev);
-    conns_.emplace_back(net().save_rejected.connect([this](const std::string& msg, const Json&) { rejected.push_back(msg); }));
+    tree_.root().set_meta("online_save", net().session().online_save);
+    tree_.root().set_meta("online_rev", net().session().online_rev);
+    conns_.emplace_back(net().session().save_rejected.connect([this](const std::string& msg, const Json&) { rejected.push_back(msg); }));
     conns_.emplace_back(net().corrected.connect([this](Tile t) { corrections.push_back({t.x, t.y}); }));
     bool snapshot = false;
     engine::ScopedConnection got = net().snapshot.connect([&](const Json&, const Json&) { snapshot = true; });
-    if (!enter_world(net().play_char, at)) return false;
+    if (!enter_world(net().session().play_char, at)) return false;
     if (run(5, [&] { return snapshot && world_->remotes().find(other_->my_id()) != nullptr; })) return true;
     why = "the second player is not seen";
     return false;
@@ -385,7 +385,7 @@ Json ModeRig::leave_and_read_character() {
     if (!server || role_ != NetRole::online) return Json::object();
     // As a player quits through the menu: the final save goes out, then the title.
     if (world_) {
-        auto save = WorldExit::over_net();
+        auto save = WorldExit::over_session(world_->session());
         WorldExit exit(*world_, *save);
         exit.quit_to_menu();
         run(10, [&] { return dynamic_cast<World*>(tree_.current_scene()) == nullptr; });

@@ -39,7 +39,7 @@ protected:
     }
     World* enter_packaged() {
         tree.root().set_meta("current_char", engine::Json{{"name", WALKER}, {"level", 1}});
-        tree.change_scene_to(std::make_unique<World>(Inventory::instance()));
+        tree.change_scene_to(std::make_unique<World>(Inventory::instance(), net().session()));
         frame(0);
         return dynamic_cast<World*>(tree.current_scene());
     }

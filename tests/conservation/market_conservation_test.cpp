@@ -75,10 +75,10 @@ public:
             if (ok) choose();
             else phase_ = Phase::off;
         });
-        net_->chars_changed.connect(conns_, [this](const Json&) {
+        net_->session().chars_changed.connect(conns_, [this](const Json&) {
             if (phase_ == Phase::choosing) choose();
         });
-        net_->play_result.connect(conns_, [this](bool ok, const std::string&) {
+        net_->session().play_result.connect(conns_, [this](bool ok, const std::string&) {
             if (!ok) {
                 phase_ = Phase::off;
                 return;
@@ -109,7 +109,7 @@ public:
     // One request; `done` counts it when its reply comes.
     void ask(std::string_view kind, const Json& args, int64_t& done) {
         waiting_ = true;
-        net_->request(kind, args, [this, &done](bool, const std::string&, const Json&) {
+        net_->session().request(kind, args, [this, &done](bool, const std::string&, const Json&) {
             waiting_ = false;
             ++done;
         });
@@ -120,12 +120,12 @@ private:
 
     void choose() {
         phase_ = Phase::choosing;
-        for (const auto& c : net_->server_chars)
+        for (const auto& c : net_->session().server_chars)
             if (engine::json_str(c, "name", "") == name()) {
-                net_->play(name());
+                net_->session().play(name());
                 return;
             }
-        net_->char_create(name(), Json{{"vocation", "warrior"}, {"gender", "male"}});
+        net_->session().char_create(name(), Json{{"vocation", "warrior"}, {"gender", "male"}});
     }
 
     int index_, port_;
@@ -328,7 +328,7 @@ TEST_F(MarketConservationTest, RacingBotsNeitherMintNorLoseAnItemOrACoin) {
                         if (chaos.randf() < 0.004) {
                             if (chaos.randf() < 0.5) {
                                 auto [kind, args] = choose(b);
-                                b.net().request(kind, args, nullptr);
+                                b.net().session().request(kind, args, nullptr);
                             }
                             b.drop();
                             ++drops;

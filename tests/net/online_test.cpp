@@ -73,11 +73,11 @@ TEST_F(Online, PinnedCertificateLoginSucceedsAndKeepsTheReply) {
     EXPECT_TRUE(c.auth_request().is_null());
     EXPECT_TRUE(c.is_client_online());
     EXPECT_FALSE(c.joining());
-    EXPECT_EQ(c.server_name, "Uji");
-    EXPECT_EQ(c.account["platinum"], 5);
-    EXPECT_EQ(c.server_chars.size(), 1u);
-    EXPECT_EQ(c.resume_tok.size(), 48u);
-    EXPECT_EQ(c.resume_user, "rana");
+    EXPECT_EQ(c.session().server_name, "Uji");
+    EXPECT_EQ(c.session().account["platinum"], 5);
+    EXPECT_EQ(c.session().server_chars.size(), 1u);
+    EXPECT_EQ(c.session().resume_tok.size(), 48u);
+    EXPECT_EQ(c.session().resume_user, "rana");
     ASSERT_EQ(fake->requests.size(), 1u);
     EXPECT_EQ(fake->requests[0]["user"], "rana");
     EXPECT_EQ(fake->requests[0]["op"], "login");
@@ -119,7 +119,7 @@ TEST_F(Online, PinnedCertificateLoginSucceedsAndKeepsTheReply) {
     ASSERT_TRUE(pump({step(c)}, [&] { return !reason.empty(); }));
     EXPECT_EQ(reason, "Koneksi ke server terputus.");
     EXPECT_TRUE(c.is_offline());
-    EXPECT_EQ(c.server_name, "Uji");  // survives stop
+    EXPECT_EQ(c.session().server_name, "Uji");  // survives stop
 }
 
 TEST_F(Online, HostNamesResolveToIPv4) {
@@ -129,8 +129,8 @@ TEST_F(Online, HostNamesResolveToIPv4) {
     c.connect_online(" localhost ", server.hosted_port, "rana", "good");
     ASSERT_TRUE(pump({step(server), step(c)}, [&] { return out.done; }));
     EXPECT_TRUE(out.ok) << out.msg;
-    EXPECT_EQ(c.resume_ip, "127.0.0.1");
-    EXPECT_EQ(c.resume_port, server.hosted_port);
+    EXPECT_EQ(c.session().resume_ip, "127.0.0.1");
+    EXPECT_EQ(c.session().resume_port, server.hosted_port);
 }
 
 TEST_F(Online, CertificateProblemsFailWithTheirTexts) {

@@ -45,14 +45,14 @@ struct Requests : FakeServerTest {
 
 TEST_F(Requests, RepliesOutOfOrderReachTheirOwnCallbacks) {
     std::vector<std::string> got;
-    const int64_t before = client.last_request();
-    client.request("rank", Json::object(), [&](bool ok, const std::string& msg, const Json& d) {
+    const int64_t before = client.session().last_request();
+    client.session().request("rank", Json::object(), [&](bool ok, const std::string& msg, const Json& d) {
         got.push_back("first:" + std::to_string(ok) + ":" + msg + ":" + d.value("board", ""));
     });
-    client.request("sheet", Json{{"name", "Bram"}}, [&](bool ok, const std::string& msg, const Json&) {
+    client.session().request("sheet", Json{{"name", "Bram"}}, [&](bool ok, const std::string& msg, const Json&) {
         got.push_back("second:" + std::to_string(ok) + ":" + msg);
     });
-    EXPECT_EQ(client.last_request(), before + 2);
+    EXPECT_EQ(client.session().last_request(), before + 2);
     ASSERT_TRUE(run([&] { return count("_srv_request") == 2; }));
 
     reply(before + 2, false, "Tidak ada.", Json::object());
@@ -60,7 +60,7 @@ TEST_F(Requests, RepliesOutOfOrderReachTheirOwnCallbacks) {
     ASSERT_TRUE(run([&] { return got.size() == 2; }));
     EXPECT_EQ(got[0], "second:0:Tidak ada.");
     EXPECT_EQ(got[1], "first:1::level");
-    EXPECT_EQ(client.requests_waiting(), 0u);
+    EXPECT_EQ(client.session().requests_waiting(), 0u);
 
     // A stray answer to a number nobody waits for, and a second answer to a used one, do nothing.
     reply(before + 1, true, "again", Json::object());
@@ -72,10 +72,10 @@ TEST_F(Requests, RepliesOutOfOrderReachTheirOwnCallbacks) {
 TEST_F(Requests, AnAccountInAReplyIsTakenBeforeTheCallbackRuns) {
     Json seen_in_callback;
     int changed = 0;
-    client.account_changed.connect([&](const Json&) { ++changed; });
-    client.request("buy", Json::object(), [&](bool, const std::string&, const Json&) { seen_in_callback = client.account; });
+    client.session().account_changed.connect([&](const Json&) { ++changed; });
+    client.session().request("buy", Json::object(), [&](bool, const std::string&, const Json&) { seen_in_callback = client.session().account; });
     ASSERT_TRUE(run([&] { return count("_srv_request") == 1; }));
-    reply(client.last_request(), true, "", Json{{"account", {{"user", "rana"}, {"platinum", 42}}}});
+    reply(client.session().last_request(), true, "", Json{{"account", {{"user", "rana"}, {"platinum", 42}}}});
     ASSERT_TRUE(run([&] { return !seen_in_callback.is_null(); }));
     EXPECT_EQ(seen_in_callback["platinum"], 42);
     EXPECT_EQ(changed, 1);
@@ -83,57 +83,57 @@ TEST_F(Requests, AnAccountInAReplyIsTakenBeforeTheCallbackRuns) {
 
 TEST_F(Requests, StopDropsWaitingCallbacksAndNotOnlineAnswersAtOnce) {
     int called = 0;
-    client.request("rank", Json::object(), [&](bool, const std::string&, const Json&) { ++called; });
-    const int64_t n = client.last_request();
+    client.session().request("rank", Json::object(), [&](bool, const std::string&, const Json&) { ++called; });
+    const int64_t n = client.session().last_request();
     client.stop();
-    EXPECT_EQ(client.requests_waiting(), 0u);
+    EXPECT_EQ(client.session().requests_waiting(), 0u);
     EXPECT_EQ(called, 0);
 
     std::string msg;
     bool ok = true;
-    client.request("rank", Json::object(), [&](bool o, const std::string& m, const Json&) {
+    client.session().request("rank", Json::object(), [&](bool o, const std::string& m, const Json&) {
         ok = o;
         msg = m;
     });
     EXPECT_FALSE(ok);  // before request() returned
     EXPECT_EQ(msg, "Tidak terhubung ke server.");
-    EXPECT_EQ(client.last_request(), n);  // nothing numbered, nothing sent
+    EXPECT_EQ(client.session().last_request(), n);  // nothing numbered, nothing sent
 }
 
 TEST_F(Requests, PlayIsRememberedAndSavesAreThrottledUntilFinal) {
-    client.play("Rana");
-    EXPECT_EQ(client.last_char, "Rana");
+    client.session().play("Rana");
+    EXPECT_EQ(client.session().last_char, "Rana");
     ASSERT_TRUE(run([&] { return count("_srv_play") == 1; }));
 
     // Before the server accepted a character nothing is saved.
-    client.send_save(Json{{"level", 1}}, false, 0);
+    client.session().send_save(Json{{"level", 1}}, false, 0);
     server.send_rpc(client.my_id(), "_cl_play",
                     Json::array({true, "", Json{{"name", "Rana"}}, Json{{"level", 3}, {"pos", {4, 5, 0}}}, 7}));
     bool played = false;
-    client.play_result.connect([&](bool ok, const std::string&) { played = ok; });
+    client.session().play_result.connect([&](bool ok, const std::string&) { played = ok; });
     ASSERT_TRUE(run([&] { return played; }));
-    EXPECT_EQ(client.online_char, "Rana");
-    EXPECT_EQ(client.online_save["pos"], Json::array({4, 5, 0}));
-    EXPECT_EQ(client.online_rev, 7);
+    EXPECT_EQ(client.session().online_char, "Rana");
+    EXPECT_EQ(client.session().online_save["pos"], Json::array({4, 5, 0}));
+    EXPECT_EQ(client.session().online_rev, 7);
 
-    client.send_save(Json{{"level", 3}}, false, 7);
-    client.send_save(Json{{"level", 4}}, false, 7);  // too soon: dropped, not kept for later
-    client.send_save(Json{{"level", 5}}, true, 7);   // a final save always goes
+    client.session().send_save(Json{{"level", 3}}, false, 7);
+    client.session().send_save(Json{{"level", 4}}, false, 7);  // too soon: dropped, not kept for later
+    client.session().send_save(Json{{"level", 5}}, true, 7);   // a final save always goes
     ASSERT_TRUE(run([&] { return count("_srv_save") == 2; }));
     ASSERT_EQ(fake->saves.size(), 2u);
     EXPECT_EQ(fake->saves[1]["rev"], 7) << "each save names the change its state holds";
     run([] { return false; }, 3.0);
     EXPECT_EQ(count("_srv_save"), 2u);
-    client.send_save(Json{{"level", 6}}, false, 7);  // 2.5 s on: through again
+    client.session().send_save(Json{{"level", 6}}, false, 7);  // 2.5 s on: through again
     ASSERT_TRUE(run([&] { return count("_srv_save") == 3; }));
-    client.last_save_sent = 0;  // a screen whose change must be stored at once
-    client.send_save(Json{{"level", 7}}, false, 7);
+    client.session().last_save_sent = 0;  // a screen whose change must be stored at once
+    client.session().send_save(Json{{"level", 7}}, false, 7);
     ASSERT_TRUE(run([&] { return count("_srv_save") == 4; }));
 }
 
 TEST_F(Requests, LeavingLetsTheLastSaveOutBeforeTheLineCloses) {
-    client.online_char = "Rana";  // as after the server accepted the character
-    client.send_save(Json{{"level", 9}}, true, 0);
+    client.session().online_char = "Rana";  // as after the server accepted the character
+    client.session().send_save(Json{{"level", 9}}, true, 0);
     // The server keeps running while the client's leave waits, as in a process of its own.
     std::atomic<bool> done{false};
     std::thread serving([&] {
@@ -155,24 +155,24 @@ TEST_F(Requests, LeavingLetsTheLastSaveOutBeforeTheLineCloses) {
 TEST_F(Requests, ARefusedSaveBringsBackTheLastAcceptedOne) {
     std::string msg;
     Json save;
-    client.save_rejected.connect([&](const std::string& m, const Json& s) {
+    client.session().save_rejected.connect([&](const std::string& m, const Json& s) {
         msg = m;
         save = s;
     });
     server.send_rpc(client.my_id(), "_cl_force_save", Json::array({"Server menolak.", Json{{"gold", 10}}, 4}));
     ASSERT_TRUE(run([&] { return !msg.empty(); }));
     EXPECT_EQ(save["gold"], 10);
-    EXPECT_EQ(client.online_save["gold"], 10);
-    EXPECT_EQ(client.online_rev, 4);
+    EXPECT_EQ(client.session().online_save["gold"], 10);
+    EXPECT_EQ(client.session().online_rev, 4);
 }
 
 TEST_F(Requests, ResumeLogsInWithTheTokenAndNoPasswordThenPlaysTheLastCharacter) {
-    client.play("Rana");
-    ASSERT_TRUE(client.can_resume());
+    client.session().play("Rana");
+    ASSERT_TRUE(client.session().can_resume());
     fake->requests.clear();
     Outcome done;
-    auto conn = watch(client.resume_done, done);
-    client.resume();
+    auto conn = watch(client.session().resume_done, done);
+    client.session().resume();
     // The line to the server goes at once; the outcome never before resume() returned.
     EXPECT_FALSE(done.done);
     ASSERT_TRUE(run([&] { return !fake->requests.empty(); }));
@@ -185,35 +185,35 @@ TEST_F(Requests, ResumeLogsInWithTheTokenAndNoPasswordThenPlaysTheLastCharacter)
     EXPECT_FALSE(done.ok);
     EXPECT_EQ(done.msg, "Password salah.");
     // The server answered: that token is spent, nothing is left to resume with.
-    EXPECT_FALSE(client.can_resume());
+    EXPECT_FALSE(client.session().can_resume());
 }
 
 TEST_F(Requests, AResumeThatGotNoAnswerKeepsItsTokenForTheNextTry) {
-    client.play("Rana");
-    const std::string token = client.resume_tok;
+    client.session().play("Rana");
+    const std::string token = client.session().resume_tok;
     ASSERT_FALSE(token.empty());
     // The line is dead: nothing answers where the server was.
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    client.resume_port = bind_loopback(fd);
+    client.session().resume_port = bind_loopback(fd);
     Outcome first;
-    auto conn = watch(client.resume_done, first);
-    client.resume();
+    auto conn = watch(client.session().resume_done, first);
+    client.session().resume();
     for (double t = 0; !first.done && t < 30; t += 0.25) client.poll(0.25);
     close(fd);
     ASSERT_TRUE(first.done);
     EXPECT_FALSE(first.ok);
-    EXPECT_EQ(client.resume_tok, token) << "no server saw it, so it is still good";
-    EXPECT_TRUE(client.can_resume());
+    EXPECT_EQ(client.session().resume_tok, token) << "no server saw it, so it is still good";
+    EXPECT_TRUE(client.session().can_resume());
     conn.disconnect();
 
     // The line is back: the same token gets the player in and plays the character again.
-    client.resume_port = server.hosted_port;
+    client.session().resume_port = server.hosted_port;
     fake->resume_token = token;
     fake->requests.clear();
     fake->calls.clear();
     Outcome second;
-    conn = watch(client.resume_done, second);
-    client.resume();
+    conn = watch(client.session().resume_done, second);
+    client.session().resume();
     ASSERT_TRUE(run([&] { return count("_srv_play") == 1; }, 10));
     server.send_rpc(client.my_id(), "_cl_play", Json::array({true, "", Json{{"name", "Rana"}}, Json{{"level", 2}}, 0}));
     ASSERT_TRUE(run([&] { return second.done; }, 10));
@@ -254,21 +254,21 @@ TEST_F(Requests, ANewPublicRecordReachesTheOthersAtItsOldPlace) {
 TEST(Resume, ImpossibleResumeReportsAfterReturningAndAfterAKick) {
     Net n;
     Outcome done;
-    auto conn = watch(n.resume_done, done);
-    n.resume();
+    auto conn = watch(n.session().resume_done, done);
+    n.session().resume();
     EXPECT_FALSE(done.done);
     n.poll(0.01);
     EXPECT_TRUE(done.done);
     EXPECT_FALSE(done.ok);
     EXPECT_EQ(done.msg, "Tidak bisa menyambung ulang.");
 
-    n.resume_tok = "t";
-    n.last_char = "Rana";
-    n.resume_ip = "127.0.0.1";
-    n.resume_port = 7777;
-    EXPECT_TRUE(n.can_resume());
+    n.session().resume_tok = "t";
+    n.session().last_char = "Rana";
+    n.session().resume_ip = "127.0.0.1";
+    n.session().resume_port = 7777;
+    EXPECT_TRUE(n.session().can_resume());
     n.kicked = true;
-    EXPECT_FALSE(n.can_resume());
+    EXPECT_FALSE(n.session().can_resume());
 }
 
 TEST(Resume, AServerThatNeverAnswersEndsWithTheAttemptsOwnTimeOut) {
@@ -277,14 +277,14 @@ TEST(Resume, AServerThatNeverAnswersEndsWithTheAttemptsOwnTimeOut) {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     const int port = bind_loopback(fd);
     Net n;
-    n.resume_tok = "t";
-    n.last_char = "Rana";
-    n.resume_ip = "127.0.0.1";
-    n.resume_port = port;
-    n.resume_user = "rana";
+    n.session().resume_tok = "t";
+    n.session().last_char = "Rana";
+    n.session().resume_ip = "127.0.0.1";
+    n.session().resume_port = port;
+    n.session().resume_user = "rana";
     Outcome done;
-    auto conn = watch(n.resume_done, done);
-    n.resume();
+    auto conn = watch(n.session().resume_done, done);
+    n.session().resume();
     double t = 0;
     while (!done.done && t < 30) {
         n.poll(0.25);

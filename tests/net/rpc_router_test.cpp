@@ -145,11 +145,11 @@ TEST(RpcRouter, PlayAnswerKeepsTheCharacterAndTheSave) {
     c.join(Json{{"name", "A"}}, "127.0.0.1", host.hosted_port);
     ASSERT_TRUE(pump({step(host), step(c)}, [&] { return joined.done; }));
     bool played = false;
-    c.play_result.connect([&](bool ok, std::string) { played = ok; });
+    c.session().play_result.connect([&](bool ok, std::string) { played = ok; });
     ASSERT_TRUE(host.send_rpc(c.my_id(), "_cl_play", Json::array({true, "", Json{{"name", "Rana"}}, Json{{"gold", 12}}, 3})));
     ASSERT_TRUE(pump({step(host), step(c)}, [&] { return played; }));
-    EXPECT_EQ(c.play_char["name"], "Rana");
-    EXPECT_EQ(c.online_save["gold"], 12);
+    EXPECT_EQ(c.session().play_char["name"], "Rana");
+    EXPECT_EQ(c.session().online_save["gold"], 12);
 }
 
 }  // namespace

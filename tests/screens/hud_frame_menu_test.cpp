@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/inventory.hpp"
+#include "net/net.hpp"
 #include "core/lang.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_map.hpp"
@@ -167,7 +168,7 @@ TEST_F(HudFrameMenuTest, TheWelcomeLetterComesAMomentAfterEntering) {
 }
 
 TEST_F(HudFrameMenuTest, AFlagRebuildsTheWorldInThatLanguage) {
-    tree.scenes().add("scenes/world", [] { return std::make_unique<World>(Inventory::instance(), test::picture_map(ROWS)); });
+    tree.scenes().add("scenes/world", [] { return std::make_unique<World>(Inventory::instance(), net().session(), test::picture_map(ROWS)); });
     World* w = enter(ROWS, "Bahasa");
     ASSERT_TRUE(w && w->built());
     hud(*w).inv.gold = 321;

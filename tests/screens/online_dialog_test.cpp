@@ -23,9 +23,9 @@ protected:
     }
     void TearDown() override {
         net().stop();
-        net().server_chars = engine::Json::array();
-        net().account = engine::Json::object();
-        net().server_name.clear();
+        net().session().server_chars = engine::Json::array();
+        net().session().account = engine::Json::object();
+        net().session().server_name.clear();
         TitleTest::TearDown();
     }
     bool file_exists() const { return std::filesystem::exists(engine::user_path(OnlineLoginFile::FILE)); }
@@ -36,9 +36,9 @@ protected:
     // Logged in as far as the title can tell, with these characters on the server.
     void logged_in(const engine::Json& chars) {
         menu->server_list().is_online = [] { return true; };
-        net().server_chars = chars;
-        net().server_name = "Uji";
-        net().account = {{"user", "rana"}, {"platinum", 3}};
+        net().session().server_chars = chars;
+        net().session().server_name = "Uji";
+        net().session().account = {{"user", "rana"}, {"platinum", 3}};
     }
 };
 
@@ -130,10 +130,10 @@ TEST_F(OnlineTitleTest, TheServerListSelectsDeletesAndFollowsNoticesAndALostConn
     list.start();
     EXPECT_EQ(list.message_line()->text(), "Memuat karakter dari server...");
     EXPECT_TRUE(list.start_button()->disabled);
-    EXPECT_EQ(net().last_char, "Sekar");
+    EXPECT_EQ(net().session().last_char, "Sekar");
     list.select(1);
     EXPECT_FALSE(list.start_button()->disabled);
-    net().play_result.emit(false, "Karakter sedang online.");
+    net().session().play_result.emit(false, "Karakter sedang online.");
     EXPECT_EQ(list.message_line()->text(), "Karakter sedang online.");
     EXPECT_EQ(m.screen(), "online");
 
@@ -141,8 +141,8 @@ TEST_F(OnlineTitleTest, TheServerListSelectsDeletesAndFollowsNoticesAndALostConn
     EXPECT_EQ(list.selected, -1);
     EXPECT_TRUE(list.start_button()->disabled);
     EXPECT_TRUE(list.delete_button()->disabled);
-    net().server_chars.erase(1);
-    net().chars_changed.emit(net().server_chars);
+    net().session().server_chars.erase(1);
+    net().session().chars_changed.emit(net().session().server_chars);
     EXPECT_EQ(named(m.content(), "server_row").size(), 1u);
     EXPECT_TRUE(list.start_button()->disabled) << "nothing chosen until a row is tapped";
 
@@ -177,7 +177,7 @@ TEST_F(OnlineTitleTest, AnOnlineCreationWaitsForTheServerOnItsFormAndEndsOnTheNe
     EXPECT_TRUE(m.create_button()->disabled);
     // Refused: the notice, then the unchanged list, as the server answers.
     net().notice_received.emit("Nama karakter \"Bram\" sudah dipakai pemain lain.");
-    net().chars_changed.emit(net().server_chars);
+    net().session().chars_changed.emit(net().session().server_chars);
     EXPECT_EQ(m.screen(), "name");
     EXPECT_EQ(m.error_line()->text(), "Nama karakter \"Bram\" sudah dipakai pemain lain.");
     EXPECT_EQ(m.name_field()->text(), "  Bram ");
@@ -186,8 +186,8 @@ TEST_F(OnlineTitleTest, AnOnlineCreationWaitsForTheServerOnItsFormAndEndsOnTheNe
 
     m.name_field()->set_text("Sekar Ayu");
     m.start_created();
-    net().server_chars.push_back({{"name", "Sekar Ayu"}, {"level", 1}});
-    net().chars_changed.emit(net().server_chars);
+    net().session().server_chars.push_back({{"name", "Sekar Ayu"}, {"level", 1}});
+    net().session().chars_changed.emit(net().session().server_chars);
     EXPECT_EQ(m.screen(), "online");
     EXPECT_EQ(m.server_list().selected, 1);
     EXPECT_EQ(m.server_list().message_line()->text(), "") << "the creation is over: no waiting text stays";

@@ -16,6 +16,7 @@
 #include "engine/input/input_injector.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
+#include "net/net.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/main_menu.hpp"
 
@@ -35,7 +36,7 @@ protected:
 
     // A title screen over the list file as it is now.
     MainMenu& open_title() {
-        auto m = std::make_unique<MainMenu>(list_path);
+        auto m = std::make_unique<MainMenu>(net().session(), list_path);
         menu = m.get();
         shell.tree().change_scene_to(std::move(m));
         frame();

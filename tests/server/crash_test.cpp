@@ -79,7 +79,7 @@ struct Churner {
             login_msg = msg;
             if (!ok) gone = true;
         });
-        net.chars_changed.connect([this](Json list) {
+        net.session().chars_changed.connect([this](Json list) {
             chars = list;
             waiting = false;
         });
@@ -206,14 +206,14 @@ TEST_F(CrashTest, KillsDuringCreationAndDeletionLeaveFilesThatAgree) {
                     const std::string key = engine::ascii_lower(name);
                     Json rec = engine::load_json_object(user + "/server/chars/" + key + ".json");
                     bool answered = false, ok = false;
-                    p->net.play_result.connect([&](bool good, std::string) {
+                    p->net.session().play_result.connect([&](bool good, std::string) {
                         answered = true;
                         ok = good;
                     });
                     p->net.send_to_authority("_srv_play", Json::array({name}));
                     ASSERT_TRUE(run(players, 10, [&] { return answered; }));
                     EXPECT_EQ(ok, rec.value("owner", "") == p->user) << p->user << " plays " << name;
-                    p->net.play_result.disconnect_all();
+                    p->net.session().play_result.disconnect_all();
                     if (ok) break;  // one character a session
                 }
             }

@@ -50,17 +50,17 @@ TEST_F(LoopbackTest, RegisterCreateListPlayAndRefuseAWrongPassword) {
     client.connect_online("127.0.0.1", server.hosted_port, " Penguji ", "geheim123", true);
     ASSERT_TRUE(pump(server, client, [&] { return login.done; }));
     ASSERT_TRUE(login.ok) << login.msg;
-    EXPECT_EQ(client.account["user"], "penguji");
+    EXPECT_EQ(client.session().account["user"], "penguji");
 
     Json chars;
-    client.chars_changed.connect([&](Json list) { chars = list; });
+    client.session().chars_changed.connect([&](Json list) { chars = list; });
     client.send_to_authority("_srv_char_create", Json::array({"Uji Coba", Json{{"vocation", "wizard"}}}));
     ASSERT_TRUE(pump(server, client, [&] { return chars.is_array(); }));
     ASSERT_EQ(chars.size(), 1u);
     EXPECT_EQ(chars[0]["name"], "Uji Coba");
 
     Outcome play;
-    client.play_result.connect([&](bool ok, std::string msg) { play = {true, ok, msg}; });
+    client.session().play_result.connect([&](bool ok, std::string msg) { play = {true, ok, msg}; });
     client.send_to_authority("_srv_play", Json::array({"Uji Coba"}));
     ASSERT_TRUE(pump(server, client, [&] { return play.done; }));
     EXPECT_TRUE(play.ok) << play.msg;
@@ -112,8 +112,8 @@ TEST_F(LoopbackTest, StoppingTheServerWritesTheSaveOfAPlayerStillOnline) {
     Outcome login, play;
     Json chars;
     client.online_result.connect([&](bool ok, std::string msg) { login = {true, ok, msg}; });
-    client.chars_changed.connect([&](Json list) { chars = list; });
-    client.play_result.connect([&](bool ok, std::string msg) { play = {true, ok, msg}; });
+    client.session().chars_changed.connect([&](Json list) { chars = list; });
+    client.session().play_result.connect([&](bool ok, std::string msg) { play = {true, ok, msg}; });
     client.connect_online("127.0.0.1", server.hosted_port, "tetap", "geheim123", true);
     ASSERT_TRUE(pump(server, client, [&] { return login.done; }));
     ASSERT_TRUE(login.ok) << login.msg;

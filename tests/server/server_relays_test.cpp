@@ -47,7 +47,7 @@ struct Player {
 
     Player(std::string u, std::string n) : user(std::move(u)), name(std::move(n)) {
         net.online_result.connect([this](bool ok, std::string) { logged = ok; });
-        net.play_result.connect([this](bool ok, std::string) { played = ok; });
+        net.session().play_result.connect([this](bool ok, std::string) { played = ok; });
         net.roster.connect([this](Json r) {
             entered = true;
             for (auto it = r.begin(); it != r.end(); ++it) roster.insert(std::stoi(it.key()));
@@ -128,7 +128,7 @@ protected:
         EXPECT_TRUE(run([&] { return p.logged; }));
         if (fresh) {
             bool listed = false;
-            engine::Connection c = p.net.chars_changed.connect([&](Json) { listed = true; });
+            engine::Connection c = p.net.session().chars_changed.connect([&](Json) { listed = true; });
             p.net.send_to_authority("_srv_char_create", Json::array({name, Json::object()}));
             EXPECT_TRUE(run([&] { return listed; }));
             c.disconnect();
@@ -195,7 +195,7 @@ TEST_F(ServerRelaysTest, RecordsReachThoseWhoComeIntoSightAndTheLeavingOnlyThem)
     // Dio lists Ann as a friend and stands far away, in no ring of the others.
     Player& dio = join("dio", "Dio", false);
     bool added = false;
-    dio.net.request("friend", Json{{"op", "add"}, {"name", "Ann"}}, [&](bool ok, const std::string&, const Json&) { added = ok; });
+    dio.net.session().request("friend", Json{{"op", "add"}, {"name", "Ann"}}, [&](bool ok, const std::string&, const Json&) { added = ok; });
     ASSERT_TRUE(run([&] { return added; }));
     dio.net.enter_world();
     ASSERT_TRUE(run([&] { return dio.entered; }));
@@ -321,14 +321,14 @@ TEST_F(ServerRelaysTest, TwoPlayersFoundAGuildOverTheNetworkAndChatInIt) {
     bob.net.guild_invited.connect([&](std::string g, std::string from) { invited = {g, from}; });
     auto ask = [&](Player& p, const Json& args) {
         std::optional<std::pair<bool, std::string>> reply;
-        p.net.request("guild", args, [&](bool ok, const std::string& msg, const Json&) { reply = {ok, msg}; });
+        p.net.session().request("guild", args, [&](bool ok, const std::string& msg, const Json&) { reply = {ok, msg}; });
         EXPECT_TRUE(run([&] { return reply.has_value(); })) << args.dump();
         return reply.value_or(std::pair{false, std::string("no reply")});
     };
 
     EXPECT_EQ(ask(ann, {{"op", "create"}, {"name", "Naga Merah"}}).second,
               "Guild \"Naga Merah\" berhasil dibuat! (-1000 platinum)");
-    EXPECT_EQ(ann.net.account["platinum"], 200) << "the reply's account view reached the client";
+    EXPECT_EQ(ann.net.session().account["platinum"], 200) << "the reply's account view reached the client";
     EXPECT_EQ(ask(ann, {{"op", "invite"}, {"name", "bob"}}).second, "Undangan dikirim ke Bob.");
     ASSERT_TRUE(run([&] { return invited.first == "Naga Merah"; }));
     EXPECT_EQ(invited.second, "Ann");
@@ -346,7 +346,7 @@ TEST_F(ServerRelaysTest, TwoPlayersFoundAGuildOverTheNetworkAndChatInIt) {
 
     // Both stand on the level board.
     std::optional<Json> board;
-    ann.net.request("rank", Json{{"board", "level"}}, [&](bool, const std::string&, const Json& d) { board = d; });
+    ann.net.session().request("rank", Json{{"board", "level"}}, [&](bool, const std::string&, const Json& d) { board = d; });
     ASSERT_TRUE(run([&] { return board.has_value(); }));
     std::set<std::string> ranked;
     for (const auto& row : engine::json_array(*board, "rows")) ranked.insert(row[1].get<std::string>());

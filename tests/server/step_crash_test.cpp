@@ -196,13 +196,13 @@ struct Player {
         net.online_result.connect(conns, [this](bool ok, const std::string&) {
             if (!ok) return void(phase = Phase::gone);
             phase = Phase::choosing;
-            if (play) net.play(name);
+            if (play) net.session().play(name);
         });
-        net.chars_changed.connect(conns, [this](const Json&) { ++lists; });
+        net.session().chars_changed.connect(conns, [this](const Json&) { ++lists; });
         net.trade_event.connect(conns, [this](const Json& d) {
             if (d.value("open", false)) their_offer = engine::json_int(engine::json_object(d, "theirs"), "v", -1);
         });
-        net.play_result.connect(conns, [this](bool ok, const std::string&) {
+        net.session().play_result.connect(conns, [this](bool ok, const std::string&) {
             if (!ok) return void(phase = Phase::gone);
             net.enter_world();
             net.send_pos(Tile{36, 21}, "down", false);  // the map's start, where both stand
@@ -296,15 +296,15 @@ struct StepRun {
         waiting = true;
         if (ask.kind == "char_create" || ask.kind == "char_delete") {
             const int seen = p.lists;
-            if (ask.kind == "char_create") p.net.char_create(engine::json_str(ask.args, "name", ""), Json::object());
-            else p.net.char_delete(engine::json_str(ask.args, "name", ""));
+            if (ask.kind == "char_create") p.net.session().char_create(engine::json_str(ask.args, "name", ""), Json::object());
+            else p.net.session().char_delete(engine::json_str(ask.args, "name", ""));
             wait_list_ = {&p, seen};
             return;
         }
         Json args = ask.args;
         // An agreement names the partner's offer as this player last saw it.
         if (ask.kind == "trade" && engine::json_str(args, "op", "") == "ok") args["v"] = p.their_offer;
-        p.net.request(ask.kind, args, [this, retry = ask.retry](bool ok, const std::string& msg, const Json&) {
+        p.net.session().request(ask.kind, args, [this, retry = ask.retry](bool ok, const std::string& msg, const Json&) {
             waiting = false;
             if (ok) return void(++next);
             if (!retry) return void(refusal = msg.empty() ? "(no message)" : msg);

@@ -71,7 +71,7 @@ TEST_F(WorldModesTest, OnlyTheServerPlaysANamelessHiddenCharacterAndIdlesItsDisp
         }
         Sound::instance().stop_music();
         tree.root().set_meta("current_char", Json{{"name", "Pengunjung"}, {"level", 7}});
-        auto made = std::make_unique<World>(Inventory::instance(), test::picture_map({"S..."}));
+        auto made = std::make_unique<World>(Inventory::instance(), net().session(), test::picture_map({"S..."}));
         // An icon with its overlay, as a window would have it; the overlay redraws when
         // its texture is first seen, unless it was idled before.
         auto* icon = made->layer().add<engine::TextureRect>(pic);

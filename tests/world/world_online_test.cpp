@@ -78,7 +78,7 @@ TEST_F(WorldOnlineTest, AnOnlineCharacterNeverReadsOrWritesTheLocalSaveOfItsName
     ASSERT_NE(fake, nullptr);
     const test::Outcome out = log_in(server);
     ASSERT_TRUE(out.ok) << out.msg;
-    net().online_char = "Rana";  // as after the server accepted the character
+    net().session().online_char = "Rana";  // as after the server accepted the character
     tree.root().set_meta("online_save", Json{{"gold", 777}, {"level", 4}});
     tree.root().set_meta("online_rev", 7);
 
@@ -117,7 +117,7 @@ TEST_F(WorldOnlineTest, TheFirstPlaceSentComesAfterEnteringAndIsTheSavedTile) {
     fake->world = true;
     const test::Outcome out = log_in(server);
     ASSERT_TRUE(out.ok) << out.msg;
-    net().online_char = "Rana";
+    net().session().online_char = "Rana";
     tree.root().set_meta("online_save", Json{{"gold", 5}, {"level", 1}, {"pos", Json::array({5, 0, 0})}});
     World* w = enter_map(test::picture_map({"S......."}), "Rana");
     ASSERT_TRUE(w && w->built());

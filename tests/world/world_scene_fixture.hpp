@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/inventory.hpp"
+#include "net/net.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/core/scene_registry.hpp"
@@ -32,7 +33,7 @@ protected:
     }
     World* enter_map(engine::Json map, const std::string& name = "Pemain") {
         tree.root().set_meta("current_char", engine::Json{{"name", name}, {"level", 1}});
-        tree.change_scene_to(std::make_unique<World>(Inventory::instance(), std::move(map)));
+        tree.change_scene_to(std::make_unique<World>(Inventory::instance(), net().session(), std::move(map)));
         frame(0);
         return dynamic_cast<World*>(tree.current_scene());
     }

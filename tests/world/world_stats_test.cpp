@@ -38,16 +38,16 @@ struct RecordingMirror : SelfStats::Mirror {
 
 struct RecordingSave : WorldExit::ServerSave {
     std::vector<Json> finals;
-    Net::FinalSave answer = Net::FinalSave::stored;
+    OnlineSession::FinalSave answer = OnlineSession::FinalSave::stored;
     void send_final(const Json& record, int64_t) override { finals.push_back(record); }
-    Net::FinalSave fate() const override { return answer; }
+    OnlineSession::FinalSave fate() const override { return answer; }
 };
 
 class WorldStatsTest : public test::WorldSceneTest {
 protected:
     void SetUp() override {
         WorldSceneTest::SetUp();
-        tree.scenes().add("scenes/world", [] { return std::make_unique<World>(Inventory::instance(), test::picture_map(ROWS)); });
+        tree.scenes().add("scenes/world", [] { return std::make_unique<World>(Inventory::instance(), net().session(), test::picture_map(ROWS)); });
     }
     void TearDown() override {
         Lang::instance().set_language("id", false);
@@ -63,7 +63,7 @@ protected:
         net().connect_online("127.0.0.1", server.hosted_port, "Rana", "good");
         test::pump({test::step(server), test::step(net())}, [&] { return out.done; });
         EXPECT_TRUE(out.ok && net().is_client_online()) << out.msg;
-        net().online_char = "Rana";  // as after the server accepted the character
+        net().session().online_char = "Rana";  // as after the server accepted the character
         return fake;
     }
     bool title_shown() const { return tree.current_scene() && tree.current_scene()->name() == "title"; }
@@ -202,15 +202,15 @@ TEST_F(WorldStatsTest, OnlineQuitWaitsUnderACoverUntilTheServerConfirmsTheFinalS
 
 TEST_F(WorldStatsTest, AQuitWithoutTheServersWordGoesOnAndTheTitleIsTold) {
     struct Case {
-        Net::FinalSave answer;
+        OnlineSession::FinalSave answer;
         double leaves_after;  // seconds of frames
         bool told;
     };
     const Case cases[] = {
-        {Net::FinalSave::stored, 0, false},
-        {Net::FinalSave::not_stored, 0, true},            // refused or too soon
-        {Net::FinalSave::lost, 0, true},                  // the line is known dead
-        {Net::FinalSave::waiting, WorldExit::CONFIRM_WAIT, true},  // no word at all
+        {OnlineSession::FinalSave::stored, 0, false},
+        {OnlineSession::FinalSave::not_stored, 0, true},            // refused or too soon
+        {OnlineSession::FinalSave::lost, 0, true},                  // the line is known dead
+        {OnlineSession::FinalSave::waiting, WorldExit::CONFIRM_WAIT, true},  // no word at all
     };
     Net server;
     go_online(server);

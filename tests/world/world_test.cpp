@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/inventory.hpp"
+#include "net/net.hpp"
 #include "core/lang.hpp"
 #include "core/sound.hpp"
 #include "engine/core/clock.hpp"
@@ -80,7 +81,7 @@ TEST_F(WorldTest, LeavingAndComingBackRestoresThePosition) {
 TEST_F(WorldTest, WithoutAUsableMapTheClientReturnsToTheTitle) {
     for (Json map : {Json(), Json::array(), Json{{"ground", Json::array()}}}) {
         engine::LogCapture log;
-        tree.change_scene_to(std::make_unique<World>(Inventory::instance(), map));
+        tree.change_scene_to(std::make_unique<World>(Inventory::instance(), net().session(), map));
         frame(0);
         frame(0);
         ASSERT_TRUE(tree.current_scene());
@@ -228,7 +229,7 @@ TEST(WorldKeysTest, HeldKeysWalkAndPointerPressesTapTheMap) {
     {
         engine::NodeTree tree;
         tree.root().set_meta("current_char", Json{{"name", "Penjelajah"}, {"level", 1}});
-        tree.change_scene_to(std::make_unique<World>(Inventory::instance(), test::picture_map({"S.....", "......"})));
+        tree.change_scene_to(std::make_unique<World>(Inventory::instance(), net().session(), test::picture_map({"S.....", "......"})));
         auto frame = [&](double dt) {
             clock.advance(dt);
             gui.update(dt);
@@ -290,7 +291,7 @@ TEST_F(WorldTest, AWornSkinIsMergedOverTheLookAtTheStart) {
         const Json chosen = {
             {"name", "Peraga"}, {"level", 1}, {"gender", c.gender}, {"body", 4}, {"eye_color", "7a4aa8"}};
         tree.root().set_meta("current_char", chosen);
-        tree.change_scene_to(std::make_unique<World>(Inventory::instance(), test::picture_map({"S.."})));
+        tree.change_scene_to(std::make_unique<World>(Inventory::instance(), net().session(), test::picture_map({"S.."})));
         frame(0);
         auto* w = dynamic_cast<World*>(tree.current_scene());
         ASSERT_TRUE(w && w->built()) << c.what;
@@ -310,7 +311,7 @@ TEST_F(WorldTest, AWornSkinIsMergedOverTheLookAtTheStart) {
 
 TEST_F(WorldTest, WithoutAChosenCharacterTheDefaultOneIsPlayed) {
     tree.root().remove_meta("current_char");
-    tree.change_scene_to(std::make_unique<World>(Inventory::instance(), test::picture_map({"S.."})));
+    tree.change_scene_to(std::make_unique<World>(Inventory::instance(), net().session(), test::picture_map({"S.."})));
     frame(0);
     auto* w = dynamic_cast<World*>(tree.current_scene());
     ASSERT_TRUE(w && w->built());

@@ -33,30 +33,32 @@ HudScreens::~HudScreens() = default;
 
 void HudScreens::build() {
     HudFrame& f = frame_;
-    ServerRequests& server = NetServerRequests::shared();
+    OnlineSession& session = f.world.session();
+    server_ = std::make_unique<NetServerRequests>(session);
+    ServerRequests& server = *server_;
     players_ = std::make_unique<PlayerActions>(f, server);
     guild_ = SocialScreens::guild(
         f.world, server, *players_, [&inv = f.inv] { return inv.char_name; },
-        [] { return engine::json_int(net().account, "platinum", 0); });
+        [&session] { return engine::json_int(session.account, "platinum", 0); });
     player_sheet_ = SocialScreens::sheet(f.world);
     friends_ = SocialScreens::friends(f.world, server, *players_);
     ranking_ = SocialScreens::ranking(f.world, server, [&inv = f.inv] { return inv.char_name; });
     players_->ask_friends();
     quests_ = std::make_unique<QuestWindowScreen>(
-        f.world, f.inv, *f.layer().add<QuestWindow>(f.inv, NetServerRequests::shared()));
+        f.world, f.inv, *f.layer().add<QuestWindow>(f.inv, server));
     character_ = std::make_unique<CharInfo>(f, *f.layer().add<CharInfoWindow>(f.inv));
     minimap_ = std::make_unique<MinimapPanel>(*f.layer().add<MiniMap>(f.world));
     premium_shop_ = std::make_unique<PremiumShop>(
-        *f.layer().add<PremiumShopWindow>(f.world.windows(), NetServerRequests::shared()));
+        *f.layer().add<PremiumShopWindow>(f.world.windows(), server));
     skills_ = std::make_unique<SkillSlots>(f.world, f.inv, f.skill_buttons);
     warehouse_ = std::make_unique<ModalDoor<WarehouseScreen, WarehouseWindow>>(
-        f.world, *f.layer().add<WarehouseWindow>(f.world.windows(), f.inv, NetServerRequests::shared()),
+        f.world, *f.layer().add<WarehouseWindow>(f.world.windows(), f.inv, server),
         [](WarehouseWindow& w, const engine::Json&) { w.open(); });
     // The overlay windows stand in the world's own layer, over the head-up display.
-    auto* trade = f.world.layer().add<TradeWindow>(f.world, f.inv, NetServerRequests::shared());
+    auto* trade = f.world.layer().add<TradeWindow>(f.world, f.inv, server);
     trade_ = std::make_unique<TradeUI>(*trade);
     market_ = std::make_unique<MarketUI>(
-        *f.world.layer().add<MarketWindow>(f.world, f.inv, NetServerRequests::shared()));
+        *f.world.layer().add<MarketWindow>(f.world, f.inv, server));
     shop_ = std::make_unique<ItemShop>(f.world, *f.layer().add<ShopWindow>(f.world.windows(), f.inv));
     skill_trainer_ = std::make_unique<ModalDoor<SkillTrainerScreen, SkillTrainerWindow>>(
         f.world, *f.layer().add<SkillTrainerWindow>(f.world.windows(), f.inv),
@@ -75,7 +77,7 @@ void HudScreens::build() {
     });
     npc_dialog_ = std::move(talk);
     skin_shop_ = std::make_unique<SkinShop>(
-        f.world, *f.layer().add<SkinShopWindow>(f.world.windows(), f.inv, NetServerRequests::shared()));
+        f.world, *f.layer().add<SkinShopWindow>(f.world.windows(), f.inv, server));
     net().guild_view.connect(*players_, [p = players_.get()](const engine::Json& v) { p->on_guild_view(v); });
     net().friend_presence.connect(*players_,
                                   [p = players_.get()](const std::string& name, bool on) { p->on_friend_presence(name, on); });

@@ -109,6 +109,8 @@ public:
     engine::Signal<const std::string&> action_requested;
 };
 
+class ServerRequests;
+
 class HudScreens {
 public:
     explicit HudScreens(HudFrame& frame);
@@ -147,6 +149,8 @@ private:
     void build();
 
     HudFrame& frame_;
+    // Before the screens that ask through it, so it outlasts them.
+    std::unique_ptr<ServerRequests> server_;
     std::unique_ptr<QuestScreen> quests_;
     std::unique_ptr<CharacterScreen> character_;
     std::unique_ptr<MinimapScreen> minimap_;

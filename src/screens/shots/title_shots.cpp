@@ -41,7 +41,7 @@ std::string sample_list() {
 }
 
 MainMenu* show_title(ClientShell& shell) {
-    auto menu = std::make_unique<MainMenu>(sample_list());
+    auto menu = std::make_unique<MainMenu>(shell.session(), sample_list());
     MainMenu* raw = menu.get();
     shell.tree().change_scene_to(std::move(menu));
     shell.frame(STEP, nullptr);
@@ -98,7 +98,7 @@ bool TitleShots::render(std::string_view screen, const std::string& lang, engine
             if (d.status()) d.status()->set_text("Password salah.");
         } else if (screen == "server-list") {
             // The account as the server would send it, without a server.
-            Net& n = net();
+            OnlineSession& n = shell.session();
             n.server_name = "Server Tavri";
             n.account = {{"user", "rana"}, {"platinum", 120}};
             engine::Json a = Outfit::default_data("male", "warrior", "e0ac7e", "2b1b10");

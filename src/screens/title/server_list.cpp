@@ -20,14 +20,14 @@ namespace tavri {
 using engine::BoxContainer;
 using engine::Control;
 
-ServerList::ServerList(MainMenu& menu) : menu_(menu) {
-    is_online = [] { return net().is_client_online(); };
+ServerList::ServerList(MainMenu& menu, OnlineSession& session) : menu_(menu), session_(session) {
+    is_online = [&session] { return session.is_online(); };
 }
 ServerList::~ServerList() { waiting_.disconnect(); }
 
 const engine::Json& ServerList::chars() const {
     static const engine::Json none = engine::Json::array();
-    return net().server_chars.is_array() ? net().server_chars : none;
+    return session_.server_chars.is_array() ? session_.server_chars : none;
 }
 
 void ServerList::logged_in(const std::string& motd) {
@@ -42,7 +42,7 @@ bool ServerList::build(BoxContainer* col) {
     msg_ = nullptr;
     if (!is_online()) return false;
     auto& lang = Lang::instance();
-    const Net& n = net();
+    const OnlineSession& n = session_;
     const std::string server = n.server_name.empty() ? std::string("Server") : n.server_name;
     col->add_child(MenuSkin::header(engine::format("%s  -  akun: %s", {server, engine::json_str(n.account, "user", "")})));
     const int64_t until = engine::json_int(n.account, "premium_until", 0);
@@ -117,23 +117,23 @@ void ServerList::start() {
     if (start_btn_) start_btn_->disabled = true;
     const int attempt = ++attempt_;
     waiting_.disconnect();
-    waiting_ = net().play_result.connect_once(*this, [this, attempt](bool ok, const std::string& msg) {
+    waiting_ = session_.play_result.connect_once(*this, [this, attempt](bool ok, const std::string& msg) {
         if (attempt != attempt_) return;
         if (ok) {
-            menu_.enter_online_world(net().play_char, net().online_save, net().online_rev);
+            menu_.enter_online_world(session_.play_char, session_.online_save, session_.online_rev);
             return;
         }
         message = msg;
         menu_.build();
     });
-    net().play(name);
+    session_.play(name);
 }
 
 void ServerList::create() { menu_.start_online_creation(); }
 
 void ServerList::create_named(const std::string& name, const engine::Json& look) {
     creating_ = name;
-    net().char_create(name, look);
+    session_.char_create(name, look);
 }
 
 bool ServerList::creation_refused() {
@@ -182,7 +182,7 @@ void ServerList::confirm_delete() {
 void ServerList::delete_selected() {
     const engine::Json& list = chars();
     if (selected < 0 || selected >= int(list.size())) return;
-    net().char_delete(engine::json_str(list[size_t(selected)], "name", ""));
+    session_.char_delete(engine::json_str(list[size_t(selected)], "name", ""));
     selected = -1;
     // Nothing is chosen until a row is tapped, also before the new list arrives.
     if (start_btn_) start_btn_->disabled = true;

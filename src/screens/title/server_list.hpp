@@ -16,21 +16,23 @@ class Label;
 namespace tavri {
 
 class MainMenu;
+class OnlineSession;
 
 // Lists the characters the server keeps for the logged-in account, with start, create,
 // delete and log out, and a message line for the server's greeting, notices and failures.
-// The list, the account and the server's name are Net's; this holds only the selection and
-// the message, which outlive each rebuild of the screen.
+// The list, the account and the server's name are the session's; this holds only the
+// selection and the message, which outlive each rebuild of the screen.
 class ServerList : public engine::ConnectionOwner {
 public:
     static constexpr const char* EMPTY_TEXT = "Belum ada karakter di server ini. Tekan Buat Karakter.";
 
-    explicit ServerList(MainMenu& menu);
+    ServerList(MainMenu& menu, OnlineSession& session);
     ~ServerList() override;
 
     int selected = -1;    // index in the server's list, -1 for none
     std::string message;  // the message line here and the login screen's status line
-    // Whether the account is logged in; Net's view unless a tool shows the screen without a server.
+    // Whether the account is logged in; the session's view unless a tool shows the screen
+    // without a server.
     std::function<bool()> is_online;
 
     // Net reported a successful login with the server's greeting.
@@ -65,6 +67,7 @@ private:
     void row(engine::BoxContainer* list, size_t index, const engine::Json& ch);
 
     MainMenu& menu_;
+    OnlineSession& session_;
     engine::Button *start_btn_ = nullptr, *delete_btn_ = nullptr;
     engine::Label* msg_ = nullptr;
     engine::Connection waiting_;

@@ -1,6 +1,6 @@
 #pragma once
-// The one network service: modes of play, the transport, the login exchange,
-// the LAN greeting and the remote procedures of the game.
+// The one network service: modes of play, the transport, the login exchange and the
+// routing of the game's remote procedures.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,11 +28,14 @@ struct _ENetPeer;
 
 namespace tavri {
 
+class HostRelays;
 struct PeerLink;
 
-// Net holds the transport (one ENet host), the mode of play and the roster of
-// players, and on the dedicated server it owns the server core (through the
-// ServerHandler seam). Everything else asks Net which mode is active and sends
+// Net holds the transport (one ENet host), the mode of play, the roster of players and
+// the routing table, and on the dedicated server it owns the server core (through the
+// ServerHandler seam). Its parts by role: the host's relays (HostRelays) receive the
+// clients' news on the authority, the client's session (OnlineSession) holds what a
+// client of the dedicated server has of its account. Everything else asks Net which mode is active and sends
 // and receives through it. Nothing blocks: call poll() once per frame and the
 // results arrive as signals. A packet from outside can never crash the
 // process: bad messages are dropped and counted in stats().
@@ -231,6 +234,10 @@ public:
     // The same with the arguments packed by the caller and not checked: the load bot's
     // tampered calls (a NaN, say), which this class never sends of its own.
     bool send_unchecked_to_authority(std::string_view name, std::string_view packed_args);
+    // Authority to every roster player but `except` (the dedicated server's "everyone").
+    void send_rpc_roster(std::string_view name, const Json& args, int except);
+    // Authority to the connected ones of `peers`.
+    void send_rpc_to(std::string_view name, const Json& args, const std::vector<int>& peers);
     // The routing table every received procedure goes through. Net's own
     // receivers are registered at construction; the server core and the world's
     // objects add theirs, one per procedure.
@@ -376,24 +383,35 @@ private:
     struct Impl;
     // The fuzz targets' way to the receiving and sending steps below.
     friend struct NetProbe;
-    // net.cpp: transport
+    // net.cpp: connections and what arrives on them
     void service_event(void* event);
     void on_peer_connected(void* enet_peer);
     void on_peer_disconnected(int id);
     void on_packet(PeerLink& link, std::string_view bytes, bool reliable);
     void on_tls_bytes(PeerLink& link, std::string_view bytes);
     void on_tls_fed(PeerLink& link, bool ok, bool just_done, const std::string& plain);
-    void send_tls_out(PeerLink& link, const std::string& out);
-    // net_handshakes.cpp: the server's handshakes and logins, a bounded share per frame
-    void queue_handshake(PeerLink& link, std::string_view bytes);
-    void run_handshakes();
-    void start_handshake_step(PeerLink& link);
-    void run_logins();
-    void begin_login(PeerLink& link);
-    void send_login_reply(int id, Json reply);
     void on_secure_message(PeerLink& link, std::string_view msg);
+    void drop_later(int id, double delay);
+    void run_leaving(int id);
+    void apply_peer_timeout(PeerLink& link);
+    PeerLink* link(int id) const;
+    // net_open.cpp: opening and closing
+    void open_online(std::string_view ip, int port, std::string_view user, std::string_view password,
+                     std::string_view op, std::string_view token);
+    void fail(const std::string& msg, Failure why = Failure::other);
+    void fail_at_end_of_poll(const std::string& msg);
+    // net_loop.cpp: the main loop
+    // The tick's batches (server).
+    void flush_events();
+    // One service of the transport, then its queued events: at most `budget` of them (-1:
+    // all), which counts down.
+    void service_events(int& budget);
+    // Hands the links of peers that went to a worker to be freed.
+    void free_retired();
+    // net_output.cpp: what leaves
     void send_raw(PeerLink& link, std::string_view bytes, bool reliable);
     void send_secure(PeerLink& link, std::string_view msg);
+    void send_tls_out(PeerLink& link, const std::string& out);
     void flush_tls(PeerLink& link);
     // Encrypts and hands the transport a link's waiting output; false while it is held back.
     bool push_secure(PeerLink& link, bool force);
@@ -403,14 +421,13 @@ private:
     Output output_state(PeerLink& link, bool force);
     void flush_output();
     bool send_message(PeerLink& link, const std::string& msg, bool reliable);
-    void drop_later(int id, double delay);
-    void run_leaving(int id);
-    void fail(const std::string& msg, Failure why = Failure::other);
-    void fail_at_end_of_poll(const std::string& msg);
-    void apply_peer_timeout(PeerLink& link);
-    PeerLink* link(int id) const;
-    // The link of a peer that is admitted and not leaving; null otherwise.
-    PeerLink* connected_link(int id) const;
+    // net_handshakes.cpp: the server's handshakes and logins, a bounded share per frame
+    void queue_handshake(PeerLink& link, std::string_view bytes);
+    void run_handshakes();
+    void start_handshake_step(PeerLink& link);
+    void run_logins();
+    void begin_login(PeerLink& link);
+    void send_login_reply(int id, Json reply);
     // net_gate.cpp: peers that have not logged in yet
     class ServingScope {
     public:
@@ -429,59 +446,28 @@ private:
     void slot_admitted(const _ENetPeer* peer);
     void sweep_pending();
     void drop_pending(_ENetPeer* peer);
-    // net_login.cpp: the login exchange and the LAN greeting
+    // net_login.cpp: the login exchange and the LAN welcome
     void client_send_login(PeerLink& link);
     void client_on_login_reply(std::string_view text);
     void client_on_admitted(PeerLink& link, std::string_view body);
     void server_on_login_request(PeerLink& link, std::string_view text);
     void server_on_login_done(PeerLink& link);
     Json check_login_format(std::string_view text, Json& request) const;
-    void lan_on_hello(int caller, const Json& info);
     void lan_on_welcome(bool ok, const std::string& msg);
-    void route_pvp(int from, int to, std::string_view kind, const Json& data);
-    // net_receivers.cpp: procedures
+    // net_receivers.cpp: procedures arriving, and sending them
     void on_rpc(PeerLink& link, std::string_view msg);
     void add_client_receivers();
-    void open_online(std::string_view ip, int port, std::string_view user, std::string_view password,
-                     std::string_view op, std::string_view token);
-    // net_relays.cpp: the authority's receivers
-    void add_relays();
-    void relay_enter(int caller);
-    void relay_info(int caller, const Json& info);
-    void relay_pos(int caller, Tile tile, std::string dir, bool moving);
-    void relay_chat(int caller, const std::string& text);
-    void route_pm(int from, const std::string& to_name, const std::string& text, bool from_client);
-    void deliver_chat(int from, const std::string& text);
-    void broadcast_upsert(int id);
-    void relay_attack(int caller);
-    void relay_gchat(int caller, const std::string& text);
-    void relay_loot(int caller, Tile tile, const Json& items);
-    void relay_node_hit(int caller, Tile cell);
-    void relay_pvp(int caller, int to, const std::string& kind, const Json& data);
-    // The text of a chat or private line as this authority cleans it; "" drops it.
-    std::string clean_chat(int from, std::string_view text, bool from_client);
-    // Every roster player but `except` (the dedicated server's "everyone").
-    void send_rpc_roster(std::string_view name, const Json& args, int except);
-    // The connected ones of `peers`.
-    void send_rpc_to(std::string_view name, const Json& args, const std::vector<int>& peers);
-    // Server: each player the tick brought into another's sight is made known to it, its
-    // record sent ahead of the batch that shows it.
-    void tell_sighted(const std::vector<std::pair<int, int>>& sighted);
-    // The tick's batches (server).
-    void flush_events();
-    // One service of the transport, then its queued events: at most `budget` of them (-1:
-    // all), which counts down.
-    void service_events(int& budget);
-    // Hands the links of peers that went to a worker to be freed.
-    void free_retired();
+    // The link of a peer that is admitted and not leaving; null otherwise.
+    PeerLink* connected_link(int id) const;
 
+    Perf perf_;  // before the relays, which add their step time to it
     std::unique_ptr<Impl> impl_;
     // After impl_: its receivers leave the routing table before the table goes.
     std::unique_ptr<OnlineSession> session_;
+    std::unique_ptr<HostRelays> relays_;
     std::unique_ptr<ServerHandler> srv_;
     ServerFactory factory_;
     Stats stats_;
-    Perf perf_;
     mutable Traffic traffic_;
     bool joining_ = false;
     bool welcomed_ = false;

@@ -14,11 +14,9 @@
 #include "engine/core/job_queue.hpp"
 
 #include "net/net.hpp"
-#include "net/look_sync.hpp"
 #include "net/net_timers.hpp"
 #include "net/openssl_ptr.hpp"
 #include "net/peer_link.hpp"
-#include "net/roster_audience.hpp"
 #include "net/worker_pool.hpp"
 
 namespace tavri {
@@ -39,14 +37,6 @@ struct Net::Impl {
     NetTimers timers;
     double tick_acc = 0;
     RpcRouter router;
-    EventBatcher batcher;  // server: the tick's news
-    LookSync looks;        // server: who was told whose changed record
-    // Server: where each roster player stands, kept as it moves rather than read out of
-    // every player's record on every tick.
-    std::map<int, EventBatcher::Spot> spots;
-    // Server: who holds whose record, so that a record's changes and its leaving reach
-    // only them.
-    RosterAudience audience;
     std::vector<RpcRoute> own_routes;  // Net's own receivers
     std::vector<std::function<void()>> at_end_of_poll;
     // Peers whose lost packets go again without the transport's ever longer waits, and

@@ -187,28 +187,6 @@ void Net::server_on_login_done(PeerLink& l) {
 
 // --- LAN greeting ------------------------------------------------------------------
 
-void Net::lan_on_hello(int caller, const Json& info) {
-    if (impl_->mode != Impl::Mode::host) return;
-    const std::string name = engine::trim_blanks(engine::json_str(info, "name", ""));
-    if (name.empty()) {
-        send_rpc(caller, "_cl_welcome", Json::array({false, "Nama karakter kosong."}));
-        return;
-    }
-    const std::string key = engine::ascii_lower(name);
-    for (const auto& [id, p] : players) {
-        if (id == caller || engine::ascii_lower(engine::trim_blanks(engine::json_str(p, "name", ""))) != key) continue;
-        send_rpc(caller, "_cl_welcome",
-                 Json::array({false, engine::format("Karakter \"%s\" sudah online di server ini. Pakai karakter lain.",
-                                                    {name})}));
-        return;
-    }
-    Json entry = info;
-    entry["tile"] = net_text::tile_json(NO_TILE);
-    entry["dir"] = "down";
-    players[caller] = std::move(entry);
-    send_rpc(caller, "_cl_welcome", Json::array({true, ""}));
-}
-
 void Net::lan_on_welcome(bool ok, const std::string& msg) {
     if (impl_->mode != Impl::Mode::client || impl_->online || !joining_ || !auth_req_.is_null()) return;
     joining_ = false;

@@ -1,5 +1,6 @@
 // Net: the sending operations whose effect depends on the mode.
 #include "net/net.hpp"
+#include "net/host_relays.hpp"
 #include "net/net_impl.hpp"
 #include "net/net_text.hpp"
 
@@ -17,7 +18,7 @@ void Net::enter_world() {
         for (const auto& [id, p] : players)
             if (id != 1) others[std::to_string(id)] = p;
         roster.emit(others);
-        broadcast_upsert(1);
+        relays_->broadcast_upsert(1);
     } else if (in_game()) {
         send_to_authority("_srv_enter", Json::array());
     }
@@ -32,7 +33,7 @@ void Net::set_info(const Json& info) {
         rec["tile"] = old.contains("tile") ? old["tile"] : tile_json(NO_TILE);
         rec["dir"] = old.contains("dir") ? old["dir"] : Json("down");
         players[1] = std::move(rec);
-        broadcast_upsert(1);
+        relays_->broadcast_upsert(1);
     } else if (in_game()) {
         send_to_authority("_srv_info", Json::array({info}));
     }
@@ -45,23 +46,23 @@ void Net::republish(int id, const Json& info) {
     rec["tile"] = it->second.contains("tile") ? it->second["tile"] : tile_json(NO_TILE);
     rec["dir"] = it->second.contains("dir") ? it->second["dir"] : Json("down");
     it->second = std::move(rec);
-    broadcast_upsert(id);
+    relays_->broadcast_upsert(id);
 }
 
 void Net::send_chat(std::string_view text) {
-    if (impl_->mode == Impl::Mode::host) deliver_chat(1, net_text::lan_clean(text));
+    if (impl_->mode == Impl::Mode::host) relays_->deliver_chat(1, net_text::lan_clean(text));
     else if (in_game()) send_to_authority("_srv_chat", Json::array({std::string(text)}));
 }
 
 void Net::send_private(std::string_view to_name, std::string_view text) {
-    if (impl_->mode == Impl::Mode::host) route_pm(1, std::string(to_name), std::string(text), false);
+    if (impl_->mode == Impl::Mode::host) relays_->route_pm(1, std::string(to_name), std::string(text), false);
     else if (in_game()) send_to_authority("_srv_pm", Json::array({std::string(to_name), std::string(text)}));
 }
 
 void Net::send_loot(Tile tile, const Json& items) {
     if (!items.is_array()) return;
     const Json args = Json::array({tile_json(tile), items});
-    if (is_server()) impl_->batcher.loot(tile, items);
+    if (is_server()) relays_->batcher().loot(tile, items);
     else if (is_host()) send_rpc_all("_cl_loot", args);
     else if (in_game()) send_to_authority("_srv_loot", args);
 }
@@ -94,20 +95,8 @@ void Net::send_node_hit(Tile cell) {
 
 void Net::send_pvp(int to, std::string_view kind, const Json& data) {
     if (!data.is_object()) return;
-    if (is_host()) return route_pvp(1, to, kind, data);
+    if (is_host()) return relays_->route_pvp(1, to, kind, data);
     if (in_game()) send_to_authority("_srv_pvp", Json::array({to, std::string(kind), data}));
-}
-
-void Net::route_pvp(int from, int to, std::string_view kind, const Json& data) {
-    const Json msg = Json::array({from, std::string(kind), data});
-    if (to == 0) {
-        send_rpc_all("_cl_pvp", msg, from);
-        if (from != 1) pvp_event.emit(from, std::string(kind), data);
-    } else if (to == my_id()) {
-        pvp_event.emit(from, std::string(kind), data);
-    } else if (players.contains(to) || (is_server() && is_connected(to))) {
-        send_rpc(to, "_cl_pvp", msg);
-    }
 }
 
 // A LAN host tells every peer at once; the dedicated server puts it in the tick's news.
@@ -117,38 +106,38 @@ static void node_news(Net& n, EventBatcher& batcher, bool server, std::string_vi
 }
 
 void Net::node_set(Tile cell, int64_t charges) {
-    if (is_host()) node_news(*this, impl_->batcher, is_server(), "set", Json{{"c", tile_json(cell)}, {"n", charges}});
+    if (is_host()) node_news(*this, relays_->batcher(), is_server(), "set", Json{{"c", tile_json(cell)}, {"n", charges}});
 }
 
 void Net::node_remove(Tile cell) {
-    if (is_host()) node_news(*this, impl_->batcher, is_server(), "remove", Json{{"c", tile_json(cell)}});
+    if (is_host()) node_news(*this, relays_->batcher(), is_server(), "remove", Json{{"c", tile_json(cell)}});
 }
 
 void Net::node_spawn(const Json& d) {
-    if (is_host() && d.is_object()) node_news(*this, impl_->batcher, is_server(), "spawn", d);
+    if (is_host() && d.is_object()) node_news(*this, relays_->batcher(), is_server(), "spawn", d);
 }
 
 void Net::mon_spawned(const NetMonster& m) {
-    if (is_server()) impl_->batcher.mon_spawned(m);
+    if (is_server()) relays_->batcher().mon_spawned(m);
 }
 
 void Net::mon_moved(const NetMonster& m) {
-    if (is_server()) impl_->batcher.mon_moved(m);
+    if (is_server()) relays_->batcher().mon_moved(m);
 }
 
 void Net::mon_attack_bcast(const NetMonster& m, Tile face) {
-    if (is_server()) impl_->batcher.mon_attack(m, face);
+    if (is_server()) relays_->batcher().mon_attack(m, face);
 }
 
 void Net::mon_hp_bcast(const NetMonster& m, int by, double dmg) {
-    if (is_server()) impl_->batcher.mon_hp(m, by, dmg);
+    if (is_server()) relays_->batcher().mon_hp(m, by, dmg);
 }
 
 void Net::mon_died(const NetMonster& m, int by) {
-    if (is_server()) impl_->batcher.mon_died(m, by);
+    if (is_server()) relays_->batcher().mon_died(m, by);
 }
 
-const EventBatcher& Net::batcher() const { return impl_->batcher; }
+const EventBatcher& Net::batcher() const { return relays_->batcher(); }
 
 void Net::send_guild_chat(std::string_view text) {
     if (is_client_online()) send_to_authority("_srv_gchat", Json::array({std::string(text)}));

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "core/player_text.hpp"
+
 namespace tavri::net_text {
 
 engine::Json tile_json(Tile t) { return engine::Json::array({t.x, t.y}); }
@@ -28,6 +30,13 @@ void put_u32(std::string& out, uint32_t v) {
 uint32_t get_u32(const char* p) {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
     return (uint32_t(u[0]) << 24) | (uint32_t(u[1]) << 16) | (uint32_t(u[2]) << 8) | uint32_t(u[3]);
+}
+
+// A LAN host's cleaning of chat and private texts: one line, trimmed, at most
+// 160 characters, and no markup of the sender's.
+std::string lan_clean(std::string_view text) {
+    constexpr size_t LAN_TEXT_MAX = 160;
+    return PlayerText::chat(text, LAN_TEXT_MAX);
 }
 
 }  // namespace tavri::net_text

@@ -1,0 +1,206 @@
+// Net: the main loop's side: servicing the transport, the timers and the server's tick.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <enet/time.h>
+
+#include "engine/core/json.hpp"
+#include "engine/core/log.hpp"
+#include "net/host_relays.hpp"
+#include "net/net.hpp"
+#include "net/net_impl.hpp"
+#include "net/rpc_codec.hpp"
+
+namespace tavri {
+
+namespace {
+
+// The transport doubles a packet's wait before it goes again at every loss: after two losses
+// in a row on a poor link the next try is seconds away. Here a wait is at most a second, or
+// the round trip and its spread when they are longer.
+constexpr enet_uint32 HURRIED_RESEND_MS = 1000;
+
+void shorten_resend_waits(ENetPeer* p) {
+    ENetList& sent = p->sentReliableCommands;
+    if (enet_list_empty(&sent)) return;
+    const enet_uint32 cap = std::max(HURRIED_RESEND_MS, p->roundTripTime + p->roundTripTimeVariance);
+    enet_uint32 next = p->nextTimeout;
+    for (ENetListIterator it = enet_list_begin(&sent); it != enet_list_end(&sent); it = enet_list_next(it)) {
+        auto* c = reinterpret_cast<ENetOutgoingCommand*>(it);
+        c->roundTripTimeout = std::min(c->roundTripTimeout, cap);
+        if (ENET_TIME_LESS(c->sentTime + c->roundTripTimeout, next)) next = c->sentTime + c->roundTripTimeout;
+    }
+    p->nextTimeout = next;
+}
+
+// The host's socket holds a datagram not read yet.
+bool socket_readable(ENetHost* h) {
+    enet_uint32 cond = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(h->socket, &cond, 0) == 0 && (cond & ENET_SOCKET_WAIT_RECEIVE) != 0;
+}
+
+}  // namespace
+
+// --- the main loop -------------------------------------------------------------------
+
+void Net::Impl::hurry_resends() {
+    const double now = timers.now();
+    for (auto it = hurried.begin(); it != hurried.end();) {
+        const auto l = links.find(it->first);
+        if (now > it->second || l == links.end() || !l->second->peer) {
+            it = hurried.erase(it);
+            continue;
+        }
+        shorten_resend_waits(l->second->peer);
+        ++it;
+    }
+}
+
+void Net::service_events(int& budget) {
+    Impl& m = *impl_;
+    if (!m.host) return;
+    const ServingScope serving(this);
+    const uint64_t gen = m.generation;
+    for (int round = 0; round < SERVICE_ROUNDS && budget != 0; ++round) {
+        ENetEvent ev;
+        // The one walk of every peer, and the socket read: the datagrams waiting, up to the
+        // transport's share of a call or to the first that completes a connection (which the
+        // datagrams after it need done). What they bring waits in a queue, taken without
+        // another walk.
+        int got = enet_host_service(m.host, &ev, 0);
+        while (got > 0) {
+            service_event(&ev);
+            if (!m.host || gen != m.generation) return;
+            if (budget > 0 && --budget == 0) break;
+            got = enet_host_check_events(m.host, &ev);
+        }
+        // A read cut short leaves datagrams on the socket: another round takes them.
+        if (got < 0 || budget == 0 || !socket_readable(m.host)) break;
+    }
+    flush_output();
+    enet_host_flush(m.host);
+    free_retired();
+}
+
+void Net::free_retired() {
+    Impl& m = *impl_;
+    if (m.retired.empty() || !m.jobs) return;
+    auto links = std::make_shared<std::vector<std::unique_ptr<PeerLink>>>(std::move(m.retired));
+    m.retired.clear();
+    m.jobs->submit([links]() -> std::function<void()> {
+        links->clear();
+        return {};
+    });
+}
+
+void Net::poll(double dt) {
+    Impl& m = *impl_;
+    m.in_poll = true;
+    sweep_pending();
+    // A flood must not hold the frame: on the server what is left waits for the next one.
+    int budget = m.mode == Impl::Mode::server ? SERVER_EVENTS_PER_FRAME : -1;
+    m.hurry_resends();
+    service_events(budget);
+    if (m.jobs) m.jobs->poll();
+    run_handshakes();
+    run_logins();
+    m.timers.advance(dt);
+    session_->advance(dt);
+    if (m.mode == Impl::Mode::server && srv_) {
+        m.tick_acc += dt;
+        if (m.tick_acc >= SERVER_TICK) {
+            // What lies beyond one tick is dropped: after a stall, one tick, not a burst.
+            m.tick_acc = 0;
+            flush_output();  // the frame's other messages go first, and are not the tick's
+            const auto from = std::chrono::steady_clock::now();
+            try {
+                flush_events();
+                flush_output();  // the batches are only sent once encrypted
+            } catch (const std::exception& e) {
+                engine::log_error(std::string("[server] batches: ") + e.what());
+            }
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+            ++perf_.ticks;
+            perf_.tick_ms_sum += ms;
+            perf_.tick_ms_max = std::max(perf_.tick_ms_max, ms);
+            try {
+                if (srv_) srv_->tick(SERVER_TICK);
+            } catch (const std::exception& e) {
+                engine::log_error(std::string("[server] tick: ") + e.what());
+            }
+        }
+    }
+    auto later = std::move(m.at_end_of_poll);
+    m.at_end_of_poll.clear();
+    for (auto& fn : later) fn();
+    if (m.host) {
+        flush_output();
+        enet_host_flush(m.host);
+    }
+    m.in_poll = false;
+}
+
+void Net::wait(double seconds) {
+    if (seconds <= 0) return;
+    Impl& m = *impl_;
+    if (!m.host || m.mode != Impl::Mode::server) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    // Every service walks every peer, so what arrives is gathered for up to one gap and then
+    // taken together, instead of one walk for each datagram.
+    const auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(SERVER_FLUSH_GAP));
+    auto served = Clock::now();  // poll() has just serviced
+    int budget = SERVER_EVENTS_PER_FRAME;
+    while (m.host && budget > 0) {
+        // Whole milliseconds are the socket wait's unit; what is left under one is slept.
+        const double left = ms(until - Clock::now());
+        if (left < 1.0) break;
+        enet_uint32 cond = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+        if (enet_socket_wait(m.host->socket, &cond, static_cast<enet_uint32>(left)) != 0) break;
+        if (!(cond & ENET_SOCKET_WAIT_RECEIVE)) {
+            if (cond & ENET_SOCKET_WAIT_INTERRUPT) continue;
+            break;  // the time is up
+        }
+        std::this_thread::sleep_until(std::min(served + gap, until));
+        service_events(budget);
+        served = Clock::now();
+    }
+    const auto rest = until - Clock::now();
+    if (rest > Clock::duration::zero()) std::this_thread::sleep_for(rest);
+}
+
+uint64_t Net::bytes_received() const { return impl_->host ? impl_->host->totalReceivedData : 0; }
+
+uint64_t Net::bytes_sent() const { return impl_->host ? impl_->host->totalSentData : 0; }
+
+Net::Perf Net::take_perf() {
+    Perf p = perf_;
+    perf_ = {};
+    return p;
+}
+
+void Net::flush_events() {
+    if (relays_->batcher().idle()) return;
+    EventBatcher::Sources src;
+    ServerHandler* core = srv_.get();
+    src.vitals = [core](int id) { return core ? core->vitals(id) : std::nullopt; };
+    if (world) src.monsters_near = [w = world](Tile t, int radius) { return w->monsters_near(t, radius); };
+    const RpcProcedure* proc = RpcCatalogue::find("_cl_batch");
+    const EventBatcher::Tick& tick = relays_->flush_tick(src);
+    for (size_t i = 0; i < tick.size(); ++i) {
+        // Encoded once for every player it goes to.
+        const std::string msg = RpcCodec::frame(*proc, tick.args(i));
+        for (int id : tick.to(i)) {
+            PeerLink* l = connected_link(id);
+            if (l && send_message(*l, msg, true)) ++perf_.rpcs;
+        }
+    }
+}
+
+}  // namespace tavri

@@ -8,6 +8,7 @@
 #include "activities/dungeon_travel.hpp"
 #include "core/inventory.hpp"
 #include "fuzz_input.hpp"
+#include "net/net.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 
@@ -30,7 +31,7 @@ void hold_sizes(engine::Json& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto parts = fuzz::split(data, size, 2);
-    tavri::World world(tavri::Inventory::instance(), fuzz::map_with_ground("", 8));
+    tavri::World world(tavri::Inventory::instance(), tavri::net().session(), fuzz::map_with_ground("", 8));
     if (!world.build()) return 0;
     fuzz::scratch_file("lantai.json", parts[1]);
     auto table = engine::parse_json(parts[0]);

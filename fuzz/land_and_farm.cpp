@@ -8,12 +8,13 @@
 #include "activities/rent_land.hpp"
 #include "core/inventory.hpp"
 #include "fuzz_input.hpp"
+#include "net/net.hpp"
 #include "world/world.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto parts = fuzz::split(data, size, 6);
     // A small ground patch for the lands and plots to lie on.
-    tavri::World world(tavri::Inventory::instance(), fuzz::map_with_ground(parts[0], 12));
+    tavri::World world(tavri::Inventory::instance(), tavri::net().session(), fuzz::map_with_ground(parts[0], 12));
     if (!world.build()) return 0;
 
     engine::make_dirs(engine::user_dir());

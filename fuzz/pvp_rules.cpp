@@ -5,12 +5,13 @@
 #include "activities/pvp.hpp"
 #include "core/inventory.hpp"
 #include "fuzz_input.hpp"
+#include "net/net.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto parts = fuzz::split(data, size, 4);
-    tavri::World world(tavri::Inventory::instance(), fuzz::map_with_ground(parts[1], 8));
+    tavri::World world(tavri::Inventory::instance(), tavri::net().session(), fuzz::map_with_ground(parts[1], 8));
     if (!world.build()) return 0;
 
     tavri::Pvp pvp(world, tavri::PvpSettings(fuzz::object_or_empty(parts[0])));

@@ -21,6 +21,7 @@
 #include "engine/core/json.hpp"
 #include "world/town_figures.hpp"
 #include "world/weather.hpp"
+#include "world/map_view.hpp"
 #include "world/world.hpp"
 
 namespace tavri {
@@ -151,6 +152,9 @@ void ActivitySet::build_quest_guide() {
         if (dungeon && dungeon->painter())
             if (const auto t = dungeon->painter()->labels_top(c)) top = top ? std::min(*top, *t) : *t;
         return top;
+    };
+    quest_guide->place = [this](const engine::Rect& box, float lowest) {
+        return world.view() ? world.view()->clear_of_panels(box, lowest) : box;
     };
     // ... and the figure's names make room for it when they slide out from under a panel.
     world.figures().room_above = [this](engine::Cell c) {

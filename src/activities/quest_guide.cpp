@@ -323,9 +323,16 @@ engine::Rect QuestGuide::label_rect(engine::Vec2 size) const {
     if (points_.empty()) return {};
     const engine::Vec2 end = points_.back();
     float bottom = end.y - 28 + size.y / 2;
+    // Over a bare ring it may slide down to the ring's middle; over names, which slid
+    // already, it only moves sideways with them.
+    float lowest = end.y - size.y;
     if (target_ && labels_top && end == G::center(*target_))
-        if (const auto top = labels_top(*target_)) bottom = std::min(bottom, *top - LABEL_GAP);
-    return {end.x - size.x / 2, bottom - size.y, size.x, size.y};
+        if (const auto top = labels_top(*target_)) {
+            bottom = std::min(bottom, *top - LABEL_GAP);
+            lowest = bottom - size.y;
+        }
+    const engine::Rect box{end.x - size.x / 2, bottom - size.y, size.x, size.y};
+    return place ? place(box, lowest) : box;
 }
 
 }  // namespace tavri

@@ -61,6 +61,9 @@ public:
     // The top (world pixels) of the names and signs drawn over a cell; unset or none: the
     // label keeps its place over the ring.
     std::function<std::optional<float>(engine::Cell)> labels_top;
+    // Where a label box (world pixels) stands in the room the head-up display leaves, its
+    // top never past the second value; unset: where it is.
+    std::function<engine::Rect(const engine::Rect&, float)> place;
 
     // Reads the settings file and puts the drawing into the world at its level.
     void build();
@@ -77,7 +80,7 @@ public:
 
     const std::string& label() const { return label_; }
     // Where a label of that size is drawn: over the ring, and over the names and signs
-    // standing on the target when the path reaches it.
+    // standing on the target when the path reaches it, placed clear of the panels.
     engine::Rect label_rect(engine::Vec2 size) const;
     // The size with its gap below that the label takes over the names on `c` when it stands
     // there; empty elsewhere.

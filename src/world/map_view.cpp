@@ -177,19 +177,6 @@ engine::Rect MapView::sign_rect(engine::Cell door) const {
     return clear_of_panels(box, door.y * T - box.h);
 }
 
-engine::Rect MapView::clear_of_panels(engine::Rect box, float lowest) const {
-    // Every step goes down, and it stops at the lowest place.
-    for (bool moved = true; moved && box.y < lowest;) {
-        moved = false;
-        for (const engine::Rect& k : keep_out_)
-            if (k.intersects(box)) {
-                box.y = std::min(lowest, k.y + k.h + SIGN_GAP);
-                moved = true;
-            }
-    }
-    return box;
-}
-
 void MapView::draw_signs(engine::Canvas& canvas, const engine::Rect& view, engine::FontLibrary& fonts) {
     engine::TextStyle st;
     st.font = {"", SIGN_SIZE};

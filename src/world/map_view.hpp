@@ -11,6 +11,7 @@
 
 #include "engine/gfx/canvas.hpp"
 #include "world/animated_tiles.hpp"
+#include "world/label_room.hpp"
 #include "world/tile_chunk.hpp"
 #include "world/world_map.hpp"
 
@@ -48,18 +49,19 @@ public:
     // Pictures come from Assets; a row without a picture draws nothing.
     void build(const WorldMap& map);
     static constexpr int SIGN_SIZE = 14;
-    static constexpr float SIGN_TOP = 8, SIGN_GAP = 2;
+    static constexpr float SIGN_TOP = 8;
     void add_sign(std::string text, engine::Cell over);
     const std::vector<Sign>& signs() const { return signs_; }
-    // The panels laid over the view this frame (map space), which signs keep out from under.
-    void keep_signs_out_of(std::vector<engine::Rect> panels) { keep_out_ = std::move(panels); }
+    // The room the head-up display leaves for labels this frame (map space).
+    void set_label_room(LabelRoom room) { label_room_ = std::move(room); }
+    const LabelRoom& label_room() const { return label_room_; }
     // Where a door's sign stands: three tiles wide over the door, its top just under the
-    // upper edge of the tile two rows above. Under a panel laid over the view it slides down
-    // to SIGN_GAP below it, but never onto its door's row.
+    // upper edge of the tile two rows above, placed in the label room but never onto its
+    // door's row.
     engine::Rect sign_rect(engine::Cell door) const;
-    // `box` (map space) slid down out from under the panels over the view to SIGN_GAP below
-    // them, its top never past `lowest`: how every label over the map stays readable.
-    engine::Rect clear_of_panels(engine::Rect box, float lowest) const;
+    // `box` (map space) placed in the label room, its top never past `lowest`: how every
+    // label over the map stays readable.
+    engine::Rect clear_of_panels(engine::Rect box, float lowest) const { return label_room_.place(box, lowest); }
     // A prop standing on the map, sorted with the map's objects by its cell's foot.
     void add_object(const WorldMap::TileRow& row) { add_tile(OBJECTS, row, true); }
 
@@ -99,7 +101,7 @@ private:
     std::map<std::pair<int, int>, TileChunk> chunks_[2];
     std::vector<Picture> pictures_;
     std::vector<Sign> signs_;
-    std::vector<engine::Rect> keep_out_;
+    LabelRoom label_room_;
     // The ground's own pictures (animated tiles) by the chunk they lie in, map space.
     std::map<std::pair<int, int>, std::vector<engine::Rect>> ground_pictures_;
     AnimatedTiles anim_;

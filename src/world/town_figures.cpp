@@ -218,9 +218,9 @@ TownFigures::Labels TownFigures::labels(const Figure& f) const {
     float left = std::min(l.name.x, mid - room.x / 2), right = std::max(l.name.end().x, mid + room.x / 2);
     if (!l.sign.empty()) left = std::min(left, l.sign.x), right = std::max(right, l.sign.end().x);
     const engine::Rect all{left, top, right - left, l.name.end().y - top};
-    l.shift = view->clear_of_panels(all, f.cell.y * T + T / 2 - all.h).y - all.y;
-    l.name.y += l.shift;
-    if (!l.sign.empty()) l.sign.y += l.shift;
+    l.shift = view->clear_of_panels(all, f.cell.y * T + T / 2 - all.h).pos() - all.pos();
+    l.name = {l.name.pos() + l.shift, l.name.size()};
+    if (!l.sign.empty()) l.sign = {l.sign.pos() + l.shift, l.sign.size()};
     return l;
 }
 
@@ -234,27 +234,29 @@ std::optional<float> TownFigures::labels_top(Cell c) const {
 void TownFigures::draw_texts(engine::Canvas& canvas, const engine::Rect&) {
     if (!GuiScene::gui()) return;
     engine::FontLibrary& fonts = engine::FontLibrary::global();
+    engine::Vec2 shift;
     auto text = [&](const std::string& t, int size, engine::Color color, Cell c, float tiles, float top) {
         engine::TextStyle st;
         st.font = {"", size};
         st.color = color;
         st.outline = 3;
-        const engine::Rect box{c.x * T + T / 2 - tiles * T / 2, c.y * T - top, tiles * T, float(size) + 8};
+        const engine::Rect box{c.x * T + T / 2 - tiles * T / 2 + shift.x, c.y * T - top + shift.y, tiles * T,
+                               float(size) + 8};
         engine::TextPainter::block(canvas, fonts, st, {t}, box, engine::HAlign::center, engine::VAlign::top);
     };
     for (const Figure& f : figures_) {
         if (f.kind == Kind::keeper) continue;  // its land draws its name
         const Labels l = labels(f);
         // The texts keep their boxes; only the slide moves them.
-        const float down = -l.shift;
+        shift = l.shift;
         switch (f.kind) {
-        case Kind::station: text(f.name, NAME_SIZE, MASTER_NAME, f.cell, 4, NAME_TOP + down); break;
+        case Kind::station: text(f.name, NAME_SIZE, MASTER_NAME, f.cell, 4, NAME_TOP); break;
         case Kind::market:
-            text(f.name, NAME_SIZE, TRADER_NAME, f.cell, 4, NAME_TOP + down);
-            text(market_sign_, MARKET_SIGN_SIZE, MARKET_SIGN, f.cell, 4, MARKET_SIGN_TOP + down);
+            text(f.name, NAME_SIZE, TRADER_NAME, f.cell, 4, NAME_TOP);
+            text(market_sign_, MARKET_SIGN_SIZE, MARKET_SIGN, f.cell, 4, MARKET_SIGN_TOP);
             break;
         case Kind::quest_giver: {
-            text(f.name, NAME_SIZE, GIVER_NAME, f.cell, 3, NAME_TOP + down);
+            text(f.name, NAME_SIZE, GIVER_NAME, f.cell, 3, NAME_TOP);
             if (l.sign.empty()) break;
             const engine::TextureRef strip = Assets::instance().ui(f.sign);
             if (!strip) break;

@@ -76,10 +76,11 @@ public:
     // Where the texts over a figure stand this frame (map pixels, the extent of what is
     // drawn): its name and the market's sign or the quest sign over it. Under a panel laid
     // over the view they slide down together to just below it, with `room_above` kept clear
-    // over them, but no lower than to cover the figure's head.
+    // over them, but no lower than to cover the figure's head; they move sideways together to
+    // stay between the side panels.
     struct Labels {
         engine::Rect name, sign;  // sign: empty when none
-        float shift = 0;          // how far they slid down
+        engine::Vec2 shift;       // how far they slid (down, and sideways into the open view)
     };
     Labels labels(const Figure& f) const;
     // The top (map pixels) of the name and signs drawn over the figure on a cell.

@@ -636,17 +636,12 @@ std::vector<engine::Rect> World::open_parts(const engine::Rect& view) {
 }
 
 void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size, const std::vector<engine::Rect>& parts,
-                       const std::vector<engine::Rect>& top_panels) {
+                       const LabelRoom& labels) {
     if (!view_) return;
     cam_.viewport = view_size;
     const engine::Transform2D tr = cam_.transform();
     const engine::Rect visible = cam_.visible_rect();
-    std::vector<engine::Rect> keep_out;
-    for (const engine::Rect& p : top_panels) {
-        const engine::Vec2 a = tr.inverse(p.pos()), b = tr.inverse(p.end());
-        keep_out.push_back({a, b - a});
-    }
-    view_->keep_signs_out_of(std::move(keep_out));
+    view_->set_label_room(labels.mapped([&](engine::Vec2 p) { return tr.inverse(p); }));
     for (const engine::Rect& part : parts) {
         canvas.push_clip(part);
         canvas.push_transform(tr);

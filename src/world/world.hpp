@@ -103,6 +103,7 @@ public:
     WorldActivities* activities() { return activities_.get(); }
     // The head-up display of the library above the world; none when no factory is installed.
     WorldHud* hud() { return hud_.get(); }
+    const WorldHud* hud() const { return hud_.get(); }
     // The windows open over the world; changes take effect between frames.
     engine::WindowStack& windows() { return windows_; }
     // No window holds the input: taps, keys and steps act.
@@ -207,10 +208,10 @@ public:
     // Leaving this screen: to the title, again in another language, out of the program.
     WorldExit& exit() { return *exit_; }
     // Drawing, for the view control: the map frame under the camera, in each of `parts`
-    // of the view (its own units) only; the door signs keep out from under `top_panels`
-    // (the head-up panels laid over the view, its own units).
+    // of the view (its own units) only; labels over the map stay in `labels` (the room the
+    // head-up panels leave them, its own units).
     void draw_world(engine::Canvas& canvas, engine::Vec2 view_size, const std::vector<engine::Rect>& parts,
-                    const std::vector<engine::Rect>& top_panels = {});
+                    const LabelRoom& labels = {});
     // The parts of `view` (world layer units) that the head-up display's opaque panels
     // leave open: the world and its weather are drawn there only.
     std::vector<engine::Rect> open_parts(const engine::Rect& view);

@@ -1,5 +1,7 @@
 #include "world/world_hud.hpp"
 
+#include <algorithm>
+
 namespace tavri {
 
 namespace {
@@ -10,6 +12,15 @@ WorldHud::Factory& factory() {
 }
 
 }  // namespace
+
+LabelRoom WorldHud::label_room(const engine::Rect& view) const {
+    float left = view.x, right = view.end().x;
+    for (const engine::Rect& s : side_panels()) {
+        if (s.center().x < view.center().x) left = std::max(left, s.end().x);
+        else right = std::min(right, s.x);
+    }
+    return {top_panels(), {left, view.y, std::max(0.f, right - left), view.h}};
+}
 
 void WorldHud::install(Factory f) { factory() = std::move(f); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/gfx/geometry.hpp"
+#include "world/label_room.hpp"
 
 namespace tavri {
 
@@ -36,6 +37,11 @@ public:
     // The panels laid over the top of the view (world layer units): signs of the map
     // keep out from under them.
     virtual std::vector<engine::Rect> top_panels() const { return {}; }
+    // The panels at the sides of the view (world layer units): labels of the map stay
+    // between them.
+    virtual std::vector<engine::Rect> side_panels() const { return {}; }
+    // The room both leave labels in a view at `view` (world layer units).
+    LabelRoom label_room(const engine::Rect& view) const;
 
     static void install(Factory factory);
     static std::unique_ptr<WorldHud> make(World& world);

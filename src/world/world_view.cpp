@@ -14,11 +14,11 @@ WorldView::WorldView(World& world) : world_(world) {
 void WorldView::draw(engine::Canvas& canvas) {
     const engine::Rect r = global_rect();
     std::vector<engine::Rect> parts = world_.open_parts(r);
-    std::vector<engine::Rect> panels = world_.hud() ? world_.hud()->top_panels() : std::vector<engine::Rect>{};
+    const LabelRoom room = world_.hud() ? world_.hud()->label_room(r).mapped([&](engine::Vec2 p) { return p - r.pos(); })
+                                        : LabelRoom{};
     for (engine::Rect& p : parts) p = {p.pos() - r.pos(), p.size()};
-    for (engine::Rect& p : panels) p = {p.pos() - r.pos(), p.size()};
     canvas.push_transform({r.pos(), 1.f});
-    world_.draw_world(canvas, r.size(), parts, panels);
+    world_.draw_world(canvas, r.size(), parts, room);
     canvas.pop_transform();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The head-up fixture with the player standing some rows below a cell of the town and the
 // camera on it, and the panels laid over the top of the view then: what a label over the
-// map must keep out from under.
+// map must keep out from under; and the span between the side panels it must stay in.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "activities/activity_set.hpp"
@@ -20,7 +22,7 @@ protected:
     static constexpr engine::Vec2 SIZES[] = {{960, 540}, {1280, 720}, {1920, 1080}, {2340, 1080}};
 
     // Stands `below` rows under `c` and `left` columns left of it and draws a frame;
-    // returns the panels (screen pixels).
+    // returns the panels (screen pixels) and keeps the open span in `open`.
     std::vector<engine::Rect> stand_below(engine::Cell c, int below, engine::Canvas& canvas, int left = 0) {
         world->movement().place({c.x - left, c.y + below});
         world->cam().target = world->movement().foot_position() + engine::Vec2{32, -32};
@@ -33,7 +35,33 @@ protected:
         if (const engine::Rect m = hud->screens().minimap().shown_rect(); !m.empty()) panels.push_back(m);
         for (const HudTab* tab : {&land().minimap_tab(), &land().quest_tab()})
             if (tab->is_visible_in_tree()) panels.push_back(tab->interface_rect());
+        const engine::Vec2 screen = shell.gui().screen_size();
+        float l = 0, r = screen.x;
+        for (const engine::Rect& s : land().side_panels())
+            s.x < screen.x / 2 ? l = std::max(l, s.end().x) : r = std::min(r, s.x);
+        open = {l, 0, r - l, screen.y};
         return panels;
+    }
+    // The columns left of `c` the player stands for the middle of `c` to come to `x` on the
+    // screen: the player's column is the camera's.
+    int columns_left_for(engine::Cell c, float x, engine::Canvas& canvas) {
+        stand_below(c, 0, canvas);
+        const float tile = on_screen({0, 0, float(World::T), 1}).w;
+        const float mid = on_screen({c.x * float(World::T), 0, float(World::T), 1}).center().x;
+        return int(std::lround((x - mid) / tile));
+    }
+    // Where the player stands for `c` to come half a tile inside each side panel, and under
+    // neither.
+    std::vector<int> sideways(engine::Cell c, engine::Canvas& canvas) {
+        stand_below(c, 0, canvas);
+        const float tile = on_screen({0, 0, float(World::T), 1}).w;
+        const engine::Rect o = open;
+        return {0, columns_left_for(c, o.x + tile / 2, canvas), columns_left_for(c, o.end().x - tile / 2, canvas)};
+    }
+    // Drawn where the side panels leave the view open, when what it stands over is.
+    bool inside_open(const engine::Rect& r, float over_x) const {
+        if (over_x < open.x || over_x > open.end().x) return true;
+        return r.x >= open.x && r.end().x <= open.end().x;
     }
     // A rectangle of the map where the camera shows it.
     engine::Rect on_screen(const engine::Rect& r) const {
@@ -45,6 +73,8 @@ protected:
             if (r.intersects(p)) return false;
         return true;
     }
+
+    engine::Rect open;
 };
 
 }  // namespace tavri::test

@@ -58,29 +58,38 @@ TEST(MapViewTest, FiguresDrawByRowAndCharactersStandInFrontOfThePropsOfTheirRow)
     EXPECT_EQ(drawn, (std::vector<std::string>{"tree above", "npc above", "house", "lamp", "player", "monster below"}));
 }
 
-// A door at (10, 13): its sign, 3 tiles wide and 22 px high, stands at y 712 (row 11 + 8).
+// A door at (10, 13): its sign, 3 tiles wide and 22 px high, stands at (576, 712) (row 11 + 8).
 // A panel over it pushes it down to 2 px below the panel's edge, never past the top of the
-// door's row (832 - 22); panels beside it or below the door leave it be.
+// door's row (832 - 22); panels beside it or below the door leave it be. The span between
+// the side panels pulls it sideways to 2 px inside, no further and never off its door,
+// before it slides down.
 TEST(MapViewTest, ADoorsSignSlidesOutFromUnderThePanelsOverTheView) {
     const engine::Cell door{10, 13};
     struct Case {
         const char* what;
         std::vector<engine::Rect> panels;
-        float top;
+        engine::Rect open;
+        engine::Vec2 at;
     } cases[] = {
-        {"no panel", {}, 712},
-        {"a panel over it", {{500, 600, 300, 130}}, 732},
-        {"a panel beside it", {{900, 600, 300, 300}}, 712},
-        {"a panel under the door", {{576, 840, 192, 100}}, 712},
-        {"two panels, the second under the first's edge", {{500, 600, 300, 130}, {700, 720, 100, 40}}, 762},
-        {"a panel reaching over the door's row", {{500, 600, 300, 400}}, 810},
+        {"no panel", {}, {}, {576, 712}},
+        {"a panel over it", {{500, 600, 300, 130}}, {}, {576, 732}},
+        {"a panel beside it", {{900, 600, 300, 300}}, {}, {576, 712}},
+        {"a panel under the door", {{576, 840, 192, 100}}, {}, {576, 712}},
+        {"two panels, the second under the first's edge", {{500, 600, 300, 130}, {700, 720, 100, 40}}, {}, {576, 762}},
+        {"a panel reaching over the door's row", {{500, 600, 300, 400}}, {}, {576, 810}},
+        {"an open span holding it", {}, {500, 0, 400, 2000}, {576, 712}},
+        {"an open span ending left of its right edge", {}, {0, 0, 700, 2000}, {506, 712}},
+        {"an open span starting right of its left edge", {}, {600, 0, 1000, 2000}, {602, 712}},
+        {"an open span narrower than it", {}, {650, 0, 100, 2000}, {652, 712}},
+        {"a door beyond the side panel", {}, {0, 0, 500, 2000}, {480, 712}},
+        {"pulled sideways under a panel", {{450, 600, 60, 130}}, {0, 0, 700, 2000}, {506, 732}},
     };
     MapView v;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        v.keep_signs_out_of(c.panels);
+        v.set_label_room({c.panels, c.open});
         const engine::Rect r = v.sign_rect(door);
-        EXPECT_EQ(r, (engine::Rect{576, c.top, 192, 22}));
+        EXPECT_EQ(r, (engine::Rect{c.at.x, c.at.y, 192, 22}));
     }
 }
 

@@ -303,6 +303,10 @@ std::vector<engine::Rect> HudFrame::covered() const {
     return landscape_ ? landscape_->covered() : std::vector<engine::Rect>{};
 }
 
+std::vector<engine::Rect> HudFrame::side_panels() const {
+    return landscape_ ? landscape_->side_panels() : std::vector<engine::Rect>{};
+}
+
 std::vector<engine::Rect> HudFrame::top_panels() const {
     std::vector<engine::Rect> out;
     auto add = [&out](const engine::Control* c) {

@@ -62,6 +62,7 @@ public:
     // The status frame with the zone label under it, the minimap while it is open and the
     // tabs under it.
     std::vector<engine::Rect> top_panels() const override;
+    std::vector<engine::Rect> side_panels() const override;
 
     // Lays every piece out for the current window (also after the pad is switched).
     void layout_hud();

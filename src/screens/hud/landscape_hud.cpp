@@ -206,6 +206,13 @@ std::vector<Rect> LandscapeHud::covered() const {
     return out;
 }
 
+std::vector<Rect> LandscapeHud::side_panels() const {
+    std::vector<Rect> out;
+    for (const engine::NinePatchPanel* p : {left_bg_, right_bg_})
+        if (p->is_visible_in_tree()) out.push_back(p->interface_rect());
+    return out;
+}
+
 void LandscapeHud::place_figure() {
     // Scaled with the cell; lowered by how far our figures reach above their own cell, so
     // the cell shows the head and the body under it.

@@ -65,6 +65,8 @@ public:
     const LandscapeGeometry& geometry() const { return g_; }
     // What the side panels hide whole, in the units of the root the display is drawn in.
     std::vector<engine::Rect> covered() const;
+    // The side panels whole, frames included, in the same units.
+    std::vector<engine::Rect> side_panels() const;
 
     // The cell actions (also what a test presses).
     void bag_tap(int i, int64_t held_ms);

@@ -11,6 +11,11 @@
 namespace tavri::test {
 
 inline std::unique_ptr<engine::Window> gl_window(int w, int h) {
+#ifdef TAVRI_SANITIZED_BUILD
+    // The GL driver keeps allocations past its unloading, which the leak checker would lay at
+    // our door; these comparisons run in the plain build.
+    return nullptr;
+#endif
     const char* was = std::getenv("SDL_VIDEODRIVER");
     const std::string before = was ? was : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -14,8 +14,10 @@ inline std::unique_ptr<engine::Window> gl_window(int w, int h) {
 #ifdef TAVRI_SANITIZED_BUILD
     // The GL driver keeps allocations past its unloading, which the leak checker would lay at
     // our door; these comparisons run in the plain build.
+    (void)w;
+    (void)h;
     return nullptr;
-#endif
+#else
     const char* was = std::getenv("SDL_VIDEODRIVER");
     const std::string before = was ? was : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -27,6 +29,7 @@ inline std::unique_ptr<engine::Window> gl_window(int w, int h) {
         setenv("SDL_VIDEODRIVER", before.c_str(), 1);
     if (win && win->canvas().renderer_name() == "software") win.reset();
     return win;
+#endif
 }
 
 }  // namespace tavri::test

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "core/items.hpp"
 #include "core/outfit.hpp"
 #include "core/quests.hpp"
+#include "engine/core/rng.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/hud_screens.hpp"
@@ -44,6 +46,10 @@ constexpr double STEP = 1.0 / 30;
 class FirstQuest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The fights are random: a failure names its seed, which TAVRI_TEST_SEED replays.
+        const char* replay = std::getenv("TAVRI_TEST_SEED");
+        seed = replay ? std::strtoull(replay, nullptr, 10) : std::random_device{}();
+        engine::global_rng().seed(seed);
         DataServices::start(false);
         Json c = Outfit::default_data("male", "warrior");
         c["name"] = "Pendatang";
@@ -85,13 +91,26 @@ protected:
         }
         return done();
     }
+    // A monster beside the player is fought first, as a player would: walking off or aiming
+    // past it leaves it striking, and a path through the ring it makes is blocked.
+    bool defend() {
+        WorldMonster* aim = w->combat().target();
+        if (aim && w->combat().is_beside(aim)) return true;
+        for (const engine::NodeRef& r : w->monsters)
+            if (auto* m = r.as<WorldMonster>(); m && w->combat().is_beside(m)) {
+                w->tap(G::center(m->cell()));
+                return true;
+            }
+        return false;
+    }
     // Walks to the giver and waits for its page.
     bool visit(Cell giver) {
         if (quests->is_open()) quests->close();
         shell.frame(STEP, nullptr);
         w->figures().talk_to(giver);
         return play(120, [&] { return quests->is_open() && page->mode() == QuestWindow::Mode::npc; }, [&] {
-            if (!w->movement().moving && w->movement().path.empty() && w->input_free()) w->figures().talk_to(giver);
+            if (w->movement().moving || !w->movement().path.empty() || !w->input_free() || w->player_dead) return;
+            if (!defend()) w->figures().talk_to(giver);
         });
     }
 
@@ -100,12 +119,14 @@ protected:
     QuestGuide* guide = nullptr;
     QuestScreen* quests = nullptr;
     QuestWindow* page = nullptr;
+    uint64_t seed = 0;
     bool died = false;
     double lowest_hp = 1e9;
     int64_t strongest = 0;  // the highest level that struck the player
 };
 
 TEST_F(FirstQuest, ANewCharacterTakesItFindsItsMonstersAndHandsItInAlive) {
+    SCOPED_TRACE(testing::Message() << "TAVRI_TEST_SEED=" << seed);
     // The first quest of the first giver a new character meets.
     const QuestGiver* first = nullptr;
     for (const QuestGiver& g : Quests::npcs())
@@ -139,7 +160,7 @@ TEST_F(FirstQuest, ANewCharacterTakesItFindsItsMonstersAndHandsItInAlive) {
     }, [&] {
         PlayerMovement& mv = w->movement();
         if (mv.moving || !mv.path.empty() || !w->input_free() || w->player_dead) return;
-        if (w->combat().target()) return;
+        if (defend() || w->combat().target()) return;
         // Near: strike it; far: walk along the dots, a screen's length at a time.
         const auto t = guide->target();
         if (!t) return;

@@ -21,7 +21,7 @@
 #include "engine/gfx/canvas.hpp"
 #include "engine/gfx/font_library.hpp"
 #include "screens/client_shell.hpp"
-#include "screens/main_menu.hpp"
+#include "screens/title/main_menu.hpp"
 #include "engine/gfx/headless_drivers.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/ui/line_edit.hpp"
 #include "fuzz_input.hpp"
 #include "net/net.hpp"
-#include "screens/main_menu.hpp"
+#include "screens/title/main_menu.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool started = [] {

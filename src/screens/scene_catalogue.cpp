@@ -7,7 +7,7 @@
 #include "core/outfit.hpp"
 #include "core/vocation_data.hpp"
 #include "engine/core/scene_registry.hpp"
-#include "screens/main_menu.hpp"
+#include "screens/title/main_menu.hpp"
 #include "screens/pending_module_scene.hpp"
 #include "world/world.hpp"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "screens/shots/frame_stats_run.hpp"
-#include "title_fixture.hpp"
+#include "title/title_fixture.hpp"
 #include "world/weather.hpp"
 #include "world/world.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "core/loading_scene.hpp"
 #include "engine/ui/label.hpp"
-#include "title_fixture.hpp"
+#include "title/title_fixture.hpp"
 
 namespace tavri::test {
 namespace {

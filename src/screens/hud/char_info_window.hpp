@@ -18,7 +18,7 @@
 #include "engine/ui/scroll_container.hpp"
 #include "engine/ui/stack_window.hpp"
 #include "screens/hud/char_info_pages.hpp"
-#include "screens/main_menu_preview.hpp"
+#include "screens/title/main_menu_preview.hpp"
 
 namespace tavri {
 

@@ -7,7 +7,7 @@
 #include "core/ui.hpp"
 #include "engine/core/format.hpp"
 #include "engine/ui/box_container.hpp"
-#include "screens/main_menu_preview.hpp"
+#include "screens/title/main_menu_preview.hpp"
 
 namespace tavri {
 

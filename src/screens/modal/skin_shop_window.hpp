@@ -9,7 +9,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/scroll_container.hpp"
 #include "engine/ui/texture_rect.hpp"
-#include "screens/main_menu_preview.hpp"
+#include "screens/title/main_menu_preview.hpp"
 #include "screens/modal/modal_frame.hpp"
 #include "screens/modal/skin_shop_rules.hpp"
 

@@ -5,7 +5,7 @@
 #include "core/loading_scene.hpp"
 #include "engine/ui/window_stack.hpp"
 #include "screens/client_shell.hpp"
-#include "screens/main_menu.hpp"
+#include "screens/title/main_menu.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/weather.hpp"
 #include "world/world.hpp"

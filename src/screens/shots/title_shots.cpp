@@ -13,7 +13,7 @@
 #include "engine/ui/line_edit.hpp"
 #include "screens/client_shell.hpp"
 #include "engine/ui/label.hpp"
-#include "screens/main_menu.hpp"
+#include "screens/title/main_menu.hpp"
 #include "net/net.hpp"
 #include "screens/title/lan_dialog.hpp"
 #include "screens/title/online_dialog.hpp"

@@ -12,7 +12,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "net/net.hpp"
-#include "screens/main_menu.hpp"
+#include "screens/title/main_menu.hpp"
 #include "screens/title/lan_port_file.hpp"
 
 namespace tavri {

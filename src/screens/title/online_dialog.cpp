@@ -10,7 +10,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/line_edit.hpp"
 #include "net/net.hpp"
-#include "screens/main_menu.hpp"
+#include "screens/title/main_menu.hpp"
 #include "screens/title/lan_dialog.hpp"
 #include "screens/title/online_login_file.hpp"
 #include "screens/title/server_list.hpp"

@@ -13,7 +13,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/scroll_container.hpp"
 #include "net/net.hpp"
-#include "screens/main_menu.hpp"
+#include "screens/title/main_menu.hpp"
 
 namespace tavri {
 

@@ -1,4 +1,4 @@
-#include "screens/main_menu_preview.hpp"
+#include "screens/title/main_menu_preview.hpp"
 
 #include <algorithm>
 

@@ -11,10 +11,10 @@
 #include "engine/ui/style_box.hpp"
 #include "engine/ui/texture_button.hpp"
 #include "engine/ui/texture_rect.hpp"
-#include "screens/main_menu.hpp"
+#include "screens/title/main_menu.hpp"
 #include "core/menu_skin.hpp"
 #include "core/ui.hpp"
-#include "screens/main_menu_preview.hpp"
+#include "screens/title/main_menu_preview.hpp"
 #include "screens/title/server_list.hpp"
 
 namespace tavri {

@@ -1,4 +1,4 @@
-#include "screens/main_menu_characters.hpp"
+#include "screens/title/main_menu_characters.hpp"
 
 #include <algorithm>
 #include <cctype>

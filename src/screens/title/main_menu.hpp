@@ -15,7 +15,7 @@
 
 #include "core/gui_scene.hpp"
 #include "engine/core/json.hpp"
-#include "screens/main_menu_characters.hpp"
+#include "screens/title/main_menu_characters.hpp"
 
 namespace engine {
 class BoxContainer;

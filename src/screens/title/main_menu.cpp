@@ -1,4 +1,4 @@
-#include "screens/main_menu.hpp"
+#include "screens/title/main_menu.hpp"
 
 #include "world/world_exit.hpp"
 #include "screens/title/lan_dialog.hpp"

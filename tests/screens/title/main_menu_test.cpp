@@ -7,7 +7,7 @@
 #include "core/sound.hpp"
 #include "engine/ui/h_slider.hpp"
 #include "engine/ui/line_edit.hpp"
-#include "screens/main_menu_preview.hpp"
+#include "screens/title/main_menu_preview.hpp"
 #include "screens/pending_module_scene.hpp"
 #include "title_fixture.hpp"
 #include "world/player_movement.hpp"

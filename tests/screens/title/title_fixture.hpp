@@ -18,7 +18,7 @@
 #include "engine/ui/label.hpp"
 #include "net/net.hpp"
 #include "screens/client_shell.hpp"
-#include "screens/main_menu.hpp"
+#include "screens/title/main_menu.hpp"
 
 namespace tavri::test {
 

@@ -10,7 +10,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/signal.hpp"
 #include "screens/hud/landscape_geometry.hpp"
-#include "screens/hud/player_action.hpp"
+#include "screens/social/player_action.hpp"
 #include "world/world.hpp"
 
 namespace tavri {

@@ -9,9 +9,9 @@
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/rich_text.hpp"
 #include "engine/ui/scroll_container.hpp"
-#include "screens/hud/player_actions.hpp"
 #include "screens/social/friend_rows.hpp"
 #include "screens/social/painted_area.hpp"
+#include "screens/social/player_actions.hpp"
 #include "world/confirm_box.hpp"
 
 namespace tavri {

@@ -11,10 +11,10 @@
 #include "engine/ui/rich_text.hpp"
 #include "engine/ui/scroll_container.hpp"
 #include "engine/ui/style_box.hpp"
-#include "screens/hud/player_actions.hpp"
 #include "screens/modal/server_requests.hpp"
 #include "screens/social/guild_member_actions.hpp"
 #include "screens/social/painted_area.hpp"
+#include "screens/social/player_actions.hpp"
 #include "world/confirm_box.hpp"
 #include "world/world.hpp"
 

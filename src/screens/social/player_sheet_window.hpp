@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/core/json.hpp"
+#include "engine/ui/control_ref.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/stack_window.hpp"
 #include "engine/ui/window_stack.hpp"
-#include "screens/hud/player_action.hpp"
-#include "engine/ui/control_ref.hpp"
+#include "screens/social/player_action.hpp"
 
 namespace tavri {
 

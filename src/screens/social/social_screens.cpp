@@ -1,8 +1,8 @@
 #include "screens/social/social_screens.hpp"
 
-#include "screens/hud/player_actions.hpp"
 #include "screens/social/friends_window.hpp"
 #include "screens/social/guild_window.hpp"
+#include "screens/social/player_actions.hpp"
 #include "screens/social/player_sheet_window.hpp"
 #include "screens/social/ranking_window.hpp"
 #include "world/world.hpp"

@@ -1,4 +1,4 @@
-#include "screens/hud/player_menu.hpp"
+#include "screens/social/player_menu.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "screens/hud/player_actions.hpp"
+#include "screens/social/player_actions.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,14 +8,14 @@
 #include "core/sound.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/format.hpp"
+#include "engine/ui/rich_text.hpp"
 #include "screens/hud/chat_panel.hpp"
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/hud_screens.hpp"
-#include "screens/hud/info_box.hpp"
-#include "screens/hud/player_menu.hpp"
-#include "screens/hud/player_stats_text.hpp"
 #include "screens/modal/server_requests.hpp"
-#include "engine/ui/rich_text.hpp"
+#include "screens/social/info_box.hpp"
+#include "screens/social/player_menu.hpp"
+#include "screens/social/player_stats_text.hpp"
 #include "world/confirm_box.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_movement.hpp"

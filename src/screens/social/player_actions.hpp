@@ -6,7 +6,7 @@
 #include "engine/core/connection_owner.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/signal.hpp"
-#include "screens/hud/player_action.hpp"
+#include "screens/social/player_action.hpp"
 
 namespace tavri {
 

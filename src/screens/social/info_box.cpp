@@ -1,4 +1,4 @@
-#include "screens/hud/info_box.hpp"
+#include "screens/social/info_box.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "screens/hud/player_stats_text.hpp"
+#include "screens/social/player_stats_text.hpp"
 
 #include "activities/gathering.hpp"
 #include "core/crafting.hpp"

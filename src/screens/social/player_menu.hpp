@@ -4,7 +4,7 @@
 
 #include "engine/core/vec2.hpp"
 #include "engine/ui/stack_window.hpp"
-#include "screens/hud/player_action.hpp"
+#include "screens/social/player_action.hpp"
 
 namespace engine {
 class Button;

@@ -7,16 +7,16 @@
 #include <string>
 
 #include "core/inventory.hpp"
-#include "net/net.hpp"
 #include "core/lang.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/texture_progress_bar.hpp"
+#include "net/net.hpp"
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/low_health_warning.hpp"
-#include "screens/hud/welcome_letter.hpp"
-#include "screens/hud/welcomed_file.hpp"
+#include "screens/modal/welcome_letter.hpp"
+#include "screens/modal/welcomed_file.hpp"
 #include "world/world_scene_fixture.hpp"
 
 namespace tavri {

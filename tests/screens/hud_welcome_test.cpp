@@ -8,12 +8,12 @@
 #include "core/data_services.hpp"
 #include "engine/core/config_file.hpp"
 #include "engine/core/files.hpp"
-#include "engine/gfx/font_library.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/gfx/font_library.hpp"
 #include "engine/ui/rich_text.hpp"
 #include "engine/ui/window_stack.hpp"
-#include "screens/hud/welcome_letter.hpp"
-#include "screens/hud/welcomed_file.hpp"
+#include "screens/modal/welcome_letter.hpp"
+#include "screens/modal/welcomed_file.hpp"
 
 namespace tavri {
 namespace {
@@ -110,7 +110,7 @@ TEST_F(WelcomeTest, LetterFrameFollowsTheWindow) {
 }  // namespace tavri
 
 #include "core/inventory.hpp"
-#include "screens/hud/first_run_welcome.hpp"
+#include "screens/modal/first_run_welcome.hpp"
 #include "world/world_scene_fixture.hpp"
 
 namespace tavri {

@@ -11,9 +11,9 @@
 #include "core/crafting.hpp"
 #include "hud_fixture.hpp"
 #include "screens/hud/hud_screens.hpp"
-#include "screens/hud/welcomed_file.hpp"
 #include "screens/modal/npc_dialog.hpp"
 #include "screens/modal/npc_dialog_window.hpp"
+#include "screens/modal/welcomed_file.hpp"
 
 namespace tavri::test {
 namespace {

@@ -12,11 +12,11 @@
 #include "engine/core/paths.hpp"
 #include "engine/ui/rich_text.hpp"
 #include "hud_fixture.hpp"
-#include "server_side.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/hud/quest_texts.hpp"
 #include "screens/hud/quest_window.hpp"
-#include "screens/hud/welcomed_file.hpp"
+#include "screens/modal/welcomed_file.hpp"
+#include "server_side.hpp"
 
 namespace tavri::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/gfx/canvas.hpp"
 #include "screens/client_shell.hpp"
 #include "screens/hud/hud_frame.hpp"
-#include "screens/hud/welcome_letter.hpp"
+#include "screens/modal/welcome_letter.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
 #include "world/world.hpp"

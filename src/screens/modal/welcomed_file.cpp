@@ -1,4 +1,4 @@
-#include "screens/hud/welcomed_file.hpp"
+#include "screens/modal/welcomed_file.hpp"
 
 #include <algorithm>
 

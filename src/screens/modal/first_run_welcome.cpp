@@ -1,9 +1,9 @@
-#include "screens/hud/first_run_welcome.hpp"
+#include "screens/modal/first_run_welcome.hpp"
 
 #include "core/inventory.hpp"
 #include "engine/core/json.hpp"
-#include "screens/hud/welcome_letter.hpp"
-#include "screens/hud/welcomed_file.hpp"
+#include "screens/modal/welcome_letter.hpp"
+#include "screens/modal/welcomed_file.hpp"
 #include "world/world.hpp"
 
 namespace tavri {

@@ -1,4 +1,4 @@
-#include "screens/hud/welcome_letter.hpp"
+#include "screens/modal/welcome_letter.hpp"
 
 #include <algorithm>
 

@@ -25,14 +25,14 @@
 #include "screens/client_shell.hpp"
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/hud_screens.hpp"
-#include "screens/hud/quest_window.hpp"
+#include "screens/overlay/quest_window.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_movement.hpp"
 #include "world/town_figures.hpp"
 #include "world/world.hpp"
-#include "world/world_monster.hpp"
 #include "world/world_geometry.hpp"
+#include "world/world_monster.hpp"
 
 namespace tavri {
 namespace {

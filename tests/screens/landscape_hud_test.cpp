@@ -1,14 +1,12 @@
 // The landscape head-up display's cells with a live character and floor.
 #include <gtest/gtest.h>
 
-#include "hud_fixture.hpp"
-#include "screens/hud/bag_text.hpp"
-#include "screens/hud/drop_dialog.hpp"
 #include "core/outfit.hpp"
 #include "core/premium.hpp"
 #include "core/quests.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/input/input_injector.hpp"
+#include "hud_fixture.hpp"
 #include "screens/hud/chat_panel.hpp"
 #include "screens/hud/direction_pad_view.hpp"
 #include "screens/hud/hud_cell.hpp"
@@ -16,6 +14,8 @@
 #include "screens/hud/hud_tab.hpp"
 #include "screens/hud/outfit_figure.hpp"
 #include "screens/hud/quest_log_view.hpp"
+#include "screens/overlay/bag_text.hpp"
+#include "screens/overlay/drop_dialog.hpp"
 
 namespace tavri::test {
 namespace {

@@ -1,9 +1,11 @@
-#include "screens/hud/hud_frame.hpp"
 #include "engine/ui/fit_scale.hpp"
+#include "screens/hud/hud_frame.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "activities/activity_set.hpp"
+#include "activities/pvp.hpp"
 #include "core/assets.hpp"
 #include "core/inventory.hpp"
 #include "core/lang.hpp"
@@ -14,11 +16,9 @@
 #include "engine/ui/texture_rect.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/hud/hud_tab.hpp"
-#include "screens/hud/inventory_ui.hpp"
 #include "screens/hud/landscape_hud.hpp"
 #include "screens/hud/premium_shop_ui.hpp"
-#include "activities/activity_set.hpp"
-#include "activities/pvp.hpp"
+#include "screens/overlay/inventory_ui.hpp"
 #include "world/floor_loot.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_movement.hpp"

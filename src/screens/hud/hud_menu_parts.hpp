@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "screens/hud/in_game_menu.hpp"
+#include "screens/overlay/in_game_menu.hpp"
 
 namespace tavri {
 

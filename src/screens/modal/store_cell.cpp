@@ -5,7 +5,7 @@
 #include "core/item_sparkle.hpp"
 #include "core/item_tooltip.hpp"
 #include "core/ui.hpp"
-#include "screens/hud/bag_text.hpp"
+#include "screens/overlay/bag_text.hpp"
 
 namespace tavri {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "screens/hud/hud_screens.hpp"
-#include "screens/hud/inventory_ui.hpp"
 #include "screens/hud_fixture.hpp"
+#include "screens/overlay/inventory_ui.hpp"
 
 namespace tavri {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/ui/rich_text.hpp"
 #include "screens/hud/chat_panel.hpp"
 #include "screens/hud/hud_screens.hpp"
-#include "screens/hud/in_game_menu.hpp"
+#include "screens/overlay/in_game_menu.hpp"
 #include "screens/social/friends_window.hpp"
 #include "screens/social/guild_window.hpp"
 #include "screens/social/player_actions.hpp"

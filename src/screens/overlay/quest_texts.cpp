@@ -1,4 +1,4 @@
-#include "screens/hud/quest_texts.hpp"
+#include "screens/overlay/quest_texts.hpp"
 
 #include <vector>
 

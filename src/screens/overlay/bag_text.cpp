@@ -1,4 +1,4 @@
-#include "screens/hud/bag_text.hpp"
+#include "screens/overlay/bag_text.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -11,12 +11,12 @@
 #include "core/quests.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/ui/rich_text.hpp"
-#include "hud_fixture.hpp"
+#include "../hud_fixture.hpp"
 #include "screens/hud/hud_screens.hpp"
-#include "screens/hud/quest_texts.hpp"
-#include "screens/hud/quest_window.hpp"
 #include "screens/modal/welcomed_file.hpp"
-#include "server_side.hpp"
+#include "screens/overlay/quest_texts.hpp"
+#include "screens/overlay/quest_window.hpp"
+#include "../server_side.hpp"
 
 namespace tavri::test {
 namespace {

@@ -3,8 +3,8 @@
 // sits right of the left panel, and it follows a new look of the character.
 #include <memory>
 
-#include "screens/hud/char_info_window.hpp"
 #include "screens/hud/hud_screens.hpp"
+#include "screens/overlay/char_info_window.hpp"
 
 namespace tavri {
 

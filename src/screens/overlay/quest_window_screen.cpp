@@ -1,11 +1,11 @@
-#include "screens/hud/quest_window_screen.hpp"
 #include "engine/ui/fit_scale.hpp"
+#include "screens/overlay/quest_window_screen.hpp"
 
 #include "activities/activity_set.hpp"
 #include "core/inventory.hpp"
 #include "core/sound.hpp"
 #include "screens/hud/hud_frame.hpp"
-#include "screens/hud/inventory_ui.hpp"
+#include "screens/overlay/inventory_ui.hpp"
 
 namespace tavri {
 

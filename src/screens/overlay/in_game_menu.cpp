@@ -1,4 +1,4 @@
-#include "screens/hud/in_game_menu.hpp"
+#include "screens/overlay/in_game_menu.hpp"
 
 #include <cmath>
 

@@ -6,10 +6,10 @@
 #include "core/crafting.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
-#include "hud_fixture.hpp"
-#include "screens/hud/char_info_pages.hpp"
-#include "screens/hud/char_info_window.hpp"
+#include "../hud_fixture.hpp"
 #include "screens/hud/hud_screens.hpp"
+#include "screens/overlay/char_info_pages.hpp"
+#include "screens/overlay/char_info_window.hpp"
 
 namespace tavri::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/ui/rich_label.hpp"
 #include "engine/ui/scroll_container.hpp"
 #include "engine/ui/stack_window.hpp"
-#include "screens/hud/char_info_pages.hpp"
+#include "screens/overlay/char_info_pages.hpp"
 #include "screens/title/main_menu_preview.hpp"
 
 namespace tavri {

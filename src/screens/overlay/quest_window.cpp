@@ -1,4 +1,4 @@
-#include "screens/hud/quest_window.hpp"
+#include "screens/overlay/quest_window.hpp"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "engine/core/format.hpp"
 #include "engine/ui/rich_text.hpp"
 #include "engine/ui/shade_rect.hpp"
-#include "screens/hud/quest_texts.hpp"
+#include "screens/overlay/quest_texts.hpp"
 #include "screens/overlay/save_hold.hpp"
 
 namespace tavri {

@@ -1,10 +1,10 @@
-#include "screens/hud/drop_dialog.hpp"
+#include "screens/overlay/drop_dialog.hpp"
 
 #include <algorithm>
 
 #include "core/ui.hpp"
 #include "engine/core/format.hpp"
-#include "screens/hud/bag_text.hpp"
+#include "screens/overlay/bag_text.hpp"
 
 namespace tavri {
 

@@ -1,5 +1,5 @@
-#include "screens/hud/char_info.hpp"
 #include "engine/ui/fit_scale.hpp"
+#include "screens/overlay/char_info.hpp"
 
 #include "screens/hud/hud_frame.hpp"
 

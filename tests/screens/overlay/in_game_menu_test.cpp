@@ -12,7 +12,7 @@
 #include "engine/core/config_file.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/ui/window_stack.hpp"
-#include "screens/hud/in_game_menu.hpp"
+#include "screens/overlay/in_game_menu.hpp"
 
 namespace tavri {
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/hud/char_info_pages.hpp"
+#include "screens/overlay/char_info_pages.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "screens/hud/char_info_window.hpp"
+#include "screens/overlay/char_info_window.hpp"
 
 #include "core/assets.hpp"
 #include "core/item_icons.hpp"

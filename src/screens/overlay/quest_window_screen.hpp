@@ -7,7 +7,7 @@
 #include <string>
 
 #include "screens/hud/hud_screens.hpp"
-#include "screens/hud/quest_window.hpp"
+#include "screens/overlay/quest_window.hpp"
 
 namespace tavri {
 

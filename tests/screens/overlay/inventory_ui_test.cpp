@@ -2,9 +2,9 @@
 // the world's window stack.
 #include <gtest/gtest.h>
 
-#include "hud_fixture.hpp"
-#include "screens/hud/drop_dialog.hpp"
-#include "screens/hud/inventory_ui.hpp"
+#include "../hud_fixture.hpp"
+#include "screens/overlay/drop_dialog.hpp"
+#include "screens/overlay/inventory_ui.hpp"
 #include "world/confirm_box.hpp"
 
 namespace tavri::test {

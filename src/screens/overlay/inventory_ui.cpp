@@ -1,4 +1,4 @@
-#include "screens/hud/inventory_ui.hpp"
+#include "screens/overlay/inventory_ui.hpp"
 
 #include "core/assets.hpp"
 #include "core/inventory.hpp"
@@ -9,9 +9,9 @@
 #include "core/lang.hpp"
 #include "core/sound.hpp"
 #include "core/ui.hpp"
-#include "screens/hud/bag_text.hpp"
-#include "screens/hud/drop_dialog.hpp"
 #include "screens/hud/premium_shop_ui.hpp"
+#include "screens/overlay/bag_text.hpp"
+#include "screens/overlay/drop_dialog.hpp"
 #include "world/world.hpp"
 
 namespace tavri {

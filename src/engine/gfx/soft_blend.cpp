@@ -67,6 +67,12 @@ int nearest_tap(double at, int lo, int hi) {
 }
 
 #if defined(__SSE2__)
+// Eight 16-bit lanes of at most 255 * 255 divided by 255, rounded down as div255 is: the
+// high half of v * 0x8081, shifted by 7, is exact over that whole range.
+[[gnu::always_inline]] inline __m128i div255x8(__m128i v) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(short(0x8081))), 7);
+}
+
 // Four straight-alpha pixels over four target pixels, each weighted by its own alpha
 // faded by `alpha`, rounded as `over` is. Clear groups are skipped and, unfaded, opaque
 // ones stored as they are.
@@ -77,13 +83,13 @@ public:
           tint_(_mm_set_epi16(255, tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r)) {}
 
     // Four pixels with the tint's colour multiplied in.
-    __m128i tint(__m128i s) const {
+    [[gnu::always_inline]] __m128i tint(__m128i s) const {
         if (!tinted_) return s;
         return _mm_packus_epi16(d255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero_), tint_)),
                                 d255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero_), tint_)));
     }
 
-    void apply(__m128i s, Pixel* dst) const {
+    [[gnu::always_inline]] void apply(__m128i s, Pixel* dst) const {
         const __m128i a = _mm_srli_epi32(s, 24);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero_)) == 0xFFFF) return;
         s = tint(s);
@@ -99,11 +105,9 @@ public:
     }
 
 private:
-    __m128i d255(__m128i v) const {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one_), _mm_srli_epi16(v, 8)), 8);
-    }
+    [[gnu::always_inline]] static __m128i d255(__m128i v) { return div255x8(v); }
     // Two pixels, one channel per 16-bit lane.
-    __m128i half(__m128i s, __m128i d) const {
+    [[gnu::always_inline]] __m128i half(__m128i s, __m128i d) const {
         __m128i k = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
         if (alpha_ != 255) k = d255(_mm_mullo_epi16(k, fade_));
         const __m128i src = _mm_or_si128(_mm_and_si128(s, colour_), opaque_);
@@ -113,7 +117,7 @@ private:
     __m128i fade_;
     bool tinted_;
     __m128i tint_;
-    const __m128i zero_ = _mm_setzero_si128(), one_ = _mm_set1_epi16(1), full_ = _mm_set1_epi16(255);
+    const __m128i zero_ = _mm_setzero_si128(), full_ = _mm_set1_epi16(255);
     const __m128i colour_ = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
     const __m128i opaque_ = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
 };
@@ -313,10 +317,10 @@ void SoftBlend::fill(const Target& t, const Rect& dest, Pixel c) {
         Pixel* row = t.pixels + size_t(y) * size_t(t.pitch);
         int x = s.x0;
 #if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), inv = _mm_set1_epi16(short(ia));
+        const __m128i zero = _mm_setzero_si128(), inv = _mm_set1_epi16(short(ia));
         const __m128i pre = _mm_set_epi16(short(a), short(pb), short(pg), short(pr), short(a), short(pb), short(pg),
                                           short(pr));
-        auto d255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+        auto d255 = [](__m128i v) { return div255x8(v); };
         for (; x + 4 <= s.x1; x += 4) {
             __m128i* p = reinterpret_cast<__m128i*>(row + x);
             const __m128i d = _mm_loadu_si128(p);
@@ -421,8 +425,8 @@ void SoftBlend::layer(const Target& t, const Image& pic, const AlphaRuns& runs) 
             if (r->kind != AlphaRuns::mixed) continue;
             int x = a;
 #if defined(__SSE2__)
-            const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
-            auto d255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+            const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+            auto d255 = [](__m128i v) { return div255x8(v); };
             // Two pixels, one channel per 16-bit lane: what is left of the target under each.
             auto under = [&](__m128i sp, __m128i dp) {
                 const __m128i k = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF));

@@ -43,6 +43,11 @@ std::optional<std::string> BackgroundWrites::latest(const std::string& path) con
     return std::nullopt;
 }
 
+bool BackgroundWrites::pending(const std::string& path) const {
+    std::lock_guard lock(mu_);
+    return queued_.count(path) > 0 || (busy_ && busy_path_ == path);
+}
+
 bool BackgroundWrites::settle(const std::string& path) {
     std::unique_lock lock(mu_);
     idle_.wait(lock, [&] { return !busy_ || busy_path_ != path; });

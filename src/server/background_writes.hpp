@@ -28,6 +28,8 @@ public:
     void write(const std::string& path, std::string text);
     // The text queued or being written for `path`; none once the file holds it.
     std::optional<std::string> latest(const std::string& path) const;
+    // Whether `latest` would hand out a text, without copying it.
+    bool pending(const std::string& path) const;
     // Returns once nothing for `path` is queued or being written (what was queued is
     // written on the caller's thread); false when that write failed, the text staying queued.
     bool settle(const std::string& path);

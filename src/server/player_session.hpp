@@ -69,6 +69,12 @@ struct PlayerSession {
     std::set<std::string> q_claimed;  // quest rewards paid to the character (ClaimedQuests)
     std::vector<double> strike_t;
     std::optional<CombatState> cs;
+
+    // --- the chosen character's file as this session last read or wrote it ---
+    // All of the record but "save" (held above): while the character plays, its saves are
+    // composed from this instead of reading and parsing the file again. Null until `play`,
+    // and again whenever a step writes the file by itself, so the next save reads it back.
+    engine::Json kept_record;
 };
 
 }  // namespace tavri

@@ -186,6 +186,7 @@ bool ServerCore::save_char(const Json& rec) { return save_text(engine::json_str(
 bool ServerCore::save_text(std::string_view name, const std::string& text) {
     std::string p = char_path(name);
     if (p.empty()) return false;
+    forget_kept(p);
     // An older save still queued must not land over this one; one that cannot be written
     // stays the newest there is, so this write fails instead.
     if (!file_writes_.settle(p) || !engine::write_atomic(p, text, engine::kModeOwnerOnly)) {
@@ -195,8 +196,22 @@ bool ServerCore::save_text(std::string_view name, const std::string& text) {
     return true;
 }
 
+void ServerCore::forget_kept(std::string_view path) {
+    const std::string_view dir = char_dir_, ext = ".json";
+    if (path.size() <= dir.size() + 1 + ext.size() || !path.starts_with(dir) || path[dir.size()] != '/' ||
+        !path.ends_with(ext))
+        return;
+    const std::string stem(path.substr(dir.size() + 1, path.size() - dir.size() - 1 - ext.size()));
+    if (auto it = online_chars.find(stem); it != online_chars.end())
+        if (PlayerSession* s = find_session(it->second)) s->kept_record = nullptr;
+}
+
 Json ServerCore::char_record_with(const PlayerSession& s, const Json& save, const Json& credits) const {
-    Json rec = load_char(s.char_name);
+    // A file gone from the folder (taken away by an operator) is not made again from memory.
+    const std::string p = char_path(s.char_name);
+    std::error_code ec;
+    const bool kept = s.kept_record.is_object() && (file_writes_.pending(p) || std::filesystem::is_regular_file(p, ec));
+    Json rec = kept ? s.kept_record : load_char(s.char_name);
     if (rec.empty()) return rec;
     rec["save"] = save;
     rec[PendingCredits::KEY] = credits.is_null() ? PendingCredits::of(s.earn_gold, s.pick) : credits;
@@ -214,11 +229,14 @@ std::optional<std::string> ServerCore::char_text_with(const PlayerSession& s, co
 
 bool ServerCore::commit(const FileStep& step) {
     // A save queued earlier must land before the step, never after it.
-    for (const FileStep::Op& op : step.ops())
+    for (const FileStep::Op& op : step.ops()) {
+        forget_kept(op.path);
+        if (op.move) forget_kept(op.data);
         if (!file_writes_.settle(op.path)) {
             engine::log_error("Gagal menulis " + op.path);
             return false;
         }
+    }
     return journal_.run(step);
 }
 
@@ -244,11 +262,16 @@ void ServerCore::flush_save_soon(PlayerSession& s) { write_session_save(s, false
 bool ServerCore::write_session_save(PlayerSession& s, bool at_once) {
     if (!s.disk_dirty || s.char_name.empty()) return true;
     bool ok = true;
-    if (std::optional<std::string> text = char_text_with(s, s.save)) {
+    if (Json rec = char_record_with(s, s.save); !rec.empty()) {
+        std::string text = engine::dump_compact(rec);
         // The periodic writes go to the writer's thread (which keeps trying a failed one):
         // with many players the frame would otherwise wait on the disk many times a second.
-        if (at_once) ok = save_text(s.char_name, *text);
-        else file_writes_.write(char_path(s.char_name), std::move(*text));
+        if (at_once) ok = save_text(s.char_name, text);
+        else file_writes_.write(char_path(s.char_name), std::move(text));
+        if (ok) {
+            rec.erase("save");
+            s.kept_record = std::move(rec);
+        }
     }
     // A failed write stays dirty so the next pass tries again instead of losing it.
     s.disk_dirty = !ok;
@@ -947,7 +970,10 @@ Json ServerCore::play(int peer, std::string_view name) {
     update_cap(*s);
     combat.refresh_stats(*s, false);
     online_chars[key] = peer;
-    return Json{{"char", summary(rec)}, {"save", s->save}};
+    Json out{{"char", summary(rec)}, {"save", s->save}};
+    rec.erase("save");
+    s->kept_record = std::move(rec);
+    return out;
 }
 
 // A deleted copy brought back: what its name held when it was deleted comes back with it.

@@ -250,6 +250,9 @@ private:
     std::string make_char_dir();
     // Writes a character file's text at once; false (and a console line) when it failed.
     bool save_text(std::string_view name, const std::string& text);
+    // A write to `path` that did not come from its player's own save: the playing session's
+    // kept record of it is stale.
+    void forget_kept(std::string_view path);
     bool write_session_save(PlayerSession& s, bool at_once);
     // The values the server owns (PvP, vocation, position, hit and mana points) put over `save`.
     void server_values(const PlayerSession& s, Json& save) const;

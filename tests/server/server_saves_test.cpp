@@ -371,5 +371,37 @@ TEST_F(SavesTest, EveryFinalSaveIsAnsweredWithWhetherItWasStored) {
     EXPECT_EQ(link->sent[link->sent.size() - 2].proc, "_cl_force_save");
 }
 
+// The server holds the playing character's record, so a thousand leaving at once need not
+// read a thousand files back; a write that was not the player's own save is read back.
+TEST_F(SavesTest, TheLeavingSaveComesFromTheRecordTheServerHoldsAndAStepsWriteIsReadBack) {
+    const auto on_disk = [&] { return engine::load_json_file(core->char_path("Rana")).value_or(Json()); };
+    const Json before = on_disk();
+    // Spoiled behind the server's back while she plays: her leaving writes the whole record.
+    ASSERT_TRUE(engine::write_atomic(core->char_path("Rana"), "{not json"));
+    EXPECT_EQ(client_save(2, proposal({{"gold", 9}})), "");
+    core->on_left(2);
+    ASSERT_TRUE(core->shutdown_flush().ok());
+    Json rec = on_disk();
+    EXPECT_EQ(rec["save"]["gold"], 9);
+    for (const char* k : {"name", "owner", "created", "vocation", "gender", "look"}) EXPECT_EQ(rec[k], before[k]) << k;
+
+    // Another writer's step (here a friend added) lands in the file; the next saves keep it.
+    playing(3, "bima", "Bima");
+    ASSERT_TRUE(auth(2, "login", "rana", "geheim123").value("ok", false));
+    Json again = core->play(2, "Rana");
+    ASSERT_FALSE(again.contains("err")) << again.dump();
+    clock.advance(60);
+    Json r = core->request(2, "friend", {{"op", "add"}, {"name", "Bima"}});
+    ASSERT_TRUE(r.value("ok", false)) << r.dump();
+    EXPECT_EQ(client_save(2, proposal({{"gold", 11}})), "");
+    clock.advance(60);
+    EXPECT_EQ(client_save(2, proposal({{"gold", 12}})), "");
+    core->on_left(2);
+    ASSERT_TRUE(core->shutdown_flush().ok());
+    rec = on_disk();
+    EXPECT_EQ(rec["save"]["gold"], 12);
+    EXPECT_EQ(rec["friends"], Json::array({"Bima"}));
+}
+
 }  // namespace
 }  // namespace tavri::test

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/gfx/wide_blend.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -246,7 +248,7 @@ void pick_over(const Pixel* src, const int* cols, int first, unsigned alpha, Pix
             for (int x = 0; x < n; ++x) dst[x] = src[col(x)];
         return;
     }
-    int x = 0;
+    int x = cols ? 0 : WideBlend::over_row(src + first, reversed, alpha, tint, dst, n);
 #if defined(__SSE2__)
     const Over4 o(alpha, tint);
     if (!cols && !reversed) {
@@ -315,7 +317,7 @@ void SoftBlend::fill(const Target& t, const Rect& dest, Pixel c) {
     const unsigned pr = c.r * a / 255, pg = c.g * a / 255, pb = c.b * a / 255;
     for (int y = s.y0; y < s.y1; ++y) {
         Pixel* row = t.pixels + size_t(y) * size_t(t.pitch);
-        int x = s.x0;
+        int x = s.x0 + WideBlend::fill_row(row + s.x0, s.x1 - s.x0, {uint8_t(pr), uint8_t(pg), uint8_t(pb), uint8_t(a)}, ia);
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128(), inv = _mm_set1_epi16(short(ia));
         const __m128i pre = _mm_set_epi16(short(a), short(pb), short(pg), short(pr), short(a), short(pb), short(pg),
@@ -423,7 +425,7 @@ void SoftBlend::layer(const Target& t, const Image& pic, const AlphaRuns& runs) 
                 continue;
             }
             if (r->kind != AlphaRuns::mixed) continue;
-            int x = a;
+            int x = a + WideBlend::layer_row(src + a, dst + a, e - a);
 #if defined(__SSE2__)
             const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
             auto d255 = [](__m128i v) { return div255x8(v); };

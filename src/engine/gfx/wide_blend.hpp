@@ -1,0 +1,26 @@
+#pragma once
+// Internal to the gfx folder: the software canvas' hottest blending loops eight pixels at
+// a time, on processors that have 256-bit integer vectors (taken only where they are
+// found when the program runs). Each does the same sums, rounded alike, as the four-pixel
+// loops it stands in for, over as many whole groups of eight as the row holds, and says
+// how many pixels it did; the caller finishes the row.
+#include <cstdint>
+
+#include "engine/gfx/image.hpp"
+
+namespace engine {
+
+class WideBlend {
+public:
+    static bool available();
+    // Straight-alpha pixels from src[0] onwards (mirrored: src[0], src[-1], ...) faded by
+    // `alpha` and tinted, laid over dst.
+    static int over_row(const Pixel* src, bool mirrored, unsigned alpha, Pixel tint, Pixel* dst, int n);
+    // One colour whose share `pre` (colour and alpha already weighted) is added to what is
+    // left, `keep` / 255, of each pixel.
+    static int fill_row(Pixel* row, int n, Pixel pre, unsigned keep);
+    // Pixels whose colours are weighted by their opacity laid over dst.
+    static int layer_row(const Pixel* src, Pixel* dst, int n);
+};
+
+}  // namespace engine

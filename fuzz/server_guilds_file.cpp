@@ -13,6 +13,7 @@
 #include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
 #include "server/guilds.hpp"
+#include "server/request_table.hpp"
 #include "server_fuzz_support.hpp"
 
 namespace {
@@ -59,13 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         core->sessions[peer] = std::move(s);
         core->online_chars[engine::ascii_lower(members[i])] = peer;
     }
+    tavri::RequestTable table;
+    guilds.add_rows(table);
     const char* ops[] = {"info", "motd", "invite", "accept", "rank", "kick", "transfer", "leave", "disband", "decline"};
     for (const char* op : ops) {
         for (size_t i = 0; i < players; ++i) {
             const std::string other = members[(i + 1) % members.size()];
             const engine::Json args{{"op", op}, {"name", other}, {"rank", i % 2 ? "vice" : "leader"},
                                     {"text", "[pesan]\n" + other}};
-            const engine::Json r = guilds.handle(static_cast<int>(100 + i), args);
+            const engine::Json r = table.run(static_cast<int>(100 + i), "guild", args);
             if (!r.contains("guild_view")) std::abort();
         }
         same_on_reload(*core, guilds, path);

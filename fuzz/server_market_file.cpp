@@ -4,6 +4,7 @@
 // over what a save may hold.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/core/paths.hpp"
 #include "server/market.hpp"
 #include "server/market_rules.hpp"
+#include "server/request_table.hpp"
 #include "server/validator.hpp"
 #include "server_fuzz_support.hpp"
 
@@ -102,10 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
     }
-    tavri::MarketTrader ta{a, keys[0], "A", 0}, tb{b, keys[1], "B", 0};
+    tavri::MarketTrader ta{a, keys[0], "A", 0}, tb{b, keys[1], "B", 1};
     tavri::MarketSettings settings;
     Events ev;
     tavri::MarketRules rules(book, settings, ev);
+    tavri::RequestTable table;
+    rules.add_rows(table, [&ta, &tb](int peer, const std::function<Json(tavri::MarketTrader&)>& rule) {
+        return rule(peer == 0 ? ta : tb);
+    });
 
     Totals before = totals(book, a, b);
     int n = 0;
@@ -115,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (++n > 64) break;
         for (const char* op : {"buy", "sell", "cancel"}) {
             for (tavri::MarketTrader* t : {&ta, &tb}) {
-                (void)rules.handle(*t, Json{{"op", op}, {"oid", id}, {"n", n * 7}});
+                (void)table.run(t->peer, "market", Json{{"op", op}, {"oid", id}, {"n", n * 7}});
                 check(book, a, b, before, op);
                 before = totals(book, a, b);
             }
@@ -125,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const Json& args : {Json{{"op", "list"}, {"page", 1}}, Json{{"op", "list"}, {"mode", "b"}},
                                  Json{{"op", "mine"}}, Json{{"op", "claims"}}, Json{{"op", "take"}, {"idx", 0}},
                                  Json{{"op", "take_all"}}}) {
-            (void)rules.handle(*t, args);
+            (void)table.run(t->peer, "market", args);
             check(book, a, b, before, "take");
             before = totals(book, a, b);
         }

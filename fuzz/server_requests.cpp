@@ -1,5 +1,5 @@
 // What a client sends the server core: the login request, then any of the
-// character procedures with any arguments.
+// character procedures and numbered requests with any arguments.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What the wire decoder lets through: arguments that fit the row.
         if (tavri::RpcCodec::args_match(p, j)) router.route({tavri::RPC_SERVER, 2, false}, p, j);
     }
+    // The input as the arguments of every numbered request the table has a row for.
+    for (const tavri::RequestTable::Row* row : core->requests.rows()) {
+        engine::Json args = j.is_object() ? j : engine::Json::object();
+        if (!row->op.empty()) args["op"] = row->op;
+        (void)core->request(2, row->kind, args);
+    }
+    (void)core->request(2, "guild", j);
     (void)core->apply_info(2, j);
     (void)core->public_info(2);
     core->on_left(2);

@@ -1,11 +1,13 @@
 #include "server/friends.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/utf8_text.hpp"
 #include "server/name_rules.hpp"
+#include "server/request_table.hpp"
 #include "server/server_core.hpp"
 
 namespace tavri {
@@ -17,6 +19,8 @@ namespace {
 // Names sent back in a message: whatever was sent, but not a page of it.
 std::string shown(const std::string& name) { return engine::utf8_prefix(name, 40); }
 
+enum class Op { list, add, remove };
+
 }  // namespace
 
 Json Friends::entries(const ServerCore& core, const std::vector<std::string>& names) {
@@ -25,17 +29,19 @@ Json Friends::entries(const ServerCore& core, const std::vector<std::string>& na
     return out;
 }
 
-Json Friends::handle(ServerCore& core, int peer, const Json& args) {
+namespace {
+
+// The friend list's answer to one operation of the player's chosen character.
+Json answer(ServerCore& core, int peer, Op op, const std::string& asked) {
     PlayerSession* s = core.find_session(peer);
     if (!s || s->char_name.empty()) return Json{{"ok", false}, {"msg", "Belum memilih karakter."}, {"friends", Json::array()}};
     const std::string me = s->char_name;
-    const std::string op = engine::json_str(args, "op", "list");
-    const std::string name = engine::trim_blanks(engine::json_str(args, "name", ""));
+    const std::string name = engine::trim_blanks(asked);
     const std::string key = engine::ascii_lower(name);
     std::vector<std::string>& list = s->friends;
     auto listed = std::find_if(list.begin(), list.end(), [&](const std::string& f) { return engine::ascii_lower(f) == key; });
     auto reply = [&](bool ok, const std::string& msg) {
-        return Json{{"ok", ok}, {"msg", msg}, {"friends", entries(core, list)}};
+        return Json{{"ok", ok}, {"msg", msg}, {"friends", Friends::entries(core, list)}};
     };
     auto store = [&] {
         Json rec = core.load_char(me);
@@ -44,7 +50,7 @@ Json Friends::handle(ServerCore& core, int peer, const Json& args) {
         core.save_char(rec);
     };
 
-    if (op == "add") {
+    if (op == Op::add) {
         if (key == engine::ascii_lower(me)) return reply(false, "Tidak bisa menambahkan diri sendiri.");
         if (listed != list.end()) return reply(false, engine::format("%s sudah ada di daftar temanmu.", {*listed}));
         if (static_cast<double>(list.size()) >= core.n("max_friends", 100)) return reply(false, "Daftar teman penuh.");
@@ -65,7 +71,7 @@ Json Friends::handle(ServerCore& core, int peer, const Json& args) {
             core.link().send_ch(other, "sys", "", engine::format("%s menambahkanmu sebagai teman.", {me}), "");
         return reply(true, engine::format("%s ditambahkan ke daftar teman.", {stored}));
     }
-    if (op == "remove") {
+    if (op == Op::remove) {
         if (listed == list.end()) return reply(false, engine::format("%s tidak ada di daftar teman.", {shown(name)}));
         list.erase(listed);
         core.friends_changed(peer);
@@ -73,6 +79,20 @@ Json Friends::handle(ServerCore& core, int peer, const Json& args) {
         return reply(true, engine::format("%s dihapus dari daftar teman.", {shown(name)}));
     }
     return reply(true, "");
+}
+
+}  // namespace
+
+void Friends::add_rows(ServerCore& core, RequestTable& table) {
+    // Longer than any character name, so that a long one is still answered by name.
+    const RequestParam name = RequestParam::text("name", 100);
+    table.add_kind("friend", RequestTable::kUnknown, "list");
+    const std::pair<const char*, Op> ops[] = {{"list", Op::list}, {"add", Op::add}, {"remove", Op::remove}};
+    for (const auto& row : ops) {
+        const Op op = row.second;
+        table.add("friend", row.first, {name},
+                  [&core, op](int peer, const RequestArgs& a) { return answer(core, peer, op, a.text("name")); });
+    }
 }
 
 }  // namespace tavri

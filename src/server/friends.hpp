@@ -7,6 +7,7 @@
 
 namespace tavri {
 
+class RequestTable;
 class ServerCore;
 
 // A player's one-way friend list on the dedicated server: listing with who is online,
@@ -14,8 +15,9 @@ class ServerCore;
 // lives in the session and is written into the character's record on every change.
 class Friends {
 public:
-    // The answer to "friend" with {op, name}: {ok, msg, friends}.
-    static engine::Json handle(ServerCore& core, int peer, const engine::Json& args);
+    // The "friend" rows of the request table ("list" when no op is named); each answers
+    // {ok, msg, friends}.
+    static void add_rows(ServerCore& core, RequestTable& table);
     // FriendEntry records {n, on} of a list.
     static engine::Json entries(const ServerCore& core, const std::vector<std::string>& names);
 };

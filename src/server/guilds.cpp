@@ -10,6 +10,7 @@
 #include "engine/core/paths.hpp"
 #include "server/accounts.hpp"
 #include "server/guild_rules.hpp"
+#include "server/request_table.hpp"
 #include "server/server_core.hpp"
 
 namespace tavri {
@@ -24,7 +25,9 @@ constexpr const char* kFull = "Guild sudah penuh (%d anggota).";
 
 std::string fmt(std::string_view f, const std::vector<engine::FmtArg>& args) { return engine::format(f, args); }
 
-std::string arg_text(const Json& args, std::string_view key) { return engine::json_str(args, key, ""); }
+// Names and texts longer than any rule lets through, with room for wide letters.
+constexpr int64_t kNameBytes = 100;
+constexpr int64_t kMotdBytes = 1000;
 
 }  // namespace
 
@@ -272,37 +275,46 @@ void Guilds::entered(int peer) {
 
 // --- requests ---------------------------------------------------------------------------
 
-Json Guilds::handle(int peer, const Json& args) {
+void Guilds::add_rows(RequestTable& table) {
+    using P = RequestParam;
+    table.add_kind("guild", "Perintah guild tidak dikenal.");
+    const auto add = [this, &table](const char* op, std::vector<RequestParam> params, Operation fn) {
+        table.add(
+            "guild", op, std::move(params),
+            [this, fn](int peer, const RequestArgs& a) { return answer(peer, fn, a); }, true);
+    };
+    add("info", {}, &Guilds::info);
+    add("create", {P::text("name", kNameBytes)}, &Guilds::create);
+    add("invite", {P::text("name", kNameBytes)}, &Guilds::invite);
+    add("accept", {}, &Guilds::accept);
+    add("decline", {}, &Guilds::decline);
+    add("leave", {}, &Guilds::leave);
+    add("kick", {P::text("name", kNameBytes)}, &Guilds::kick);
+    add("rank", {P::text("name", kNameBytes), P::text("rank", kNameBytes)}, &Guilds::set_rank);
+    add("transfer", {P::text("name", kNameBytes)}, &Guilds::transfer);
+    add("disband", {}, &Guilds::disband);
+    add("motd", {P::text("text", kMotdBytes)}, &Guilds::motd);
+}
+
+Json Guilds::answer(int peer, Operation op, const RequestArgs& args) {
     PlayerSession* s = core_.find_session(peer);
     if (!s) return Json{{"ok", false}, {"msg", "Belum masuk."}};
     if (s->char_name.empty()) return Json{{"ok", false}, {"msg", "Belum masuk dunia."}};
     const std::string me = s->char_name;
-    const Outcome r = run(peer, arg_text(args, "op"), args);
+    const Outcome r = (this->*op)(peer, me, args);
     return Json{{"ok", r.ok}, {"msg", r.msg}, {"guild_view", view(me)}};
 }
 
-Guilds::Outcome Guilds::run(int peer, const std::string& op, const Json& args) {
-    const std::string me = core_.session(peer).char_name;
-    if (op == "info") return {true, ""};
-    if (op == "create") return create(peer, me, args);
-    if (op == "invite") return invite(me, args);
-    if (op == "accept") return accept(me);
-    if (op == "decline") {
-        invites_.erase(engine::ascii_lower(me));
-        return {true, "Undangan guild ditolak."};
-    }
-    if (op == "leave") return leave(me);
-    if (op == "kick") return kick(me, args);
-    if (op == "rank") return set_rank(me, args);
-    if (op == "transfer") return transfer(me, args);
-    if (op == "disband") return disband(me);
-    if (op == "motd") return motd(me, args);
-    return {false, "Perintah guild tidak dikenal."};
+Guilds::Outcome Guilds::info(int, const std::string&, const RequestArgs&) { return {true, ""}; }
+
+Guilds::Outcome Guilds::decline(int, const std::string& me, const RequestArgs&) {
+    invites_.erase(engine::ascii_lower(me));
+    return {true, "Undangan guild ditolak."};
 }
 
-Guilds::Outcome Guilds::create(int peer, const std::string& me, const Json& args) {
+Guilds::Outcome Guilds::create(int peer, const std::string& me, const RequestArgs& args) {
     if (record(gid_of(me))) return {false, "Kamu sudah menjadi anggota guild. Keluar dulu untuk membuat guild baru."};
-    const auto name = GuildRules::clean_name(arg_text(args, "name"));
+    const auto name = GuildRules::clean_name(args.text("name"));
     if (!name) return {false, "Nama guild 3-20 karakter, hanya huruf, angka, dan spasi."};
     const std::string lower = engine::ascii_lower(*name);
     const Json& guilds = engine::json_object(data_, "guilds");
@@ -342,13 +354,13 @@ Guilds::Outcome Guilds::create(int peer, const std::string& me, const Json& args
     return {true, fmt("Guild \"%s\" berhasil dibuat! (-%d platinum)", {*name, cost})};
 }
 
-Guilds::Outcome Guilds::invite(const std::string& me, const Json& args) {
+Guilds::Outcome Guilds::invite(int, const std::string& me, const RequestArgs& args) {
     const std::string gid = gid_of(me);
     const Json* g = record(gid);
     if (!g) return {false, kNoGuild};
     if (!GuildRights::may_invite(rank_of(*g, member_key(*g, me))))
         return {false, "Hanya Pemilik, Pemimpin, dan Wakil yang bisa mengundang."};
-    const std::string wanted = engine::trim_blanks(arg_text(args, "name"));
+    const std::string wanted = engine::trim_blanks(args.text("name"));
     const int peer = core_.online_char(wanted);
     PlayerSession* target = peer ? core_.find_session(peer) : nullptr;
     if (!target || target->char_name.empty()) return {false, fmt("Pemain \"%s\" tidak sedang online.", {wanted})};
@@ -363,7 +375,7 @@ Guilds::Outcome Guilds::invite(const std::string& me, const Json& args) {
     return {true, fmt("Undangan dikirim ke %s.", {who})};
 }
 
-Guilds::Outcome Guilds::accept(const std::string& me) {
+Guilds::Outcome Guilds::accept(int, const std::string& me, const RequestArgs&) {
     constexpr const char* kNone = "Tidak ada undangan guild (atau sudah kedaluwarsa).";
     auto it = invites_.find(engine::ascii_lower(me));
     if (it == invites_.end()) return {false, kNone};
@@ -382,7 +394,7 @@ Guilds::Outcome Guilds::accept(const std::string& me) {
     return {true, fmt("Kamu bergabung dengan guild %s!", {gname})};
 }
 
-Guilds::Outcome Guilds::leave(const std::string& me) {
+Guilds::Outcome Guilds::leave(int, const std::string& me, const RequestArgs&) {
     const std::string gid = gid_of(me);
     const Json* g = record(gid);
     if (!g) return {false, kNoGuild};
@@ -397,11 +409,11 @@ Guilds::Outcome Guilds::leave(const std::string& me) {
     return {true, fmt("Kamu keluar dari guild %s.", {gname})};
 }
 
-Guilds::Outcome Guilds::kick(const std::string& me, const Json& args) {
+Guilds::Outcome Guilds::kick(int, const std::string& me, const RequestArgs& args) {
     const std::string gid = gid_of(me);
     const Json* g = record(gid);
     if (!g) return {false, kNoGuild};
-    const std::string asked = arg_text(args, "name");
+    const std::string asked = args.text("name");
     const std::string target = member_key(*g, asked);
     if (target.empty()) return {false, fmt("%s bukan anggota guild ini.", {asked})};
     const std::string self = member_key(*g, me);
@@ -415,13 +427,13 @@ Guilds::Outcome Guilds::kick(const std::string& me, const Json& args) {
     return {true, fmt("%s dikeluarkan dari guild.", {target})};
 }
 
-Guilds::Outcome Guilds::set_rank(const std::string& me, const Json& args) {
+Guilds::Outcome Guilds::set_rank(int, const std::string& me, const RequestArgs& args) {
     const std::string gid = gid_of(me);
     Json* g = record(gid);
     if (!g) return {false, kNoGuild};
-    const std::string to = arg_text(args, "rank");
+    const std::string to = args.text("rank");
     if (to != "leader" && to != "vice" && to != "member") return {false, "Pangkat tidak dikenal."};
-    const std::string target = member_key(*g, arg_text(args, "name"));
+    const std::string target = member_key(*g, args.text("name"));
     const std::string self = member_key(*g, me);
     if (target.empty() || target == self) return {false, kNoMember};
     const std::string had = rank_of(*g, target);
@@ -436,12 +448,12 @@ Guilds::Outcome Guilds::set_rank(const std::string& me, const Json& args) {
     return {true, fmt("%s sekarang %s.", {target, title})};
 }
 
-Guilds::Outcome Guilds::transfer(const std::string& me, const Json& args) {
+Guilds::Outcome Guilds::transfer(int, const std::string& me, const RequestArgs& args) {
     const std::string gid = gid_of(me);
     Json* g = record(gid);
     const std::string self = g ? member_key(*g, me) : std::string();
     if (!g || rank_of(*g, self) != "owner") return {false, "Hanya pemilik guild yang bisa menyerahkan kepemilikan."};
-    const std::string target = member_key(*g, arg_text(args, "name"));
+    const std::string target = member_key(*g, args.text("name"));
     if (target.empty() || target == self) return {false, kNoMember};
     (*g)["members"][target] = "owner";
     (*g)["owner"] = target;
@@ -452,7 +464,7 @@ Guilds::Outcome Guilds::transfer(const std::string& me, const Json& args) {
     return {true, fmt("%s sekarang pemilik guild. Kamu menjadi Pemimpin.", {target})};
 }
 
-Guilds::Outcome Guilds::disband(const std::string& me) {
+Guilds::Outcome Guilds::disband(int, const std::string& me, const RequestArgs&) {
     const std::string gid = gid_of(me);
     const Json* g = record(gid);
     const std::string self = g ? member_key(*g, me) : std::string();
@@ -469,13 +481,13 @@ Guilds::Outcome Guilds::disband(const std::string& me) {
     return {true, fmt("Guild %s dibubarkan.", {gname})};
 }
 
-Guilds::Outcome Guilds::motd(const std::string& me, const Json& args) {
+Guilds::Outcome Guilds::motd(int, const std::string& me, const RequestArgs& args) {
     const std::string gid = gid_of(me);
     Json* g = record(gid);
     if (!g) return {false, kNoGuild};
     if (!GuildRights::may_edit_motd(rank_of(*g, member_key(*g, me))))
         return {false, "Hanya Pemilik dan Pemimpin yang bisa mengubah pengumuman."};
-    (*g)["motd"] = GuildRules::clean_motd(arg_text(args, "text"));
+    (*g)["motd"] = GuildRules::clean_motd(args.text("text"));
     write();
     push_guild(gid);
     return {true, "Pengumuman guild diperbarui."};

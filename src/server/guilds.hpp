@@ -10,6 +10,8 @@
 
 namespace tavri {
 
+class RequestArgs;
+class RequestTable;
 class ServerCore;
 
 // The guilds of the dedicated server, kept in server/guilds.json and loaded
@@ -25,8 +27,8 @@ public:
 
     explicit Guilds(ServerCore& core);
 
-    // The answer to a "guild" request: {ok, msg, guild_view}.
-    engine::Json handle(int peer, const engine::Json& args);
+    // The "guild" rows of the request table; each answers {ok, msg, guild_view}.
+    void add_rows(RequestTable& table);
 
     // The character's GuildRecord, or an empty object.
     engine::Json guild_of(std::string_view char_name) const;
@@ -67,16 +69,20 @@ private:
         double t = 0;
     };
 
-    Outcome run(int peer, const std::string& op, const engine::Json& args);
-    Outcome create(int peer, const std::string& me, const engine::Json& args);
-    Outcome invite(const std::string& me, const engine::Json& args);
-    Outcome accept(const std::string& me);
-    Outcome leave(const std::string& me);
-    Outcome kick(const std::string& me, const engine::Json& args);
-    Outcome set_rank(const std::string& me, const engine::Json& args);
-    Outcome transfer(const std::string& me, const engine::Json& args);
-    Outcome disband(const std::string& me);
-    Outcome motd(const std::string& me, const engine::Json& args);
+    // What the player in the world asked, as one operation of the acting character `me`.
+    using Operation = Outcome (Guilds::*)(int peer, const std::string& me, const RequestArgs& args);
+    engine::Json answer(int peer, Operation op, const RequestArgs& args);
+    Outcome info(int peer, const std::string& me, const RequestArgs& args);
+    Outcome create(int peer, const std::string& me, const RequestArgs& args);
+    Outcome invite(int peer, const std::string& me, const RequestArgs& args);
+    Outcome accept(int peer, const std::string& me, const RequestArgs& args);
+    Outcome decline(int peer, const std::string& me, const RequestArgs& args);
+    Outcome leave(int peer, const std::string& me, const RequestArgs& args);
+    Outcome kick(int peer, const std::string& me, const RequestArgs& args);
+    Outcome set_rank(int peer, const std::string& me, const RequestArgs& args);
+    Outcome transfer(int peer, const std::string& me, const RequestArgs& args);
+    Outcome disband(int peer, const std::string& me, const RequestArgs& args);
+    Outcome motd(int peer, const std::string& me, const RequestArgs& args);
 
     std::string gid_of(std::string_view char_name) const;
     engine::Json* record(const std::string& gid);

@@ -38,12 +38,18 @@ Market::Market(ServerCore& core, ServerLink& link)
       settings_(MarketSettings::load()),
       book_(load_book(path_)) {}
 
-Json Market::handle(int peer, const Json& args) {
+void Market::add_rows(RequestTable& table) {
+    rules_.add_rows(table, [this](int peer, const std::function<Json(MarketTrader&)>& rule) {
+        return with_trader(peer, rule);
+    });
+}
+
+Json Market::with_trader(int peer, const std::function<Json(MarketTrader&)>& rule) {
     PlayerSession* s = core_.find_session(peer);
     if (!s || s->char_name.empty() || !s->state) return Json{{"ok", false}, {"msg", "Belum masuk ke dunia."}};
     MarketTrader t{core_.state(peer), engine::ascii_lower(s->char_name), s->char_name, peer};
     const int64_t rev = s->rev;
-    Json r = rules_.handle(t, args);
+    Json r = rule(t);
     // The client mirrors the step and then names this change in its saves.
     if (s->rev != rev && r.contains("mk") && r["mk"].is_object()) r["mk"]["rev"] = s->rev;
     return r;

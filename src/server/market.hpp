@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/json.hpp"
@@ -10,6 +11,7 @@ namespace tavri {
 
 class ServerLink;
 class ServerCore;
+class RequestTable;
 
 // The player market of the dedicated server: the order book kept in
 // server/market.json and its log, the "market" requests of players who are in the
@@ -23,8 +25,8 @@ public:
 
     Market(ServerCore& core, ServerLink& link);
 
-    // The reply record of one market request.
-    Json handle(int peer, const Json& args);
+    // The "market" rows of the request table.
+    void add_rows(RequestTable& table);
     // Expiry pass; true when it ran this call.
     bool tick();
 
@@ -39,6 +41,8 @@ private:
     void notify(const std::string& owner, const std::string& text) override;
     void log(const std::string& line) override;
     void book_changed() override;
+    // Runs a rule for the character the peer plays in the world.
+    Json with_trader(int peer, const std::function<Json(MarketTrader&)>& rule);
 
     ServerCore& core_;
     ServerLink& link_;

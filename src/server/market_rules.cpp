@@ -10,6 +10,7 @@
 #include "engine/core/format.hpp"
 #include "engine/core/paths.hpp"
 #include "core/bag_fit.hpp"
+#include "server/request_table.hpp"
 #include "server/validator.hpp"
 
 namespace tavri {
@@ -26,15 +27,6 @@ std::string item_name(int64_t id) { return Items::instance().item_name(id); }
 
 Json refused(std::string msg) { return Json{{"ok", false}, {"msg", std::move(msg)}}; }
 Json done(std::string msg) { return Json{{"ok", true}, {"msg", std::move(msg)}}; }
-
-// An order id as the client sent it: text, or a whole number.
-std::string order_id(const Json& args) {
-    auto it = args.find("oid");
-    if (it == args.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer() || it->is_number_unsigned()) return std::to_string(engine::to_int(*it, 0));
-    return {};
-}
 
 // Gold that may still join `gold` before the save cap.
 int64_t gold_room(int64_t gold) { return std::max<int64_t>(0, sat_sub(Validator::GOLD_MAX, gold)); }
@@ -76,21 +68,47 @@ int64_t MarketSettings::life() const { return sat_mul(expire_days, kDay); }
 
 // --- dispatch ---------------------------------------------------------------------------------
 
-Json MarketRules::handle(MarketTrader& t, const Json& args) {
-    const std::string op = engine::json_str(args, "op", "");
-    Json r;
-    if (op == "best") return best(args);
-    if (op == "list") r = list(t, args);
-    else if (op == "mine") r = mine(t);
-    else if (op == "claims") r = claims(t);
-    else if (op == "buy") r = step(t, op, [&] { return buy(t, args); });
-    else if (op == "sell") r = step(t, op, [&] { return sell(t, args); });
-    else if (op == "post_sell") r = step(t, op, [&] { return post(t, true, args); });
-    else if (op == "post_buy") r = step(t, op, [&] { return post(t, false, args); });
-    else if (op == "cancel") r = step(t, op, [&] { return cancel(t, args); });
-    else if (op == "take") r = step(t, op, [&] { return take(t, engine::json_int(args, "idx", -1)); });
-    else if (op == "take_all") r = step(t, op, [&] { return take(t, -1); });
-    else return refused("Perintah pasar tidak dikenal.");
+void MarketRules::add_rows(RequestTable& table, WithTrader with_trader) {
+    using P = RequestParam;
+    using Rule = std::function<Json(MarketTrader&, const RequestArgs&)>;
+    constexpr int64_t kIdBytes = 40, kWordBytes = 40, kSearchBytes = 200;
+    table.add_kind("market", "Perintah pasar tidak dikenal.");
+    enum class Kind { plain, view, change };
+    const auto add = [&](const char* op, std::vector<RequestParam> params, Kind kind, Rule rule) {
+        table.add("market", op, std::move(params),
+                  [this, with_trader, name = std::string(op), kind, rule](int peer, const RequestArgs& a) {
+                      return with_trader(peer, [&](MarketTrader& t) {
+                          if (kind == Kind::plain) return rule(t, a);
+                          if (kind == Kind::view) return finished(t, rule(t, a));
+                          return finished(t, step(t, name, [&] { return rule(t, a); }));
+                      });
+                  });
+    };
+    const P oid = P::key("oid", kIdBytes), n = P::whole("n", 1), item = P::whole("item");
+    add("best", {item}, Kind::plain, [this](MarketTrader&, const RequestArgs& a) { return best(a.whole("item")); });
+    add("list",
+        {P::text("mode", kWordBytes, "s"), item, P::whole("page"), P::text("cat", kWordBytes, "all"),
+         P::whole("tier"), P::whole("ench"), P::text("voc", kWordBytes), P::whole("qual"),
+         P::text("q", kSearchBytes)},
+        Kind::view, [this](MarketTrader& t, const RequestArgs& a) { return list(t, a); });
+    add("mine", {}, Kind::view, [this](MarketTrader& t, const RequestArgs&) { return mine(t); });
+    add("claims", {}, Kind::view, [this](MarketTrader& t, const RequestArgs&) { return claims(t); });
+    add("buy", {oid, n}, Kind::change,
+        [this](MarketTrader& t, const RequestArgs& a) { return buy(t, a.text("oid"), a.whole("n")); });
+    add("sell", {oid, n}, Kind::change,
+        [this](MarketTrader& t, const RequestArgs& a) { return sell(t, a.text("oid"), a.whole("n")); });
+    for (const bool selling : {true, false})
+        add(selling ? "post_sell" : "post_buy", {item, n, P::whole("price")}, Kind::change,
+            [this, selling](MarketTrader& t, const RequestArgs& a) {
+                return post(t, selling, a.whole("item"), a.whole("n"), a.whole("price"));
+            });
+    add("cancel", {oid}, Kind::change, [this](MarketTrader& t, const RequestArgs& a) { return cancel(t, a.text("oid")); });
+    add("take", {P::whole("idx", -1)}, Kind::change,
+        [this](MarketTrader& t, const RequestArgs& a) { return take(t, a.whole("idx")); });
+    add("take_all", {}, Kind::change, [this](MarketTrader& t, const RequestArgs&) { return take(t, -1); });
+}
+
+Json MarketRules::finished(const MarketTrader& t, Json r) const {
     if (engine::json_bool(r, "ok", false)) {
         r["badge"] = static_cast<int64_t>(book_.claims_of(t.key).size());
         // The sell dialog shows the sale after this tax, never a rate of its own.
@@ -133,13 +151,13 @@ Json MarketRules::row(const MarketOrder& o, const std::string& key) const {
                 {"who", o.owner_name}};
 }
 
-Json MarketRules::list(const MarketTrader& t, const Json& args) const {
-    const bool sells = engine::json_str(args, "mode", "s") == "s";
-    const int64_t item = engine::json_int(args, "item", 0);
+Json MarketRules::list(const MarketTrader& t, const RequestArgs& filter) const {
+    const bool sells = filter.text("mode") == "s";
+    const int64_t item = filter.whole("item");
     std::vector<const MarketOrder*> hits;
     for (const auto& [id, o] : book_.orders) {
         if (o.sell != sells) continue;
-        if (item != 0 ? o.item == item : MarketData::matches(o.item, args)) hits.push_back(&o);
+        if (item != 0 ? o.item == item : MarketData::matches(o.item, filter.all())) hits.push_back(&o);
     }
     std::sort(hits.begin(), hits.end(), [sells](const MarketOrder* a, const MarketOrder* b) {
         if (a->price != b->price) return sells ? a->price < b->price : a->price > b->price;
@@ -148,7 +166,7 @@ Json MarketRules::list(const MarketTrader& t, const Json& args) const {
     const int64_t size = set_.page_size;
     const int64_t total = static_cast<int64_t>(hits.size());
     const int64_t pages = total == 0 ? 1 : (total - 1) / size + 1;
-    const int64_t page = std::clamp<int64_t>(engine::json_int(args, "page", 0), 0, pages - 1);
+    const int64_t page = std::clamp<int64_t>(filter.whole("page"), 0, pages - 1);
     Json rows = Json::array();
     const int64_t first = page * size;
     for (int64_t i = first; i < total && i - first < size; ++i) rows.push_back(row(*hits[i], t.key));
@@ -160,8 +178,7 @@ Json MarketRules::list(const MarketTrader& t, const Json& args) const {
     return r;
 }
 
-Json MarketRules::best(const Json& args) const {
-    const int64_t item = engine::json_int(args, "item", 0);
+Json MarketRules::best(int64_t item) const {
     int64_t lo = 0, lo_n = 0, hi = 0, hi_n = 0;
     for (const auto& [id, o] : book_.orders) {
         if (o.item != item) continue;
@@ -207,10 +224,7 @@ Json MarketRules::claims(const MarketTrader& t) const {
 
 // --- posting ---------------------------------------------------------------------------------------
 
-Json MarketRules::post(MarketTrader& t, bool sell, const Json& args) {
-    const int64_t item = engine::json_int(args, "item", 0);
-    const int64_t n = engine::json_int(args, "n", 1);
-    const int64_t price = engine::json_int(args, "price", 0);
+Json MarketRules::post(MarketTrader& t, bool sell, int64_t item, int64_t n, int64_t price) {
     if (!MarketData::tradeable(item)) return refused("Barang ini tidak bisa diperdagangkan.");
     if (n < 1 || n > set_.max_qty) return refused(fmt("Jumlah tidak valid (1 - %d).", {set_.max_qty}));
     if (price < 1 || price > set_.max_price) return refused("Harga tidak valid.");
@@ -254,13 +268,13 @@ Json MarketRules::post(MarketTrader& t, bool sell, const Json& args) {
 
 // --- filling -----------------------------------------------------------------------------------------
 
-Json MarketRules::buy(MarketTrader& t, const Json& args) {
-    auto it = book_.orders.find(order_id(args));
+Json MarketRules::buy(MarketTrader& t, const std::string& oid, int64_t asked) {
+    auto it = book_.orders.find(oid);
     if (it == book_.orders.end() || !it->second.sell)
         return refused("Order ini sudah tidak ada (mungkin sudah dibeli orang lain).");
     MarketOrder& o = it->second;
     if (o.owner == t.key) return refused("Tidak bisa membeli ordermu sendiri. Batalkan lewat \"Order Saya\".");
-    const int64_t n = std::clamp<int64_t>(engine::json_int(args, "n", 1), 1, o.n);
+    const int64_t n = std::clamp<int64_t>(asked, 1, o.n);
     const int64_t cost = sat_mul(n, o.price);
     if (cost > t.inv.gold)
         return refused(fmt("Emas tidak cukup. Perlu %s, kamu punya %s.", {gold_text(cost), gold_text(t.inv.gold)}));
@@ -296,12 +310,12 @@ Json MarketRules::buy(MarketTrader& t, const Json& args) {
     return r;
 }
 
-Json MarketRules::sell(MarketTrader& t, const Json& args) {
-    auto it = book_.orders.find(order_id(args));
+Json MarketRules::sell(MarketTrader& t, const std::string& oid, int64_t asked) {
+    auto it = book_.orders.find(oid);
     if (it == book_.orders.end() || it->second.sell) return refused("Order beli ini sudah tidak ada.");
     MarketOrder& o = it->second;
     if (o.owner == t.key) return refused("Tidak bisa menjual ke ordermu sendiri.");
-    int64_t n = std::clamp<int64_t>(engine::json_int(args, "n", 1), 1, o.n);
+    int64_t n = std::clamp<int64_t>(asked, 1, o.n);
     BagFit::Bag bag = t.inv.bag;
     const int64_t intact = BagFit::intact_count(bag, o.item);
     if (intact < 1) return refused(fmt("Kamu tidak punya %s (yang utuh) di tas.", {item_name(o.item)}));
@@ -350,8 +364,8 @@ void MarketRules::refund(const MarketOrder& o, const std::string& reason) {
                                   fmt("%s: emas order beli %s dikembalikan", {reason, item_name(o.item)}), ev_.now()});
 }
 
-Json MarketRules::cancel(MarketTrader& t, const Json& args) {
-    auto it = book_.orders.find(order_id(args));
+Json MarketRules::cancel(MarketTrader& t, const std::string& oid) {
+    auto it = book_.orders.find(oid);
     if (it == book_.orders.end() || it->second.owner != t.key) return refused("Order tidak ditemukan.");
     refund(it->second, "Dibatalkan");
     book_.orders.erase(it);

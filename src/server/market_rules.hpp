@@ -13,6 +13,8 @@
 namespace tavri {
 
 class Inventory;
+class RequestArgs;
+class RequestTable;
 
 // The market's rules as the packaged data/market.json sets them; a key that is
 // missing or not a number keeps its default.
@@ -67,21 +69,26 @@ public:
     MarketRules(MarketBook& book, const MarketSettings& settings, MarketEvents& events)
         : book_(book), set_(settings), ev_(events) {}
 
-    // The reply record of one market request.
-    Json handle(MarketTrader& t, const Json& args);
+    // Runs `rule` for the character of `peer`, or answers why there is none.
+    using WithTrader = std::function<Json(int peer, const std::function<Json(MarketTrader&)>& rule)>;
+    // The "market" rows of the request table.
+    void add_rows(RequestTable& table, WithTrader with_trader);
     // Refunds every order past its life; true when any went.
     bool expire();
 
 private:
-    Json list(const MarketTrader& t, const Json& args) const;
-    Json best(const Json& args) const;
+    // `filter`: the listing's search fields (see MarketData::matches).
+    Json list(const MarketTrader& t, const RequestArgs& filter) const;
+    Json best(int64_t item) const;
     Json mine(const MarketTrader& t) const;
     Json claims(const MarketTrader& t) const;
-    Json post(MarketTrader& t, bool sell, const Json& args);
-    Json buy(MarketTrader& t, const Json& args);
-    Json sell(MarketTrader& t, const Json& args);
-    Json cancel(MarketTrader& t, const Json& args);
+    Json post(MarketTrader& t, bool sell, int64_t item, int64_t n, int64_t price);
+    Json buy(MarketTrader& t, const std::string& oid, int64_t asked);
+    Json sell(MarketTrader& t, const std::string& oid, int64_t asked);
+    Json cancel(MarketTrader& t, const std::string& oid);
     Json take(MarketTrader& t, int64_t idx);
+    // The badge and the tax an answered listing or step carries.
+    Json finished(const MarketTrader& t, Json r) const;
     // One operation `op` that changes the book: `run` changes the book and the trader in
     // place, then the step is committed; a failed commit puts both back.
     Json step(MarketTrader& t, const std::string& op, const std::function<Json()>& run);

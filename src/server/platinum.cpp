@@ -11,6 +11,7 @@
 #include "engine/core/paths.hpp"
 #include "server/accounts.hpp"
 #include "server/pending_credits.hpp"
+#include "server/request_table.hpp"
 #include "server/server_world.hpp"
 
 namespace tavri {
@@ -33,20 +34,19 @@ void log(Json& account, Json entry) { Accounts::log_history(account, std::move(e
 
 }  // namespace
 
-void Platinum::install() {
-    core_.add_spend_request("buy_skin", [p = *this](int, Json& a, const Json& args) {
-        return p.buy_skin(a, engine::json_str(args, "id", ""));
+void Platinum::add_rows(RequestTable& table) const {
+    using P = RequestParam;
+    constexpr int64_t kIdBytes = 100;
+    table.add_spend("buy_skin", "", {P::text("id", kIdBytes)},
+                    [p = *this](int, Json& a, const RequestArgs& args) { return p.buy_skin(a, args.text("id")); });
+    table.add_spend("premium", "", {P::text("id", kIdBytes)}, [p = *this](int peer, Json& a, const RequestArgs& args) {
+        return p.buy_premium(peer, a, args.text("id"));
     });
-    core_.add_spend_request("premium", [p = *this](int peer, Json& a, const Json& args) {
-        return p.buy_premium(peer, a, engine::json_str(args, "id", ""));
-    });
-    core_.add_spend_request("wh_tab", [p = *this](int peer, Json& a, const Json&) { return p.buy_wh_tab(peer, a); });
-    core_.add_spend_request("rent", [p = *this](int peer, Json& a, const Json& args) {
-        const Json& land = args.contains("land") ? args["land"] : Json();
-        // A land id that is no whole number names no land.
-        const int64_t id = land.is_number_integer() ? land.get<int64_t>() : (land.is_null() ? 0 : -1);
-        return p.rent(peer, a, id, engine::json_str(args, "plan", ""));
-    });
+    table.add_spend("wh_tab", "", {}, [p = *this](int peer, Json& a, const RequestArgs&) { return p.buy_wh_tab(peer, a); });
+    table.add_spend("rent", "", {P::whole("land"), P::text("plan", kIdBytes)},
+                    [p = *this](int peer, Json& a, const RequestArgs& args) {
+                        return p.rent(peer, a, args.whole("land"), args.text("plan"));
+                    });
 }
 
 Platinum::Spend Platinum::buy_skin(Json& account, std::string_view skin_id) const {

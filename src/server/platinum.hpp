@@ -22,9 +22,9 @@ public:
 
     explicit Platinum(ServerCore& core) : core_(core) {}
 
-    // Registers "buy_skin", "premium", "wh_tab" and "rent" with the dispatcher (the
+    // The rows "buy_skin", "premium", "wh_tab" and "rent" of the request table (the
     // handlers keep copies: a Platinum is only its core).
-    void install();
+    void add_rows(RequestTable& table) const;
 
     Spend buy_skin(engine::Json& account, std::string_view skin_id) const;
     Spend buy_premium(int peer, engine::Json& account, std::string_view package_id) const;

@@ -40,10 +40,9 @@ std::string QuestClaims::refusal(ServerCore& core, int peer, PlayerSession& s, c
     return {};
 }
 
-Json QuestClaims::claim(ServerCore& core, int peer, const Json& args) {
+Json QuestClaims::claim(ServerCore& core, int peer, const std::string& id) {
     PlayerSession* s = core.find_session(peer);
     if (!s || s->char_name.empty()) return {{"ok", false}, {"msg", "Belum masuk."}};
-    const std::string id = engine::json_str(args, "id", "");
     if (const std::string why = refusal(core, peer, *s, id); !why.empty()) return {{"ok", false}, {"msg", why}};
     const int64_t gold = engine::json_int(engine::json_object(Quests::quest(id), "reward"), "gold", 0);
     // The reward arrives with the client's next save; the check lets exactly this much in.

@@ -15,8 +15,8 @@ struct PlayerSession;
 
 class QuestClaims {
 public:
-    // The answer to "quest_done" with {"id"}: {ok, msg}.
-    static engine::Json claim(ServerCore& core, int peer, const engine::Json& args);
+    // The answer to "quest_done" for quest `id`: {ok, msg}.
+    static engine::Json claim(ServerCore& core, int peer, const std::string& id);
 
 private:
     static bool settled(const PlayerSession& s, const std::string& id);

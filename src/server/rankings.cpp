@@ -39,10 +39,10 @@ void Rankings::use_reader(std::unique_ptr<CharFileReader> reader) {
     if (reader) reader_ = std::move(reader);
 }
 
-Json Rankings::request(int peer, const Json& args) {
+Json Rankings::request(int peer, const std::string& board, const std::string& kind) {
     PlayerSession* s = core_.find_session(peer);
     if (!s) return Json{{"ok", false}, {"msg", "Belum masuk."}};
-    return query(engine::json_str(args, "board", "level"), engine::json_str(args, "kind", "all"), s->char_name);
+    return query(board, kind, s->char_name);
 }
 
 std::optional<Rankings::Row> Rankings::row_of(const std::string& name, const std::string& vocation, const Json& save) {

@@ -32,8 +32,8 @@ public:
     explicit Rankings(ServerCore& core);
     ~Rankings();
 
-    // The answer to a "rank" request with {board, kind} for the asking player's character.
-    engine::Json request(int peer, const engine::Json& args);
+    // The answer to a "rank" request for the asking player's character.
+    engine::Json request(int peer, const std::string& board, const std::string& kind);
     // {ok, msg, board, kind, rows, me, total, age}; an unknown board is "level", an unknown kind "all".
     engine::Json query(std::string_view board, std::string_view kind, std::string_view char_name);
     // Where the character files are read from from now on (the disk unless a test says otherwise).

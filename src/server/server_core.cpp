@@ -23,12 +23,8 @@
 #include "server/char_repair.hpp"
 #include "server/claimed_quests.hpp"
 #include "server/log_text.hpp"
-#include "server/friends.hpp"
 #include "server/name_rules.hpp"
 #include "server/pending_credits.hpp"
-#include "server/player_sheet.hpp"
-#include "server/platinum.hpp"
-#include "server/quest_claims.hpp"
 #include "server/server_world.hpp"
 #include "server/session_state.hpp"
 
@@ -101,16 +97,7 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
     pvp.hurt = [this](int victim, double raw, const std::string& elem, int attacker, const std::string& killer) {
         return combat.hurt(victim, raw, elem, "pvp", attacker, killer);
     };
-    add_request("quest_done", [this](int peer, const Json& args) { return QuestClaims::claim(*this, peer, args); });
-    add_request("guild", [this](int peer, const Json& args) { return guilds.handle(peer, args); }, true);
-    add_request("rank", [this](int peer, const Json& args) { return rankings.request(peer, args); });
-    add_request("market", [this](int peer, const Json& args) { return market.handle(peer, args); });
-    add_request("trade", [this](int peer, const Json& args) { return trades.handle(peer, args); });
-    add_request("friend", [this](int peer, const Json& args) { return Friends::handle(*this, peer, args); });
-    add_request("pinfo", [this](int, const Json& args) {
-        return PlayerSheet::player_info(*this, engine::json_str(args, "name", ""));
-    });
-    Platinum(*this).install();
+    add_request_rows();
 }
 
 // The core goes when the process stops (or Net stops serving): nothing accepted may be lost.

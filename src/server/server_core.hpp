@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -27,6 +26,7 @@
 #include "server/player_session.hpp"
 #include "server/pvp_check.hpp"
 #include "server/rankings.hpp"
+#include "server/request_table.hpp"
 #include "server/resume_tokens.hpp"
 #include "server/server_config.hpp"
 #include "server/server_link.hpp"
@@ -203,25 +203,9 @@ public:
     // session's is refused. The proposal is taken over: a full save is too big to copy.
     std::string save(int peer, Json proposal, bool final, int64_t rev);
     // The reply record of one numbered request: always "ok" and "msg"; the account view
-    // with the spending kinds and an unknown kind. The one door of every request.
+    // with the spending kinds and every refusal of the table. The one door of every request.
     Json request(int peer, std::string_view kind, const Json& args);
-    using RequestFn = std::function<Json(int peer, const Json& args)>;
-    // The server part that answers requests of `kind`. With `account_view` the reply carries
-    // the account's view as the handler left it (a handler that writes the account itself).
-    void add_request(std::string kind, RequestFn fn, bool account_view = false);
-    // A spending request's answer: `account` (the dispatcher's fresh copy) is charged in
-    // place, and `apply` holds what may happen only once the charged account is on disk.
-    struct Spend {
-        Json reply;
-        std::function<void()> apply;
-        // Other files that change with the account: path and new text.
-        std::vector<std::pair<std::string, std::string>> files = {};
-    };
-    using SpendFn = std::function<Spend(int peer, Json& account, const Json& args)>;
-    // A kind that may change the account: written when the reply is ok (in one step with
-    // the spend's other files), then `apply` runs; a failed write answers not ok and
-    // nothing changes.
-    void add_spend_request(std::string kind, SpendFn fn);
+    using Spend = RequestSpend;
     static constexpr const char* kSaveFailed = "Gagal menyimpan data. Coba lagi nanti.";
     bool on_dungeon_floor(Tile tile) const;
     static bool valid_char_name(std::string_view name);
@@ -239,13 +223,12 @@ public:
     std::map<std::string, int> online_users;  // account -> peer
     std::map<std::string, int> online_chars;  // lower-case character -> peer
     ResumeTokens resume_tokens;
+    // Every numbered request a client may make, one row per kind and operation.
+    RequestTable requests;
 
 private:
     std::unique_ptr<ServerLink> link_;
     std::vector<RpcRoute> routes_;
-    std::map<std::string, RequestFn> requests_;
-    std::map<std::string, SpendFn> spends_;
-    std::set<std::string> view_kinds_;
 
     std::string make_char_dir();
     // Writes a character file's text at once; false (and a console line) when it failed.
@@ -269,6 +252,8 @@ private:
     // The session of a login the account let in (the world cap and a replaced session
     // still to come), and the answer for it.
     Json open_session(int peer, const std::string& user, const std::string& ip, const Json& account, bool resume);
+    // The rows of every part that answers requests.
+    void add_request_rows();
     void print_load_line();
     void log_held_refusals();
 

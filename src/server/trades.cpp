@@ -9,6 +9,7 @@
 #include "engine/core/format.hpp"
 #include "engine/core/paths.hpp"
 #include "server/log_text.hpp"
+#include "server/request_table.hpp"
 #include "server/server_core.hpp"
 
 namespace tavri {
@@ -22,24 +23,30 @@ Json refused(std::string msg) { return Json{{"ok", false}, {"msg", std::move(msg
 Json done() { return Json{{"ok", true}, {"msg", ""}}; }
 
 constexpr const char* kNoTrade = "Tidak ada trade yang sedang berjalan.";
+constexpr int64_t kNameBytes = 100;
+// More rows than an offer may hold, so that the offer's own refusal answers them.
+constexpr int64_t kOfferRows = 64;
 
 }  // namespace
 
 Trades::Trades(ServerCore& core, ServerLink& link)
     : core_(core), link_(link), log_path_(engine::user_path("server/trade_log.txt")) {}
 
-Json Trades::handle(int peer, const Json& args) {
-    const std::string op = engine::json_str(args, "op", "");
-    if (op == "req") return request(peer, args);
-    if (op == "accept_req") return accept(peer);
-    if (op == "decline_req") return decline(peer);
-    if (op == "offer") return offer(peer, args);
-    if (op == "ok") return agree(peer, args);
-    if (op == "cancel") {
+void Trades::add_rows(RequestTable& table) {
+    using P = RequestParam;
+    table.add_kind("trade", "Perintah trade tidak dikenal.");
+    table.add("trade", "req", {P::text("name", kNameBytes)},
+              [this](int peer, const RequestArgs& a) { return request(peer, a.text("name")); });
+    table.add("trade", "accept_req", {}, [this](int peer, const RequestArgs&) { return accept(peer); });
+    table.add("trade", "decline_req", {}, [this](int peer, const RequestArgs&) { return decline(peer); });
+    table.add("trade", "offer", {P::list("items", kOfferRows), P::whole("gold")},
+              [this](int peer, const RequestArgs& a) { return offer(peer, a.list("items"), a.whole("gold")); });
+    // Versions start at one: an agreement that names none matches no offer.
+    table.add("trade", "ok", {P::whole("v")}, [this](int peer, const RequestArgs& a) { return agree(peer, a.whole("v")); });
+    table.add("trade", "cancel", {}, [this](int peer, const RequestArgs&) {
         cancel_for(peer, fmt("%s membatalkan trade.", {name_of(peer)}));
         return done();
-    }
-    return refused("Perintah trade tidak dikenal.");
+    });
 }
 
 std::string Trades::name_of(int peer) {
@@ -60,8 +67,7 @@ std::string Trades::apart(int p, int q) {
 
 // --- requests ---------------------------------------------------------------------------
 
-Json Trades::request(int peer, const Json& args) {
-    const std::string asked = engine::json_str(args, "name", "");
+Json Trades::request(int peer, const std::string& asked) {
     const int other = core_.online_char(asked);
     if (other == 0) return refused(fmt("Pemain \"%s\" tidak sedang online.", {asked}));
     if (other == peer) return refused("Tidak bisa trade dengan diri sendiri.");
@@ -119,7 +125,7 @@ void Trades::push_open(const State& st) {
     }
 }
 
-Json Trades::offer(int peer, const Json& args) {
+Json Trades::offer(int peer, const Json& items, int64_t gold) {
     auto it = open_.find(peer);
     if (it == open_.end()) return refused(kNoTrade);
     std::shared_ptr<State> st = it->second;
@@ -129,9 +135,7 @@ Json Trades::offer(int peer, const Json& args) {
         return refused(why);
     }
     TradeOffer o;
-    const Json items = args.contains("items") ? args["items"] : Json::array();
-    const Json gold = args.contains("gold") ? args["gold"] : Json(0);
-    if (std::string why = TradeExchange::read_offer(core_.state(peer), items, gold, o); !why.empty())
+    if (std::string why = TradeExchange::read_offer(core_.state(peer), items, Json(gold), o); !why.empty())
         return refused(why);
     if (!o.items.empty() && !st->offer[other].items.empty())
         return refused("Trade hanya untuk jual-beli dengan emas: barang hanya boleh ditawarkan oleh SATU pihak.");
@@ -142,7 +146,7 @@ Json Trades::offer(int peer, const Json& args) {
     return done();
 }
 
-Json Trades::agree(int peer, const Json& args) {
+Json Trades::agree(int peer, int64_t seen) {
     auto it = open_.find(peer);
     if (it == open_.end()) return refused(kNoTrade);
     std::shared_ptr<State> st = it->second;
@@ -150,8 +154,7 @@ Json Trades::agree(int peer, const Json& args) {
     // An agreement holds only for the partner's offer the player was shown: one changed
     // on its way (bait and switch) is shown to the player instead.
     const int other = st->other(peer);
-    const Json& seen = args.contains("v") ? args["v"] : Json();
-    if (!seen.is_number_integer() || seen.get<int64_t>() != st->offer[other].v)
+    if (seen != st->offer[other].v)
         return refused(fmt("Tawaran %s sudah berubah. Periksa lagi lalu setuju.", {name_of(other)}));
     st->ok[peer] = true;
     if (st->ok.size() < 2) {

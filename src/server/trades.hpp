@@ -12,6 +12,7 @@ namespace tavri {
 
 class ServerLink;
 class ServerCore;
+class RequestTable;
 
 // Face-to-face trades between two online players standing side by side: pending
 // requests, the open trades with each side's offer and agreement, and the exchange
@@ -26,7 +27,8 @@ public:
     Trades(ServerCore& core, ServerLink& link);
 
     // The reply record of one trade request: `ok` and `msg`.
-    Json handle(int peer, const Json& args);
+    // The "trade" rows of the request table.
+    void add_rows(RequestTable& table);
     // Ends the peer's trade, telling both players `msg`, and drops the request
     // addressed to the peer.
     void cancel_for(int peer, std::string_view msg);
@@ -47,11 +49,12 @@ private:
         int other(int peer) const { return peer == a ? b : a; }
     };
 
-    Json request(int peer, const Json& args);
+    Json request(int peer, const std::string& asked);
     Json accept(int peer);
     Json decline(int peer);
-    Json offer(int peer, const Json& args);
-    Json agree(int peer, const Json& args);
+    Json offer(int peer, const Json& items, int64_t gold);
+    // `seen`: the partner's offer version the player agreed to.
+    Json agree(int peer, int64_t seen);
     Json exchange(State& st);
     // Empty when the two may trade, else why not.
     std::string apart(int p, int q);

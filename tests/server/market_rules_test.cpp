@@ -7,6 +7,7 @@
 #include "core/items.hpp"
 #include "core/bag_fit.hpp"
 #include "server/market_rules.hpp"
+#include "server/request_table.hpp"
 #include "server/validator.hpp"
 
 namespace tavri::test {
@@ -36,7 +37,12 @@ struct Recorder : MarketEvents {
 
 class MarketRulesTest : public ::testing::Test {
 protected:
-    void SetUp() override { Items::instance().load(); }
+    void SetUp() override {
+        Items::instance().load();
+        rules.add_rows(table, [this](int peer, const std::function<Json(MarketTrader&)>& rule) {
+            return rule(peer == rana.peer ? rana : budi);
+        });
+    }
 
     MarketBook book;
     MarketSettings settings;
@@ -46,7 +52,10 @@ protected:
     MarketTrader rana{rana_inv, "rana", "Rana", 2};
     MarketTrader budi{budi_inv, "budi", "Budi", 3};
 
-    Json op(MarketTrader& t, Json args) { return rules.handle(t, args); }
+    RequestTable table;
+
+    // One market request of `t`, through the table that checks its arguments.
+    Json op(MarketTrader& t, const Json& args) { return table.run(t.peer, "market", args); }
     static bool ok(const Json& r) { return r.value("ok", false); }
     static std::string msg(const Json& r) { return r.value("msg", ""); }
     // The id of the only order of `who`.
@@ -109,14 +118,14 @@ TEST_F(MarketRulesTest, PostingRefusalsComeInOrderAndChangeNothing) {
     } cases[] = {
         {{{"item", LETTER}, {"n", 1}, {"price", 5}}, "Barang ini tidak bisa diperdagangkan."},
         {{{"item", 999999}, {"n", 1}, {"price", 5}}, "Barang ini tidak bisa diperdagangkan."},
-        {{{"item", "1"}, {"n", 1}, {"price", 5}}, "Barang ini tidak bisa diperdagangkan."},
+        {{{"item", "1"}, {"n", 1}, {"price", 5}}, RequestTable::kBadArgument},  // refused before the rules
         {{{"item", POTION}, {"n", 0}, {"price", 5}}, "Jumlah tidak valid (1 - 9999)."},
         {{{"item", POTION}, {"n", 10000}, {"price", 5}}, "Jumlah tidak valid (1 - 9999)."},
         {{{"item", POTION}, {"n", -5}, {"price", 5}}, "Jumlah tidak valid (1 - 9999)."},
-        {{{"item", POTION}, {"n", 1e300}, {"price", 5}}, "Jumlah tidak valid (1 - 9999)."},
+        {{{"item", POTION}, {"n", 1e300}, {"price", 5}}, RequestTable::kBadArgument},
         {{{"item", POTION}, {"n", 1}}, "Harga tidak valid."},
         {{{"item", POTION}, {"n", 1}, {"price", 100000001}}, "Harga tidak valid."},
-        {{{"item", POTION}, {"n", 1}, {"price", "5"}}, "Harga tidak valid."},
+        {{{"item", POTION}, {"n", 1}, {"price", "5"}}, RequestTable::kBadArgument},
         {{{"item", POTION}, {"n", 1}, {"price", 9223372036854775807LL}}, "Harga tidak valid."},
     };
     for (const auto& c : cases) {
@@ -415,15 +424,17 @@ TEST_F(MarketRulesTest, MalformedArgumentsAreRefusedOrClampedNeverUsedRaw) {
     ASSERT_TRUE(ok(sell_order(rana, POTION, 5, 10)));
     const std::string id = order_of("rana");
     budi_inv.gold = 1000;
-    for (const Json& oid : {Json(1.0), Json::array({id}), Json(nullptr), Json("x"), Json(-1)})
+    for (const Json& oid : {Json(nullptr), Json("x"), Json(-1)})
         EXPECT_EQ(msg(op(budi, {{"op", "buy"}, {"oid", oid}})), "Order ini sudah tidak ada (mungkin sudah dibeli orang lain).");
-    // A count past the open units buys them all; a count below one, or not a number, buys one.
+    for (const Json& oid : {Json(1.0), Json::array({id})})
+        EXPECT_EQ(msg(op(budi, {{"op", "buy"}, {"oid", oid}})), RequestTable::kBadArgument);
+    // A count past the open units buys them all; a count below one buys one, and one that is
+    // not a whole number buys nothing.
     Json r = op(budi, {{"op", "buy"}, {"oid", std::stoll(id)}, {"n", -9}});
     EXPECT_EQ(r["mk"]["add"], (Json{{POTION, 1}}));
-    r = op(budi, {{"op", "buy"}, {"oid", id}, {"n", "3"}});
-    EXPECT_EQ(r["mk"]["add"], (Json{{POTION, 1}}));
+    EXPECT_EQ(msg(op(budi, {{"op", "buy"}, {"oid", id}, {"n", "3"}})), RequestTable::kBadArgument);
     r = op(budi, {{"op", "buy"}, {"oid", id}, {"n", 9223372036854775807LL}});
-    EXPECT_EQ(r["mk"]["add"], (Json{{POTION, 3}}));
+    EXPECT_EQ(r["mk"]["add"], (Json{{POTION, 4}}));
     EXPECT_EQ(budi_inv.gold, 950);
     EXPECT_EQ(msg(op(budi, {{"op", "steal"}})), "Perintah pasar tidak dikenal.");
     EXPECT_EQ(msg(op(budi, Json::object())), "Perintah pasar tidak dikenal.");

@@ -108,7 +108,7 @@ TEST_F(PlatinumTest, RentingAFreeLandHandsOverTheKitAndARenewalDoesNot) {
     EXPECT_EQ(ask("rent", {{"land", 3}, {"plan", "bulan"}})["msg"], "Platinum belum cukup. Butuh 100 platinum, kau punya 50.");
     world.tenants[3] = {"Budi", until};
     EXPECT_EQ(ask("rent", {{"land", 3}, {"plan", "bulan"}})["msg"], "Lahan sudah disewa Budi.");
-    EXPECT_EQ(ask("rent", {{"land", "3"}, {"plan", "bulan"}})["msg"], "Lahan itu tidak ada.");
+    EXPECT_EQ(ask("rent", {{"land", "3"}, {"plan", "bulan"}})["msg"], RequestTable::kBadArgument);
     EXPECT_EQ(platinum(), 50);
     core->world = nullptr;
     EXPECT_EQ(ask("rent", {{"land", 3}, {"plan", "bulan"}})["msg"], "Sewa lahan tidak tersedia.");

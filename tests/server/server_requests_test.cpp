@@ -23,10 +23,10 @@ TEST_F(RequestsTest, EveryReplyHoldsOkAndMessageAndUnknownKindsTheAccountView) {
     EXPECT_EQ(r["account"]["user"], "ani");
     // A logged-in peer without a character reaches the handlers, which refuse on their own.
     int seen = 0;
-    core->add_request("uji", [&](int peer, const Json& args) {
+    core->requests.add("uji", "", {}, [&](int peer, const RequestArgs& args) {
         ++seen;
         EXPECT_EQ(peer, 2);
-        EXPECT_TRUE(args.is_object());
+        EXPECT_TRUE(args.all().is_object());
         return Json{{"ok", "ya"}, {"extra", 7}};
     });
     r = core->request(2, "uji", Json::array({1, 2}));
@@ -43,9 +43,9 @@ TEST_F(RequestsTest, EveryReplyHoldsOkAndMessageAndUnknownKindsTheAccountView) {
 TEST_F(RequestsTest, ASpendingKindIsWrittenOnlyOnSuccessAndItsEffectsFollowTheWrite) {
     join(2, "ani");
     std::vector<std::string> effects;
-    core->add_spend_request("uji", [&](int, Json& a, const Json& args) {
+    core->requests.add_spend("uji", "", {RequestParam::flag("ok")}, [&](int, Json& a, const RequestArgs& args) {
         a["platinum"] = 5;  // touched even when refusing: the dispatcher must not keep it
-        const bool ok = engine::json_bool(args, "ok", false);
+        const bool ok = args.flag("ok");
         return ServerCore::Spend{Json{{"ok", ok}, {"msg", ok ? "ya" : "tidak"}}, [&] { effects.push_back("x"); }};
     });
     Json r = core->request(2, "uji", {{"ok", false}});

@@ -368,14 +368,14 @@ protected:
         };
         // The order a post made.
         auto market = [&](int peer, const Json& args) {
-            const Json r = core.market.handle(peer, args);
+            const Json r = core.requests.run(peer, "market", args);
             EXPECT_TRUE(r.value("ok", false)) << args.dump() << " " << r.dump();
             return std::to_string(core.market.book().next - 1);
         };
         ASSERT_FALSE(core.play(1, "Dagang A2").contains("err"));
         stock(1, {BagEntry{POTION, 20, -1}});
         const std::string a2_order = market(1, {{"op", "post_sell"}, {"item", POTION}, {"n", 2}, {"price", 3}});
-        const Json g = core.guilds.handle(1, {{"op", "create"}, {"name", "Serikat Lama"}});
+        const Json g = core.requests.run(1, "guild", {{"op", "create"}, {"name", "Serikat Lama"}});
         ASSERT_TRUE(g.value("ok", false)) << g.dump();
         ASSERT_FALSE(core.play(2, "Dagang B").contains("err"));
         stock(2, {BagEntry{POTION, 40, -1}, BagEntry{SWORD, 1, -1}, BagEntry{ORE, 30, -1}});

@@ -227,7 +227,8 @@ TEST_F(TradesTest, AFailedExchangeKeepsTheTradeOpenWithBothAgreementsCleared) {
     EXPECT_EQ(msg(trade(2, {{"op", "offer"}, {"items", {{0, POTION, 5}}}})),
               "Barang yang ditawarkan tidak ada di tasmu (coba lagi sebentar).");
     EXPECT_EQ(msg(trade(3, {{"op", "offer"}, {"gold", 101}})), "Emasmu tidak cukup.");
-    EXPECT_EQ(msg(trade(3, {{"op", "offer"}, {"items", "all"}})), "Tawaran tidak sah.");
+    EXPECT_EQ(msg(trade(3, {{"op", "offer"}, {"items", {{0, POTION}}}})), "Tawaran tidak sah.");
+    EXPECT_EQ(msg(trade(3, {{"op", "offer"}, {"items", "all"}})), RequestTable::kBadArgument);
     EXPECT_EQ(msg(trade(4, {{"op", "offer"}, {"gold", 1}})), "Tidak ada trade yang sedang berjalan.");
     EXPECT_EQ(msg(agree(4)), "Tidak ada trade yang sedang berjalan.");
 }

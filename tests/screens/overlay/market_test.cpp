@@ -13,6 +13,7 @@
 #include "screens/overlay/market_ui.hpp"
 #include "screens/overlay/market_window.hpp"
 #include "server/market_rules.hpp"
+#include "server/request_table.hpp"
 
 namespace tavri::test {
 namespace {
@@ -229,8 +230,12 @@ TEST_F(MarketTest, TheSellPreviewIsWhatTheServerPaysAtItsOwnRate) {
         buyer_inv.gold = 100'000;
         seller_inv.bag[0] = BagEntry{POTION, 3, -1};
         MarketTrader buyer{buyer_inv, "budi", "Budi", 3}, seller{seller_inv, "rana", "Rana", 2};
-        ASSERT_TRUE(rules.handle(buyer, {{"op", "post_buy"}, {"item", POTION}, {"n", 3}, {"price", c.price}})["ok"]);
-        const Json claims = rules.handle(seller, {{"op", "claims"}});
+        RequestTable table;
+        rules.add_rows(table, [&](int peer, const std::function<Json(MarketTrader&)>& rule) {
+            return rule(peer == buyer.peer ? buyer : seller);
+        });
+        ASSERT_TRUE(table.run(buyer.peer, "market", {{"op", "post_buy"}, {"item", POTION}, {"n", 3}, {"price", c.price}})["ok"]);
+        const Json claims = table.run(seller.peer, "market", {{"op", "claims"}});
 
         inv().bag[0] = BagEntry{POTION, 3, -1};
         open();
@@ -240,7 +245,7 @@ TEST_F(MarketTest, TheSellPreviewIsWhatTheServerPaysAtItsOwnRate) {
         ASSERT_TRUE(win->dialog().total);
         const std::string shown = win->dialog().total->text();
 
-        const Json sold = rules.handle(seller, {{"op", "sell"}, {"oid", book.orders.begin()->first}, {"n", 3}});
+        const Json sold = table.run(seller.peer, "market", {{"op", "sell"}, {"oid", book.orders.begin()->first}, {"n", 3}});
         ASSERT_TRUE(sold["ok"]) << sold.dump();
         EXPECT_EQ(shown, "Bila terjual semua kamu menerima " + MarketData::fmt_gold(seller_inv.gold) +
                              " emas (setelah pajak pasar).")

@@ -257,7 +257,10 @@ std::string HostRelays::clean_chat(int from, std::string_view text, bool from_cl
 void HostRelays::relay_chat(int caller, const std::string& text) { deliver_chat(caller, clean_chat(caller, text, true)); }
 
 void HostRelays::deliver_chat(int from, const std::string& text) {
-    const std::string line = engine::utf8_prefix(engine::trim_blanks(text), CHAT_MAX);
+    // The line comes cleaned (cut, then escaped): the guard counts the letters that show,
+    // so that it never ends the line inside an escape.
+    const std::string line = engine::RichText::escape(
+        engine::utf8_prefix(engine::RichText::unescape(engine::trim_blanks(text)), CHAT_MAX));
     if (line.empty()) return;
     const std::string name = roster_name(line_.players, from);
     if (from != line_.my_id()) line_.chat_received.emit(from, name, line);

@@ -12,6 +12,7 @@
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/ui/rich_text.hpp"
 #include "net/net.hpp"
 #include "server/net_server_link.hpp"
 #include "server/server_core.hpp"
@@ -275,6 +276,21 @@ TEST_F(ServerRelaysTest, PrivateMessagesFindTheirPlayerByNameAndAnswerMistakes) 
     ASSERT_TRUE(run([&] { return ann.channel.size() >= 3; }));
     EXPECT_TRUE(ann.heard("sys", "Tidak bisa mengirim pesan ke diri sendiri."));
     ASSERT_TRUE(run([&] { return ann.heard("sys", "Pemain \"[lb]Zed]\" tidak sedang online."); }));
+}
+
+// A line of markup brackets is cut to the limit before it is escaped, so it arrives whole:
+// every bracket escaped, none cut in half, no more than the limit shown.
+TEST_F(ServerRelaysTest, ABracketHeavyChatLineArrivesWellFormed) {
+    Player& ann = join("ann", "Ann");
+    Player& bob = join("bob", "Bob");
+    for (const std::string& typed : {std::string(300, '['), "a" + std::string(299, '[')}) {
+        ann.net.send_chat(typed);
+        ASSERT_TRUE(run([&] { return !bob.chat.empty(); }));
+        const std::string line = bob.chat.back().second;
+        EXPECT_EQ(line, engine::RichText::escape(typed.substr(0, 160)));
+        EXPECT_EQ(engine::RichText::unescape(line), typed.substr(0, 160));
+        bob.chat.clear();
+    }
 }
 
 TEST_F(ServerRelaysTest, PublicChatSkipsItsSenderAndGuildChatComesBack) {

@@ -72,9 +72,9 @@ TEST(UiFactories, EveryFactoryButtonPlaysTheClick) {
     tavri::Sound::instance().reload();
     engine::GuiRoot root({600, 400});
     std::vector<engine::BaseButton*> buttons = {
-        static_cast<engine::BaseButton*>(root.top().add_child(UI::nine_button("A", "button_default_idle", "button_default_active"))),
-        static_cast<engine::BaseButton*>(root.top().add_child(UI::icon_button("settings_idle", "settings_active"))),
-        static_cast<engine::BaseButton*>(root.top().add_child(MenuSkin::button("B", "primary"))),
+        root.top().add_child(UI::nine_button("A", "button_default_idle", "button_default_active")),
+        root.top().add_child(UI::icon_button("settings_idle", "settings_active")),
+        root.top().add_child(MenuSkin::button("B", "primary")),
     };
     for (size_t i = 0; i < buttons.size(); ++i) buttons[i]->set_position({10, 10 + float(i) * 100});
     root.layout();

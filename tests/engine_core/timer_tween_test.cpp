@@ -84,7 +84,7 @@ TEST(Timer, PausesWithItsProcessingAndAutostarts) {
     t->set_autostart(true);
     int fired = 0;
     t->timeout.connect([&] { ++fired; });
-    Timer* raw = static_cast<Timer*>(tree.root().add_child(std::move(t)));
+    Timer* raw = tree.root().add_child(std::move(t));
     EXPECT_FALSE(raw->is_stopped());
     raw->set_process(false);
     run(tree, 10, 0.1);

@@ -39,10 +39,10 @@ void ChatPanel::build() {
         b->font_size_override = 10;
         b->set_position({8 + 69 * float(i), 6});
         b->pressed.connect(*this, [this, t] { log_.set_tab(t); });
-        tabs_[i] = static_cast<engine::Button*>(add_child(std::move(b)));
+        tabs_[i] = add_child(std::move(b));
     }
 
-    scroll_ = static_cast<engine::ScrollContainer*>(add_child(std::make_unique<engine::ScrollContainer>()));
+    scroll_ = add_child(std::make_unique<engine::ScrollContainer>());
     scroll_->set_rect({10, 30, LOG_W, LOG_H});
     scroll_->mouse_filter = MouseFilter::pass;
     auto label = UI::rich_label("", 11);
@@ -54,7 +54,7 @@ void ChatPanel::build() {
     label->link_clicked.connect(*this, [this](const std::string& v) { log_.open_link(v); });
     // Lines drawn from the very top keep their outline inside the clip.
     scroll_->edge = float(UI::OUTLINE);
-    log_label_ = static_cast<engine::RichLabel*>(scroll_->add_child(std::move(label)));
+    log_label_ = scroll_->add_child(std::move(label));
 
     auto to = UI::line_edit("Kepada", {RECIPIENT_W, 26});
     to->font_size_override = 11;
@@ -63,7 +63,7 @@ void ChatPanel::build() {
     to->tooltip = "Nama pemain tujuan pesan privat (ketuk nama pengirim di chat untuk membalas)";
     to->set_position({10, 120});
     to->text_changed.connect(*this, [this](const std::string& t) { log_.recipient = t; });
-    recipient_ = static_cast<engine::LineEdit*>(add_child(std::move(to)));
+    recipient_ = add_child(std::move(to));
 
     auto in = UI::line_edit(Lang::instance().t("id_enter_message"), {INPUT_W, 26});
     in->font_size_override = 11;
@@ -72,7 +72,7 @@ void ChatPanel::build() {
     in->text_submitted.connect(*this, [this](const std::string&) { submit(); });
     in->focus_entered.connect(*this, [this] { typing.emit(true); });
     in->focus_exited.connect(*this, [this] { typing.emit(false); });
-    input_ = static_cast<engine::LineEdit*>(add_child(std::move(in)));
+    input_ = add_child(std::move(in));
 
     auto send = UI::icon_button("button_okchat_idle_125", "button_okchat_active_125", {316, 118});
     send->tooltip = "Kirim";

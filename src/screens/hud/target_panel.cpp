@@ -42,18 +42,18 @@ TargetPanel::TargetPanel() {
     auto name = UI::label("", 13);
     name->h_align = engine::HAlign::center;
     name->v_align = engine::VAlign::center;
-    name_ = static_cast<engine::Label*>(box_->add_child(std::move(name)));
+    name_ = box_->add_child(std::move(name));
 
     auto bar = UI::bar("statusbar_grey_125", "statusbar_monster_125", {3, BAR_Y});
     bar->nine_patch_stretch = true;
     bar->stretch_margins = engine::Margins(3, 0, 3, 0);
     bar->mouse_filter = MouseFilter::ignore;
-    bar_ = static_cast<engine::TextureProgressBar*>(box_->add_child(std::move(bar)));
+    bar_ = box_->add_child(std::move(bar));
 
     auto hp = UI::label("", 9, {1, 1, 1, 1});
     hp->h_align = engine::HAlign::center;
     hp->v_align = engine::VAlign::center;
-    hp_ = static_cast<engine::Label*>(box_->add_child(std::move(hp)));
+    hp_ = box_->add_child(std::move(hp));
     fit_width();
 }
 

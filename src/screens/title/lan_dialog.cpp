@@ -38,30 +38,30 @@ void LanDialog::open() {
     dim_ = menu_.dialog();
     const std::string name = engine::json_str(entry, "name", "");
     col->add_child(MenuSkin::label(engine::format("Karakter: %s", {name.empty() ? std::string("?") : name})));
-    auto* hint = static_cast<engine::Label*>(
-        col->add_child(MenuSkin::label("Host = jadi server sekaligus pemain. Pemain lain pilih Join ke alamat host.", 14)));
+    auto* hint = col->add_child(
+        MenuSkin::label("Host = jadi server sekaligus pemain. Pemain lain pilih Join ke alamat host.", 14));
     hint->autowrap = true;
     hint->custom_minimum_size = {WIDTH - 36, 0};
     auto* fields = col->add<engine::BoxContainer>(false, 8.f);
-    address_ = static_cast<engine::LineEdit*>(fields->add_child(MenuSkin::line_edit("IP server")));
+    address_ = fields->add_child(MenuSkin::line_edit("IP server"));
     address_->set_text("127.0.0.1");
     address_->expand_h = true;
     address_->stretch_ratio = 3;
-    port_ = static_cast<engine::LineEdit*>(fields->add_child(MenuSkin::line_edit("Port")));
+    port_ = fields->add_child(MenuSkin::line_edit("Port"));
     port_->set_text(std::to_string(LanPortFile::read()));
     port_->expand_h = true;
-    status_ = static_cast<engine::Label*>(col->add_child(MenuSkin::label("", 14)));
+    status_ = col->add_child(MenuSkin::label("", 14));
     status_->color_overrides["font_color"] = MenuSkin::RED;
     status_->autowrap = true;
     status_->custom_minimum_size = {WIDTH - 36, 0};
     auto* row = col->add<engine::BoxContainer>(false, 10.f);
-    host_btn_ = static_cast<engine::Button*>(row->add_child(MenuSkin::button("Host", "primary")));
+    host_btn_ = row->add_child(MenuSkin::button("Host", "primary"));
     host_btn_->expand_h = true;
     host_btn_->pressed.connect(*this, [this] { host(); });
-    join_btn_ = static_cast<engine::Button*>(row->add_child(MenuSkin::button("Join", "primary")));
+    join_btn_ = row->add_child(MenuSkin::button("Join", "primary"));
     join_btn_->expand_h = true;
     join_btn_->pressed.connect(*this, [this] { join(); });
-    auto* close_btn = static_cast<engine::Button*>(col->add_child(MenuSkin::button(Lang::instance().t("id_close"))));
+    auto* close_btn = col->add_child(MenuSkin::button(Lang::instance().t("id_close")));
     close_btn->pressed.connect(*this, [this] { close(); });
 }
 

@@ -73,8 +73,7 @@ void MainMenu::build_vocation() {
     auto* bc = box->add<BoxContainer>(true, 8.f);
     auto* title = bc->add_child(MenuSkin::label(pair_name(c), 22));
     title->h_align = engine::HAlign::center;
-    auto* desc = static_cast<engine::Label*>(
-        bc->add_child(MenuSkin::label(lang.t(std::string("id_") + c.vocation + "_description"), 16)));
+    auto* desc = bc->add_child(MenuSkin::label(lang.t(std::string("id_") + c.vocation + "_description"), 16));
     desc->autowrap = true;
     desc->h_align = engine::HAlign::center;
     auto* gap2 = col->add<Control>();
@@ -136,7 +135,7 @@ void MainMenu::build_name() {
     error_->color_overrides["font_color"] = MenuSkin::RED;
     auto* gap = right->add<Control>();
     gap->expand_v = true;
-    create_btn_ = static_cast<engine::Button*>(right->add_child(MenuSkin::button(lang.t("id_start_game"), "primary")));
+    create_btn_ = right->add_child(MenuSkin::button(lang.t("id_start_game"), "primary"));
     create_btn_->pressed.connect(*this, [this] { start_created(); });
     // Rebuilt while the server judges the name: still waiting.
     if (online_create_ && !server_list().creating().empty()) show_creating();

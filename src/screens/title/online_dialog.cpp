@@ -20,7 +20,7 @@ namespace tavri {
 namespace {
 
 engine::Label* wrapped(engine::BoxContainer* col, const std::string& text, float width, engine::Color color) {
-    auto* l = static_cast<engine::Label*>(col->add_child(MenuSkin::label(text, 14, color)));
+    auto* l = col->add_child(MenuSkin::label(text, 14, color));
     l->autowrap = true;
     l->custom_minimum_size = {width, 0};
     return l;
@@ -46,11 +46,11 @@ void OnlineDialog::forget() {
 
 void OnlineDialog::account_fields(engine::BoxContainer* col, float width) {
     const OnlineLoginFile saved = OnlineLoginFile::read();
-    user_ = static_cast<engine::LineEdit*>(col->add_child(MenuSkin::line_edit("Nama akun (huruf kecil/angka/_)", {width, 40})));
+    user_ = col->add_child(MenuSkin::line_edit("Nama akun (huruf kecil/angka/_)", {width, 40}));
     user_->max_length = USER_MAX;
     user_->set_text(saved.user);
     user_->name = "online_user";
-    pass_ = static_cast<engine::LineEdit*>(col->add_child(MenuSkin::line_edit("Password (min. 6 karakter)", {width, 40})));
+    pass_ = col->add_child(MenuSkin::line_edit("Password (min. 6 karakter)", {width, 40}));
     pass_->max_length = PASS_MAX;
     pass_->secret = true;
     pass_->name = "online_password";
@@ -59,10 +59,10 @@ void OnlineDialog::account_fields(engine::BoxContainer* col, float width) {
 
 void OnlineDialog::buttons(engine::BoxContainer* col, bool side_by_side) {
     engine::BoxContainer* row = side_by_side ? col->add<engine::BoxContainer>(false, 10.f) : col;
-    login_btn_ = static_cast<engine::Button*>(row->add_child(MenuSkin::button("Masuk", "primary")));
+    login_btn_ = row->add_child(MenuSkin::button("Masuk", "primary"));
     login_btn_->expand_h = side_by_side;
     login_btn_->pressed.connect(*this, [this] { attempt(false); });
-    register_btn_ = static_cast<engine::Button*>(row->add_child(MenuSkin::button("Daftar Akun Baru")));
+    register_btn_ = row->add_child(MenuSkin::button("Daftar Akun Baru"));
     register_btn_->expand_h = side_by_side;
     register_btn_->pressed.connect(*this, [this] { attempt(true); });
 }
@@ -80,19 +80,19 @@ void OnlineDialog::open() {
             inner, MenuSkin::MUTED);
     const OnlineLoginFile saved = OnlineLoginFile::read();
     auto* where = col->add<engine::BoxContainer>(false, 8.f);
-    address_ = static_cast<engine::LineEdit*>(where->add_child(MenuSkin::line_edit("IP / alamat server")));
+    address_ = where->add_child(MenuSkin::line_edit("IP / alamat server"));
     address_->set_text(saved.ip);
     address_->expand_h = true;
     address_->stretch_ratio = 3;
     address_->name = "online_address";
-    port_ = static_cast<engine::LineEdit*>(where->add_child(MenuSkin::line_edit("Port")));
+    port_ = where->add_child(MenuSkin::line_edit("Port"));
     port_->set_text(std::to_string(saved.port));
     port_->expand_h = true;
     port_->name = "online_port";
     account_fields(col, inner);
     status_ = wrapped(col, "", inner, MenuSkin::RED);
     buttons(col, true);
-    auto* close_btn = static_cast<engine::Button*>(col->add_child(MenuSkin::button(Lang::instance().t("id_close"))));
+    auto* close_btn = col->add_child(MenuSkin::button(Lang::instance().t("id_close")));
     close_btn->pressed.connect(*this, [this] { close(); });
 }
 
@@ -119,7 +119,7 @@ void OnlineDialog::build_login(engine::BoxContainer* col) {
     const float inner = 240;
     wrapped(left, "Karaktermu tersimpan aman di server dan bisa dimainkan dari HP mana pun.", inner, MenuSkin::MUTED);
     if (engine::trim_blanks(cfg.server_host).empty()) {
-        address_ = static_cast<engine::LineEdit*>(left->add_child(MenuSkin::line_edit("IP / alamat server", {inner, 40})));
+        address_ = left->add_child(MenuSkin::line_edit("IP / alamat server", {inner, 40}));
         address_->set_text(OnlineLoginFile::read().ip);
         address_->name = "online_address";
     }

@@ -73,14 +73,14 @@ bool ServerList::build(BoxContainer* col) {
     msg_ = m;
 
     auto* buttons = col->add<BoxContainer>(false, 10.f);
-    start_btn_ = static_cast<engine::Button*>(buttons->add_child(MenuSkin::button(lang.t("id_start_game"), "primary")));
+    start_btn_ = buttons->add_child(MenuSkin::button(lang.t("id_start_game"), "primary"));
     start_btn_->expand_h = true;
     start_btn_->disabled = selected < 0;
     start_btn_->pressed.connect(*this, [this] { start(); });
     auto* create_btn = buttons->add_child(MenuSkin::button(lang.t("id_create_character")));
     create_btn->expand_h = true;
     create_btn->pressed.connect(*this, [this] { create(); });
-    delete_btn_ = static_cast<engine::Button*>(buttons->add_child(MenuSkin::button("Hapus", "danger")));
+    delete_btn_ = buttons->add_child(MenuSkin::button("Hapus", "danger"));
     delete_btn_->expand_h = true;
     delete_btn_->disabled = selected < 0;
     delete_btn_->pressed.connect(*this, [this] { confirm_delete(); });

@@ -338,10 +338,10 @@ TEST_F(LandscapeInputTest, ThePadSteersUntilItsReleaseWhereverThePointerWent) {
     EXPECT_TRUE(pad.has_picture()) << "the pad's square of its sheet";
     EXPECT_EQ(pad.rect(), land().geometry().dpad_rect);
     const engine::Vec2 mid = pad.size() / 2;
-    const float dead = DirectionPad::DEAD_SHARE * mid.x;
+    const float dead = DirectionPadRules::DEAD_SHARE * mid.x;
     input.pointer_down(screen(pad, mid + engine::Vec2{dead - 1, 0}));
     EXPECT_FALSE(world->dpad_dir) << "inside the dead zone nothing is named";
-    EXPECT_EQ(pad.pad().alpha(), DirectionPad::PRESS_A);
+    EXPECT_EQ(pad.pad().alpha(), DirectionPadRules::PRESS_A);
     input.pointer_move(screen(pad, mid + engine::Vec2{10, -40}));
     EXPECT_EQ(world->dpad_dir, (engine::Cell{0, -1}));
     input.pointer_move(screen(pad, mid + engine::Vec2{3, 3}));
@@ -356,7 +356,7 @@ TEST_F(LandscapeInputTest, ThePadSteersUntilItsReleaseWhereverThePointerWent) {
     EXPECT_EQ(world->dpad_dir, (engine::Cell{1, 0}));
     input.pointer_up(screen(pad, mid + engine::Vec2{400, -100}));
     EXPECT_FALSE(world->dpad_dir);
-    EXPECT_EQ(pad.pad().alpha(), DirectionPad::IDLE_A);
+    EXPECT_EQ(pad.pad().alpha(), DirectionPadRules::IDLE_A);
 }
 
 TEST_F(LandscapeInputTest, TheSwitchCellStopsTheWalkAndMovesTheGrid) {
@@ -386,7 +386,7 @@ TEST_F(LandscapeInputTest, TheSwitchCellStopsTheWalkAndMovesTheGrid) {
 }
 
 TEST_F(LandscapeInputTest, TheQuestTabSlidesTheBoxOverTheBagAndTheBoxOpensTheQuestWindow) {
-    QuestLogBox::set_open(false);
+    QuestLogBoxRules::set_open(false);
     for (int i = 0; i < 20; ++i) frame();
     QuestLogView& box = land().quest_box();
     HudTab& tab = land().quest_tab();
@@ -394,7 +394,7 @@ TEST_F(LandscapeInputTest, TheQuestTabSlidesTheBoxOverTheBagAndTheBoxOpensTheQue
     EXPECT_EQ(tab.degrees(), 90);
     EXPECT_EQ(tab.rect(), land().geometry().quest_tab);
     input.pointer_down(centre(tab));
-    EXPECT_TRUE(QuestLogBox::open()) << "the press runs the tab, not the release";
+    EXPECT_TRUE(QuestLogBoxRules::open()) << "the press runs the tab, not the release";
     input.pointer_up(centre(tab));
     frame();
     EXPECT_EQ(tab.degrees(), -90);
@@ -402,7 +402,7 @@ TEST_F(LandscapeInputTest, TheQuestTabSlidesTheBoxOverTheBagAndTheBoxOpensTheQue
     ASSERT_TRUE(box.visible);
     EXPECT_EQ(box.position().x, 0);
     EXPECT_EQ(box.size(), land().geometry().quest_box);
-    EXPECT_EQ(box.text(), std::string(QuestLogBox::TITLE) + "\n" + QuestLogBox::NONE);
+    EXPECT_EQ(box.text(), std::string(QuestLogBoxRules::TITLE) + "\n" + QuestLogBoxRules::NONE);
     // Slid in, it lies over the bag grid and takes its taps.
     const engine::Vec2 over_bag = centre(land().bag_cell(0));
     EXPECT_TRUE(box.global_rect().contains(over_bag / box.global_scale()));
@@ -413,7 +413,7 @@ TEST_F(LandscapeInputTest, TheQuestTabSlidesTheBoxOverTheBagAndTheBoxOpensTheQue
     EXPECT_TRUE(quests.is_open());
     quests.close();
     frame();
-    QuestLogBox::set_open(false);
+    QuestLogBoxRules::set_open(false);
 }
 
 TEST_F(LandscapeInputTest, TheMinimapTabTogglesTheMinimapAndItsArrowFollows) {
@@ -423,7 +423,7 @@ TEST_F(LandscapeInputTest, TheMinimapTabTogglesTheMinimapAndItsArrowFollows) {
     input.tap(centre(tab));
     frame();
     EXPECT_NE(map.is_open(), was);
-    EXPECT_EQ(tab.degrees(), QuestLogBox::arrow_degrees(map.is_open()));
+    EXPECT_EQ(tab.degrees(), QuestLogBoxRules::arrow_degrees(map.is_open()));
     if (map.is_open()) map.close();
     frame();
 }

@@ -111,10 +111,10 @@ TEST_F(ShopWindowTest, ActionsChangeTheCharactersGoldAndBag) {
     inv().gold = price * 10 - 1;
     hud->screens().shop().open(door.second);
     frame();
-    w->pick(ShopController::Side::shop, id);
-    w->act(ShopController::Tab::buy, 10);
+    w->pick(ShopRules::Side::shop, id);
+    w->act(ShopRules::Tab::buy, 10);
     EXPECT_EQ(w->rules().message(), engine::format("Emas tidak cukup! Butuh %dG.", {price * 10}));
-    w->act(ShopController::Tab::buy, 1);
+    w->act(ShopRules::Tab::buy, 1);
     EXPECT_EQ(inv().bag_count(id), 1);
     EXPECT_EQ(inv().gold, price * 9 - 1);
     EXPECT_EQ(w->money()->text(), engine::format("Emas: %d", {inv().gold}));

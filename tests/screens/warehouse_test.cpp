@@ -14,7 +14,7 @@
 namespace tavri::test {
 namespace {
 
-using Side = WarehouseController::Side;
+using Side = WarehouseRules::Side;
 
 constexpr int64_t POTION = 1;  // stackable, 0.2 kg
 constexpr int64_t WOOD = 400;  // stackable, 1 kg
@@ -38,7 +38,7 @@ protected:
         HudTest::SetUp();
         account(engine::Json::object());
         inv().wh_init();
-        WarehouseController::set_last_tab(0);
+        WarehouseRules::set_last_tab(0);
     }
     void TearDown() override {
         // The account file is shared by every test of this program.
@@ -74,17 +74,17 @@ TEST_F(WarehouseTest, NineHundredNinetyNinePotionsIntoAFullTabTopUpItsStackOf990
     for (int i = 0; i < Inventory::WH_SLOTS; ++i) inv().wh_tabs[0][static_cast<size_t>(i)] = BagEntry{WOOD, 5, -1};
     inv().wh_tabs[0][37] = BagEntry{POTION, 990, -1};
     put_bag(0, POTION, 999);
-    WarehouseController rules(inv());
+    WarehouseRules rules(inv());
     rules.open();
     ASSERT_TRUE(rules.select(Side::bag, 0));
-    EXPECT_EQ(rules.move(0), WarehouseController::SOUND_DEPOSITED);
+    EXPECT_EQ(rules.move(0), WarehouseRules::SOUND_DEPOSITED);
     EXPECT_EQ(inv().wh_tabs[0][37]->n, 999);
     ASSERT_TRUE(inv().bag[0].has_value());
     EXPECT_EQ(inv().bag[0]->n, 990);
     EXPECT_EQ(rules.info_text(), "Tab 1 penuh (maks 100 slot). Pilih tab lain.");
     EXPECT_EQ(rules.selected_side(), Side::bag) << "the rest stays selected";
 
-    EXPECT_EQ(rules.move(0), WarehouseController::SOUND_FAILED) << "nothing more fits";
+    EXPECT_EQ(rules.move(0), WarehouseRules::SOUND_FAILED) << "nothing more fits";
     EXPECT_EQ(inv().bag[0]->n, 990);
 }
 
@@ -93,27 +93,27 @@ TEST_F(WarehouseTest, ALockedTabGivesBackButTakesNothing) {
     ASSERT_EQ(Premium::wh_open_tabs(), 3);
     inv().wh_tabs[5][0] = BagEntry{WOOD, 30, -1};
     put_bag(0, POTION, 7);
-    WarehouseController rules(inv());
+    WarehouseRules rules(inv());
     rules.open();
     ASSERT_TRUE(rules.select_tab(5));
     EXPECT_TRUE(rules.tab_locked());
     EXPECT_EQ(rules.title_text(), "Gudang  -  Tab 6 / 20   (1 / 100 slot)   TERKUNCI");
 
     ASSERT_TRUE(rules.select(Side::bag, 0));
-    EXPECT_EQ(rules.move(0), WarehouseController::SOUND_FAILED);
+    EXPECT_EQ(rules.move(0), WarehouseRules::SOUND_FAILED);
     EXPECT_EQ(rules.info_text(), "Tab 6 masih terkunci. Buka tab ini dengan platinum, atau pilih tab 1-3.");
     EXPECT_EQ(inv().bag[0]->n, 7);
     EXPECT_EQ(inv().wh_used(5), 1);
 
     ASSERT_TRUE(rules.select(Side::wh, 0));
-    EXPECT_EQ(rules.move(10), WarehouseController::SOUND_WITHDRAWN);
+    EXPECT_EQ(rules.move(10), WarehouseRules::SOUND_WITHDRAWN);
     EXPECT_EQ(inv().wh_tabs[5][0]->n, 20);
     EXPECT_EQ(inv().bag_count(WOOD), 10);
     EXPECT_EQ(rules.info_text(), "Kayu Pinus  x20\nRansel: 10  |  Gudang (semua tab): 20\nGudang -> Ransel");
 }
 
 TEST_F(WarehouseTest, MovesTakeWhatTheyCanAndEmptyCellsCannotBeChosen) {
-    WarehouseController rules(inv());
+    WarehouseRules rules(inv());
     rules.open();
     EXPECT_FALSE(rules.select(Side::bag, 3));
     EXPECT_FALSE(rules.select(Side::wh, 99));
@@ -121,12 +121,12 @@ TEST_F(WarehouseTest, MovesTakeWhatTheyCanAndEmptyCellsCannotBeChosen) {
 
     put_bag(2, WOOD, 4);
     ASSERT_TRUE(rules.select(Side::bag, 2));
-    EXPECT_EQ(rules.move(10), WarehouseController::SOUND_DEPOSITED);
+    EXPECT_EQ(rules.move(10), WarehouseRules::SOUND_DEPOSITED);
     EXPECT_FALSE(inv().bag[2].has_value()) << "Pindah 10 on a stack of 4 moves 4";
     EXPECT_EQ(rules.selected_side(), Side::none);
 
     put_bag(0, WOOD, 250);
-    EXPECT_EQ(rules.double_tap(Side::bag, 0), WarehouseController::SOUND_DEPOSITED);
+    EXPECT_EQ(rules.double_tap(Side::bag, 0), WarehouseRules::SOUND_DEPOSITED);
     EXPECT_EQ(inv().warehouse_count(WOOD), 254);
     EXPECT_EQ(rules.selected_side(), Side::none);
 
@@ -135,7 +135,7 @@ TEST_F(WarehouseTest, MovesTakeWhatTheyCanAndEmptyCellsCannotBeChosen) {
     ASSERT_TRUE(rules.select_tab(1));
     ASSERT_TRUE(rules.select(Side::wh, 0));
     const double room = inv().capacity() - inv().carried_weight();
-    EXPECT_EQ(rules.move(0), WarehouseController::SOUND_WITHDRAWN);
+    EXPECT_EQ(rules.move(0), WarehouseRules::SOUND_WITHDRAWN);
     EXPECT_EQ(inv().bag_count(WOOD), static_cast<int64_t>(room));
     EXPECT_EQ(rules.info_text(), engine::format("Terlalu berat! Kapasitas %d kg (pakai tas untuk menambah).",
                                                 {static_cast<int64_t>(inv().capacity())}));

@@ -16,11 +16,11 @@ constexpr const char* SHEET_FILE = "atlas_15.4.png";
 engine::TextureRef pad_picture() {
     const engine::TextureRef sheet = Assets::instance().sheet(SHEET_PACK, SHEET_FILE);
     if (!sheet) return nullptr;
-    const int n = DirectionPad::SOURCE_SIZE;
+    const int n = DirectionPadRules::SOURCE_SIZE;
     engine::TextureRef square = engine::Texture::region(sheet, 0, 0, n, n);
     const engine::Image pixels = square->to_image();
     if (pixels.width() <= 0 || pixels.height() <= 0) return square;
-    return engine::Texture::from_image(DirectionPad::bold_copy(pixels), engine::Filter::linear);
+    return engine::Texture::from_image(DirectionPadRules::bold_copy(pixels), engine::Filter::linear);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void DirectionPadView::stop() {
     if (was) steered.emit(pad_.dir());
 }
 
-void DirectionPadView::feed(DirectionPad::Event ev, engine::Vec2 at) {
+void DirectionPadView::feed(DirectionPadRules::Event ev, engine::Vec2 at) {
     const engine::Cell before = pad_.dir();
     pad_.input(ev, at, size());
     if (pad_.dir() != before) steered.emit(pad_.dir());
@@ -45,7 +45,7 @@ void DirectionPadView::feed(DirectionPad::Event ev, engine::Vec2 at) {
 
 bool DirectionPadView::gui_input(const engine::InputEvent& e) {
     using T = engine::InputEvent::Type;
-    using Ev = DirectionPad::Event;
+    using Ev = DirectionPadRules::Event;
     // One finger steers: a second one on the pad changes nothing until the first lifts.
     const bool steering = held_ && e.pointer == pointer_;
     switch (e.type) {

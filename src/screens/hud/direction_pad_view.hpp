@@ -5,7 +5,7 @@
 // rules where it is, and `steered` reports every change of the direction held.
 #include "engine/core/signal.hpp"
 #include "engine/ui/control.hpp"
-#include "screens/hud/direction_pad.hpp"
+#include "screens/hud/direction_pad_rules.hpp"
 
 namespace tavri {
 
@@ -16,7 +16,7 @@ public:
     // (0, 0) when the walk stops.
     engine::Signal<engine::Cell> steered;
 
-    const DirectionPad& pad() const { return pad_; }
+    const DirectionPadRules& pad() const { return pad_; }
     bool has_picture() const { return picture_ != nullptr; }
     // Switching the pad off ends a walk at once.
     void stop();
@@ -25,9 +25,9 @@ public:
     void draw(engine::Canvas& canvas) override;
 
 private:
-    void feed(DirectionPad::Event ev, engine::Vec2 at);
+    void feed(DirectionPadRules::Event ev, engine::Vec2 at);
 
-    DirectionPad pad_;
+    DirectionPadRules pad_;
     engine::TextureRef picture_;
     bool held_ = false;
     int pointer_ = 0;

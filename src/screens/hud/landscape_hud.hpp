@@ -19,7 +19,7 @@
 #include "engine/ui/rich_label.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "screens/hud/landscape_geometry.hpp"
-#include "screens/hud/quest_log_box.hpp"
+#include "screens/hud/quest_log_box_rules.hpp"
 
 namespace tavri {
 
@@ -100,7 +100,7 @@ public:
     DirectionPadView& pad() { return *pad_; }
     HudCell& switch_cell() { return *switch_; }
     QuestLogView& quest_box() { return *quest_box_; }
-    const QuestLogBox& quest_slide() const { return quest_slide_; }
+    const QuestLogBoxRules& quest_slide() const { return quest_slide_; }
     // Ends the quest-log box's slide where it is going.
     void settle_quest_log() {
         quest_slide_.settle();
@@ -162,7 +162,7 @@ private:
     HudCell* switch_ = nullptr;
     engine::Control* quest_clip_ = nullptr;
     QuestLogView* quest_box_ = nullptr;
-    QuestLogBox quest_slide_;
+    QuestLogBoxRules quest_slide_;
     HudTab *minimap_tab_ = nullptr, *quest_tab_ = nullptr;
 };
 

@@ -37,7 +37,7 @@ void LandscapeHud::build_pad_and_quest_log() {
     quest_tab_ = add<HudTab>("Log Quest (sembunyikan/tampilkan)");
     quest_tab_->name = "QuestTab";
     quest_tab_->pressed.connect(*this, [] {
-        QuestLogBox::toggle_open();
+        QuestLogBoxRules::toggle_open();
         Sound::instance().click();
     });
 }
@@ -64,17 +64,17 @@ void LandscapeHud::layout_pad_and_quest_log() {
 void LandscapeHud::place_quest_box() {
     quest_box_->set_position({quest_slide_.box_x(g_.quest_slide), 0});
     quest_box_->visible = !quest_slide_.box_hidden();
-    quest_tab_->set_degrees(QuestLogBox::arrow_degrees(QuestLogBox::open()));
+    quest_tab_->set_degrees(QuestLogBoxRules::arrow_degrees(QuestLogBoxRules::open()));
 }
 
 void LandscapeHud::frame_pad_and_quest_log(double dt) {
-    minimap_tab_->set_degrees(QuestLogBox::arrow_degrees(frame_.screens().minimap().is_open()));
+    minimap_tab_->set_degrees(QuestLogBoxRules::arrow_degrees(frame_.screens().minimap().is_open()));
     quest_slide_.step(dt);
     place_quest_box();
 }
 
 void LandscapeHud::refresh_quest_log() {
-    if (quest_box_) quest_box_->set_text(QuestLogBox::text(QuestLogBox::active(inv_)));
+    if (quest_box_) quest_box_->set_text(QuestLogBoxRules::text(QuestLogBoxRules::active(inv_)));
 }
 
 }  // namespace tavri

@@ -85,7 +85,7 @@ void TargetPanel::rebuild() {
     name_->set_text(state_.name());
     name_->color_overrides["font_color"] = state_.name_color();
     bar_->progress = Assets::instance().ui(state_.bar_fill());
-    const bool player = state_.kind() == TargetPanelState::Kind::player;
+    const bool player = state_.kind() == TargetPanelRules::Kind::player;
     picture_->visible = !player;
     picture_->texture = nullptr;
     if (const auto r = state_.player(); r && r->info_data.is_object() && !r->info_data.empty()) {
@@ -100,7 +100,7 @@ void TargetPanel::rebuild() {
 }
 
 void TargetPanel::fit_width() {
-    w_ = TargetPanelState::box_width(name_->content_minimum_size().x);
+    w_ = TargetPanelRules::box_width(name_->content_minimum_size().x);
     box_->set_rect({ICON + 2, 0, w_, BOX.h});
     name_->set_rect({0, 0, w_, TOP_H});
     bar_->set_rect({3, BAR_Y, w_ - 6, 13});

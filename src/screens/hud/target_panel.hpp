@@ -2,13 +2,13 @@
 // The small frame at the top of the map naming what the player fights: a picture frame
 // (the monster's current sprite frame, or the other player's head and shoulders) and a
 // name box with the health bar and the hit points. It shows itself when told to show
-// something, follows that thing every frame and hides itself (TargetPanelState's rules).
+// something, follows that thing every frame and hides itself (by TargetPanelRules).
 // It lets the pointer through and starts hidden.
 #include <cstdint>
 #include <memory>
 
 #include "engine/ui/control.hpp"
-#include "screens/hud/target_panel_state.hpp"
+#include "screens/hud/target_panel_rules.hpp"
 
 namespace engine {
 class Label;
@@ -35,7 +35,7 @@ public:
     void show_monster(Monster* m);
     void show_player(int peer, const std::shared_ptr<const TargetAvatars>& avatars);
     void clear();
-    const TargetPanelState& state() const { return state_; }
+    const TargetPanelRules& state() const { return state_; }
 
     engine::Label& name_label() const { return *name_; }
     engine::Label& hp_label() const { return *hp_; }
@@ -55,9 +55,9 @@ private:
     void show_values();
     void follow_picture();
 
-    TargetPanelState state_;
+    TargetPanelRules state_;
     uint64_t built_for_ = 0;
-    float w_ = TargetPanelState::BOX_W;
+    float w_ = TargetPanelRules::BOX_W;
     engine::NinePatchPanel* box_ = nullptr;
     engine::Control* clip_ = nullptr;
     engine::TextureRect* picture_ = nullptr;

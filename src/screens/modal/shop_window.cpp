@@ -52,8 +52,8 @@ ShopWindow::ShopWindow(engine::WindowStack& stack, Inventory& inv)
 
 void ShopWindow::build_content() {
     engine::Control& w = window();
-    for (auto t : {ShopController::Tab::buy, ShopController::Tab::sell}) {
-        const bool buy = t == ShopController::Tab::buy;
+    for (auto t : {ShopRules::Tab::buy, ShopRules::Tab::sell}) {
+        const bool buy = t == ShopRules::Tab::buy;
         auto* b = w.add_child(UI::nine_button(buy ? "Beli" : "Jual", "button_default_idle", "button_default_active",
                                               10, {202, 30}));
         b->font_size_override = 13;
@@ -76,7 +76,7 @@ void ShopWindow::build_content() {
     }};
     const float fw = (LIST_W - 4 * 4) / 5;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const auto field = static_cast<ShopController::Field>(i);
+        const auto field = static_cast<ShopRules::Field>(i);
         auto* o = add_filter_list(*filter_bar_, {static_cast<float>(i) * (fw + 4), 0, fw, BAR_H}, [this, field](int index) {
             rules_.set_filter(field, index);
             list_->set_scroll(0);
@@ -101,7 +101,7 @@ void ShopWindow::build_content() {
         auto* b = w.add_child(UI::nine_button(labels[i], "button_default_idle", "button_default_active", 10, {201, 34}));
         b->font_size_override = 12;
         b->set_position({PAD + static_cast<float>(i % 2) * (201 + 9), ACTION_Y});
-        const auto mode = i < 2 ? ShopController::Tab::buy : ShopController::Tab::sell;
+        const auto mode = i < 2 ? ShopRules::Tab::buy : ShopRules::Tab::sell;
         const int64_t amount = i == 0 || i == 2 ? 1 : i == 1 ? 10 : 0;
         b->pressed.connect(*this, [this, mode, amount] { act(mode, amount); });
         action_.push_back(b);
@@ -112,23 +112,23 @@ void ShopWindow::open(const engine::Json& shop, double sell_ratio) {
     if (is_open()) return;
     rules_.open(shop, sell_ratio);
     title().set_text(rules_.name());
-    auto& cats = filter_list(ShopController::Field::cat);
+    auto& cats = filter_list(ShopRules::Field::cat);
     cats.clear_items();
     for (const auto& c : rules_.categories()) cats.add_item(c == "all" ? "Semua" : MarketData::cat_name(c));
     for (size_t i = 0; i < filters_.size(); ++i)
-        filters_[i]->select(rules_.filter_index(static_cast<ShopController::Field>(i)));
+        filters_[i]->select(rules_.filter_index(static_cast<ShopRules::Field>(i)));
     list_->set_scroll(0);
     refresh();
     open_frame();
 }
 
-void ShopWindow::act(ShopController::Tab mode, int64_t amount) {
+void ShopWindow::act(ShopRules::Tab mode, int64_t amount) {
     play(rules_.transact(mode, amount));
     inv_.save();
     refresh();
 }
 
-void ShopWindow::pick(ShopController::Side side, int64_t id) {
+void ShopWindow::pick(ShopRules::Side side, int64_t id) {
     Sound::instance().click();
     rules_.select(side, id);
     repaint();
@@ -149,7 +149,7 @@ void ShopWindow::refresh() {
         empty->custom_minimum_size = {ROW.x, ROW.y};
     }
     for (const auto& r : rules_.rows()) build_row(r);
-    const bool buy = rules_.tab() == ShopController::Tab::buy;
+    const bool buy = rules_.tab() == ShopRules::Tab::buy;
     tab_btn_[0]->modulate.a = buy ? 1.f : 0.6f;
     tab_btn_[1]->modulate.a = buy ? 0.6f : 1.f;
     for (size_t i = 0; i < action_.size(); ++i) action_[i]->visible = (i < 2) == buy;
@@ -158,7 +158,7 @@ void ShopWindow::refresh() {
     repaint();
 }
 
-void ShopWindow::build_row(const ShopController::Row& r) {
+void ShopWindow::build_row(const ShopRules::Row& r) {
     auto* row = rows_box_->add<PickRow>();
     row->custom_minimum_size = ROW;
     row->picked = [this, side = r.side, id = r.id] { pick(side, id); };
@@ -173,7 +173,7 @@ void ShopWindow::build_row(const ShopController::Row& r) {
     name_l->mouse_filter = MouseFilter::ignore;
     name_l->clip_contents = true;
     name_l->set_rect({50, 4, ROW.x - 50 - 90, 20});
-    const std::string under = r.side == ShopController::Side::bag ? engine::format("x%d", {r.count}) : stats_text(r.id);
+    const std::string under = r.side == ShopRules::Side::bag ? engine::format("x%d", {r.count}) : stats_text(r.id);
     auto* sub = row->add_child(UI::label(under, 10));
     sub->mouse_filter = MouseFilter::ignore;
     sub->modulate.a = 0.85f;

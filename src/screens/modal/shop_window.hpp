@@ -2,7 +2,7 @@
 // The item shop window on the modal frame: the buy and sell tabs, the filter bar of a
 // large stock, the list of rows (drag-scrolled, only the rows near the visible part
 // drawn), the information line and the two actions of the current tab. Its rules live in
-// ShopController; it saves the character after every action and on closing.
+// ShopRules; it saves the character after every action and on closing.
 #include <vector>
 
 #include "engine/ui/button.hpp"
@@ -11,7 +11,7 @@
 #include "engine/ui/rich_label.hpp"
 #include "engine/ui/scroll_container.hpp"
 #include "screens/modal/modal_frame.hpp"
-#include "screens/modal/shop_controller.hpp"
+#include "screens/modal/shop_rules.hpp"
 
 namespace tavri {
 
@@ -28,20 +28,20 @@ public:
     // Nothing when already open.
     void open(const engine::Json& shop, double sell_ratio);
 
-    ShopController& rules() { return rules_; }
+    ShopRules& rules() { return rules_; }
     engine::ScrollContainer& list() { return *list_; }
     engine::Control& row_box() { return *rows_box_; }
     engine::RichLabel& info() { return *info_; }
-    engine::Button& tab_button(ShopController::Tab t) { return *tab_btn_[static_cast<int>(t)]; }
+    engine::Button& tab_button(ShopRules::Tab t) { return *tab_btn_[static_cast<int>(t)]; }
     // 0, 1: the buy pair; 2, 3: the sell pair.
     engine::Button& action_button(int i) { return *action_[static_cast<size_t>(i)]; }
-    engine::OptionButton& filter_list(ShopController::Field f) { return *filters_[static_cast<size_t>(f)]; }
+    engine::OptionButton& filter_list(ShopRules::Field f) { return *filters_[static_cast<size_t>(f)]; }
     engine::Control& filter_bar() { return *filter_bar_; }
     // Rows now drawn with their content.
     int drawn_rows() const;
 
-    void act(ShopController::Tab mode, int64_t amount);
-    void pick(ShopController::Side side, int64_t id);
+    void act(ShopRules::Tab mode, int64_t amount);
+    void pick(ShopRules::Side side, int64_t id);
     void refresh();
     void cull_rows();
 
@@ -52,15 +52,15 @@ private:
     struct RowView {
         engine::Control* row;
         engine::PanelContainer* back;
-        ShopController::Side side;
+        ShopRules::Side side;
         int64_t id;
     };
     void build_content();
-    void build_row(const ShopController::Row& r);
+    void build_row(const ShopRules::Row& r);
     void repaint();
 
     Inventory& inv_;
-    ShopController rules_;
+    ShopRules rules_;
     engine::Button* tab_btn_[2]{};
     std::vector<engine::Button*> action_;
     std::vector<engine::OptionButton*> filters_;

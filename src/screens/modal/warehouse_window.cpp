@@ -35,7 +35,7 @@ WarehouseWindow::WarehouseWindow(engine::WindowStack& stack, Inventory& inv, Ser
 }
 
 void WarehouseWindow::build_content() {
-    using Side = WarehouseController::Side;
+    using Side = WarehouseRules::Side;
     engine::Control& w = window();
     auto* bag_title = w.add_child(UI::label("Ransel", 13));
     bag_title->set_rect({PAD, TAB_LINE_Y, 240, 18});
@@ -106,13 +106,13 @@ void WarehouseWindow::open() {
 
 void WarehouseWindow::closing_steps() { rules_.close(); }
 
-void WarehouseWindow::pick(WarehouseController::Side side, int cell) {
+void WarehouseWindow::pick(WarehouseRules::Side side, int cell) {
     if (!rules_.select(side, cell)) return;
     Sound::instance().click();
     repaint();
 }
 
-void WarehouseWindow::pick_all(WarehouseController::Side side, int cell) {
+void WarehouseWindow::pick_all(WarehouseRules::Side side, int cell) {
     play(rules_.double_tap(side, cell));
     refresh();
 }
@@ -129,7 +129,7 @@ void WarehouseWindow::move(int64_t n) {
 }
 
 void WarehouseWindow::press_buy() {
-    if (rules_.press_buy() == WarehouseController::BuyStep::asked) return refresh();
+    if (rules_.press_buy() == WarehouseRules::BuyStep::asked) return refresh();
     if (server_.is_client_online()) {
         rules_.set_notice("Memproses di server...");
         repaint();
@@ -172,7 +172,7 @@ void WarehouseWindow::refresh() {
 }
 
 void WarehouseWindow::repaint() {
-    using Side = WarehouseController::Side;
+    using Side = WarehouseRules::Side;
     for (int i = 0; i < Inventory::BAG_SIZE; ++i)
         bag_cells_[static_cast<size_t>(i)]->set_selected(rules_.selected_side() == Side::bag && rules_.selected_cell() == i);
     for (int i = 0; i < Inventory::WH_SLOTS; ++i)

@@ -2,7 +2,7 @@
 // The warehouse window on the modal frame: the bag grid with the information text on the
 // left, the tab line, the twenty tab buttons, the scrolled grid of the shown tab and the
 // buy button of a locked tab on the right, and the three move buttons along the bottom.
-// Its rules live in WarehouseController; every move saves by itself, so closing saves
+// Its rules live in WarehouseRules; every move saves by itself, so closing saves
 // nothing. Buying a tab goes to the server when online, and an answer that comes after
 // the window was freed or closed does nothing.
 #include <array>
@@ -14,7 +14,7 @@
 #include "screens/modal/modal_frame.hpp"
 #include "screens/modal/server_requests.hpp"
 #include "screens/modal/store_cell.hpp"
-#include "screens/modal/warehouse_controller.hpp"
+#include "screens/modal/warehouse_rules.hpp"
 
 namespace tavri {
 
@@ -30,7 +30,7 @@ public:
     // Nothing when already open.
     void open();
 
-    WarehouseController& rules() { return rules_; }
+    WarehouseRules& rules() { return rules_; }
     StoreCell& bag_cell(int i) { return *bag_cells_[static_cast<size_t>(i)]; }
     StoreCell& wh_cell(int i) { return *wh_cells_[static_cast<size_t>(i)]; }
     engine::Button& tab_button(int t) { return *tabs_[static_cast<size_t>(t)]; }
@@ -41,8 +41,8 @@ public:
     engine::Label& info() { return *info_; }
     engine::ScrollContainer& view() { return *view_; }
 
-    void pick(WarehouseController::Side side, int cell);
-    void pick_all(WarehouseController::Side side, int cell);
+    void pick(WarehouseRules::Side side, int cell);
+    void pick_all(WarehouseRules::Side side, int cell);
     void show_tab(int t);
     void move(int64_t n);
     void press_buy();
@@ -57,7 +57,7 @@ private:
 
     Inventory& inv_;
     ServerRequests& server_;
-    WarehouseController rules_;
+    WarehouseRules rules_;
     std::vector<StoreCell*> bag_cells_, wh_cells_;
     std::vector<engine::Button*> tabs_;
     std::array<engine::Button*, 3> moves_{};

@@ -148,7 +148,7 @@ void CharInfoWindow::bar(engine::Control& parent, engine::Rect r, double percent
 }
 
 void CharInfoWindow::draw_profile() {
-    const auto p = CharInfoPages::profile(inv_, character_);
+    const auto p = CharInfoRules::profile(inv_, character_);
     name_->set_text(p.name);
     line_->set_text(p.line);
     while (!xp_box_->children().empty()) xp_box_->remove_child(xp_box_->children().back().get());
@@ -200,7 +200,7 @@ engine::TextureRef CharInfoWindow::monster_icon(const std::string& id) {
     return tex;
 }
 
-void CharInfoWindow::add_row(engine::Control& box, const CharInfoPages::Row& r, bool dim_zero) {
+void CharInfoWindow::add_row(engine::Control& box, const CharInfoRules::Row& r, bool dim_zero) {
     auto* row = box.add<engine::Control>();
     row->mouse_filter = MouseFilter::ignore;
     row->custom_minimum_size = {PAGE_W - 4, ROW_H};
@@ -219,7 +219,7 @@ void CharInfoWindow::add_row(engine::Control& box, const CharInfoPages::Row& r, 
 }
 
 void CharInfoWindow::draw_monsters() {
-    const auto m = CharInfoPages::monsters(inv_);
+    const auto m = CharInfoRules::monsters(inv_);
     page_label(m.head, 12, GOLD, 0);
     auto* l = list(22);
     for (const auto& r : m.rows) add_row(*l->content(), r, true);
@@ -228,14 +228,14 @@ void CharInfoWindow::draw_monsters() {
 void CharInfoWindow::draw_gathering() {
     const float bw = (PAGE_W - 3 * 3) / 4;
     for (int i = 0; i < 4; ++i) {
-        auto* b = page_->add_child(UI::nine_button(CharInfoPages::KIND_BTN[i],
+        auto* b = page_->add_child(UI::nine_button(CharInfoRules::KIND_BTN[i],
                                                    i == kind_ ? "button_default_active" : "button_default_idle",
                                                    "button_default_active", 8, {bw, 22}));
         b->font_size_override = 10;
         b->set_position({static_cast<float>(i) * (bw + 3), 0});
         b->pressed.connect(*this, [this, i] { set_kind(i); });
     }
-    const auto g = CharInfoPages::gathering(inv_, CharInfoPages::KINDS[kind_]);
+    const auto g = CharInfoRules::gathering(inv_, CharInfoRules::KINDS[kind_]);
     page_label(g.head, 13, GOLD, 28);
     auto* holder = page_->add<engine::Control>();
     holder->mouse_filter = MouseFilter::ignore;
@@ -248,7 +248,7 @@ void CharInfoWindow::draw_gathering() {
 }
 
 void CharInfoWindow::draw_crafter() {
-    const auto c = CharInfoPages::crafter(inv_);
+    const auto c = CharInfoRules::crafter(inv_);
     auto* l = list(0);
     // The list clips at its edges: its lines stand in by their outline's width.
     constexpr float INSET = UI::OUTLINE;

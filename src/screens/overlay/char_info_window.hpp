@@ -1,6 +1,6 @@
 #pragma once
 // The player's own character sheet in the head-up layer: four tabs (Profil, Monster,
-// Gathering, Crafter) drawn from the character's state by CharInfoPages. Every page is
+// Gathering, Crafter) drawn from the character's state by CharInfoRules. Every page is
 // rebuilt when it is drawn, and the window redraws itself whenever the character changes
 // while it is shown. It sends nothing and changes nothing.
 #include <array>
@@ -17,7 +17,7 @@
 #include "engine/ui/rich_label.hpp"
 #include "engine/ui/scroll_container.hpp"
 #include "engine/ui/stack_window.hpp"
-#include "screens/overlay/char_info_pages.hpp"
+#include "screens/overlay/char_info_rules.hpp"
 #include "screens/title/main_menu_preview.hpp"
 
 namespace tavri {
@@ -57,7 +57,7 @@ private:
     void clear_page();
     engine::Label* page_label(const std::string& text, int size, engine::Color color, float y, float h = 18);
     engine::ScrollContainer* list(float y);
-    void add_row(engine::Control& box, const CharInfoPages::Row& r, bool dim_zero);
+    void add_row(engine::Control& box, const CharInfoRules::Row& r, bool dim_zero);
     engine::TextureRef monster_icon(const std::string& id);
     void bar(engine::Control& parent, engine::Rect r, double percent, const std::string& text);
 

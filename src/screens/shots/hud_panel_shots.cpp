@@ -7,7 +7,7 @@
 #include "screens/client_shell.hpp"
 #include "screens/hud/hud_frame.hpp"
 #include "screens/hud/landscape_hud.hpp"
-#include "screens/hud/quest_log_box.hpp"
+#include "screens/hud/quest_log_box_rules.hpp"
 #include "screens/overlay/inventory_ui.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/floor_loot.hpp"
@@ -60,7 +60,7 @@ void fill(Inventory& inv, World& w) {
 bool HudPanelShots::render(std::string_view screen, engine::Canvas& canvas) {
     if (screen != "hud" && screen != "bag" && screen != "questlog") return false;
     // The quest-log box starts slid in when the last display left it so.
-    QuestLogBox::set_open(screen == "questlog");
+    QuestLogBoxRules::set_open(screen == "questlog");
     DataServices::start(false);
     ClientShell shell(canvas.size());
     engine::Json c = WorldShots::sample_character();

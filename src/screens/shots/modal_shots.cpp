@@ -12,8 +12,8 @@
 #include "screens/hud/hud_screens.hpp"
 #include "screens/modal/shop_window.hpp"
 #include "screens/modal/skill_trainer_window.hpp"
-#include "screens/modal/workshop_window.hpp"
 #include "screens/modal/warehouse_window.hpp"
+#include "screens/modal/workshop_window.hpp"
 #include "screens/shots/shot_steps.hpp"
 #include "screens/shots/world_shots.hpp"
 #include "world/player_movement.hpp"
@@ -95,9 +95,9 @@ bool shop(World& w, HudFrame& hud, bool sell) {
     if (!sell) {
         const auto& rows = shop->rules().rows();
         if (rows.size() > 1) shop->pick(rows[1].side, rows[1].id);
-        shop->act(ShopController::Tab::buy, 1);
+        shop->act(ShopRules::Tab::buy, 1);
     } else {
-        shop->rules().set_tab(ShopController::Tab::sell);
+        shop->rules().set_tab(ShopRules::Tab::sell);
         shop->refresh();
         const auto& rows = shop->rules().rows();
         if (!rows.empty()) shop->pick(rows.front().side, rows.front().id);
@@ -117,9 +117,9 @@ bool warehouse(HudFrame& hud) {
              {1, 150}, {2, 40}, {400, 999}, {400, 320}, {401, 75}, {97, 1}, {5, 30}, {580, 18}, {402, 60}})
         inv.wh_add(0, id, n);
     inv.wh_add(1, 400, 50);
-    WarehouseController::set_last_tab(0);
+    WarehouseRules::set_last_tab(0);
     hud.screens().warehouse().open(engine::Json::object());
-    wh->pick(WarehouseController::Side::wh, 2);
+    wh->pick(WarehouseRules::Side::wh, 2);
     return true;
 }
 
@@ -129,7 +129,7 @@ bool warehouse_locked(HudFrame& hud) {
     if (!wh) return false;
     hud.inv.add_item(1, 12);
     hud.inv.wh_init();
-    WarehouseController::set_last_tab(0);
+    WarehouseRules::set_last_tab(0);
     hud.screens().warehouse().open(engine::Json::object());
     wh->show_tab(Premium::wh_open_tabs());
     return true;

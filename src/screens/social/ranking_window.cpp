@@ -107,7 +107,7 @@ void RankingWindow::rebuild() {
     float y = 46;
 
     // Board buttons, then the kinds of the gathering board; the one shown looks pressed.
-    auto row_of = [&](const std::vector<RankingBoards::Choice>& choices, const std::string& current, float height,
+    auto row_of = [&](const std::vector<RankingRules::Choice>& choices, const std::string& current, float height,
                       int text, auto press) {
         const float gap = 6, bw = (inner - gap * float(choices.size() - 1)) / float(choices.size());
         for (size_t i = 0; i < choices.size(); ++i) {
@@ -121,9 +121,9 @@ void RankingWindow::rebuild() {
         }
         y += height + 6;
     };
-    row_of(RankingBoards::boards(), boards_.board(), 30, 13, [this](const std::string& k) { press_board(k); });
+    row_of(RankingRules::boards(), boards_.board(), 30, 13, [this](const std::string& k) { press_board(k); });
     if (boards_.board() == "gather")
-        row_of(RankingBoards::kinds(), boards_.kind(), 26, 11, [this](const std::string& k) { press_kind(k); });
+        row_of(RankingRules::kinds(), boards_.kind(), 26, 11, [this](const std::string& k) { press_kind(k); });
 
     // The header row.
     auto* head = b.add<engine::Control>();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "screens/overlay/overlay_window.hpp"
-#include "screens/social/ranking_boards.hpp"
+#include "screens/social/ranking_rules.hpp"
 
 namespace tavri {
 
@@ -22,7 +22,7 @@ public:
     // Hides the window with the closing sound, also when it was hidden already; answers
     // still on their way are dropped.
     void close_window();
-    RankingBoards& boards() { return boards_; }
+    RankingRules& boards() { return boards_; }
     // A press on a board or gathering kind button.
     void press_board(const std::string& key);
     void press_kind(const std::string& key);
@@ -33,7 +33,7 @@ private:
     void rebuild();
     void add_row(engine::Control& list, const engine::Json& row, float w, bool own);
 
-    RankingBoards boards_;
+    RankingRules boards_;
     std::function<std::string()> own_name_;
 };
 

@@ -9,14 +9,14 @@
 #include "engine/ui/texture_progress_bar.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "screens/hud/target_panel.hpp"
-#include "screens/hud/target_panel_state.hpp"
+#include "screens/hud/target_panel_rules.hpp"
 #include "world/monster.hpp"
 #include <map>
 
 namespace tavri::test {
 namespace {
 
-using Kind = TargetPanelState::Kind;
+using Kind = TargetPanelRules::Kind;
 constexpr double STEP = 0.125;  // exact in binary, so the sums of frames are too
 
 std::unique_ptr<Monster> monster(double hp, double hp_max, const char* name = "Serigala") {
@@ -38,7 +38,7 @@ struct Avatars : TargetAvatars {
 };
 
 // Frames of STEP seconds until the state hides; the seconds that took.
-double seconds_until_hidden(TargetPanelState& s, double limit = 20) {
+double seconds_until_hidden(TargetPanelRules& s, double limit = 20) {
     double t = 0;
     while (s.shown() && t < limit) {
         s.tick(STEP);
@@ -47,7 +47,7 @@ double seconds_until_hidden(TargetPanelState& s, double limit = 20) {
     return t;
 }
 
-TEST(TargetPanelState, HitPointTexts) {
+TEST(TargetPanelRules, HitPointTexts) {
     struct Case {
         double hp, hp_max;
         std::string text;
@@ -62,31 +62,31 @@ TEST(TargetPanelState, HitPointTexts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         auto m = monster(c.hp, c.hp_max);
-        TargetPanelState s;
+        TargetPanelRules s;
         ASSERT_TRUE(s.show_monster(m.get()));
         EXPECT_EQ(s.hp_text(), c.text);
         EXPECT_NEAR(s.bar(), c.bar, 0.001);
         EXPECT_EQ(s.bar_fill(), std::string("statusbar_monster_125"));
-        EXPECT_EQ(s.name_color(), TargetPanelState::MONSTER_NAME);
+        EXPECT_EQ(s.name_color(), TargetPanelRules::MONSTER_NAME);
     }
     auto nameless = monster(1, 1, nullptr);
-    TargetPanelState s;
+    TargetPanelRules s;
     s.show_monster(nameless.get());
     EXPECT_EQ(s.name(), "?");
 }
 
-TEST(TargetPanelState, PlayersWithoutSentHitPointsShowAFullBarAndAQuestionMark) {
+TEST(TargetPanelRules, PlayersWithoutSentHitPointsShowAFullBarAndAQuestionMark) {
     auto avatars = std::make_shared<Avatars>();
     Avatars& av = *avatars;
     av.table[2].pname = "Sari";
-    TargetPanelState s;
+    TargetPanelRules s;
     EXPECT_FALSE(s.show_player(9, avatars));  // no such player
     ASSERT_TRUE(s.show_player(2, avatars));
     EXPECT_EQ(s.kind(), Kind::player);
     EXPECT_EQ(s.hp_text(), "?");
     EXPECT_EQ(s.bar(), 100);
     EXPECT_EQ(s.name(), "Sari");
-    EXPECT_EQ(s.name_color(), TargetPanelState::PLAYER_NAME);
+    EXPECT_EQ(s.name_color(), TargetPanelRules::PLAYER_NAME);
     EXPECT_EQ(s.bar_fill(), std::string("statusbar_health_125"));
     av.table[2].hp = 40, av.table[2].hp_max = 160;
     s.tick(STEP);
@@ -97,14 +97,14 @@ TEST(TargetPanelState, PlayersWithoutSentHitPointsShowAFullBarAndAQuestionMark) 
     av.table[5] = {"Budi", 12, true};
     ASSERT_TRUE(s.show_player(5, avatars));
     EXPECT_EQ(s.name(), "Budi  Lv.12");
-    EXPECT_EQ(s.name_color(), TargetPanelState::PVP_NAME);
+    EXPECT_EQ(s.name_color(), TargetPanelRules::PVP_NAME);
     av.table[5].pvp = false;
     const uint64_t gen = s.generation();
     for (int i = 0; i < 30; ++i) s.tick(STEP);
     EXPECT_FALSE(s.show_player(5, avatars));
     EXPECT_EQ(s.generation(), gen);
     EXPECT_EQ(s.timer(), 0);
-    EXPECT_EQ(s.name_color(), TargetPanelState::PVP_NAME);
+    EXPECT_EQ(s.name_color(), TargetPanelRules::PVP_NAME);
 
     // A player who leaves is dropped at the next frame.
     av.table.erase(5);
@@ -119,20 +119,20 @@ TEST(TargetPanelState, PlayersWithoutSentHitPointsShowAFullBarAndAQuestionMark) 
     EXPECT_FALSE(s.shown());
 }
 
-TEST(TargetPanelState, HidesSixSecondsAfterTheLastCallAndWithinOneOfADeath) {
+TEST(TargetPanelRules, HidesSixSecondsAfterTheLastCallAndWithinOneOfADeath) {
     {  // kept fed: stays; then left alone: 6 s
         auto m = monster(50, 100);
-        TargetPanelState s;
+        TargetPanelRules s;
         for (int i = 0; i < 100; ++i) {
             s.tick(STEP);
             s.show_monster(m.get());
         }
         EXPECT_TRUE(s.shown());
-        EXPECT_NEAR(seconds_until_hidden(s), TargetPanelState::HIDE_AFTER, STEP / 2);
+        EXPECT_NEAR(seconds_until_hidden(s), TargetPanelRules::HIDE_AFTER, STEP / 2);
     }
     {  // a death 2 s after the last call: hidden 1 s later, not 4 s
         auto m = monster(50, 100);
-        TargetPanelState s;
+        TargetPanelRules s;
         s.show_monster(m.get());
         for (int i = 0; i < 16; ++i) s.tick(STEP);
         m->take_damage(500);
@@ -142,7 +142,7 @@ TEST(TargetPanelState, HidesSixSecondsAfterTheLastCallAndWithinOneOfADeath) {
     }
     {  // a death 5.5 s after the last call keeps the nearer end
         auto m = monster(50, 100);
-        TargetPanelState s;
+        TargetPanelRules s;
         s.show_monster(m.get());
         for (int i = 0; i < 44; ++i) s.tick(STEP);
         m->take_damage(500);
@@ -150,7 +150,7 @@ TEST(TargetPanelState, HidesSixSecondsAfterTheLastCallAndWithinOneOfADeath) {
     }
     {  // freed while shown: hidden at the next frame, nothing read from it
         auto m = monster(50, 100);
-        TargetPanelState s;
+        TargetPanelRules s;
         s.show_monster(m.get());
         m.reset();
         s.tick(STEP);
@@ -161,9 +161,9 @@ TEST(TargetPanelState, HidesSixSecondsAfterTheLastCallAndWithinOneOfADeath) {
     }
 }
 
-TEST(TargetPanelState, TheLastMonsterToHitIsShown) {
+TEST(TargetPanelRules, TheLastMonsterToHitIsShown) {
     auto a = monster(10, 10, "Serigala"), b = monster(20, 20, "Beruang");
-    TargetPanelState s;
+    TargetPanelRules s;
     EXPECT_TRUE(s.show_monster(a.get()));
     EXPECT_TRUE(s.show_monster(b.get()));
     EXPECT_EQ(s.name(), "Beruang");
@@ -172,10 +172,10 @@ TEST(TargetPanelState, TheLastMonsterToHitIsShown) {
     EXPECT_EQ(s.name(), "Serigala");
 }
 
-TEST(TargetPanelState, NameBoxWidth) {
-    EXPECT_EQ(TargetPanelState::box_width(10), 111);
-    EXPECT_EQ(TargetPanelState::box_width(100), 120);
-    EXPECT_FLOAT_EQ(TargetPanelState::box_width(900), 244.2f);
+TEST(TargetPanelRules, NameBoxWidth) {
+    EXPECT_EQ(TargetPanelRules::box_width(10), 111);
+    EXPECT_EQ(TargetPanelRules::box_width(100), 120);
+    EXPECT_FLOAT_EQ(TargetPanelRules::box_width(900), 244.2f);
 }
 
 TEST(TargetPanel, ShowsTheValuesAndHidesWithItsState) {
@@ -189,8 +189,8 @@ TEST(TargetPanel, ShowsTheValuesAndHidesWithItsState) {
     EXPECT_EQ(p.name_label().text(), "Raja Serigala Hutan Kelam Yang Sangat Panjang Sekali Namanya");
     EXPECT_EQ(p.hp_label().text(), "37 / 120");
     EXPECT_NEAR(p.bar().value, 31.33, 0.01);
-    EXPECT_FLOAT_EQ(p.box_width(), TargetPanelState::MAX_BOX_W);  // widened up to the limit
-    EXPECT_FLOAT_EQ(p.size().x, TargetPanel::ICON + 2 + TargetPanelState::MAX_BOX_W);
+    EXPECT_FLOAT_EQ(p.box_width(), TargetPanelRules::MAX_BOX_W);  // widened up to the limit
+    EXPECT_FLOAT_EQ(p.size().x, TargetPanel::ICON + 2 + TargetPanelRules::MAX_BOX_W);
     m->hp = 12;
     p.advance(STEP);
     EXPECT_EQ(p.hp_label().text(), "12 / 120");
@@ -200,7 +200,7 @@ TEST(TargetPanel, ShowsTheValuesAndHidesWithItsState) {
     p.show_player(4, av);
     EXPECT_EQ(p.hp_label().text(), "?");
     EXPECT_FALSE(p.picture().visible);
-    EXPECT_FLOAT_EQ(p.box_width(), TargetPanelState::BOX_W);
+    EXPECT_FLOAT_EQ(p.box_width(), TargetPanelRules::BOX_W);
     for (int i = 0; i < 49; ++i) p.advance(STEP);
     EXPECT_FALSE(p.visible);
 }

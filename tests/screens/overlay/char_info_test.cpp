@@ -3,12 +3,12 @@
 // the window is shown.
 #include <gtest/gtest.h>
 
+#include "../hud_fixture.hpp"
 #include "core/crafting.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
-#include "../hud_fixture.hpp"
 #include "screens/hud/hud_screens.hpp"
-#include "screens/overlay/char_info_pages.hpp"
+#include "screens/overlay/char_info_rules.hpp"
 #include "screens/overlay/char_info_window.hpp"
 
 namespace tavri::test {
@@ -43,15 +43,15 @@ protected:
 TEST_F(CharInfoTest, WithoutAWeaponTheDamageIsZeroAndNoBadgeIsShown) {
     inv().equip.erase("weapon");
     std::string badges = "x";
-    EXPECT_EQ(CharInfoPages::weapon_damage(inv(), &badges), "0-0");
+    EXPECT_EQ(CharInfoRules::weapon_damage(inv(), &badges), "0-0");
     EXPECT_EQ(badges, "");
-    const auto p = CharInfoPages::profile(inv(), world->char_data());
+    const auto p = CharInfoRules::profile(inv(), world->char_data());
     EXPECT_NE(p.fight.find("+ senjata 0-0  " "     DEF"), std::string::npos) << p.fight;
     EXPECT_EQ(p.fight.find("[img"), std::string::npos);
     EXPECT_EQ(p.protect.rfind("Proteksi: Hit ", 0), 0u) << p.protect;
 
     inv().equip["weapon"] = 97;  // {"hit": [3, 5]}
-    EXPECT_EQ(CharInfoPages::weapon_damage(inv(), &badges), "3-5");
+    EXPECT_EQ(CharInfoRules::weapon_damage(inv(), &badges), "3-5");
     EXPECT_NE(badges.find("[img"), std::string::npos);
 }
 
@@ -61,7 +61,7 @@ TEST_F(CharInfoTest, KillsOfRemovedMonstersCountInTheTotalOnlyAndRowsAreSortedBy
     auto it = monsters.begin();
     const std::string a = it.key(), b = (++it).key();
     inv().stats.kills = {{a, 2}, {b, 9}, {"monster_gone", 5}};
-    const auto m = CharInfoPages::monsters(inv());
+    const auto m = CharInfoRules::monsters(inv());
     EXPECT_EQ(m.total, 16);
     EXPECT_EQ(m.seen, 2);
     EXPECT_EQ(m.known, static_cast<int64_t>(monsters.size()));
@@ -79,7 +79,7 @@ TEST_F(CharInfoTest, AStationIdGivesOneHeadingAndServicesAndBlankIdsNone) {
     cfg["stations"] = Json::array({Json{{"id", "smith"}}, Json{{"id", "smith"}}, Json{{"id", ""}},
                                    Json{{"id", "repair"}, {"service", true}}, Json{{"id", "alchemy"}}});
     Crafting::set_cfg(cfg);
-    const auto c = CharInfoPages::crafter(inv());
+    const auto c = CharInfoRules::crafter(inv());
     Crafting::set_cfg(packaged);
     int headings = 0;
     for (const auto& l : c.lines) headings += l.text.find("   Lv ") != std::string::npos;
@@ -90,11 +90,11 @@ TEST_F(CharInfoTest, AStationIdGivesOneHeadingAndServicesAndBlankIdsNone) {
 }
 
 TEST_F(CharInfoTest, TheFishPageOfANewFisherShowsNothingHarvested) {
-    const auto g = CharInfoPages::gathering(inv(), "fish");
+    const auto g = CharInfoRules::gathering(inv(), "fish");
     EXPECT_EQ(g.result, "Hasil panen: 0 item");
     EXPECT_NE(g.info.find("Total panen: 0"), std::string::npos) << g.info;
     for (const auto& r : g.rows) EXPECT_EQ(r.count, 0);
-    EXPECT_EQ(CharInfoPages::gathering(inv(), "hide").result.rfind("Hasil kuliti:", 0), 0u);
+    EXPECT_EQ(CharInfoRules::gathering(inv(), "hide").result.rfind("Hasil kuliti:", 0), 0u);
 }
 
 TEST_F(CharInfoTest, TheShownWindowRedrawsWhenTheCharacterChanges) {

@@ -6,7 +6,7 @@
 #include "screens/social/friend_rows.hpp"
 #include "screens/social/guild_member_actions.hpp"
 #include "screens/social/paper_stains.hpp"
-#include "screens/social/ranking_boards.hpp"
+#include "screens/social/ranking_rules.hpp"
 #include "screens/social/sheet_formats.hpp"
 #include "support/recording_server.hpp"
 
@@ -154,9 +154,9 @@ Json rows_upto(int n) {
     return rows;
 }
 
-TEST(RankingBoards, ChoicesFetchOnceAndOnlyTheLatestAnswerCounts) {
+TEST(RankingRules, ChoicesFetchOnceAndOnlyTheLatestAnswerCounts) {
     FakeServer server;
-    RankingBoards r(server);
+    RankingRules r(server);
     int shows = 0;
     r.changed = [&] { ++shows; };
     r.fetch();
@@ -214,10 +214,10 @@ TEST(RankingBoards, ChoicesFetchOnceAndOnlyTheLatestAnswerCounts) {
     EXPECT_TRUE(r.rows().empty());
 }
 
-TEST(RankingBoards, OfflineAsksNothing) {
+TEST(RankingRules, OfflineAsksNothing) {
     FakeServer server;
     server.online = false;
-    RankingBoards r(server);
+    RankingRules r(server);
     r.fetch();
     EXPECT_TRUE(r.choose_board("pvp"));
     EXPECT_TRUE(server.sent.empty());

@@ -11,7 +11,7 @@
 
 namespace tavri {
 
-class CharInfoPages {
+class CharInfoRules {
 public:
     static constexpr const char* KINDS[4] = {"wood", "ore", "fish", "hide"};
     static constexpr const char* KIND_BTN[4] = {"Kayu", "Bijih", "Ikan", "Kulit"};

@@ -8,18 +8,18 @@
 #include "core/data_services.hpp"
 #include "core/items.hpp"
 #include "core/market_data.hpp"
-#include "screens/modal/shop_controller.hpp"
+#include "screens/modal/shop_rules.hpp"
 #include "world/shop_stock.hpp"
 
 namespace tavri {
 namespace {
 
-using Tab = ShopController::Tab;
-using Side = ShopController::Side;
+using Tab = ShopRules::Tab;
+using Side = ShopRules::Side;
 
 constexpr int64_t WOOD = 400;  // stackable, 1 kg, price 4, res "wood"
 
-class ShopControllerTest : public ::testing::Test {
+class ShopRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DataServices::start(false);
@@ -50,10 +50,10 @@ protected:
         return ids;
     }
     Inventory inv;
-    ShopController shop_{inv};
+    ShopRules shop_{inv};
 };
 
-TEST_F(ShopControllerTest, ThirtyEntriesListInFileOrderAndThirtyOneGetTheFilterBar) {
+TEST_F(ShopRulesTest, ThirtyEntriesListInFileOrderAndThirtyOneGetTheFilterBar) {
     auto weapons = items_of("weapon", 28, true);
     auto potions = items_of("potion", 3, false);
     ASSERT_EQ(weapons.size(), 28u);
@@ -80,7 +80,7 @@ TEST_F(ShopControllerTest, ThirtyEntriesListInFileOrderAndThirtyOneGetTheFilterB
     for (const auto& r : shop_.rows()) EXPECT_EQ(MarketData::tier_raw(r.id), lowest);
 
     // All tiers: ordered by tier and enchant level, then id.
-    shop_.set_filter(ShopController::Field::tier, 0);
+    shop_.set_filter(ShopRules::Field::tier, 0);
     ASSERT_EQ(shop_.rows().size(), weapons.size());
     auto key = [](int64_t id) { return std::make_pair(MarketData::tier_raw(id) * 10 + MarketData::ench_raw(id), id); };
     EXPECT_TRUE(std::is_sorted(shop_.rows().begin(), shop_.rows().end(),
@@ -91,7 +91,7 @@ TEST_F(ShopControllerTest, ThirtyEntriesListInFileOrderAndThirtyOneGetTheFilterB
     EXPECT_FALSE(shop_.filter_bar_shown());
 }
 
-TEST_F(ShopControllerTest, AnUntieredItemInTheStartingCategoryStartsOnAllTiers) {
+TEST_F(ShopRulesTest, AnUntieredItemInTheStartingCategoryStartsOnAllTiers) {
     auto weapons = items_of("weapon", 30, true);
     auto plain = items_of("weapon", 1, false);
     ASSERT_EQ(plain.size(), 1u);
@@ -100,11 +100,11 @@ TEST_F(ShopControllerTest, AnUntieredItemInTheStartingCategoryStartsOnAllTiers) 
     stock.emplace_back(plain[0], 50);
     shop_.open(shop(stock), 0.5);
     ASSERT_TRUE(shop_.has_filter_bar());
-    EXPECT_EQ(shop_.filter_index(ShopController::Field::tier), 0);
+    EXPECT_EQ(shop_.filter_index(ShopRules::Field::tier), 0);
     EXPECT_EQ(shop_.rows().size(), 31u);
 }
 
-TEST_F(ShopControllerTest, EmptyStockOpensOnTheSellTabAndBadEntriesAreDropped) {
+TEST_F(ShopRulesTest, EmptyStockOpensOnTheSellTabAndBadEntriesAreDropped) {
     engine::Json s = {{"name", "Toko Rusak"},
                       {"items", {{"abc", 5}, {"400x", 5}, {std::to_string(WOOD), 0}, {"1", "banyak"}, {"99999999", 4}}},
                       {"buys", "ore"}};
@@ -116,7 +116,7 @@ TEST_F(ShopControllerTest, EmptyStockOpensOnTheSellTabAndBadEntriesAreDropped) {
     EXPECT_TRUE(shop_.rows().empty());
 }
 
-TEST_F(ShopControllerTest, CellsOfOneItemFormOneRowAndSellFromTheFirstCell) {
+TEST_F(ShopRulesTest, CellsOfOneItemFormOneRowAndSellFromTheFirstCell) {
     inv.bag[2] = BagEntry{WOOD, 5};
     inv.bag[7] = BagEntry{WOOD, 3};
     inv.bag[11] = BagEntry{WOOD, 2};
@@ -126,19 +126,19 @@ TEST_F(ShopControllerTest, CellsOfOneItemFormOneRowAndSellFromTheFirstCell) {
     EXPECT_EQ(shop_.rows()[0].price, 2) << "price 4 at half";
 
     shop_.select(Side::bag, WOOD);
-    EXPECT_EQ(shop_.transact(Tab::sell, 1), ShopController::SOUND_SOLD);
+    EXPECT_EQ(shop_.transact(Tab::sell, 1), ShopRules::SOUND_SOLD);
     EXPECT_EQ(inv.bag[2]->n, 4);
     EXPECT_EQ(inv.gold, 2);
     EXPECT_EQ(shop_.message(), "Berhasil menjual 1 item (+2G).");
 
-    EXPECT_EQ(shop_.transact(Tab::sell, 0), ShopController::SOUND_SOLD);
+    EXPECT_EQ(shop_.transact(Tab::sell, 0), ShopRules::SOUND_SOLD);
     EXPECT_FALSE(inv.bag[2] || inv.bag[7] || inv.bag[11]);
     EXPECT_EQ(inv.gold, 2 + 9 * 2);
     EXPECT_TRUE(shop_.rows().empty());
     EXPECT_EQ(shop_.selected_side(), Side::none) << "the sold-out row is no longer selected";
 }
 
-TEST_F(ShopControllerTest, ShopsWithABuysListTakeOnlyThoseKinds) {
+TEST_F(ShopRulesTest, ShopsWithABuysListTakeOnlyThoseKinds) {
     auto sword = items_of("weapon", 1, true)[0];
     inv.bag[0] = BagEntry{WOOD, 1};
     inv.bag[1] = BagEntry{sword, 1};
@@ -150,7 +150,7 @@ TEST_F(ShopControllerTest, ShopsWithABuysListTakeOnlyThoseKinds) {
     EXPECT_EQ(shop_.rows().size(), 2u);
 }
 
-TEST_F(ShopControllerTest, EveryShopOfTheStockTableTakesBackWhatItSells) {
+TEST_F(ShopRulesTest, EveryShopOfTheStockTableTakesBackWhatItSells) {
     const ShopStock stock = ShopStock::load();
     ASSERT_FALSE(stock.shops.empty());
     std::vector<engine::Json> shops{stock.default_shop};
@@ -165,7 +165,7 @@ TEST_F(ShopControllerTest, EveryShopOfTheStockTableTakesBackWhatItSells) {
     }
 }
 
-TEST_F(ShopControllerTest, AHelmetBoughtAtTheArmourShopSellsBack) {
+TEST_F(ShopRulesTest, AHelmetBoughtAtTheArmourShopSellsBack) {
     const ShopStock stock = ShopStock::load();
     engine::Json armoury;
     int64_t helmet = 0;
@@ -179,20 +179,20 @@ TEST_F(ShopControllerTest, AHelmetBoughtAtTheArmourShopSellsBack) {
     inv.gold = 100;
     shop_.open(armoury, stock.sell_ratio);
     shop_.select(Side::shop, helmet);
-    ASSERT_EQ(shop_.transact(Tab::buy, 1), ShopController::SOUND_BOUGHT) << shop_.message();
+    ASSERT_EQ(shop_.transact(Tab::buy, 1), ShopRules::SOUND_BOUGHT) << shop_.message();
     const int64_t paid = shop_.stock_price(helmet);
     ASSERT_EQ(inv.bag_count(helmet), 1);
 
     shop_.set_tab(Tab::sell);
     ASSERT_EQ(listed(), (std::vector<int64_t>{helmet}));
     shop_.select(Side::bag, helmet);
-    EXPECT_EQ(shop_.transact(Tab::sell, 1), ShopController::SOUND_SOLD) << shop_.message();
+    EXPECT_EQ(shop_.transact(Tab::sell, 1), ShopRules::SOUND_SOLD) << shop_.message();
     EXPECT_EQ(inv.bag_count(helmet), 0);
     EXPECT_EQ(inv.gold, 100 - paid + shop_.sell_price(helmet));
     EXPECT_GT(shop_.sell_price(helmet), 1) << "a share of the helmet's price, not the floor of 1";
 }
 
-TEST_F(ShopControllerTest, SellingPriceIsAShareOfTheBasePriceAndAtLeastOne) {
+TEST_F(ShopRulesTest, SellingPriceIsAShareOfTheBasePriceAndAtLeastOne) {
     shop_.open(shop({}), 0.5);
     EXPECT_EQ(shop_.sell_price(WOOD), 2);
     shop_.open(shop({}), 0.1);
@@ -201,7 +201,7 @@ TEST_F(ShopControllerTest, SellingPriceIsAShareOfTheBasePriceAndAtLeastOne) {
     EXPECT_EQ(shop_.sell_price(WOOD), 1);
 }
 
-TEST_F(ShopControllerTest, BuyingChecksGoldFirstAndFillsWhatFits) {
+TEST_F(ShopRulesTest, BuyingChecksGoldFirstAndFillsWhatFits) {
     constexpr int64_t BIG = 3'000'000'000;
     struct Case {
         const char* what;
@@ -211,14 +211,14 @@ TEST_F(ShopControllerTest, BuyingChecksGoldFirstAndFillsWhatFits) {
         std::string message;
     };
     const Case cases[] = {
-        {"short by 5 gold: nothing", 10, 95, 10, ShopController::SOUND_FAILED, 0, "Emas tidak cukup! Butuh 100G."},
-        {"exact gold", 10, 100, 10, ShopController::SOUND_BOUGHT, 10, "Berhasil membeli 10 item (-100G)."},
-        {"a product past 32 bits is refused", BIG, 5'000'000'000, 2, ShopController::SOUND_FAILED, 0,
+        {"short by 5 gold: nothing", 10, 95, 10, ShopRules::SOUND_FAILED, 0, "Emas tidak cukup! Butuh 100G."},
+        {"exact gold", 10, 100, 10, ShopRules::SOUND_BOUGHT, 10, "Berhasil membeli 10 item (-100G)."},
+        {"a product past 32 bits is refused", BIG, 5'000'000'000, 2, ShopRules::SOUND_FAILED, 0,
          "Emas tidak cukup! Butuh 6000000000G."},
-        {"a product past 32 bits is paid in full", BIG, 6'000'000'000, 2, ShopController::SOUND_BOUGHT, 2,
+        {"a product past 32 bits is paid in full", BIG, 6'000'000'000, 2, ShopRules::SOUND_BOUGHT, 2,
          "Berhasil membeli 2 item (-6000000000G)."},
         {"a product past 64 bits is refused", std::numeric_limits<int64_t>::max() / 4,
-         std::numeric_limits<int64_t>::max() / 2, 10, ShopController::SOUND_FAILED, 0, ""},
+         std::numeric_limits<int64_t>::max() / 2, 10, ShopRules::SOUND_FAILED, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,24 +236,24 @@ TEST_F(ShopControllerTest, BuyingChecksGoldFirstAndFillsWhatFits) {
     }
 }
 
-TEST_F(ShopControllerTest, APartialFitByWeightBuysFourAndSaysWhy) {
+TEST_F(ShopRulesTest, APartialFitByWeightBuysFourAndSaysWhy) {
     const int64_t room = static_cast<int64_t>(inv.capacity());
     inv.bag[0] = BagEntry{WOOD, static_cast<int>(room - 4)};
     inv.gold = 1000;
     shop_.open(shop({{WOOD, 10}}), 0.5);
     shop_.select(Side::shop, WOOD);
-    EXPECT_EQ(shop_.transact(Tab::buy, 10), ShopController::SOUND_BOUGHT);
+    EXPECT_EQ(shop_.transact(Tab::buy, 10), ShopRules::SOUND_BOUGHT);
     EXPECT_EQ(inv.bag_count(WOOD), room);
     EXPECT_EQ(inv.gold, 1000 - 40);
     EXPECT_EQ(inv.last_fail, "weight");
     EXPECT_EQ(shop_.message(), inv.full_text() + " Hanya 4 dibeli.");
 
-    EXPECT_EQ(shop_.transact(Tab::buy, 1), ShopController::SOUND_FAILED) << "nothing fits now";
+    EXPECT_EQ(shop_.transact(Tab::buy, 1), ShopRules::SOUND_FAILED) << "nothing fits now";
     EXPECT_EQ(shop_.message(), inv.full_text());
     EXPECT_EQ(inv.gold, 960);
 }
 
-TEST_F(ShopControllerTest, RefusalsByTable) {
+TEST_F(ShopRulesTest, RefusalsByTable) {
     inv.bag[0] = BagEntry{WOOD, 1};
     shop_.open(shop({{WOOD, 10}}), 0.5);
     EXPECT_EQ(shop_.transact(Tab::buy, 1), 0);

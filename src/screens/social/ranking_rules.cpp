@@ -1,4 +1,4 @@
-#include "screens/social/ranking_boards.hpp"
+#include "screens/social/ranking_rules.hpp"
 
 #include "engine/core/format.hpp"
 
@@ -6,24 +6,24 @@ namespace tavri {
 
 using engine::Json;
 
-const std::vector<RankingBoards::Choice>& RankingBoards::boards() {
+const std::vector<RankingRules::Choice>& RankingRules::boards() {
     static const std::vector<Choice> b = {{"level", "Level"}, {"pvp", "PvP"}, {"gather", "Gathering"}};
     return b;
 }
 
-const std::vector<RankingBoards::Choice>& RankingBoards::kinds() {
+const std::vector<RankingRules::Choice>& RankingRules::kinds() {
     static const std::vector<Choice> k = {
         {"all", "Semua"}, {"wood", "Penebang"}, {"ore", "Penambang"}, {"fish", "Pemancing"}, {"hide", "Skinner"}};
     return k;
 }
 
-RankingBoards::RankingBoards(ServerRequests& server) : server_(server) {}
+RankingRules::RankingRules(ServerRequests& server) : server_(server) {}
 
-void RankingBoards::show() {
+void RankingRules::show() {
     if (changed) changed();
 }
 
-void RankingBoards::fetch() {
+void RankingRules::fetch() {
     data_ = Json::object();
     error_.clear();
     loading_ = false;
@@ -43,12 +43,12 @@ void RankingBoards::fetch() {
                     });
 }
 
-void RankingBoards::drop_pending() {
+void RankingRules::drop_pending() {
     ++asked_;
     loading_ = false;
 }
 
-bool RankingBoards::choose_board(const std::string& key) {
+bool RankingRules::choose_board(const std::string& key) {
     if (key == board_) return false;
     board_ = key;
     kind_ = "all";
@@ -56,20 +56,20 @@ bool RankingBoards::choose_board(const std::string& key) {
     return true;
 }
 
-bool RankingBoards::choose_kind(const std::string& key) {
+bool RankingRules::choose_kind(const std::string& key) {
     if (key == kind_) return false;
     kind_ = key;
     fetch();
     return true;
 }
 
-std::vector<std::string> RankingBoards::headers() const {
+std::vector<std::string> RankingRules::headers() const {
     if (board_ == "pvp") return {"Kill", "Mati"};
     if (board_ == "gather") return {kind_ == "all" ? "Lv Total" : "Lv Skill", "Lv"};
     return {"Level", "Kill"};
 }
 
-std::string RankingBoards::list_note() const {
+std::string RankingRules::list_note() const {
     if (loading_) return "Memuat peringkat...";
     if (!error_.empty()) return error_;
     if (board_ == "pvp") return "Belum ada pemain yang mengalahkan pemain lain.";
@@ -77,7 +77,7 @@ std::string RankingBoards::list_note() const {
     return "Belum ada data.";
 }
 
-std::string RankingBoards::own_place() const {
+std::string RankingRules::own_place() const {
     if (loading_ || !error_.empty()) return "";
     const Json& me = engine::json_array(data_, "me");
     if (me.size() < 4) return "Posisimu: belum masuk peringkat ini.";

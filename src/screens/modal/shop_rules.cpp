@@ -1,4 +1,4 @@
-#include "screens/modal/shop_controller.hpp"
+#include "screens/modal/shop_rules.hpp"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +46,7 @@ std::string replace_breaks(std::string s) {
 
 }  // namespace
 
-void ShopController::open(const engine::Json& shop, double sell_ratio) {
+void ShopRules::open(const engine::Json& shop, double sell_ratio) {
     name_ = engine::json_str(shop, "name", "Toko Item");
     stock_.clear();
     for (const auto& [key, price] : engine::json_object(shop, "items").items()) {
@@ -65,7 +65,7 @@ void ShopController::open(const engine::Json& shop, double sell_ratio) {
     list();
 }
 
-void ShopController::setup_filters() {
+void ShopRules::setup_filters() {
     filter_ = {{"cat", "all"}, {"tier", 0}, {"ench", 0}, {"qual", 0}, {"q", ""}, {"voc", ""}};
     categories_.clear();
     if (stock_.size() <= FILTER_MIN) return;
@@ -85,7 +85,7 @@ void ShopController::setup_filters() {
     filter_["tier"] = std::clamp<int64_t>(lowest, 0, 8);
 }
 
-bool ShopController::set_tab(Tab t) {
+bool ShopRules::set_tab(Tab t) {
     if (t == tab_) return false;
     tab_ = t;
     sel_side_ = Side::none;
@@ -95,7 +95,7 @@ bool ShopController::set_tab(Tab t) {
     return true;
 }
 
-void ShopController::set_filter(Field f, int index) {
+void ShopRules::set_filter(Field f, int index) {
     index = std::max(index, 0);
     switch (f) {
     case Field::cat:
@@ -111,7 +111,7 @@ void ShopController::set_filter(Field f, int index) {
     list();
 }
 
-int ShopController::filter_index(Field f) const {
+int ShopRules::filter_index(Field f) const {
     switch (f) {
     case Field::cat: {
         auto at = std::find(categories_.begin(), categories_.end(), engine::json_str(filter_, "cat", "all"));
@@ -130,7 +130,7 @@ int ShopController::filter_index(Field f) const {
     return 0;
 }
 
-void ShopController::list() {
+void ShopRules::list() {
     const Items& items = Items::instance();
     rows_.clear();
     if (tab_ == Tab::sell) {
@@ -152,13 +152,13 @@ void ShopController::list() {
         });
 }
 
-void ShopController::select(Side side, int64_t id) {
+void ShopRules::select(Side side, int64_t id) {
     sel_side_ = side;
     sel_item_ = side == Side::none ? -1 : id;
     message_.clear();
 }
 
-bool ShopController::accepts(int64_t id) const {
+bool ShopRules::accepts(int64_t id) const {
     if (buys_.empty()) return true;
     const engine::Json& d = Items::instance().get_item(id);
     for (const char* key : {"res", "tool"}) {
@@ -169,25 +169,25 @@ bool ShopController::accepts(int64_t id) const {
     return false;
 }
 
-int64_t ShopController::sell_price(int64_t id) const {
+int64_t ShopRules::sell_price(int64_t id) const {
     const double price = engine::json_num(Items::instance().get_item(id), "price", 0);
     return std::max<int64_t>(1, trunc_to_i64(std::floor(price * sell_ratio_)));
 }
 
-int64_t ShopController::stock_price(int64_t id) const {
+int64_t ShopRules::stock_price(int64_t id) const {
     for (const auto& [sid, price] : stock_)
         if (sid == id) return price;
     return 0;
 }
 
-std::vector<std::pair<int64_t, int64_t>> ShopController::bag_totals() const {
+std::vector<std::pair<int64_t, int64_t>> ShopRules::bag_totals() const {
     std::map<int64_t, int64_t> totals;
     for (const BagCell& c : inv_.bag)
         if (c && accepts(c->id)) totals[c->id] = sat_add(totals[c->id], c->n);
     return {totals.begin(), totals.end()};
 }
 
-int ShopController::transact(Tab mode, int64_t amount) {
+int ShopRules::transact(Tab mode, int64_t amount) {
     int sound = 0;
     if (sel_side_ == Side::none)
         message_ = "Pilih item dulu.";
@@ -202,7 +202,7 @@ int ShopController::transact(Tab mode, int64_t amount) {
     return sound;
 }
 
-int ShopController::buy(int64_t amount) {
+int ShopRules::buy(int64_t amount) {
     if (sel_side_ != Side::shop) {
         message_ = "Pilih item di tab Beli untuk membeli.";
         return 0;
@@ -229,7 +229,7 @@ int ShopController::buy(int64_t amount) {
     return SOUND_BOUGHT;
 }
 
-int ShopController::sell(int64_t amount) {
+int ShopRules::sell(int64_t amount) {
     if (sel_side_ != Side::bag) {
         message_ = "Pilih item di tab Jual untuk menjual.";
         return 0;
@@ -247,9 +247,9 @@ int ShopController::sell(int64_t amount) {
     return SOUND_SOLD;
 }
 
-std::string ShopController::money_text() const { return engine::format("Emas: %d", {inv_.gold}); }
+std::string ShopRules::money_text() const { return engine::format("Emas: %d", {inv_.gold}); }
 
-std::string ShopController::info_text() const {
+std::string ShopRules::info_text() const {
     if (sel_side_ == Side::none)
         return message_.empty() ? "Ketuk item untuk memilih, lalu tekan tombol di bawah." : message_;
     std::string second;

@@ -16,7 +16,7 @@ namespace tavri {
 
 class Monster;
 
-class TargetPanelState {
+class TargetPanelRules {
 public:
     static constexpr double HIDE_AFTER = 6.0;
     static constexpr float BOX_W = 111, MAX_BOX_W = BOX_W * 2.2f;

@@ -13,7 +13,7 @@
 
 namespace tavri {
 
-class RankingBoards {
+class RankingRules {
 public:
     struct Choice {
         const char* key;
@@ -22,7 +22,7 @@ public:
     static const std::vector<Choice>& boards();
     static const std::vector<Choice>& kinds();
 
-    explicit RankingBoards(ServerRequests& server);
+    explicit RankingRules(ServerRequests& server);
 
     // Clears what was shown and asks for the chosen board; offline it asks nothing.
     // `changed` runs whenever what is shown changes.

@@ -11,7 +11,7 @@ namespace tavri {
 
 class Inventory;
 
-class QuestLogBox {
+class QuestLogBoxRules {
 public:
     static constexpr double SPEED = 4.5;
     static constexpr double HIDDEN_BELOW = 0.005;

@@ -1,4 +1,4 @@
-#include "screens/overlay/char_info_pages.hpp"
+#include "screens/overlay/char_info_rules.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ int64_t count_of(const Counters& c, const std::string& key) {
 
 }  // namespace
 
-std::string CharInfoPages::weapon_damage(const Inventory& inv, std::string* badges) {
+std::string CharInfoRules::weapon_damage(const Inventory& inv, std::string* badges) {
     int64_t lo = 0, hi = 0;
     std::string marks;
     auto it = inv.equip.find("weapon");
@@ -46,7 +46,7 @@ std::string CharInfoPages::weapon_damage(const Inventory& inv, std::string* badg
     return engine::format("%d-%d", {lo, hi});
 }
 
-CharInfoPages::Profile CharInfoPages::profile(const Inventory& inv, const engine::Json& character) {
+CharInfoRules::Profile CharInfoRules::profile(const Inventory& inv, const engine::Json& character) {
     Profile p;
     p.name = engine::json_str(character, "name", "");
     if (p.name.empty()) p.name = inv.char_name;
@@ -82,7 +82,7 @@ CharInfoPages::Profile CharInfoPages::profile(const Inventory& inv, const engine
     return p;
 }
 
-CharInfoPages::Monsters CharInfoPages::monsters(const Inventory& inv) {
+CharInfoRules::Monsters CharInfoRules::monsters(const Inventory& inv) {
     Monsters m;
     for (const auto& [id, n] : inv.stats.kills) m.total += n;
     for (const auto& [id, def] : Items::instance().monsters().items()) {
@@ -99,7 +99,7 @@ CharInfoPages::Monsters CharInfoPages::monsters(const Inventory& inv) {
     return m;
 }
 
-CharInfoPages::Gather CharInfoPages::gathering(const Inventory& inv, const std::string& kind) {
+CharInfoRules::Gather CharInfoRules::gathering(const Inventory& inv, const std::string& kind) {
     Gather g;
     const int64_t lv = Gathering::level(inv, kind), max = Gathering::max_level(), steps = Gathering::steps();
     const int64_t tier = Gathering::tier_of_level(lv);
@@ -144,7 +144,7 @@ CharInfoPages::Gather CharInfoPages::gathering(const Inventory& inv, const std::
     return g;
 }
 
-CharInfoPages::Crafter CharInfoPages::crafter(const Inventory& inv) {
+CharInfoRules::Crafter CharInfoRules::crafter(const Inventory& inv) {
     Crafter c;
     std::set<std::string> shown;
     for (const auto& st : Crafting::stations()) {

@@ -10,7 +10,7 @@
 
 namespace tavri {
 
-class DirectionPad {
+class DirectionPadRules {
 public:
     static constexpr float IDLE_A = 0.85f, PRESS_A = 1.0f;
     static constexpr float DEAD_SHARE = 0.28f;

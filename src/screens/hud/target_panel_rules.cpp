@@ -1,4 +1,4 @@
-#include "screens/hud/target_panel_state.hpp"
+#include "screens/hud/target_panel_rules.hpp"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ double share(double hp, double of) { return std::clamp(hp / of * 100, 0.0, 100.0
 
 }  // namespace
 
-bool TargetPanelState::start(engine::Node* n, int peer, Kind k) {
+bool TargetPanelRules::start(engine::Node* n, int peer, Kind k) {
     timer_ = 0;
     if (kind_ == k && shown_.get() == n && peer_ == peer) return false;
     kind_ = k;
@@ -29,7 +29,7 @@ bool TargetPanelState::start(engine::Node* n, int peer, Kind k) {
     return true;
 }
 
-bool TargetPanelState::show_monster(Monster* m) {
+bool TargetPanelRules::show_monster(Monster* m) {
     if (!m || m->is_queued_for_deletion()) return false;
     if (!start(m, 0, Kind::monster)) return false;
     const std::string n = engine::json_str(m->def, "name", "");
@@ -39,7 +39,7 @@ bool TargetPanelState::show_monster(Monster* m) {
     return true;
 }
 
-bool TargetPanelState::show_player(int peer, const std::shared_ptr<const TargetAvatars>& avatars) {
+bool TargetPanelRules::show_player(int peer, const std::shared_ptr<const TargetAvatars>& avatars) {
     const std::optional<TargetAvatars::Player> r = avatars ? avatars->player(peer) : std::nullopt;
     if (!r) return false;
     avatars_ = avatars;
@@ -51,22 +51,22 @@ bool TargetPanelState::show_player(int peer, const std::shared_ptr<const TargetA
     return true;
 }
 
-void TargetPanelState::clear() {
+void TargetPanelRules::clear() {
     kind_ = Kind::none;
     shown_ = {};
     peer_ = 0;
     timer_ = 0;
 }
 
-Monster* TargetPanelState::monster() const { return kind_ == Kind::monster ? shown_.as<Monster>() : nullptr; }
+Monster* TargetPanelRules::monster() const { return kind_ == Kind::monster ? shown_.as<Monster>() : nullptr; }
 
-std::optional<TargetAvatars::Player> TargetPanelState::player() const {
+std::optional<TargetAvatars::Player> TargetPanelRules::player() const {
     if (kind_ != Kind::player) return std::nullopt;
     const std::shared_ptr<const TargetAvatars> table = avatars_.lock();
     return table ? table->player(peer_) : std::nullopt;
 }
 
-void TargetPanelState::tick(double dt) {
+void TargetPanelRules::tick(double dt) {
     if (!shown()) return;
     const bool gone = kind_ == Kind::player ? !player() : !shown_ || shown_->is_queued_for_deletion();
     if (gone) return clear();
@@ -76,7 +76,7 @@ void TargetPanelState::tick(double dt) {
     update_values();
 }
 
-void TargetPanelState::update_values() {
+void TargetPanelRules::update_values() {
     if (Monster* m = monster()) {
         bar_ = share(m->hp, std::max(m->hp_max, 1.0));
         hp_text_ = hp_pair(m->hp, m->hp_max);
@@ -91,10 +91,10 @@ void TargetPanelState::update_values() {
     }
 }
 
-const char* TargetPanelState::bar_fill() const {
+const char* TargetPanelRules::bar_fill() const {
     return kind_ == Kind::player ? "statusbar_health_125" : "statusbar_monster_125";
 }
 
-float TargetPanelState::box_width(float name_width) { return std::clamp(name_width + 20, BOX_W, MAX_BOX_W); }
+float TargetPanelRules::box_width(float name_width) { return std::clamp(name_width + 20, BOX_W, MAX_BOX_W); }
 
 }  // namespace tavri

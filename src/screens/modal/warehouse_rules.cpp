@@ -1,4 +1,4 @@
-#include "screens/modal/warehouse_controller.hpp"
+#include "screens/modal/warehouse_rules.hpp"
 
 #include <algorithm>
 
@@ -8,17 +8,17 @@
 
 namespace tavri {
 
-void WarehouseController::open() {
+void WarehouseRules::open() {
     tab_ = std::clamp(last_tab_, 0, Inventory::WH_TABS - 1);
     clear_selection();
     notice_.clear();
 }
 
-void WarehouseController::close() { last_tab_ = tab_; }
+void WarehouseRules::close() { last_tab_ = tab_; }
 
-int WarehouseController::open_tabs() const { return Premium::wh_open_tabs(); }
+int WarehouseRules::open_tabs() const { return Premium::wh_open_tabs(); }
 
-bool WarehouseController::select_tab(int t) {
+bool WarehouseRules::select_tab(int t) {
     if (t == tab_ || t < 0 || t >= Inventory::WH_TABS) return false;
     tab_ = t;
     last_tab_ = t;
@@ -28,7 +28,7 @@ bool WarehouseController::select_tab(int t) {
     return true;
 }
 
-bool WarehouseController::select(Side side, int cell) {
+bool WarehouseRules::select(Side side, int cell) {
     const bool in_range = side == Side::bag ? cell >= 0 && cell < Inventory::BAG_SIZE
                                             : side == Side::wh && cell >= 0 && cell < Inventory::WH_SLOTS;
     if (!in_range) return false;
@@ -41,18 +41,18 @@ bool WarehouseController::select(Side side, int cell) {
     return true;
 }
 
-const BagCell* WarehouseController::selected_entry() const {
+const BagCell* WarehouseRules::selected_entry() const {
     if (side_ == Side::bag) return &inv_.bag[static_cast<size_t>(cell_)];
     if (side_ == Side::wh) return &inv_.wh_tabs[static_cast<size_t>(tab_)][static_cast<size_t>(cell_)];
     return nullptr;
 }
 
-void WarehouseController::clear_selection() {
+void WarehouseRules::clear_selection() {
     side_ = Side::none;
     cell_ = -1;
 }
 
-int WarehouseController::move(int64_t n) {
+int WarehouseRules::move(int64_t n) {
     const BagCell* entry = selected_entry();
     if (!entry || !*entry) return 0;
     const int64_t count = (*entry)->n;
@@ -83,28 +83,28 @@ int WarehouseController::move(int64_t n) {
     return sound;
 }
 
-int WarehouseController::double_tap(Side side, int cell) {
+int WarehouseRules::double_tap(Side side, int cell) {
     if (!select(side, cell)) return 0;
     return move(0);
 }
 
-WarehouseController::BuyStep WarehouseController::press_buy() {
+WarehouseRules::BuyStep WarehouseRules::press_buy() {
     confirm_ = !confirm_;
     return confirm_ ? BuyStep::asked : BuyStep::buy;
 }
 
-int WarehouseController::bought(bool ok, const std::string& msg) {
+int WarehouseRules::bought(bool ok, const std::string& msg) {
     notice_ = msg;
     return ok ? SOUND_WITHDRAWN : SOUND_FAILED;
 }
 
-std::string WarehouseController::title_text() const {
+std::string WarehouseRules::title_text() const {
     return engine::format("Gudang  -  Tab %d / %d   (%d / %d slot)%s",
                           {int64_t{tab_ + 1}, int64_t{Inventory::WH_TABS}, int64_t{inv_.wh_used(tab_)},
                            int64_t{Inventory::WH_SLOTS}, std::string(tab_locked() ? "   TERKUNCI" : "")});
 }
 
-std::string WarehouseController::buy_text() const {
+std::string WarehouseRules::buy_text() const {
     const int64_t next = open_tabs() + 1;
     if (confirm_)
         return engine::format("Yakin? Ketuk lagi untuk membuka Tab %d (%d platinum)", {next, Premium::wh_tab_price()});
@@ -112,7 +112,7 @@ std::string WarehouseController::buy_text() const {
                           {next, Premium::wh_tab_price(), Premium::platinum()});
 }
 
-std::string WarehouseController::info_text() const {
+std::string WarehouseRules::info_text() const {
     if (!notice_.empty()) return notice_;
     const BagCell* e = selected_entry();
     if (!e || !*e) {

@@ -1,11 +1,11 @@
-#include "screens/hud/direction_pad.hpp"
+#include "screens/hud/direction_pad_rules.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace tavri {
 
-engine::Cell DirectionPad::direction_at(engine::Vec2 point, engine::Vec2 size) {
+engine::Cell DirectionPadRules::direction_at(engine::Vec2 point, engine::Vec2 size) {
     const float dx = point.x - size.x / 2, dy = point.y - size.y / 2;
     const float dead = DEAD_SHARE * std::min(size.x / 2, size.y / 2);
     if (std::abs(dx) < dead && std::abs(dy) < dead) return {0, 0};
@@ -13,7 +13,7 @@ engine::Cell DirectionPad::direction_at(engine::Vec2 point, engine::Vec2 size) {
     return {0, dy >= 0 ? 1 : -1};
 }
 
-bool DirectionPad::input(Event e, engine::Vec2 point, engine::Vec2 size) {
+bool DirectionPadRules::input(Event e, engine::Vec2 point, engine::Vec2 size) {
     const bool has_point = e == Event::press || e == Event::drag;
     if (e == Event::release) dir_ = {0, 0};
     alpha_ = dir_ == engine::Cell{0, 0} && !has_point ? IDLE_A : PRESS_A;
@@ -23,12 +23,12 @@ bool DirectionPad::input(Event e, engine::Vec2 point, engine::Vec2 size) {
     return true;
 }
 
-void DirectionPad::stop() {
+void DirectionPadRules::stop() {
     dir_ = {0, 0};
     alpha_ = IDLE_A;
 }
 
-engine::Image DirectionPad::bold_copy(const engine::Image& square) {
+engine::Image DirectionPadRules::bold_copy(const engine::Image& square) {
     engine::Image out = square;
     for (int y = 0; y < out.height(); ++y) {
         engine::Pixel* row = out.row(y);

@@ -14,7 +14,7 @@
 
 namespace tavri {
 
-class ShopController {
+class ShopRules {
 public:
     static constexpr size_t FILTER_MIN = 30;  // a larger stock gets the filter bar
     static constexpr double DEFAULT_SELL_RATIO = 0.5;
@@ -32,7 +32,7 @@ public:
     // The filter fields a drop-down list sets.
     enum class Field { cat, voc, tier, ench, qual };
 
-    explicit ShopController(Inventory& inv) : inv_(inv) {}
+    explicit ShopRules(Inventory& inv) : inv_(inv) {}
 
     // `shop`: {"name", "items": {id: price} in stock order, "buys": [...]}.
     void open(const engine::Json& shop, double sell_ratio);

@@ -11,7 +11,7 @@
 
 namespace tavri {
 
-class WarehouseController {
+class WarehouseRules {
 public:
     // Sounds an action asks for; 0 none, FAILED the refusal effect.
     static constexpr int SOUND_WITHDRAWN = 13, SOUND_DEPOSITED = 14, SOUND_FAILED = ModalFrame::SOUND_FAILED;
@@ -19,7 +19,7 @@ public:
     // What a press of the buy button asks for next.
     enum class BuyStep { asked, buy };
 
-    explicit WarehouseController(Inventory& inv) : inv_(inv) {}
+    explicit WarehouseRules(Inventory& inv) : inv_(inv) {}
 
     // Clears the selection and shows the tab of the last visit.
     void open();

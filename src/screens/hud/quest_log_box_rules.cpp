@@ -1,4 +1,4 @@
-#include "screens/hud/quest_log_box.hpp"
+#include "screens/hud/quest_log_box_rules.hpp"
 
 #include <algorithm>
 
@@ -11,14 +11,14 @@ namespace {
 bool quest_open = false;
 }
 
-std::string QuestLogBox::text(const std::vector<Entry>& quests) {
+std::string QuestLogBoxRules::text(const std::vector<Entry>& quests) {
     std::string out = TITLE;
     if (quests.empty()) return out + "\n" + NONE;
     for (const Entry& q : quests) out += std::string("\n") + (q.ready ? "\u221a " : "\u2022 ") + q.name;
     return out;
 }
 
-std::vector<QuestLogBox::Entry> QuestLogBox::active(const Inventory& inv) {
+std::vector<QuestLogBoxRules::Entry> QuestLogBoxRules::active(const Inventory& inv) {
     std::vector<Entry> out;
     for (const std::string& id : Quests::active_ids(inv)) {
         const std::string name = engine::json_str(Quests::quest(id), "name", "");
@@ -27,15 +27,15 @@ std::vector<QuestLogBox::Entry> QuestLogBox::active(const Inventory& inv) {
     return out;
 }
 
-bool QuestLogBox::open() { return quest_open; }
+bool QuestLogBoxRules::open() { return quest_open; }
 
-void QuestLogBox::set_open(bool on) { quest_open = on; }
+void QuestLogBoxRules::set_open(bool on) { quest_open = on; }
 
-void QuestLogBox::step(double dt) {
+void QuestLogBoxRules::step(double dt) {
     const double goal = quest_open ? 1.0 : 0.0;
     f_ = goal > f_ ? std::min(goal, f_ + SPEED * dt) : std::max(goal, f_ - SPEED * dt);
 }
 
-double QuestLogBox::eased() const { return f_ < 0.5 ? 2 * f_ * f_ : 1 - 2 * (1 - f_) * (1 - f_); }
+double QuestLogBoxRules::eased() const { return f_ < 0.5 ? 2 * f_ * f_ : 1 - 2 * (1 - f_) * (1 - f_); }
 
 }  // namespace tavri

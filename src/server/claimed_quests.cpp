@@ -2,7 +2,8 @@
 
 #include "core/quests.hpp"
 #include "server/file_step.hpp"
-#include "server/server_core.hpp"
+#include "server/player_session.hpp"
+#include "server/rule_context.hpp"
 
 namespace tavri {
 
@@ -15,9 +16,9 @@ std::set<std::string> ClaimedQuests::read(const Json& rec) {
     return out;
 }
 
-bool ClaimedQuests::record(ServerCore& core, PlayerSession& s, const std::string& id) {
+bool ClaimedQuests::record(RuleContext& core, PlayerSession& s, const std::string& id) {
     // The claim, the reward it credits and the save that reward adds to, in one write.
-    Json rec = core.char_record_with(s, s.save);
+    Json rec = core.char_record_with(s, s.save, nullptr);
     if (rec.empty()) return false;
     if (!engine::json_bool(Quests::quest(id), "repeatable", false)) {
         std::set<std::string> ids = read(rec);

@@ -7,7 +7,7 @@
 
 namespace tavri {
 
-class ServerCore;
+class RuleContext;
 struct PlayerSession;
 
 // The quest rewards a character has been paid, kept in its character file under
@@ -23,7 +23,7 @@ public:
     // Adds the claim to the session and, unless repeatable, to the character file, which
     // takes the session's save and credits (the reward already among them) in the same
     // write; false, with the file unchanged, when it could not be written.
-    static bool record(ServerCore& core, PlayerSession& s, const std::string& id);
+    static bool record(RuleContext& core, PlayerSession& s, const std::string& id);
 };
 
 }  // namespace tavri

@@ -7,8 +7,11 @@
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
+#include "server/file_step.hpp"
 #include "server/log_text.hpp"
-#include "server/server_core.hpp"
+#include "server/player_session.hpp"
+#include "server/rule_context.hpp"
+#include "server/server_link.hpp"
 
 namespace tavri {
 
@@ -30,7 +33,7 @@ MarketBook load_book(const std::string& path) {
 
 }  // namespace
 
-Market::Market(ServerCore& core, ServerLink& link)
+Market::Market(RuleContext& core, ServerLink& link)
     : core_(core),
       link_(link),
       path_(engine::user_path("server/market.json")),
@@ -71,7 +74,7 @@ std::string Market::commit(MarketTrader& t, const std::string& op, bool trader_c
     step.write(path_, book_.file_text());
     std::vector<int> peers;
     if (trader_changed) peers.push_back(t.peer);
-    if (!core_.commit_chars(step, peers)) return ServerCore::kSaveFailed;
+    if (!core_.commit_chars(step, peers)) return RuleContext::kSaveFailed;
     unwritten_ = false;
     return {};
 }

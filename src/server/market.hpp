@@ -10,7 +10,7 @@
 namespace tavri {
 
 class ServerLink;
-class ServerCore;
+class RuleContext;
 class RequestTable;
 
 // The player market of the dedicated server: the order book kept in
@@ -23,7 +23,7 @@ public:
     using Json = engine::Json;
     static constexpr double kExpiryEvery = 60.0;
 
-    Market(ServerCore& core, ServerLink& link);
+    Market(RuleContext& core, ServerLink& link);
 
     // The "market" rows of the request table.
     void add_rows(RequestTable& table);
@@ -44,7 +44,7 @@ private:
     // Runs a rule for the character the peer plays in the world.
     Json with_trader(int peer, const std::function<Json(MarketTrader&)>& rule);
 
-    ServerCore& core_;
+    RuleContext& core_;
     ServerLink& link_;
     std::string path_, log_path_;
     MarketSettings settings_;

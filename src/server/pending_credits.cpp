@@ -7,7 +7,7 @@
 
 #include "core/quests.hpp"
 #include "server/claimed_quests.hpp"
-#include "server/server_core.hpp"
+#include "server/rule_context.hpp"
 #include "server/session_state.hpp"
 #include "server/validator.hpp"
 
@@ -38,7 +38,7 @@ void PendingCredits::read(const Json& rec, int64_t& gold, std::map<int64_t, int6
     }
 }
 
-bool PendingCredits::pay_owed(ServerCore& core, Json& rec) {
+bool PendingCredits::pay_owed(RuleContext& core, Json& rec) {
     int64_t gold = 0;
     std::map<int64_t, int64_t> items;
     read(rec, gold, items);

@@ -7,7 +7,7 @@
 
 namespace tavri {
 
-class ServerCore;
+class RuleContext;
 
 // What the server credited a character since its last accepted save: reward gold and the
 // items it may now hold (picked up, a quest's reward, a new tenant's farm kit). The
@@ -25,7 +25,7 @@ public:
     // owed) and shows each quest it claimed as done, written back at once: a character
     // played again after the server stopped before its next save gets what it was given.
     // False, with `rec` and its file as they were, when that write failed.
-    static bool pay_owed(ServerCore& core, engine::Json& rec);
+    static bool pay_owed(RuleContext& core, engine::Json& rec);
 };
 
 }  // namespace tavri

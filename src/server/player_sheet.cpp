@@ -5,13 +5,16 @@
 #include "engine/core/format.hpp"
 #include "engine/core/utf8_text.hpp"
 #include "server/pvp_check.hpp"
-#include "server/server_core.hpp"
+#include "server/guilds.hpp"
+#include "server/kill_log.hpp"
+#include "server/player_session.hpp"
+#include "server/rule_context.hpp"
 
 namespace tavri {
 
 using engine::Json;
 
-Json PlayerSheet::player_info(ServerCore& core, std::string_view raw_name) {
+Json PlayerSheet::player_info(RuleContext& core, const Guilds& guilds, KillLog& kill_log, std::string_view raw_name) {
     const int peer = core.online_char(raw_name);
     const PlayerSession* s = peer ? core.find_session(peer) : nullptr;
     if (!s || s->char_name.empty())
@@ -30,7 +33,7 @@ Json PlayerSheet::player_info(ServerCore& core, std::string_view raw_name) {
     Json info{{"name", s->char_name},
               {"level", engine::json_int(save, "level", 1)},
               {"vocation", s->vocation.empty() ? std::string("warrior") : s->vocation},
-              {"guild", core.guilds.guild_name_of(s->char_name)},
+              {"guild", guilds.guild_name_of(s->char_name)},
               {"pk", engine::json_int(stats, "pk", 0)},
               {"deaths_pvp", engine::json_int(stats, "pd", 0)},
               {"kills", kills},
@@ -39,8 +42,8 @@ Json PlayerSheet::player_info(ServerCore& core, std::string_view raw_name) {
               {"pvp", s->pvp},
               {"equip", PvpCheck::equip_of(save)},
               {"look", s->look.is_object() ? s->look : Json::object()},
-              {"history", core.pvp.kills.history(s->char_name)},
-              {"fame", core.pvp.kills.fame_of(s->char_name)}};
+              {"history", kill_log.history(s->char_name)},
+              {"fame", kill_log.fame_of(s->char_name)}};
     return Json{{"ok", true}, {"msg", ""}, {"info", std::move(info)}};
 }
 

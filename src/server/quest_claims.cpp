@@ -3,8 +3,9 @@
 #include "core/quests.hpp"
 #include "core/saturating.hpp"
 #include "server/claimed_quests.hpp"
+#include "server/player_session.hpp"
+#include "server/rule_context.hpp"
 #include "server/validator.hpp"
-#include "server/server_core.hpp"
 
 namespace tavri {
 
@@ -16,7 +17,7 @@ bool QuestClaims::settled(const PlayerSession& s, const std::string& id) {
     return engine::json_str(entry, "s", "") == "done";
 }
 
-std::string QuestClaims::refusal(ServerCore& core, int peer, PlayerSession& s, const std::string& id) {
+std::string QuestClaims::refusal(RuleContext& core, int peer, PlayerSession& s, const std::string& id) {
     const Json& q = Quests::quest(id);
     if (q.empty()) return "Quest tidak dikenal.";
     if (settled(s, id)) {
@@ -40,7 +41,7 @@ std::string QuestClaims::refusal(ServerCore& core, int peer, PlayerSession& s, c
     return {};
 }
 
-Json QuestClaims::claim(ServerCore& core, int peer, const std::string& id) {
+Json QuestClaims::claim(RuleContext& core, int peer, const std::string& id) {
     PlayerSession* s = core.find_session(peer);
     if (!s || s->char_name.empty()) return {{"ok", false}, {"msg", "Belum masuk."}};
     if (const std::string why = refusal(core, peer, *s, id); !why.empty()) return {{"ok", false}, {"msg", why}};

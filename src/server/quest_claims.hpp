@@ -10,17 +10,17 @@
 
 namespace tavri {
 
-class ServerCore;
+class RuleContext;
 struct PlayerSession;
 
 class QuestClaims {
 public:
     // The answer to "quest_done" for quest `id`: {ok, msg}.
-    static engine::Json claim(ServerCore& core, int peer, const std::string& id);
+    static engine::Json claim(RuleContext& core, int peer, const std::string& id);
 
 private:
     static bool settled(const PlayerSession& s, const std::string& id);
-    static std::string refusal(ServerCore& core, int peer, PlayerSession& s, const std::string& id);
+    static std::string refusal(RuleContext& core, int peer, PlayerSession& s, const std::string& id);
 };
 
 }  // namespace tavri

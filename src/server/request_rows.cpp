@@ -16,7 +16,9 @@ void ServerCore::add_request_rows() {
     requests.add("rank", "", {P::text("board", kWordBytes, "level"), P::text("kind", kWordBytes, "all")},
                  [this](int peer, const RequestArgs& a) { return rankings.request(peer, a.text("board"), a.text("kind")); });
     requests.add("pinfo", "", {P::text("name", kWordBytes)},
-                 [this](int, const RequestArgs& a) { return PlayerSheet::player_info(*this, a.text("name")); });
+                 [this](int, const RequestArgs& a) {
+                     return PlayerSheet::player_info(*this, guilds, pvp.kills, a.text("name"));
+                 });
     guilds.add_rows(requests);
     market.add_rows(requests);
     trades.add_rows(requests);

@@ -63,7 +63,7 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
                {engine::user_dir(), engine::user_path("server"), char_dir_, engine::user_path("server/accounts")},
                engine::kModeOwnerOnly),
       acc(cfg),
-      val(*this, cfg),
+      val(cfg),
       combat(*this, *link_),
       guilds(*this),
       trades(*this, *link_),

@@ -28,6 +28,7 @@
 #include "server/rankings.hpp"
 #include "server/request_table.hpp"
 #include "server/resume_tokens.hpp"
+#include "server/rule_context.hpp"
 #include "server/server_config.hpp"
 #include "server/server_link.hpp"
 #include "server/trades.hpp"
@@ -43,7 +44,7 @@ class ServerWorld;
 // and runs the periodic server tick. Net hands it every rule decision; the
 // other server parts reach sessions, clocks, configuration and files
 // through it. Everything runs on the main loop.
-class ServerCore : public ServerHandler {
+class ServerCore : public ServerHandler, public RuleContext {
 public:
     using Json = engine::Json;
 
@@ -114,18 +115,18 @@ public:
     void use_potion(int peer, int64_t item_id) override { combat.use_potion(peer, item_id); }
 
     // --- clocks and settings ----------------------------------------------------
-    double n(std::string_view key, double def) const { return cfg.n(key, def); }
-    int64_t now() const;   // unix seconds
-    double nowf() const;   // engine seconds, millisecond steps
+    double n(std::string_view key, double def) const override { return cfg.n(key, def); }
+    int64_t now() const override;   // unix seconds
+    double nowf() const override;   // engine seconds, millisecond steps
     int64_t player_cap() const;
 
     // --- sessions ---------------------------------------------------------------
     // The peer's session, or a blank scratch record when it has none.
-    PlayerSession& session(int peer);
-    PlayerSession* find_session(int peer);
+    PlayerSession& session(int peer) override;
+    PlayerSession* find_session(int peer) override;
     // The peer's character state, loaded once at `play`; a blank scratch state when the
     // peer has no chosen character.
-    Inventory& state(int peer);
+    Inventory& state(int peer) override;
     // A server rule changed state(peer) on its own authority: the state becomes the
     // session's accepted save (the server's own values kept) under a new change number,
     // and the next client save must name that number and is measured against it.
@@ -140,11 +141,11 @@ public:
 
     // --- character files ----------------------------------------------------------
     // Empty when the name breaks the character name rule.
-    std::string char_path(std::string_view name) const;
-    Json load_char(std::string_view name) const;
+    std::string char_path(std::string_view name) const override;
+    Json load_char(std::string_view name) const override;
     // The record only when it belongs to `user`; an empty object otherwise.
     Json owned_char(std::string_view user, std::string_view name) const;
-    bool save_char(const Json& rec);
+    bool save_char(const Json& rec) override;
     const std::string& char_dir() const { return char_dir_; }
     const DeletedChars& deleted_chars() const { return deleted_; }
     // Writes a dirty session save to its character file; false when the write failed.
@@ -154,17 +155,17 @@ public:
     // The session's character record as it would be with `save` and `credits` (the
     // session's own when null) and the session's look, which is written with its saves;
     // empty when it has no file.
-    Json char_record_with(const PlayerSession& s, const Json& save, const Json& credits = nullptr) const;
+    Json char_record_with(const PlayerSession& s, const Json& save, const Json& credits = nullptr) const override;
     // The same as the text written; none when it has no file.
     std::optional<std::string> char_text_with(const PlayerSession& s, const Json& save,
                                               const Json& credits = nullptr) const;
     // A step that changes several files: all of them or none, also across a crash at any
     // instant. Saves still queued for those files are written first. False when a write
     // failed: nothing changed, and the step must fail and say so.
-    bool commit(const FileStep& step);
+    bool commit(const FileStep& step) override;
     // The same, with the characters of `peers` (their states as the step changed them)
     // written too; on success their sessions take those saves.
-    bool commit_chars(FileStep& step, const std::vector<int>& peers);
+    bool commit_chars(FileStep& step, const std::vector<int>& peers) override;
     const CommitJournal& journal() const { return journal_; }
     // Flushes every dirty session, for a stopping process: how many characters in play
     // are on disk now and how many could not be written.
@@ -195,7 +196,6 @@ public:
     void update_cap(PlayerSession& s);
 
     // --- saves and requests ----------------------------------------------------------------
-    static const std::vector<std::string>& save_keys();
     // Only the save keys the record holds, in their order (taken out of `save`, not copied).
     static Json clean_save(Json save);
     // A client's save: "" accepted (merged and kept), "skip" too soon, else the refusal.
@@ -206,14 +206,13 @@ public:
     // with the spending kinds and every refusal of the table. The one door of every request.
     Json request(int peer, std::string_view kind, const Json& args);
     using Spend = RequestSpend;
-    static constexpr const char* kSaveFailed = "Gagal menyimpan data. Coba lagi nanti.";
     bool on_dungeon_floor(Tile tile) const;
     static bool valid_char_name(std::string_view name);
     static Json clean_look(const Json& look);
 
     // --- the transport ------------------------------------------------------------------
     bool send(int peer, std::string_view proc, const Json& args) { return link_->send(peer, proc, args); }
-    ServerLink& link() { return *link_; }
+    ServerLink& link() override { return *link_; }
 
     // --- parts and maps ----------------------------------------------------------------
     ServerConfig cfg;

@@ -14,12 +14,6 @@ using engine::Json;
 
 namespace {
 
-// The keys a character save may hold, in the order a cleaned save keeps them.
-constexpr std::array<const char*, 24> SAVE_KEYS = {
-    "gold", "level", "xp",     "hp",       "mp",       "vocation", "gender", "skills",
-    "equipped", "bag", "equip", "whs",     "skins",    "quests",   "gather", "stats",
-    "gv",   "pos",   "farm",   "farm_xp",  "equip_dur", "pvp",     "pvp_since", "hotbar"};
-
 constexpr double FINAL_SAVE_EVERY = 10.0;
 
 // Players killed and deaths by players, in a save's `stats`.
@@ -27,15 +21,10 @@ constexpr std::array<const char*, 2> PVP_COUNTS = {"pk", "pd"};
 
 }  // namespace
 
-const std::vector<std::string>& ServerCore::save_keys() {
-    static const std::vector<std::string> keys(SAVE_KEYS.begin(), SAVE_KEYS.end());
-    return keys;
-}
-
 Json ServerCore::clean_save(Json save) {
     Json out = Json::object();
     if (!save.is_object()) return out;
-    for (const char* k : SAVE_KEYS)
+    for (const std::string& k : Validator::save_keys())
         if (auto it = save.find(k); it != save.end()) out[k] = std::move(*it);
     return out;
 }

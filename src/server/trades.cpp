@@ -8,9 +8,12 @@
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/paths.hpp"
+#include "server/file_step.hpp"
 #include "server/log_text.hpp"
+#include "server/player_session.hpp"
 #include "server/request_table.hpp"
-#include "server/server_core.hpp"
+#include "server/rule_context.hpp"
+#include "server/server_link.hpp"
 
 namespace tavri {
 
@@ -29,7 +32,7 @@ constexpr int64_t kOfferRows = 64;
 
 }  // namespace
 
-Trades::Trades(ServerCore& core, ServerLink& link)
+Trades::Trades(RuleContext& core, ServerLink& link)
     : core_(core), link_(link), log_path_(engine::user_path("server/trade_log.txt")) {}
 
 void Trades::add_rows(RequestTable& table) {
@@ -196,7 +199,7 @@ Json Trades::exchange(State& st) {
         inv_b.bag = bag_b;
         inv_a.gold = gold_a;
         inv_b.gold = gold_b;
-        fail_note(st, ServerCore::kSaveFailed);
+        fail_note(st, RuleContext::kSaveFailed);
         return refused("");
     }
     log(st, r);

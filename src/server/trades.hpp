@@ -11,7 +11,7 @@
 namespace tavri {
 
 class ServerLink;
-class ServerCore;
+class RuleContext;
 class RequestTable;
 
 // Face-to-face trades between two online players standing side by side: pending
@@ -24,7 +24,7 @@ public:
     using Json = engine::Json;
     static constexpr double kRequestLife = 60.0;
 
-    Trades(ServerCore& core, ServerLink& link);
+    Trades(RuleContext& core, ServerLink& link);
 
     // The reply record of one trade request: `ok` and `msg`.
     // The "trade" rows of the request table.
@@ -64,7 +64,7 @@ private:
     void close(int peer);
     void log(const State& st, const TradeExchange::Result& r);
 
-    ServerCore& core_;
+    RuleContext& core_;
     ServerLink& link_;
     std::string log_path_;
     std::map<int, Request> requests_;               // invited peer -> request

@@ -1,6 +1,7 @@
 #include "server/validator.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -11,13 +12,18 @@
 #include "core/vocation_data.hpp"
 #include "engine/core/format.hpp"
 #include "server/server_config.hpp"
-#include "server/server_core.hpp"
 
 namespace tavri {
 
 using engine::Json;
 
 namespace {
+
+// The keys a character save may hold, in the order a cleaned save keeps them.
+constexpr std::array<const char*, 24> SAVE_KEYS = {
+    "gold", "level", "xp",     "hp",       "mp",       "vocation", "gender", "skills",
+    "equipped", "bag", "equip", "whs",     "skins",    "quests",   "gather", "stats",
+    "gv",   "pos",   "farm",   "farm_xp",  "equip_dur", "pvp",     "pvp_since", "hotbar"};
 
 constexpr double GOLD_MAX = static_cast<double>(Validator::GOLD_MAX);
 constexpr double VITAL_MAX = 1000000.0;
@@ -249,6 +255,11 @@ int64_t Validator::gather_rise(const Json& old, const Json& neu) {
     return rise;
 }
 
+const std::vector<std::string>& Validator::save_keys() {
+    static const std::vector<std::string> keys(SAVE_KEYS.begin(), SAVE_KEYS.end());
+    return keys;
+}
+
 double Validator::price(int64_t id) { return static_cast<double>(Items::instance().price(id)); }
 
 std::optional<Validator::Counts> Validator::count_items(const Json& save) { return tally(save, NONE_LOCKED).items; }
@@ -256,7 +267,7 @@ std::optional<Validator::Counts> Validator::count_items(const Json& save) { retu
 std::string Validator::check(const Json& old, const Json& neu, double dt, const Ledger& ledger,
                              const SaveAllowance::Amounts& allowed, SaveAllowance::Amounts* used) const {
     if (!neu.is_object()) return "format emas/level rusak";
-    const auto& keys = ServerCore::save_keys();
+    const auto& keys = save_keys();
     for (const auto& [k, v] : neu.items())
         if (std::find(keys.begin(), keys.end(), k) == keys.end()) return fmt("kunci data tidak dikenal: %s", {k});
     size_t values = 0;

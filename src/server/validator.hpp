@@ -13,7 +13,6 @@
 namespace tavri {
 
 class ServerConfig;
-class ServerCore;
 
 // The save check: decides whether a client's save may replace the server's copy. It
 // compares the proposal with the last accepted save, allowing for what the server itself
@@ -34,7 +33,10 @@ public:
         int64_t wh_open = 20;  // warehouse tabs the account has open
     };
 
-    Validator(ServerCore& core, const ServerConfig& cfg) : core_(core), cfg_(cfg) {}
+    explicit Validator(const ServerConfig& cfg) : cfg_(cfg) {}
+
+    // The keys a character save may hold, in the order a cleaned save keeps them.
+    static const std::vector<std::string>& save_keys();
 
     // Empty when `proposal` may follow `old` after `seconds` with at most `allowed` of the
     // unseen gains, else the reason; `used` gets what an accepted proposal takes of them.
@@ -56,7 +58,6 @@ public:
 private:
     double limit(const char* key, double def) const;
 
-    [[maybe_unused]] ServerCore& core_;
     const ServerConfig& cfg_;
 };
 

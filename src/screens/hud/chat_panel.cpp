@@ -16,6 +16,8 @@ using Tab = ChatLog::Tab;
 
 ChatPanel::ChatPanel(std::unique_ptr<ChatLink> link) : link_(std::move(link)), log_(*link_) {
     name = "ChatPanel";
+    // Its lines change far less often than the world under it: drawn from a kept picture.
+    keep_picture = true;
     set_size({W, H});
     build();
     log_.appended.connect(*this, [this](const std::string& line) { append(line); });

@@ -84,6 +84,7 @@ void HudFrame::build_status() {
     auto frame = std::make_unique<engine::TextureRect>(Assets::instance().ui("background_playerstatus_125"));
     frame->name = "PlayerStatus";
     frame->mouse_filter = engine::Control::MouseFilter::ignore;
+    frame->keep_picture = true;  // the bars and numbers change now and then, not each frame
     frame->set_size({LandscapeGeometry::STATUS_W, LandscapeGeometry::STATUS_H});
     status.frame = layer_->add_child(std::move(frame));
     auto bar = [&](const char* fill, Rect box) {

@@ -154,7 +154,7 @@ void ActivitySet::build_quest_guide() {
         return top;
     };
     quest_guide->place = [this](const engine::Rect& box, float lowest) {
-        return world.view() ? world.view()->clear_of_panels(box, lowest) : box;
+        return world.view() ? world.view()->place_label(box, lowest) : box;
     };
     // ... and the figure's names make room for it when they slide out from under a panel.
     world.figures().room_above = [this](engine::Cell c) {

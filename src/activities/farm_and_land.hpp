@@ -26,6 +26,8 @@ public:
     Farming& farm() { return *farm_; }
     RentLand& rent() { return *rent_; }
     FarmSeedMenu* seed_menu() const { return menu_; }
+    // What rented land shows; none on the server.
+    const RentLandView* rent_view() const { return rent_view_.get(); }
 
     // Tells farming where the resource nodes stand, before build_farm.
     std::function<bool(engine::Cell)> node_on;

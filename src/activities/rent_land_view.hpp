@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cell.hpp"
 #include "engine/ui/control.hpp"
 #include "world/world_layers.hpp"
 
@@ -29,11 +30,21 @@ public:
 
     void process(double dt);
     void draw_signs(engine::Canvas& canvas, const engine::Rect& view) const;
+    // Where the keeper's name and a land's sign stand this frame (map pixels): over the
+    // keeper's head and over the land, placed clear of the head-up panels.
+    engine::Rect keeper_name_rect() const;
+    engine::Rect sign_rect(const engine::CellRect& land) const;
+    // Where the door banner stands while it shows (the world layer's units) and the lines it
+    // shows; empty otherwise.
+    engine::Rect banner_rect() const;
+    std::vector<std::string> banner_lines() const;
     // Words of one line spread over lines no wider than `width`.
     static std::vector<std::string> wrap(engine::FontLibrary& fonts, int size, const std::string& text, float width);
 
 private:
     class Banner;
+
+    engine::Rect placed(const engine::Rect& box, float lowest) const;
 
     RentLand& rent_;
     World& world_;

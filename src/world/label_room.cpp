@@ -19,12 +19,37 @@ engine::Rect LabelRoom::place(engine::Rect box, float lowest) const {
                 moved = true;
             }
     }
+    // The player always reads its own name and bars; a label hidden under a panel is the
+    // lesser harm, as where its place under the panels is too low.
+    if (!player.empty() && player.intersects(box)) {
+        engine::Rect over = box, under = box;
+        over.y = player.y - GAP - box.h;
+        under.y = player.end().y + GAP;
+        box = under_panel(over) && under.y <= lowest && !under_panel(under) ? under : over;
+    }
     return box;
+}
+
+bool LabelRoom::under_panel(const engine::Rect& r) const {
+    return std::any_of(panels.begin(), panels.end(), [&](const engine::Rect& p) { return p.intersects(r); });
 }
 
 bool LabelRoom::clear(const engine::Rect& r) const {
     if (!open.empty() && (r.x < open.x || r.end().x > open.end().x)) return false;
-    return std::none_of(panels.begin(), panels.end(), [&](const engine::Rect& p) { return p.intersects(r); });
+    return !under_panel(r) && !(!player.empty() && player.intersects(r));
+}
+
+float LabelRoom::hidden(const engine::Rect& r) const {
+    float lost = 0;
+    for (const engine::Rect& p : panels) {
+        const engine::Rect i = r.intersect(p);
+        lost += i.w * i.h;
+    }
+    if (!open.empty()) {
+        const engine::Rect i = r.intersect(open);
+        lost += r.w * r.h - i.w * i.h;
+    }
+    return lost;
 }
 
 }  // namespace tavri

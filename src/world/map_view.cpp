@@ -174,7 +174,7 @@ void MapView::draw_over(engine::Canvas& canvas, const engine::Rect& view) { draw
 
 engine::Rect MapView::sign_rect(engine::Cell door) const {
     const engine::Rect box{door.x * T - T, (door.y - 2) * T + SIGN_TOP, 3 * T, float(SIGN_SIZE) + 8};
-    return clear_of_panels(box, door.y * T - box.h);
+    return place_label(box, door.y * T - box.h);
 }
 
 void MapView::draw_signs(engine::Canvas& canvas, const engine::Rect& view, engine::FontLibrary& fonts) {

@@ -61,7 +61,7 @@ public:
     engine::Rect sign_rect(engine::Cell door) const;
     // `box` (map space) placed in the label room, its top never past `lowest`: how every
     // label over the map stays readable.
-    engine::Rect clear_of_panels(engine::Rect box, float lowest) const { return label_room_.place(box, lowest); }
+    engine::Rect place_label(engine::Rect box, float lowest) const { return label_room_.place(box, lowest); }
     // A prop standing on the map, sorted with the map's objects by its cell's foot.
     void add_object(const WorldMap::TileRow& row) { add_tile(OBJECTS, row, true); }
 

@@ -218,7 +218,7 @@ TownFigures::Labels TownFigures::labels(const Figure& f) const {
     float left = std::min(l.name.x, mid - room.x / 2), right = std::max(l.name.end().x, mid + room.x / 2);
     if (!l.sign.empty()) left = std::min(left, l.sign.x), right = std::max(right, l.sign.end().x);
     const engine::Rect all{left, top, right - left, l.name.end().y - top};
-    l.shift = view->clear_of_panels(all, f.cell.y * T + T / 2 - all.h).pos() - all.pos();
+    l.shift = view->place_label(all, f.cell.y * T + T / 2 - all.h).pos() - all.pos();
     l.name = {l.name.pos() + l.shift, l.name.size()};
     if (!l.sign.empty()) l.sign = {l.sign.pos() + l.shift, l.sign.size()};
     return l;

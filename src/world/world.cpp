@@ -31,6 +31,7 @@
 #include "world/monster_spawner.hpp"
 #include "world/player_combat.hpp"
 #include "world/player_damage.hpp"
+#include "world/player_labels.hpp"
 #include "world/player_movement.hpp"
 #include "world/player_skills.hpp"
 #include "world/town_figures.hpp"
@@ -595,33 +596,18 @@ void World::damage_player(double raw, WorldMonster* source, const std::string& e
 
 void World::play_fx(int64_t fx_id, Cell cell, float scale) { effects_.play_fx(fx_id, cell, scale); }
 
-void World::draw_player_bars(engine::Canvas& canvas, engine::Vec2 foot) {
-    auto bar = [&](const char* fill, double part, float above) {
-        auto back = Assets::instance().ui("statusbar_grey_125");
-        auto front = Assets::instance().ui(fill);
-        if (!back || !front) return;
-        const float w = back->width() * 0.5f, h = back->height() * 0.45f;
-        const engine::Rect r{foot.x + 32 - w / 2, foot.y - above - h / 2, w, h};
-        canvas.draw_rect(back, r);
-        const float f = float(std::clamp(part, 0.0, 1.0));
-        if (f > 0)
-            canvas.draw_sub(front, {0, 0, front->width() * f, float(front->height())}, {r.x, r.y, r.w * f, r.h});
-    };
-    bar("statusbar_health_125", inv_.hp_max() > 0 ? inv_.hp / inv_.hp_max() : 0, 81);
-    bar("statusbar_mana_125", inv_.mp_max() > 0 ? inv_.mp / inv_.mp_max() : 0, 74);
+PlayerLabels World::own_labels(engine::FontLibrary* fonts) const {
+    PlayerLabels::Lines l;
+    l.name = engine::json_str(char_data_, "name", "Pemain");
+    l.level = level_text();
+    l.hp = inv_.hp_max() > 0 ? inv_.hp / inv_.hp_max() : 0;
+    l.mp = inv_.mp_max() > 0 ? inv_.mp / inv_.mp_max() : 0;
+    return PlayerLabels(movement_->foot_position(), std::move(l), fonts);
 }
 
-void World::draw_player_texts(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary& fonts) {
-    auto text = [&](const std::string& t, int size, engine::Color color, float above) {
-        engine::TextStyle st;
-        st.font = {"", size};
-        st.color = color;
-        st.outline = 3;
-        const engine::Vec2 sz = engine::TextPainter::block_size(fonts, st, {t});
-        engine::TextPainter::line(canvas, fonts, st, t, {foot.x + 32 - sz.x / 2, foot.y - above - sz.y / 2});
-    };
-    text(engine::json_str(char_data_, "name", "Pemain"), 13, {0.6f, 1.f, 0.6f, 1}, 110);
-    text(level_text(), 11, {1.f, 0.86f, 0.45f, 1}, 95);
+engine::Rect World::own_labels_rect() const {
+    if (player_hidden_ || !gui()) return {};
+    return own_labels(&engine::FontLibrary::global()).rect();
 }
 
 std::string World::level_text() const {
@@ -641,7 +627,9 @@ void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size, const std
     cam_.viewport = view_size;
     const engine::Transform2D tr = cam_.transform();
     const engine::Rect visible = cam_.visible_rect();
-    view_->set_label_room(labels.mapped([&](engine::Vec2 p) { return tr.inverse(p); }));
+    LabelRoom room = labels.mapped([&](engine::Vec2 p) { return tr.inverse(p); });
+    room.player = own_labels_rect();
+    view_->set_label_room(std::move(room));
     for (const engine::Rect& part : parts) {
         canvas.push_clip(part);
         canvas.push_transform(tr);
@@ -659,6 +647,7 @@ void World::draw_part(engine::Canvas& canvas, const engine::Rect& seen) {
     using L = WorldLayers;
     const engine::Vec2 foot = movement_->foot_position();
     auto* fonts = gui() ? &engine::FontLibrary::global() : nullptr;
+    const PlayerLabels own = own_labels(fonts);
     auto paint = [&](int lo, int hi) { layers_.paint(canvas, seen, lo, hi); };
 
     // Where something is painted between the ground and its border, the map draws the two
@@ -693,11 +682,11 @@ void World::draw_part(engine::Canvas& canvas, const engine::Rect& seen) {
         }
     }
     paint(L::WALK_MARKER, L::PLAYER_BAR);
-    if (!player_hidden_) draw_player_bars(canvas, foot);
+    if (!player_hidden_) own.draw_bars(canvas);
     paint(L::PLAYER_BAR, L::EFFECTS);
     effects_.draw_effects(canvas);
     paint(L::EFFECTS, L::PLAYER_TEXT);
-    if (!player_hidden_ && fonts) draw_player_texts(canvas, foot, *fonts);
+    if (!player_hidden_) own.draw_texts(canvas);
     paint(L::PLAYER_TEXT, L::FLOATS);
     if (fonts) effects_.draw_floats(canvas, *fonts);
     paint(L::FLOATS, std::numeric_limits<int>::max());

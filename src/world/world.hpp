@@ -48,6 +48,7 @@ class MonsterSpawner;
 class Outfit;
 class PlayerCombat;
 class PlayerDamage;
+class PlayerLabels;
 class PlayerMovement;
 class PlayerSkills;
 class TownFigures;
@@ -215,6 +216,9 @@ public:
     // The parts of `view` (world layer units) that the head-up display's opaque panels
     // leave open: the world and its weather are drawn there only.
     std::vector<engine::Rect> open_parts(const engine::Rect& view);
+    // Where the player's own name, level and bars stand (map pixels); empty while none
+    // are drawn. No other label over the map covers them.
+    engine::Rect own_labels_rect() const;
 
 protected:
     void on_ready() override;
@@ -241,8 +245,7 @@ private:
     // Regeneration, the LAN stat mirror and the quest-complete notice of each frame.
     void update_stats(double dt);
     void announce_quest(const std::string& id);
-    void draw_player_bars(engine::Canvas& canvas, engine::Vec2 foot);
-    void draw_player_texts(engine::Canvas& canvas, engine::Vec2 foot, engine::FontLibrary& fonts);
+    PlayerLabels own_labels(engine::FontLibrary* fonts) const;
 
     Inventory& inv_;
     OnlineSession& session_;

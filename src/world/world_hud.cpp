@@ -19,7 +19,7 @@ LabelRoom WorldHud::label_room(const engine::Rect& view) const {
         if (s.center().x < view.center().x) left = std::max(left, s.end().x);
         else right = std::min(right, s.x);
     }
-    return {top_panels(), {left, view.y, std::max(0.f, right - left), view.h}};
+    return {top_panels(), {left, view.y, std::max(0.f, right - left), view.h}, {}};
 }
 
 void WorldHud::install(Factory f) { factory() = std::move(f); }

@@ -49,8 +49,12 @@ TEST_F(PanelWalkTest, DoorSignsStandClearOfThePanelsOverTheView) {
                     const float door_mid = on_screen({s.cell.x * float(World::T), 0, float(World::T), 1}).center().x;
                     EXPECT_TRUE(inside_open(seen, door_mid))
                         << "sign cut sideways at " << seen.x << ".." << seen.end().x << ", open " << open.x << ".." << open.end().x;
+                    EXPECT_TRUE(off_own_labels(sign)) << "the sign lies on the player's own labels";
                     // Where even the lowest place over the door is hidden, the sign may be too.
                     if (!clear(on_screen({sign.x, door_top - sign.h, sign.w, sign.h}))) continue;
+                    // ... or where the player's own labels leave it no clear place.
+                    const float spot = float((s.cell.y - 2) * World::T) + MapView::SIGN_TOP;
+                    if (!has_clear_top(panels, sign, spot, door_top - sign.h)) continue;
                     EXPECT_TRUE(clear(seen)) << "sign at " << seen.x << "," << seen.y;
                 }
         }

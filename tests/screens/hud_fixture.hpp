@@ -25,7 +25,7 @@ protected:
         DataServices::start(false);
         engine::FontLibrary::global().use_default_faces(engine::data_dir());
         engine::Json c = WorldShots::sample_character();
-        c["name"] = std::string("Hud") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        c["name"] = character_name();
         world = WorldShots::enter(shell, c);
         ASSERT_NE(world, nullptr);
         hud = HudFrame::of(*world);
@@ -34,6 +34,10 @@ protected:
         world->movement().place(world->map().start);
         clear_floor();
         frame();
+    }
+    // One per test, so that tests running side by side keep apart saves.
+    virtual std::string character_name() const {
+        return std::string("Hud") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
     Inventory& inv() { return hud->inv; }
     LandscapeHud& land() { return *hud->landscape(); }

@@ -4,6 +4,7 @@
 // map must keep out from under; and the span between the side panels it must stay in.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "activities/activity_set.hpp"
@@ -18,6 +19,9 @@ namespace tavri::test {
 
 class PanelWalkTest : public HudTest {
 protected:
+    // As long as a name may be (the labels over the map keep clear of it), and still one
+    // per test.
+    std::string character_name() const override { return HudTest::character_name().substr(0, 16); }
     // The sizes players use, from a small laptop to a phone held sideways.
     static constexpr engine::Vec2 SIZES[] = {{960, 540}, {1280, 720}, {1920, 1080}, {2340, 1080}};
 
@@ -57,6 +61,37 @@ protected:
         const float tile = on_screen({0, 0, float(World::T), 1}).w;
         const engine::Rect o = open;
         return {0, columns_left_for(c, o.x + tile / 2, canvas), columns_left_for(c, o.end().x - tile / 2, canvas)};
+    }
+    // Where the player stands for a walk past `c`: one to seven rows below it, in its column
+    // and with `c` half a tile inside either side panel; then right beside it (either side,
+    // and the row above, straight and across), where the player's own name and bars meet
+    // what stands over `c`.
+    struct Spot {
+        int left, below;
+    };
+    std::vector<Spot> walk(engine::Cell c, engine::Canvas& canvas) {
+        std::vector<Spot> out;
+        for (const int left : sideways(c, canvas))
+            for (int below = 1; below <= 7; ++below) out.push_back({left, below});
+        for (const Spot s : std::initializer_list<Spot>{{1, 0}, {-1, 0}, {0, -1}, {1, -1}, {-1, -1}}) out.push_back(s);
+        return out;
+    }
+    // Off the player's own name, level and bars (map pixels).
+    bool off_own_labels(const engine::Rect& r) const {
+        const engine::Rect own = world->own_labels_rect();
+        EXPECT_FALSE(own.empty()) << "the player's labels are not drawn";
+        return !own.intersects(r);
+    }
+    // Whether a label like `r` (map pixels), at its own left, has a top from `from` down to
+    // `lowest` under none of `panels` and off the player's own labels: where it has none it
+    // may be hidden, but not lie on the player's labels.
+    bool has_clear_top(const std::vector<engine::Rect>& panels, const engine::Rect& r, float from, float lowest) const {
+        const engine::Rect own = world->own_labels_rect();
+        for (float top = from; top <= lowest; top += 1) {
+            const engine::Rect at{r.x, top, r.w, r.h};
+            if (clear_of(panels, on_screen(at)) && !own.intersects(at)) return true;
+        }
+        return false;
     }
     // Drawn where the side panels leave the view open, when what it stands over is.
     bool inside_open(const engine::Rect& r, float over_x) const {

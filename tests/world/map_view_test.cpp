@@ -62,7 +62,8 @@ TEST(MapViewTest, FiguresDrawByRowAndCharactersStandInFrontOfThePropsOfTheirRow)
 // A panel over it pushes it down to 2 px below the panel's edge, never past the top of the
 // door's row (832 - 22); panels beside it or below the door leave it be. The span between
 // the side panels pulls it sideways to 2 px inside, no further and never off its door,
-// before it slides down.
+// before it slides down. On the player's own name and bars it stacks over them, or under
+// them where over them is under a panel and the door's row lets it; else over them all the same.
 TEST(MapViewTest, ADoorsSignSlidesOutFromUnderThePanelsOverTheView) {
     const engine::Cell door{10, 13};
     struct Case {
@@ -70,6 +71,7 @@ TEST(MapViewTest, ADoorsSignSlidesOutFromUnderThePanelsOverTheView) {
         std::vector<engine::Rect> panels;
         engine::Rect open;
         engine::Vec2 at;
+        engine::Rect player = {};
     } cases[] = {
         {"no panel", {}, {}, {576, 712}},
         {"a panel over it", {{500, 600, 300, 130}}, {}, {576, 732}},
@@ -83,11 +85,17 @@ TEST(MapViewTest, ADoorsSignSlidesOutFromUnderThePanelsOverTheView) {
         {"an open span narrower than it", {}, {650, 0, 100, 2000}, {652, 712}},
         {"a door beyond the side panel", {}, {0, 0, 500, 2000}, {480, 712}},
         {"pulled sideways under a panel", {{450, 600, 60, 130}}, {0, 0, 700, 2000}, {506, 732}},
+        {"the player's labels under it", {}, {}, {576, 696}, {600, 720, 100, 50}},
+        {"the player's labels beside it", {}, {}, {576, 712}, {800, 712, 100, 50}},
+        {"the player's labels under it and a panel over them", {{500, 600, 300, 110}}, {}, {576, 772},
+         {600, 720, 100, 50}},
+        {"no room under the player's labels over its door", {{500, 600, 300, 110}}, {}, {576, 696},
+         {600, 720, 100, 100}},
     };
     MapView v;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        v.set_label_room({c.panels, c.open});
+        v.set_label_room({c.panels, c.open, c.player});
         const engine::Rect r = v.sign_rect(door);
         EXPECT_EQ(r, (engine::Rect{c.at.x, c.at.y, 192, 22}));
     }

@@ -15,6 +15,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/node_ref.hpp"
 #include "engine/core/vec2.hpp"
+#include "world/player_labels.hpp"
 #include "world/player_movement.hpp"
 #include "world/target_marker.hpp"
 #include "world/world_layers.hpp"
@@ -78,9 +79,8 @@ public:
     bool pay_weapon_mana();
     void quick_potion(std::string_view kind);
 
-    // Where feedback texts start over a head: just above its name. A player's name is a
-    // line of size 13 centred 110 px over the foot, 22 px high with its outline.
-    static constexpr float PLAYER_NAME_TOP = 121;
+    // Where feedback texts start over a head: just above its name.
+    static constexpr float PLAYER_NAME_TOP = PlayerLabels::NAME_ABOVE + PlayerLabels::NAME_HALF_HEIGHT;
     static engine::Vec2 above_monster(engine::Vec2 foot);
     static engine::Vec2 above_monster(engine::Cell c);
     static engine::Vec2 above_player(engine::Vec2 foot);

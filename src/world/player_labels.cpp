@@ -11,7 +11,7 @@ namespace tavri {
 namespace {
 
 // Heights over the foot of each line's middle.
-constexpr float NAME_ABOVE = 110, LEVEL_ABOVE = 95, HP_ABOVE = 81, MP_ABOVE = 74;
+constexpr float LEVEL_ABOVE = 95, HP_ABOVE = 81, MP_ABOVE = 74;
 constexpr float MIDDLE = 32;  // of the figure, from its foot's left
 
 engine::TextStyle style(int size, engine::Color color) {

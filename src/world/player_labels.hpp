@@ -15,6 +15,10 @@ namespace tavri {
 
 class PlayerLabels {
 public:
+    // How high over the foot the name's line is centred, and half that line's height with
+    // its outline: where feedback texts over the player start.
+    static constexpr float NAME_ABOVE = 110, NAME_HALF_HEIGHT = 11;
+
     struct Lines {
         std::string name, level;
         double hp = 0, mp = 0;  // parts of the full bars

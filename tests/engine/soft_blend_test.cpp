@@ -6,6 +6,7 @@
 #include "engine/core/rng.hpp"
 #include "engine/gfx/alpha_runs.hpp"
 #include "engine/gfx/soft_blend.hpp"
+#include "engine/gfx/wide_blend.hpp"
 
 using namespace engine;
 
@@ -143,6 +144,48 @@ TEST(SoftBlend, FillsAndLayersBlendExactlyByTheOnePixelRule) {
     for (int y = 2; y < H; ++y)
         for (int x = 1; x < W - 3; ++x) want.set(x, y, layer_one(want.get(x, y), layer.get(x, y)));
     expect_same(got, want, "layer");
+}
+
+}  // namespace
+
+namespace {
+
+// Eight pixels at a time or four, every picture comes out the same: smoothly stretched,
+// faded, tinted and mirrored ones, fills and layers, over rows of every length.
+TEST(SoftBlend, WideLoopsDrawAsTheNarrowOnes) {
+    if (!WideBlend::available()) GTEST_SKIP() << "no wide vectors here";
+    Rng rng(3);
+    constexpr int W = 131, H = 57;
+    const Image pic = mixed_picture(45, 29, rng), bg = noise(W, H, rng);
+    const AlphaRuns runs(pic);
+    Image layer(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Pixel p = pic.get(x % 45, y % 29);
+            layer.set(x, y, {uint8_t(down(p.r * p.a)), uint8_t(down(p.g * p.a)), uint8_t(down(p.b * p.a)), p.a});
+        }
+    const AlphaRuns layer_runs(layer);
+    auto draw = [&](Image& img) {
+        const SoftBlend::Target t{img.data(), W, 1, 1, W - 2, H};
+        SoftBlend::Paint smooth;
+        smooth.linear = true;
+        for (const Rect at : {Rect{3.5f, 2.25f, 120, 50}, Rect{0, 0, 97, 61}, Rect{10, 4, 45, 29}}) {
+            SoftBlend::picture(t, pic, {0, 0, 45, 29}, {0, 0, 45, 29}, at, smooth, &runs);
+            SoftBlend::Paint p = smooth;
+            p.alpha = 140, p.tint = {250, 120, 40, 255}, p.flip_h = true;
+            SoftBlend::picture(t, pic, {0, 0, 45, 29}, {2.5f, 1, 40, 27}, at, p, &runs);
+            p.linear = false, p.flip_v = true;
+            SoftBlend::picture(t, pic, {0, 0, 45, 29}, {0, 0, 45, 29}, at, p, &runs);
+        }
+        SoftBlend::fill(t, {5.5f, 3, 117, 40}, {20, 30, 90, 160});
+        SoftBlend::layer(t, layer, layer_runs);
+    };
+    Image wide = bg, narrow = bg;
+    draw(wide);
+    WideBlend::use(false);
+    draw(narrow);
+    WideBlend::use(true);
+    expect_same(wide, narrow, "wide against narrow");
 }
 
 }  // namespace

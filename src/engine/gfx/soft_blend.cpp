@@ -203,7 +203,7 @@ bool spread_row(const Pixel* src, const std::vector<Tap>& taps, const TapWeights
 // unblended, put in place of what is there.
 void mix_over(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, Pixel tint, bool blend, Pixel* dst,
               int n) {
-    int x = 0;
+    int x = blend ? WideBlend::mix_row(a, b, w, alpha, tint, dst, n) : 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i w0 = _mm_set1_epi16(short(256 - w)), w1 = _mm_set1_epi16(short(w));

@@ -30,34 +30,71 @@ WIDE __m256i over_half(__m256i s, __m256i d, bool fade, __m256i fading) {
     return _mm256_add_epi16(div255x16(_mm256_mullo_epi16(src, k)),
                             div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, k))));
 }
+
+// How straight-alpha pixels are laid: faded by `alpha`, tinted.
+struct Lay {
+    bool tinted, fade;
+    __m256i tints, fading;
+};
+
+WIDE Lay lay_of(unsigned alpha, Pixel tint) {
+    return {tint.r != 255 || tint.g != 255 || tint.b != 255, alpha != 255,
+            _mm256_set_epi16(255, tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255,
+                             tint.b, tint.g, tint.r),
+            _mm256_set1_epi16(short(alpha))};
+}
+
+// Eight pixels laid over dst: clear groups are passed over and, unfaded, opaque ones
+// stored as they are.
+WIDE void lay8(__m256i s, Pixel* dst, const Lay& l) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a = _mm256_srli_epi32(s, 24);
+    if (_mm256_testz_si256(a, a)) return;
+    if (l.tinted)
+        s = _mm256_packus_epi16(div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), l.tints)),
+                                div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), l.tints)));
+    __m256i* dp = reinterpret_cast<__m256i*>(dst);
+    if (!l.fade && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255))) == -1) {
+        _mm256_storeu_si256(dp, s);
+        return;
+    }
+    const __m256i d = _mm256_loadu_si256(dp);
+    const __m256i lo = over_half(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), l.fade, l.fading);
+    const __m256i hi = over_half(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), l.fade, l.fading);
+    _mm256_storeu_si256(dp, _mm256_packus_epi16(lo, hi));
+}
 #undef WIDE
 
 __attribute__((target("avx2"))) int over_row_wide(const Pixel* src, bool mirrored, unsigned alpha, Pixel tint,
                                                         Pixel* dst, int n) {
-    const __m256i zero = _mm256_setzero_si256(), back = _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255, fade = alpha != 255;
-    const __m256i tints = _mm256_set_epi16(255, tint.b, tint.g, tint.r, 255, tint.b, tint.g, tint.r, 255, tint.b, tint.g,
-                                           tint.r, 255, tint.b, tint.g, tint.r);
-    const __m256i fading = _mm256_set1_epi16(short(alpha)), solid = _mm256_set1_epi32(255);
+    const __m256i back = _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const Lay l = lay_of(alpha, tint);
+    int x = 0;
+    for (; x + 8 <= n; x += 8)
+        lay8(mirrored ? _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - x - 7)), back)
+                      : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)),
+             dst + x, l);
+    return x;
+}
+
+__attribute__((target("avx2"))) int mix_row_wide(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha,
+                                                      Pixel tint, Pixel* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w0 = _mm256_set1_epi16(short(256 - w)), w1 = _mm256_set1_epi16(short(w));
+    const Lay l = lay_of(alpha, tint);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
-        __m256i s = mirrored
-                        ? _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - x - 7)), back)
-                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
-        const __m256i a = _mm256_srli_epi32(s, 24);
-        if (_mm256_testz_si256(a, a)) continue;
-        if (tinted)
-            s = _mm256_packus_epi16(div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tints)),
-                                    div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tints)));
-        __m256i* dp = reinterpret_cast<__m256i*>(dst + x);
-        if (!fade && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, solid)) == -1) {
-            _mm256_storeu_si256(dp, s);
-            continue;
-        }
-        const __m256i d = _mm256_loadu_si256(dp);
-        const __m256i lo = over_half(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), fade, fading);
-        const __m256i hi = over_half(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), fade, fading);
-        _mm256_storeu_si256(dp, _mm256_packus_epi16(lo, hi));
+        const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+        const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+        const __m256i seen = _mm256_srli_epi32(_mm256_or_si256(pa, pb), 24);
+        if (_mm256_testz_si256(seen, seen)) continue;
+        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pa, zero), w0),
+                                                              _mm256_mullo_epi16(_mm256_unpacklo_epi8(pb, zero), w1)),
+                                             8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pa, zero), w0),
+                                                              _mm256_mullo_epi16(_mm256_unpackhi_epi8(pb, zero), w1)),
+                                             8);
+        lay8(_mm256_packus_epi16(lo, hi), dst + x, l);
     }
     return x;
 }
@@ -97,17 +134,29 @@ __attribute__((target("avx2"))) int layer_row_wide(const Pixel* src, Pixel* dst,
 
 int WideBlend::over_row(const Pixel* src, bool mirrored, unsigned alpha, Pixel tint, Pixel* dst, int n) { return available() ? over_row_wide(src, mirrored, alpha, tint, dst, n) : 0; }
 
+int WideBlend::mix_row(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, Pixel tint, Pixel* dst, int n) {
+    return available() ? mix_row_wide(a, b, w, alpha, tint, dst, n) : 0;
+}
+
 int WideBlend::fill_row(Pixel* row, int n, Pixel pre, unsigned keep) { return available() ? fill_row_wide(row, n, pre, keep) : 0; }
 
 int WideBlend::layer_row(const Pixel* src, Pixel* dst, int n) { return available() ? layer_row_wide(src, dst, n) : 0; }
 
+namespace {
+bool g_used = true;
+}  // namespace
+
+void WideBlend::use(bool on) { g_used = on; }
+
 bool WideBlend::available() {
     static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return has && g_used;
 }
 #else
+void WideBlend::use(bool) {}
 bool WideBlend::available() { return false; }
 int WideBlend::over_row(const Pixel*, bool, unsigned, Pixel, Pixel*, int) { return 0; }
+int WideBlend::mix_row(const uint32_t*, const uint32_t*, unsigned, unsigned, Pixel, Pixel*, int) { return 0; }
 int WideBlend::fill_row(Pixel*, int, Pixel, unsigned) { return 0; }
 int WideBlend::layer_row(const Pixel*, Pixel*, int) { return 0; }
 #endif

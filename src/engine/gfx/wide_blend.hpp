@@ -13,9 +13,14 @@ namespace engine {
 class WideBlend {
 public:
     static bool available();
+    // Off, every loop leaves the whole row to the four-pixel loops (to tell both alike).
+    static void use(bool on);
     // Straight-alpha pixels from src[0] onwards (mirrored: src[0], src[-1], ...) faded by
     // `alpha` and tinted, laid over dst.
     static int over_row(const Pixel* src, bool mirrored, unsigned alpha, Pixel tint, Pixel* dst, int n);
+    // Two rows of samples (as 0xAABBGGRR) mixed by weight w (0..256 toward b), then laid
+    // over dst as over_row lays them.
+    static int mix_row(const uint32_t* a, const uint32_t* b, unsigned w, unsigned alpha, Pixel tint, Pixel* dst, int n);
     // One colour whose share `pre` (colour and alpha already weighted) is added to what is
     // left, `keep` / 255, of each pixel.
     static int fill_row(Pixel* row, int n, Pixel pre, unsigned keep);

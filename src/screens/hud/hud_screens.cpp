@@ -3,7 +3,7 @@
 #include "core/inventory.hpp"
 #include "net/net.hpp"
 #include "screens/hud/hud_frame.hpp"
-#include "screens/hud/minimap_screen.hpp"
+#include "screens/hud/minimap_panel.hpp"
 #include "screens/hud/skill_slots.hpp"
 #include "screens/modal/item_shop.hpp"
 #include "screens/modal/modal_door.hpp"

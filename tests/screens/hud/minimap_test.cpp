@@ -3,7 +3,7 @@
 // slide and handle of the panel in the head-up display.
 #include <gtest/gtest.h>
 
-#include "hud_fixture.hpp"
+#include "../hud_fixture.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/hud/mini_map.hpp"
 #include "screens/hud/minimap_view.hpp"

@@ -8,7 +8,7 @@
 #include "core/items.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
-#include "hud_fixture.hpp"
+#include "../hud_fixture.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/modal/workshop_window.hpp"
 

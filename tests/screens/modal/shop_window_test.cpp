@@ -5,7 +5,7 @@
 
 #include "engine/core/format.hpp"
 #include "engine/input/input_map.hpp"
-#include "hud_fixture.hpp"
+#include "../hud_fixture.hpp"
 #include "screens/modal/item_shop.hpp"
 #include "screens/modal/shop_window.hpp"
 

@@ -6,7 +6,7 @@
 #include "core/premium.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
-#include "hud_fixture.hpp"
+#include "../hud_fixture.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/modal/modal_door.hpp"
 #include "screens/modal/warehouse_window.hpp"

@@ -9,7 +9,7 @@
 #include "activities/farm_and_land.hpp"
 #include "activities/rent_land.hpp"
 #include "core/crafting.hpp"
-#include "hud_fixture.hpp"
+#include "../hud_fixture.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/modal/npc_dialog.hpp"
 #include "screens/modal/npc_dialog_window.hpp"

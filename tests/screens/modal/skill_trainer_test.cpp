@@ -6,8 +6,8 @@
 #include "core/vocation_data.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
-#include "hud_fixture.hpp"
-#include "server_side.hpp"
+#include "../hud_fixture.hpp"
+#include "../server_side.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/modal/skill_trainer_window.hpp"
 

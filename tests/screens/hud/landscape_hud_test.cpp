@@ -6,7 +6,7 @@
 #include "core/quests.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/input/input_injector.hpp"
-#include "hud_fixture.hpp"
+#include "../hud_fixture.hpp"
 #include "screens/hud/chat_panel.hpp"
 #include "screens/hud/direction_pad_view.hpp"
 #include "screens/hud/hud_cell.hpp"

@@ -4,7 +4,7 @@
 
 #include "engine/core/clock.hpp"
 #include "engine/gfx/canvas.hpp"
-#include "hud_fixture.hpp"
+#include "../hud_fixture.hpp"
 #include "support/gl_window.hpp"
 #include "world/weather.hpp"
 

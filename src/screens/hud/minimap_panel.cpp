@@ -1,4 +1,4 @@
-#include "screens/hud/minimap_screen.hpp"
+#include "screens/hud/minimap_panel.hpp"
 
 namespace tavri {
 

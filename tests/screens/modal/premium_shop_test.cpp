@@ -7,8 +7,8 @@
 #include "engine/core/files.hpp"
 #include "engine/core/paths.hpp"
 #include "core/assets.hpp"
-#include "hud_fixture.hpp"
-#include "server_side.hpp"
+#include "../hud_fixture.hpp"
+#include "../server_side.hpp"
 #include "screens/hud/hud_screens.hpp"
 #include "screens/modal/premium_shop_window.hpp"
 

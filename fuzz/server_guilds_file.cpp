@@ -19,7 +19,7 @@
 namespace {
 
 void same_on_reload(tavri::ServerCore& core, const tavri::Guilds& guilds, const std::string& path) {
-    tavri::Guilds reread(core);
+    tavri::Guilds reread(core, core);
     if (engine::file_exists(path) && reread.data() != guilds.data()) {
         std::fprintf(stderr, "guilds changed on reload:\n%s\n%s\n", guilds.data().dump().c_str(),
                      reread.data().dump().c_str());
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = engine::user_path("server/guilds.json");
     engine::write_text(path, std::string(reinterpret_cast<const char*>(data), size));
 
-    tavri::Guilds guilds(*core);
+    tavri::Guilds guilds(*core, *core);
     std::vector<std::string> members;
     const engine::Json& all = engine::json_object(guilds.data(), "guilds");
     for (auto g = all.begin(); g != all.end(); ++g) {

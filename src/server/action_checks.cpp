@@ -13,7 +13,9 @@
 #include "engine/core/format.hpp"
 #include "engine/core/utf8_text.hpp"
 #include "engine/ui/rich_text.hpp"
-#include "server/server_core.hpp"
+#include "server/player_session.hpp"
+#include "server/rule_context.hpp"
+#include "server/server_link.hpp"
 #include "server/server_world.hpp"
 
 namespace tavri {
@@ -105,7 +107,7 @@ void ActionChecks::refill(double& tokens, double& at, double size, double rate, 
 }
 
 bool ActionChecks::walkable_for(const PlayerSession& s, Tile t) const {
-    const ServerWorld* w = core_.world;
+    const ServerWorld* w = core_.server_world();
     if (!w || w->on_dungeon_floor(t)) return true;
     return w->walkable(t) && w->can_enter_for(t, s.char_name);
 }
@@ -135,7 +137,7 @@ bool ActionChecks::reachable(const PlayerSession& s, Tile from, Tile to, int64_t
 }
 
 bool ActionChecks::jump_allowed(Tile from, Tile to) const {
-    const ServerWorld* w = core_.world;
+    const ServerWorld* w = core_.server_world();
     if (!w) return false;
     if (to == w->start_tile()) return true;
     const bool from_floor = w->on_dungeon_floor(from), to_floor = w->on_dungeon_floor(to);
@@ -151,13 +153,13 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
     const double t = core_.nowf();
     heard(*s);
     refill(s->move_tok, s->move_t, core_.n("move_burst_tiles", 8), core_.n("move_tiles_per_sec", 3.0), stall(*s));
-    if (s->tile.is_none()) return entering(peer, *s, tile);
+    if (s->tile.is_none()) return entering(*s, tile);
     if (tile == s->tile) {
         s->corr_t.reset();
         return "";
     }
     if (is_dead(*s)) {
-        if (core_.world && tile == core_.world->start_tile()) {
+        if (core_.server_world() && tile == core_.server_world()->start_tile()) {
             s->tp_t = t;
             s->corr_t.reset();
             return "";
@@ -194,11 +196,20 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
     return "";
 }
 
+Tile ActionChecks::saved_tile(const PlayerSession* s) {
+    const Json& pos = s ? engine::json_array(s->save, "pos") : Json::array();
+    if (pos.size() < 2 || !pos[0].is_number() || !pos[1].is_number()) return NO_TILE;
+    const auto whole = [](const Json& v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(engine::to_int(v, 0), INT32_MIN, INT32_MAX));
+    };
+    return Tile{whole(pos[0]), whole(pos[1])};
+}
+
 // The first report after entering the world sets the place. The game puts a character on
 // its saved tile, or on the start when it cannot take that one; anything else is put back.
-std::string ActionChecks::entering(int peer, PlayerSession& s, Tile tile) const {
-    const ServerWorld* w = core_.world;
-    const Tile saved = core_.arrival(peer);  // none when the record holds no place
+std::string ActionChecks::entering(PlayerSession& s, Tile tile) const {
+    const ServerWorld* w = core_.server_world();
+    const Tile saved = saved_tile(&s);  // none when the record holds no place
     const bool known = tile == saved || (w && tile == w->start_tile()) || (saved.is_none() && !w);
     if (known && !tile.is_none()) return "";
     s.tile = !saved.is_none() && walkable_for(s, saved) ? saved : w ? w->start_tile() : saved;

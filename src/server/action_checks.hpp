@@ -8,7 +8,7 @@
 
 namespace tavri {
 
-class ServerCore;
+class RuleContext;
 struct PlayerSession;
 
 // The dedicated server's checks of a player's steps, chat lines, harvest hits and
@@ -36,7 +36,7 @@ public:
     // How long after a stall the reports it held up may still be arriving.
     static constexpr double CATCH_UP = 5.0;
 
-    explicit ActionChecks(ServerCore& core) : core_(core) {}
+    explicit ActionChecks(RuleContext& core) : core_(core) {}
 
     std::string check_move(int peer, Tile tile);
     std::string check_chat(int peer, std::string_view text);
@@ -47,9 +47,11 @@ public:
 
     // "(x, y)", as the cheat log writes tiles.
     static std::string tile_text(Tile t);
+    // The tile the session's accepted save holds; none when it holds no place.
+    static Tile saved_tile(const PlayerSession* s);
 
 private:
-    std::string entering(int peer, PlayerSession& s, Tile tile) const;
+    std::string entering(PlayerSession& s, Tile tile) const;
     bool walkable_for(const PlayerSession& s, Tile t) const;
     bool reachable(const PlayerSession& s, Tile from, Tile to, int64_t dist) const;
     bool jump_allowed(Tile from, Tile to) const;
@@ -63,7 +65,7 @@ private:
     // would have refilled; the time becomes now.
     void refill(double& tokens, double& at, double size, double rate, double stall = 0) const;
 
-    ServerCore& core_;
+    RuleContext& core_;
 };
 
 }  // namespace tavri

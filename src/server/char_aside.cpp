@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "engine/core/ascii_text.hpp"
-#include "server/server_core.hpp"
+#include "server/guilds.hpp"
+#include "server/market.hpp"
+#include "server/rule_context.hpp"
 #include "server/server_world.hpp"
 
 namespace tavri {
@@ -19,23 +21,23 @@ bool land_number(const std::string& key, int64_t& out) {
 
 }  // namespace
 
-CharAside::CharAside(ServerCore& core, std::string name)
-    : core_(core), name_(std::move(name)), key_(engine::ascii_lower(name_)) {}
+CharAside::CharAside(RuleContext& core, Market& market, Guilds& guilds, std::string name)
+    : core_(core), market_(market), guilds_(guilds), name_(std::move(name)), key_(engine::ascii_lower(name_)) {}
 
 void CharAside::take(FileStep& step) {
-    book_before_ = core_.market.book();
-    if (Json m = core_.market.book_in_memory().take_owner(key_); !m.is_null()) {
+    book_before_ = market_.book();
+    if (Json m = market_.book_in_memory().take_owner(key_); !m.is_null()) {
         taken_["market"] = std::move(m);
         book_touched_ = true;
-        step.write(core_.market.book_path(), core_.market.book().file_text());
+        step.write(market_.book_path(), market_.book().file_text());
     }
-    guilds_before_ = core_.guilds.snapshot();
-    if (Json g = core_.guilds.take_place(name_); !g.is_null()) {
+    guilds_before_ = guilds_.snapshot();
+    if (Json g = guilds_.take_place(name_); !g.is_null()) {
         taken_["guild"] = std::move(g);
         guilds_touched_ = true;
-        step.write(core_.guilds.path(), core_.guilds.file_text());
+        step.write(guilds_.path(), guilds_.file_text());
     }
-    ServerWorld* w = core_.world;
+    ServerWorld* w = core_.server_world();
     if (!w) return;
     Json owners = w->land_owners();
     if (!owners.is_object()) return;
@@ -59,18 +61,18 @@ void CharAside::take(FileStep& step) {
 }
 
 void CharAside::give(const Json& aside, FileStep& step) {
-    book_before_ = core_.market.book();
+    book_before_ = market_.book();
     if (const Json& m = engine::json_object(aside, "market"); !m.empty()) {
-        core_.market.book_in_memory().give_owner(key_, m);
+        market_.book_in_memory().give_owner(key_, m);
         book_touched_ = true;
-        step.write(core_.market.book_path(), core_.market.book().file_text());
+        step.write(market_.book_path(), market_.book().file_text());
     }
-    guilds_before_ = core_.guilds.snapshot();
-    if (const Json& g = engine::json_object(aside, "guild"); !g.empty() && core_.guilds.give_place(name_, g)) {
+    guilds_before_ = guilds_.snapshot();
+    if (const Json& g = engine::json_object(aside, "guild"); !g.empty() && guilds_.give_place(name_, g)) {
         guilds_touched_ = true;
-        step.write(core_.guilds.path(), core_.guilds.file_text());
+        step.write(guilds_.path(), guilds_.file_text());
     }
-    ServerWorld* w = core_.world;
+    ServerWorld* w = core_.server_world();
     const Json& leases = engine::json_array(aside, "leases");
     if (!w || leases.empty()) return;
     Json owners = w->land_owners();
@@ -90,13 +92,13 @@ void CharAside::give(const Json& aside, FileStep& step) {
 }
 
 void CharAside::done() {
-    if (ServerWorld* w = core_.world)
+    if (ServerWorld* w = core_.server_world())
         for (const auto& [land, tenant, until] : leases_) w->set_land_owner(land, tenant, until);
 }
 
 void CharAside::undo() {
-    if (book_touched_) core_.market.book_in_memory() = book_before_;
-    if (guilds_touched_) core_.guilds.restore(guilds_before_);
+    if (book_touched_) market_.book_in_memory() = book_before_;
+    if (guilds_touched_) guilds_.restore(guilds_before_);
     leases_.clear();
 }
 

@@ -11,7 +11,9 @@
 
 namespace tavri {
 
-class ServerCore;
+class Guilds;
+class Market;
+class RuleContext;
 
 // What a character holds outside its own file: its market orders and claims, its guild
 // place and its land leases, all found by its name. Deleting the character takes them
@@ -24,7 +26,7 @@ public:
     using Json = engine::Json;
     static constexpr const char* KEY = "aside";
 
-    CharAside(ServerCore& core, std::string name);
+    CharAside(RuleContext& core, Market& market, Guilds& guilds, std::string name);
 
     // Takes everything the name holds; the files that change join `step`.
     void take(FileStep& step);
@@ -36,7 +38,9 @@ public:
     void undo();
 
 private:
-    ServerCore& core_;
+    RuleContext& core_;
+    Market& market_;
+    Guilds& guilds_;
     std::string name_, key_;
     Json taken_ = Json::object();
     MarketBook book_before_;

@@ -9,14 +9,15 @@
 #include "core/vocation_data.hpp"
 #include "engine/core/log.hpp"
 #include "server/player_session.hpp"
-#include "server/server_core.hpp"
+#include "server/rule_context.hpp"
+#include "server/server_link.hpp"
 
 namespace tavri {
 
 using engine::Json;
 
-Combat::Combat(ServerCore& core, ServerLink& link)
-    : rng(engine::global_rng().next_u64()), core_(core), link_(link) {
+Combat::Combat(RuleContext& core, ServerLink& link, const Validator& val)
+    : rng(engine::global_rng().next_u64()), core_(core), link_(link), val_(val) {
     spread = [this] { return rng.randf_range(0.8, 1.2); };
 }
 
@@ -96,7 +97,7 @@ void Combat::send_stat(int peer, CombatState& cs) {
 
 void Combat::tick(double elapsed) {
     const double now = core_.nowf();
-    for (auto& [peer, s] : core_.sessions) {
+    for (auto& [peer, s] : core_.all_sessions()) {
         if (!s.in_world || !s.cs || s.cs->dead) continue;
         CombatState& cs = *s.cs;
         cs.mp = std::min(cs.mp_max, cs.mp + elapsed * cs.mp_max * cs.mp_regen);

@@ -14,7 +14,8 @@ namespace tavri {
 
 class Inventory;
 class ServerLink;
-class ServerCore;
+class RuleContext;
+class Validator;
 struct CombatState;
 struct PlayerSession;
 
@@ -33,7 +34,8 @@ public:
     static constexpr double HIT_PACE = 0.7;  // share of the weapon interval between two hits
     static constexpr double SYNC_EVERY = 1.0, FULL_EVERY = 5.0;
 
-    Combat(ServerCore& core, ServerLink& link);
+    // `val`: the save check, whose rates measure a potion the save did not show yet.
+    Combat(RuleContext& core, ServerLink& link, const Validator& val);
 
     // Rebuilds the session's CombatState from its save; keep_hp false takes the
     // save's own hit points and mana.
@@ -69,8 +71,9 @@ private:
     PlayerSession* fighter(int peer);
     void revive(int peer);
 
-    ServerCore& core_;
+    RuleContext& core_;
     ServerLink& link_;
+    const Validator& val_;
     std::map<int, double> revive_at_;  // peer -> engine second of its revival
 };
 

@@ -6,7 +6,9 @@
 #include "engine/core/format.hpp"
 #include "server/combat.hpp"
 #include "server/player_session.hpp"
-#include "server/server_core.hpp"
+#include "server/rule_context.hpp"
+#include "server/server_link.hpp"
+#include "server/validator.hpp"
 
 namespace tavri {
 
@@ -85,7 +87,7 @@ void Combat::use_potion(int peer, int64_t item) {
     unsaved.items = 1;
     unsaved.value = Validator::price(item);
     const bool saved_one = drunk < owned;
-    if (!saved_one && !s->allowance.take(core_.nowf(), core_.val.rates(), unsaved)) {
+    if (!saved_one && !s->allowance.take(core_.nowf(), val_.rates(), unsaved)) {
         core_.log_cheat(peer, engine::format("minum ramuan %d yang tidak dimiliki", {item}));
         send_stat(peer, cs);
         return;

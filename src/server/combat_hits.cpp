@@ -11,7 +11,8 @@
 #include "server/action_checks.hpp"
 #include "server/combat.hpp"
 #include "server/player_session.hpp"
-#include "server/server_core.hpp"
+#include "server/rule_context.hpp"
+#include "server/server_link.hpp"
 #include "server/validator.hpp"
 
 namespace tavri {
@@ -35,7 +36,7 @@ double Combat::pve_cap(const CombatState& cs, double now) {
 
 void Combat::player_hit(int peer, int64_t mon_id, double claim, const Json& splash) {
     PlayerSession* s = fighter(peer);
-    ServerWorld* w = core_.world;
+    ServerWorld* w = core_.server_world();
     if (!s || !w || !s->in_world || s->cs->dead) return;
     const auto target = w->server_monster(mon_id);
     if (!target || target->dead) return;
@@ -89,7 +90,7 @@ void Combat::player_hit(int peer, int64_t mon_id, double claim, const Json& spla
 }
 
 void Combat::apply_monster_damage(const ServerMonster& m, double dmg, int peer) {
-    ServerWorld* w = core_.world;
+    ServerWorld* w = core_.server_world();
     if (!w) return;
     w->hit_monster(m.net.id, peer, dmg);
     // The monster may be gone from the world now; its news carries the hit points after it.
@@ -101,7 +102,7 @@ void Combat::apply_monster_damage(const ServerMonster& m, double dmg, int peer) 
 
 void Combat::reward(const ServerMonster& m, int peer) {
     PlayerSession* s = core_.find_session(peer);
-    ServerWorld* w = core_.world;
+    ServerWorld* w = core_.server_world();
     if (!s || !w) return;
     const Json& def = *m.def;
     const Items& items = Items::instance();

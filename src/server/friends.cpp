@@ -7,8 +7,10 @@
 #include "engine/core/format.hpp"
 #include "engine/core/utf8_text.hpp"
 #include "server/name_rules.hpp"
+#include "server/player_session.hpp"
 #include "server/request_table.hpp"
-#include "server/server_core.hpp"
+#include "server/rule_context.hpp"
+#include "server/server_link.hpp"
 
 namespace tavri {
 
@@ -23,7 +25,7 @@ enum class Op { list, add, remove };
 
 }  // namespace
 
-Json Friends::entries(const ServerCore& core, const std::vector<std::string>& names) {
+Json Friends::entries(const RuleContext& core, const std::vector<std::string>& names) {
     Json out = Json::array();
     for (const std::string& n : names) out.push_back(Json{{"n", n}, {"on", core.online_char(n) != 0}});
     return out;
@@ -32,7 +34,7 @@ Json Friends::entries(const ServerCore& core, const std::vector<std::string>& na
 namespace {
 
 // The friend list's answer to one operation of the player's chosen character.
-Json answer(ServerCore& core, int peer, Op op, const std::string& asked) {
+Json answer(RuleContext& core, const Friends::Changed& changed, int peer, Op op, const std::string& asked) {
     PlayerSession* s = core.find_session(peer);
     if (!s || s->char_name.empty()) return Json{{"ok", false}, {"msg", "Belum memilih karakter."}, {"friends", Json::array()}};
     const std::string me = s->char_name;
@@ -65,7 +67,7 @@ Json answer(ServerCore& core, int peer, Op op, const std::string& asked) {
             if (stored.empty()) return reply(false, engine::format("Pemain \"%s\" tidak ditemukan.", {shown(name)}));
         }
         list.push_back(stored);
-        core.friends_changed(peer);
+        changed(peer);
         store();
         if (other != 0)
             core.link().send_ch(other, "sys", "", engine::format("%s menambahkanmu sebagai teman.", {me}), "");
@@ -74,7 +76,7 @@ Json answer(ServerCore& core, int peer, Op op, const std::string& asked) {
     if (op == Op::remove) {
         if (listed == list.end()) return reply(false, engine::format("%s tidak ada di daftar teman.", {shown(name)}));
         list.erase(listed);
-        core.friends_changed(peer);
+        changed(peer);
         store();
         return reply(true, engine::format("%s dihapus dari daftar teman.", {shown(name)}));
     }
@@ -83,7 +85,7 @@ Json answer(ServerCore& core, int peer, Op op, const std::string& asked) {
 
 }  // namespace
 
-void Friends::add_rows(ServerCore& core, RequestTable& table) {
+void Friends::add_rows(RuleContext& core, RequestTable& table, Changed changed) {
     // Longer than any character name, so that a long one is still answered by name.
     const RequestParam name = RequestParam::text("name", 100);
     table.add_kind("friend", RequestTable::kUnknown, "list");
@@ -91,7 +93,9 @@ void Friends::add_rows(ServerCore& core, RequestTable& table) {
     for (const auto& row : ops) {
         const Op op = row.second;
         table.add("friend", row.first, {name},
-                  [&core, op](int peer, const RequestArgs& a) { return answer(core, peer, op, a.text("name")); });
+                  [&core, changed, op](int peer, const RequestArgs& a) {
+                      return answer(core, changed, peer, op, a.text("name"));
+                  });
     }
 }
 

@@ -11,7 +11,11 @@
 #include "server/accounts.hpp"
 #include "server/guild_rules.hpp"
 #include "server/request_table.hpp"
-#include "server/server_core.hpp"
+#include "server/file_step.hpp"
+#include "server/guild_events.hpp"
+#include "server/player_session.hpp"
+#include "server/rule_context.hpp"
+#include "server/server_link.hpp"
 
 namespace tavri {
 
@@ -31,7 +35,8 @@ constexpr int64_t kMotdBytes = 1000;
 
 }  // namespace
 
-Guilds::Guilds(ServerCore& core) : core_(core), path_(engine::user_path("server/guilds.json")) {
+Guilds::Guilds(RuleContext& core, GuildEvents& events)
+    : core_(core), events_(events), path_(engine::user_path("server/guilds.json")) {
     data_ = Json{{"next", 1}, {"guilds", Json::object()}};
     if (auto j = engine::load_json_file(path_); j && j->is_object()) {
         auto g = j->find("guilds");
@@ -75,9 +80,9 @@ bool Guilds::write() const {
     return true;
 }
 
-int64_t Guilds::price() const { return std::max<int64_t>(core_.cfg.whole("guild_price"), 0); }
+int64_t Guilds::price() const { return std::max<int64_t>(core_.whole("guild_price"), 0); }
 
-int64_t Guilds::max_members() const { return core_.cfg.whole("guild_max_members"); }
+int64_t Guilds::max_members() const { return core_.whole("guild_max_members"); }
 
 // --- lookups ----------------------------------------------------------------------------
 
@@ -246,9 +251,9 @@ void Guilds::guild_changed_for(const std::vector<std::string>& names) {
         if (!s) continue;
         const std::string key = engine::ascii_lower(s->char_name);
         const std::string gname = guild_name_of(s->char_name);
-        if (s->in_world && shown_[key] != gname) core_.link().republish(peer, core_.public_info(peer));
+        if (s->in_world && shown_[key] != gname) events_.guild_name_shown(peer);
         shown_[key] = gname;
-        core_.send(peer, "_cl_guild", Json::array({view(s->char_name)}));
+        core_.link().send(peer, "_cl_guild", Json::array({view(s->char_name)}));
     }
 }
 
@@ -270,7 +275,7 @@ void Guilds::entered(int peer) {
     PlayerSession* s = core_.find_session(peer);
     if (!s || s->char_name.empty()) return;
     shown_[engine::ascii_lower(s->char_name)] = guild_name_of(s->char_name);
-    core_.send(peer, "_cl_guild", Json::array({view(s->char_name)}));
+    core_.link().send(peer, "_cl_guild", Json::array({view(s->char_name)}));
 }
 
 // --- requests ---------------------------------------------------------------------------
@@ -322,7 +327,7 @@ Guilds::Outcome Guilds::create(int peer, const std::string& me, const RequestArg
         if (engine::ascii_lower(engine::json_str(g.value(), "name", "")) == lower)
             return {false, fmt("Nama guild \"%s\" sudah dipakai.", {*name})};
 
-    Json account = core_.acc.load_acc(core_.session(peer).user);
+    Json account = events_.guild_payer(core_.session(peer).user);
     if (account.empty()) return {false, "Akun tidak ditemukan."};
     const int64_t cost = price();
     const int64_t balance = engine::json_int(account, "platinum", 0);
@@ -342,11 +347,11 @@ Guilds::Outcome Guilds::create(int peer, const std::string& me, const RequestArg
     add_member(gid, me, "owner");
     // The platinum and the guild it paid for are on file together or not at all.
     FileStep step("guild.create");
-    step.write(core_.acc.path_of(engine::json_str(account, "user", "")), Accounts::file_text(account));
+    step.write(events_.guild_payer_path(engine::json_str(account, "user", "")), Accounts::file_text(account));
     step.write(path_, file_text());
     if (!core_.commit(step)) {
         restore(before);
-        return {false, ServerCore::kSaveFailed};
+        return {false, RuleContext::kSaveFailed};
     }
     invites_.erase(engine::ascii_lower(me));
     guild_changed_for({me});

@@ -10,9 +10,10 @@
 
 namespace tavri {
 
+class GuildEvents;
 class RequestArgs;
 class RequestTable;
-class ServerCore;
+class RuleContext;
 
 // The guilds of the dedicated server, kept in server/guilds.json and loaded
 // when the server starts, with an in-memory index from character to guild and
@@ -25,7 +26,7 @@ class Guilds {
 public:
     static constexpr double kInviteLife = 300.0;  // engine seconds
 
-    explicit Guilds(ServerCore& core);
+    Guilds(RuleContext& core, GuildEvents& events);
 
     // The "guild" rows of the request table; each answers {ok, msg, guild_view}.
     void add_rows(RequestTable& table);
@@ -104,7 +105,8 @@ private:
     // A "guild_sys" line to the guild's online members.
     void guild_system(const std::string& gid, const std::string& text);
 
-    ServerCore& core_;
+    RuleContext& core_;
+    GuildEvents& events_;
     std::string path_;
     engine::Json data_;
     std::map<std::string, std::string> index_;   // lower-case character name -> guild id

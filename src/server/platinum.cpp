@@ -11,7 +11,9 @@
 #include "engine/core/paths.hpp"
 #include "server/accounts.hpp"
 #include "server/pending_credits.hpp"
+#include "server/player_session.hpp"
 #include "server/request_table.hpp"
+#include "server/rule_context.hpp"
 #include "server/server_world.hpp"
 
 namespace tavri {
@@ -20,7 +22,7 @@ using engine::Json;
 
 namespace {
 
-ServerCore::Spend refuse(std::string msg) { return {Json{{"ok", false}, {"msg", std::move(msg)}}, nullptr}; }
+Platinum::Spend refuse(std::string msg) { return {Json{{"ok", false}, {"msg", std::move(msg)}}, nullptr}; }
 
 int64_t balance(const Json& account) { return engine::json_int(account, "platinum", 0); }
 
@@ -84,7 +86,7 @@ Platinum::Spend Platinum::buy_wh_tab(int peer, Json& account) const {
 }
 
 Platinum::Spend Platinum::rent(int peer, Json& account, int64_t land, const std::string& plan) const {
-    ServerWorld* world = core_.world;
+    ServerWorld* world = core_.server_world();
     if (!world || !world->has_land_rules()) return refuse("Sewa lahan tidak tersedia.");
     const PlayerSession* s = core_.find_session(peer);
     if (!s || s->char_name.empty()) return refuse("Belum memilih karakter.");
@@ -118,7 +120,7 @@ Platinum::Spend Platinum::rent(int peer, Json& account, int64_t land, const std:
         }
     }
     return {Json{{"ok", true}, {"msg", msg}}, [this, peer, land, tenant, until, was_free, saved] {
-                ServerWorld* w = core_.world;
+                ServerWorld* w = core_.server_world();
                 if (!w) return;
                 w->set_land_owner(land, tenant, until);
                 // The client hands a new tenant the kit itself; the next save may hold it.

@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "engine/core/json.hpp"
-#include "server/server_core.hpp"
+#include "server/request_table.hpp"
 
 namespace tavri {
+
+class RuleContext;
 
 // Spending the account's platinum on the dedicated server: skins, premium days, extra
 // warehouse tabs and land rent. Each operation checks the price against the balance of
@@ -16,11 +18,11 @@ namespace tavri {
 // and the farm kit) waits in the answer's `apply` until the account is written.
 class Platinum {
 public:
-    using Spend = ServerCore::Spend;
+    using Spend = RequestSpend;
     static constexpr int64_t WH_TABS = 20;
     static constexpr int64_t DAY = 86400;
 
-    explicit Platinum(ServerCore& core) : core_(core) {}
+    explicit Platinum(RuleContext& core) : core_(core) {}
 
     // The rows "buy_skin", "premium", "wh_tab" and "rent" of the request table (the
     // handlers keep copies: a Platinum is only its core).
@@ -35,7 +37,7 @@ public:
     static std::string lease_end_text(int64_t unix_seconds);
 
 private:
-    ServerCore& core_;
+    RuleContext& core_;
 };
 
 }  // namespace tavri

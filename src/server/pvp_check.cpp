@@ -7,7 +7,9 @@
 #include "core/saturating.hpp"
 #include "engine/core/format.hpp"
 #include "server/action_checks.hpp"
-#include "server/server_core.hpp"
+#include "server/player_session.hpp"
+#include "server/rule_context.hpp"
+#include "server/server_link.hpp"
 #include "server/server_world.hpp"
 
 namespace tavri {
@@ -55,7 +57,7 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
     if (!a || !a->in_world) return drop;
     if (kind != "hit") return drop;  // results and kills come only from the server
     PlayerSession* v = from == to ? nullptr : core_.find_session(to);
-    ServerWorld* world = core_.world;
+    ServerWorld* world = core_.server_world();
     if (!v || !v->in_world || !world || a->tile.is_none() || v->tile.is_none()) return drop;
     const double t = core_.nowf();
     // hit_t 0: no hit yet.
@@ -95,11 +97,11 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
                             {"hp_max", round_half_away(v->cs->hp_max)}});
         if (killed) {
             const Json notice{{"killer", a->char_name}, {"victim", v->char_name}, {"zone", zone}};
-            for (const auto& [peer, s] : core_.sessions)
+            for (const auto& [peer, s] : core_.all_sessions())
                 if (s.in_world) link_.pvp_from(peer, to, "kill", notice);
             log_kill(*a, *v, zone, world->in_arena(v->tile));
-            core_.pvp_counted(*a, true);
-            core_.pvp_counted(*v, false);
+            counted(*a, true);
+            counted(*v, false);
         }
     }
     return Json{{"raw", raw},
@@ -112,7 +114,7 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
 }
 
 void PvpCheck::log_kill(const PlayerSession& killer, const PlayerSession& victim, int zone, bool arena) {
-    const ServerWorld* world = core_.world;
+    const ServerWorld* world = core_.server_world();
     const std::string place = arena ? "Arena PvP" : (world ? world->zone_name(zone) : "?");
     kills.add(Json{{"t", core_.now()},
                    {"k", killer.char_name},
@@ -128,6 +130,17 @@ void PvpCheck::log_kill(const PlayerSession& killer, const PlayerSession& victim
                    {"kk", killer.look.is_object() ? killer.look : Json::object()},
                    {"vk", victim.look.is_object() ? victim.look : Json::object()},
                    {"fame", fame_of_victim(victim.save)}});
+}
+
+void PvpCheck::counted(PlayerSession& s, bool kill) {
+    if (!s.save.is_object()) return;
+    Json& stats = s.save["stats"];
+    if (!stats.is_object()) stats = Json::object();
+    const char* key = kill ? "pk" : "pd";
+    const int64_t n = sat_add(engine::json_int(stats, key, 0), 1);
+    stats[key] = n;
+    if (s.state) (kill ? s.state->stats.pk : s.state->stats.pd) = n;
+    s.disk_dirty = true;
 }
 
 }  // namespace tavri

@@ -9,7 +9,7 @@
 
 namespace tavri {
 
-class ServerCore;
+class RuleContext;
 class ServerLink;
 struct PlayerSession;
 
@@ -25,7 +25,7 @@ public:
     using Hurt = std::function<double(int victim, double raw, const std::string& elem, int attacker,
                                       const std::string& killer)>;
 
-    PvpCheck(ServerCore& core, ServerLink& link, std::string log_path)
+    PvpCheck(RuleContext& core, ServerLink& link, std::string log_path)
         : kills(std::move(log_path)), core_(core), link_(link) {}
 
     // The hit data to forward to the victim, or an empty object to drop the event.
@@ -43,8 +43,11 @@ public:
 
 private:
     void log_kill(const PlayerSession& killer, const PlayerSession& victim, int zone, bool arena);
+    // A kill (or, with `kill` false, a death) the server saw goes into the character's
+    // counts, which no client save can change.
+    static void counted(PlayerSession& s, bool kill);
 
-    ServerCore& core_;
+    RuleContext& core_;
     ServerLink& link_;
 };
 

@@ -7,7 +7,8 @@
 #include "core/saturating.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
-#include "server/server_core.hpp"
+#include "server/player_session.hpp"
+#include "server/rule_context.hpp"
 
 namespace tavri {
 
@@ -31,7 +32,7 @@ public:
 
 }  // namespace
 
-Rankings::Rankings(ServerCore& core) : core_(core), reader_(std::make_unique<DiskCharFileReader>()) {}
+Rankings::Rankings(RuleContext& core) : core_(core), reader_(std::make_unique<DiskCharFileReader>()) {}
 
 Rankings::~Rankings() = default;
 
@@ -97,7 +98,7 @@ void Rankings::build() {
     rows_.clear();
     online_rows_.clear();
     std::map<std::string, const Json*> online;
-    for (const auto& [peer, s] : core_.sessions)
+    for (const auto& [peer, s] : core_.all_sessions())
         if (!s.char_name.empty() && s.save.is_object() && !s.save.empty())
             online[engine::ascii_lower(s.char_name)] = &s.save;
 

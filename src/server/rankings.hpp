@@ -16,7 +16,7 @@
 
 namespace tavri {
 
-class ServerCore;
+class RuleContext;
 
 // The server's leader boards over every stored character: by level, by PvP kills and
 // by gathering level (overall or of one kind). The rows come from the character files,
@@ -29,7 +29,7 @@ public:
     static constexpr double kCacheLife = 60.0;  // engine seconds
     static constexpr size_t kShown = 50;
 
-    explicit Rankings(ServerCore& core);
+    explicit Rankings(RuleContext& core);
     ~Rankings();
 
     // The answer to a "rank" request for the asking player's character.
@@ -71,7 +71,7 @@ private:
     static std::optional<Score> score(const Row& r, const std::string& board, const std::string& kind);
     static engine::Json columns(const Row& r, const std::string& board, const std::string& kind);
 
-    ServerCore& core_;
+    RuleContext& core_;
     std::unique_ptr<CharFileReader> reader_;
     std::unordered_map<std::string, Kept> kept_;  // by file name
     uint64_t builds_ = 0;

@@ -22,7 +22,7 @@ void ServerCore::add_request_rows() {
     guilds.add_rows(requests);
     market.add_rows(requests);
     trades.add_rows(requests);
-    Friends::add_rows(*this, requests);
+    Friends::add_rows(*this, requests, [this](int peer) { friends_changed(peer); });
     Platinum(*this).add_rows(requests);
 }
 

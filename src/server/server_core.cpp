@@ -64,8 +64,8 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
                engine::kModeOwnerOnly),
       acc(cfg),
       val(cfg),
-      combat(*this, *link_),
-      guilds(*this),
+      combat(*this, *link_, val),
+      guilds(*this, *this),
       trades(*this, *link_),
       market(*this, *link_),
       rankings(*this),
@@ -678,15 +678,7 @@ Json ServerCore::enter_world(int peer) {
     return public_info(peer);
 }
 
-Tile ServerCore::arrival(int peer) {
-    const PlayerSession* s = find_session(peer);
-    const Json& pos = s ? engine::json_array(s->save, "pos") : Json::array();
-    if (pos.size() < 2 || !pos[0].is_number() || !pos[1].is_number()) return NO_TILE;
-    const auto whole = [](const Json& v) {
-        return static_cast<int32_t>(std::clamp<int64_t>(engine::to_int(v, 0), INT32_MIN, INT32_MAX));
-    };
-    return Tile{whole(pos[0]), whole(pos[1])};
-}
+Tile ServerCore::arrival(int peer) { return ActionChecks::saved_tile(find_session(peer)); }
 
 std::vector<int> ServerCore::companions(int peer) {
     std::vector<int> out;
@@ -841,7 +833,7 @@ std::string ServerCore::char_create(int peer, std::string_view raw_name, const J
     step.write(acc.path_of(s->user), Accounts::file_text(a));
     // Whatever a character of this name deleted before these files kept track of it left in
     // the market, a guild or rented land is not the new one's: it goes aside beside the file.
-    CharAside left(*this, name);
+    CharAside left(*this, market, guilds, name);
     left.take(step);
     if (!left.taken().empty())
         step.write(DeletedChars::free_aside_path(path, ".orphan_", now()), engine::dump_compact(left.taken()));
@@ -880,7 +872,7 @@ std::string ServerCore::char_delete(int peer, std::string_view name) {
     const bool foreign = rec && rec->is_object() && engine::json_str(*rec, "owner", "") != s->user;
     FileStep step("char.delete");
     step.write(acc.path_of(s->user), Accounts::file_text(a));
-    CharAside held(*this, std::string(name));
+    CharAside held(*this, market, guilds, std::string(name));
     std::string aside;
     if (!foreign && engine::file_exists(path)) {
         // Never overwrite an earlier copy deleted in the same second.
@@ -966,7 +958,7 @@ Json ServerCore::play(int peer, std::string_view name) {
 // A deleted copy brought back: what its name held when it was deleted comes back with it.
 bool ServerCore::restore_aside(Json& rec) {
     const std::string name = engine::json_str(rec, "name", "");
-    CharAside held(*this, name);
+    CharAside held(*this, market, guilds, name);
     FileStep step("char.restore");
     held.give(rec[CharAside::KEY], step);
     Json back = rec;

@@ -20,6 +20,7 @@
 #include "server/combat.hpp"
 #include "server/deleted_chars.hpp"
 #include "server/friend_index.hpp"
+#include "server/guild_events.hpp"
 #include "server/guilds.hpp"
 #include "server/log_throttle.hpp"
 #include "server/market.hpp"
@@ -44,7 +45,7 @@ class ServerWorld;
 // and runs the periodic server tick. Net hands it every rule decision; the
 // other server parts reach sessions, clocks, configuration and files
 // through it. Everything runs on the main loop.
-class ServerCore : public ServerHandler, public RuleContext {
+class ServerCore : public ServerHandler, public RuleContext, public GuildEvents {
 public:
     using Json = engine::Json;
 
@@ -116,6 +117,7 @@ public:
 
     // --- clocks and settings ----------------------------------------------------
     double n(std::string_view key, double def) const override { return cfg.n(key, def); }
+    int64_t whole(std::string_view key) const override { return cfg.whole(key); }
     int64_t now() const override;   // unix seconds
     double nowf() const override;   // engine seconds, millisecond steps
     int64_t player_cap() const;
@@ -127,6 +129,8 @@ public:
     // The peer's character state, loaded once at `play`; a blank scratch state when the
     // peer has no chosen character.
     Inventory& state(int peer) override;
+    std::map<int, PlayerSession>& all_sessions() override { return sessions; }
+    ServerWorld* server_world() override { return world; }
     // A server rule changed state(peer) on its own authority: the state becomes the
     // session's accepted save (the server's own values kept) under a new change number,
     // and the next client save must name that number and is measured against it.
@@ -135,9 +139,6 @@ public:
     Json state_save(int peer) const;
     // `save` becomes the session's accepted save; `on_disk`: its character file holds it.
     void take_state_save(int peer, Json save, bool on_disk);
-    // A PvP kill (or, with `kill` false, a death) the server saw goes into the character's
-    // counts, which no client save can change.
-    void pvp_counted(PlayerSession& s, bool kill);
 
     // --- character files ----------------------------------------------------------
     // Empty when the name breaks the character name rule.
@@ -146,7 +147,7 @@ public:
     // The record only when it belongs to `user`; an empty object otherwise.
     Json owned_char(std::string_view user, std::string_view name) const;
     bool save_char(const Json& rec) override;
-    const std::string& char_dir() const { return char_dir_; }
+    const std::string& char_dir() const override { return char_dir_; }
     const DeletedChars& deleted_chars() const { return deleted_; }
     // Writes a dirty session save to its character file; false when the write failed.
     bool flush_save(PlayerSession& s);
@@ -158,7 +159,7 @@ public:
     Json char_record_with(const PlayerSession& s, const Json& save, const Json& credits = nullptr) const override;
     // The same as the text written; none when it has no file.
     std::optional<std::string> char_text_with(const PlayerSession& s, const Json& save,
-                                              const Json& credits = nullptr) const;
+                                              const Json& credits = nullptr) const override;
     // A step that changes several files: all of them or none, also across a crash at any
     // instant. Saves still queued for those files are written first. False when a write
     // failed: nothing changed, and the step must fail and say so.
@@ -177,7 +178,7 @@ public:
 
     // --- cheat log -----------------------------------------------------------------
     void log_cheat(int peer, std::string_view what) override;
-    void strike(int peer, std::string_view what, bool kick = true);
+    void strike(int peer, std::string_view what, bool kick = true) override;
     const std::string& cheat_log_path() const { return cheat_path_; }
 
     // --- presence --------------------------------------------------------------------
@@ -209,6 +210,11 @@ public:
     bool on_dungeon_floor(Tile tile) const;
     static bool valid_char_name(std::string_view name);
     static Json clean_look(const Json& look);
+
+    // --- what the guilds ask of the core (GuildEvents) ------------------------------------
+    Json guild_payer(const std::string& user) override { return acc.load_acc(user); }
+    std::string guild_payer_path(const std::string& user) const override { return acc.path_of(user); }
+    void guild_name_shown(int peer) override { link_->republish(peer, public_info(peer)); }
 
     // --- the transport ------------------------------------------------------------------
     bool send(int peer, std::string_view proc, const Json& args) { return link_->send(peer, proc, args); }

@@ -119,17 +119,6 @@ void ServerCore::take_state_save(int peer, Json save, bool on_disk) {
     s->disk_t = nowf();
 }
 
-void ServerCore::pvp_counted(PlayerSession& s, bool kill) {
-    if (!s.save.is_object()) return;
-    Json& stats = s.save["stats"];
-    if (!stats.is_object()) stats = Json::object();
-    const char* key = kill ? "pk" : "pd";
-    const int64_t n = sat_add(engine::json_int(stats, key, 0), 1);
-    stats[key] = n;
-    if (s.state) (kill ? s.state->stats.pk : s.state->stats.pd) = n;
-    s.disk_dirty = true;
-}
-
 bool ServerCore::on_dungeon_floor(Tile tile) const { return world && world->on_dungeon_floor(tile); }
 
 }  // namespace tavri

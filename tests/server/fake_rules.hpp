@@ -4,6 +4,7 @@
 // recorded and fail on demand.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ struct FakeRules : RuleContext {
     struct Commit {
         std::string step;
         std::vector<int> peers;  // the characters written with it
+        std::vector<std::string> files;  // the files the step itself writes
     };
 
     FakeLink wire;
@@ -64,13 +66,17 @@ struct FakeRules : RuleContext {
         scratch_state_ = SessionState::make(Json{{"name", ""}});
         return *scratch_state_;
     }
+    std::map<int, PlayerSession>& all_sessions() override { return sessions; }
+    ServerWorld* server_world() override { return nullptr; }
     int64_t now() const override { return unix_now; }
     double nowf() const override { return engine_now; }
     double n(std::string_view key, double def) const override {
         auto it = settings.find(key);
         return it == settings.end() ? def : it->second;
     }
+    int64_t whole(std::string_view key) const override { return static_cast<int64_t>(n(key, 0)); }
     ServerLink& link() override { return wire; }
+    const std::string& char_dir() const override { return dir_; }
     std::string char_path(std::string_view name) const override { return "chars/" + engine::ascii_lower(name) + ".json"; }
     Json load_char(std::string_view name) const override {
         auto it = chars.find(engine::ascii_lower(name));
@@ -85,17 +91,30 @@ struct FakeRules : RuleContext {
         if (!rec.empty()) rec["save"] = save;
         return rec;
     }
+    std::optional<std::string> char_text_with(const PlayerSession& s, const Json& save, const Json& credits) const override {
+        Json rec = char_record_with(s, save, credits);
+        if (rec.empty()) return std::nullopt;
+        return rec.dump();
+    }
     bool commit(const FileStep& step) override {
-        commits.push_back({step.name(), {}});
+        commits.push_back({step.name(), {}, paths(step)});
         return !fail_commits;
     }
     bool commit_chars(FileStep& step, const std::vector<int>& peers) override {
-        commits.push_back({step.name(), peers});
+        commits.push_back({step.name(), peers, paths(step)});
         return !fail_commits;
     }
     void log_cheat(int peer, std::string_view what) override { cheats.emplace_back(peer, std::string(what)); }
+    void strike(int peer, std::string_view what, bool) override { log_cheat(peer, what); }
 
 private:
+    static std::vector<std::string> paths(const FileStep& step) {
+        std::vector<std::string> out;
+        for (const FileStep::Op& op : step.ops()) out.push_back(op.path);
+        return out;
+    }
+
+    std::string dir_ = "chars";
     PlayerSession scratch_;
     std::unique_ptr<Inventory> scratch_state_;
 };

@@ -158,7 +158,7 @@ TEST_F(GuildsTest, FoundingCleansTheNameRefusesCaseTwinsAndCostsThePrice) {
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    Guilds again(*core);
+    Guilds again(*core, *core);
     EXPECT_EQ(again.guild_name_of("pemilik"), "Naga Merah");
     EXPECT_EQ(again.data(), core->guilds.data());
 }

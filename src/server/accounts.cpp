@@ -178,25 +178,17 @@ Accounts::Result Accounts::finish_registration(const Registration& reg, const Re
 
 Accounts::Result Accounts::login(std::string_view name, std::string_view password, std::string_view address) {
     const std::string addr(address);
-    if (ip_blocked(addr)) return refuse("Terlalu banyak percobaan gagal. Coba lagi beberapa menit lagi.");
-
     Json acc = load_acc(name);
+    if (Result r = barred(name, addr, acc); !r.ok) return r;
     if (acc.empty()) {
         ip_failed(addr);
         return refuse(kWrongLogin);
     }
-    if (engine::json_bool(acc, "banned", false)) return refuse("Akun ini diblokir. Hubungi admin.");
 
     const int64_t t = now();
     const std::string user(name);
     const int64_t lock_until = engine::json_int(acc, "lock_until", 0);
     const bool lock_holds = lock_until > t;
-    if (locks_.stops(user, addr, lock_until, t)) {
-        int64_t left = lock_until - t;
-        int64_t minutes = left / 60 + (left % 60 != 0 ? 1 : 0);
-        return refuse(engine::format(
-            "Akun dikunci sementara karena salah password berkali-kali. Coba lagi %d menit lagi.", {minutes}));
-    }
 
     auto salt = base64_decode(engine::json_str(acc, "salt", ""));
     auto stored = base64_decode(engine::json_str(acc, "hash", ""));
@@ -294,6 +286,21 @@ bool Accounts::same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     if (a.empty()) return true;
     return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+Accounts::Result Accounts::barred(std::string_view name, const std::string& address, const Json& acc) {
+    if (ip_blocked(address)) return refuse("Terlalu banyak percobaan gagal. Coba lagi beberapa menit lagi.");
+    if (acc.empty()) return {true, "", Json()};
+    if (engine::json_bool(acc, "banned", false)) return refuse("Akun ini diblokir. Hubungi admin.");
+    const int64_t t = now();
+    const int64_t lock_until = engine::json_int(acc, "lock_until", 0);
+    if (locks_.stops(std::string(name), address, lock_until, t)) {
+        int64_t left = lock_until - t;
+        int64_t minutes = left / 60 + (left % 60 != 0 ? 1 : 0);
+        return refuse(engine::format(
+            "Akun dikunci sementara karena salah password berkali-kali. Coba lagi %d menit lagi.", {minutes}));
+    }
+    return {true, "", Json()};
 }
 
 bool Accounts::ip_blocked(const std::string& address) {

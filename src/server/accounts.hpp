@@ -80,6 +80,9 @@ public:
     // its registration back.
     Result finish_registration(const Registration& reg, const Result& written);
     Result login(std::string_view name, std::string_view password, std::string_view address);
+    // A login's refusal that no password can change (the address blocked, the account
+    // banned or locked against it): known before any hash is made. Ok when it may try.
+    Result barred(std::string_view name, const std::string& address, const engine::Json& acc);
     // Addresses with a failure or registration counter in memory.
     size_t address_records() const { return ip_fails_.size() + ip_regs_.size(); }
 

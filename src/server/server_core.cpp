@@ -79,6 +79,7 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
         return Accounts::pbkdf2(password, salt, iter);
     };
     acc.write_through(&file_writes_);
+    sweep_cut_writes();
     // A crash between the two writes of a creation or deletion leaves files that disagree.
     CharRepair::Report r = CharRepair(acc, char_dir_).run(now());
     if (!r.clean()) {
@@ -102,6 +103,19 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
 
 // The core goes when the process stops (or Net stops serving): nothing accepted may be lost.
 ServerCore::~ServerCore() { shutdown_flush(); }
+
+void ServerCore::sweep_cut_writes() {
+    // A file's new text is written beside it and renamed over it: a kill in between leaves
+    // that text behind, never read again (an account's holds a password hash). The
+    // journal's own staged texts are its to finish or drop.
+    int64_t swept = 0;
+    for (const std::string& dir : {engine::user_path("server"), char_dir_, engine::user_path("server/accounts")})
+        for (const std::string& f : engine::list_dir(dir)) {
+            if (!f.ends_with(".tmp") || f.find(CommitJournal::TMP_MARK) != std::string::npos) continue;
+            if (engine::remove_file(dir + "/" + f)) ++swept;
+        }
+    if (swept > 0) engine::log_print(fmt("[perbaikan] %d file sementara dari tulisan yang terputus dihapus", {swept}));
+}
 
 std::string ServerCore::make_char_dir() {
     // Password hashes and player data are no business of other local users.
@@ -457,6 +471,12 @@ void ServerCore::log_held_refusals() {
     }
 }
 
+std::string ServerCore::address_of(int peer) const {
+    std::string ip = link_->peer_ip(peer);
+    if (ip.empty()) ip.assign(1, '?');
+    return ip;
+}
+
 void ServerCore::begin_auth(int peer, const Json& request, const std::function<void(Json)>& reply) {
     const std::string op = engine::json_str(request, "op", "");
     if (op == "register") return begin_registration(peer, request, reply);
@@ -464,7 +484,9 @@ void ServerCore::begin_auth(int peer, const Json& request, const std::function<v
     // Any other kind is a password login.
     const std::string user = engine::ascii_lower(engine::trim_blanks(engine::json_str(request, "user", "")));
     const Json a = acc.load_acc(user);
-    if (a.empty()) return reply(handle_auth(peer, request));  // nothing to hash: refused without it
+    const std::string ip = address_of(peer);
+    // Refused whatever the password (no account, a blocked address, a locked account): no hash.
+    if (a.empty() || !acc.barred(user, ip, a).ok) return reply(handle_auth(peer, request));
     auto job = std::make_shared<Prehash>();
     // A salt that does not decode is hashed as the login would hash it: as none.
     job->salt = Accounts::base64_decode(engine::json_str(a, "salt", "")).value_or(std::string());
@@ -500,8 +522,7 @@ void ServerCore::begin_auth(int peer, const Json& request, const std::function<v
 }
 
 void ServerCore::begin_registration(int peer, const Json& request, const std::function<void(Json)>& reply) {
-    std::string ip = link_->peer_ip(peer);
-    if (ip.empty()) ip.assign(1, '?');
+    const std::string ip = address_of(peer);
     const std::string user = engine::ascii_lower(engine::trim_blanks(engine::json_str(request, "user", "")));
     auto reg = std::make_shared<Accounts::Registration>();
     const Accounts::Result checked = acc.start_registration(user, engine::json_str(request, "pass", ""), ip, *reg);
@@ -539,8 +560,7 @@ Json ServerCore::handle_auth(int peer, const Json& request) {
     if (engine::json_int(request, "v", 0) != PROTO) {
         return Json{{"ok", false}, {"msg", "Versi game berbeda dengan server. Perbarui game."}};
     }
-    std::string ip = link_->peer_ip(peer);
-    if (ip.empty()) ip.assign(1, '?');
+    const std::string ip = address_of(peer);
     const std::string user = engine::ascii_lower(engine::trim_blanks(engine::json_str(request, "user", "")));
     const std::string pass = engine::json_str(request, "pass", "");
     const std::string op = engine::json_str(request, "op", "");

@@ -241,6 +241,10 @@ private:
     // A write to `path` that did not come from its player's own save: the playing session's
     // kept record of it is stale.
     void forget_kept(std::string_view path);
+    // The peer's address for the login rules and logs; "?" when unknown.
+    std::string address_of(int peer) const;
+    // At start: the half-written texts a kill left beside the server's files go.
+    void sweep_cut_writes();
     bool write_session_save(PlayerSession& s, bool at_once);
     // The values the server owns (PvP, vocation, position, hit and mana points) put over `save`.
     void server_values(const PlayerSession& s, Json& save) const;

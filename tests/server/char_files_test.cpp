@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "engine/core/files.hpp"
+#include "engine/core/log.hpp"
 #include "server_fixture.hpp"
 
 namespace tavri::test {
@@ -147,6 +148,27 @@ TEST_F(CharFilesTest, ACharacterGoneFromItsFolderLeavesItsGuildAtStartUp) {
     join(3, "budi");
     ASSERT_EQ(core->char_create(3, "Hilang", Json::object()), "");
     EXPECT_EQ(core->guilds.guild_name_of("Hilang"), "");
+}
+
+TEST_F(CharFilesTest, TextsAKillLeftHalfWrittenAreSweptAtStartUp) {
+    join(2, "anto");
+    ASSERT_EQ(core->char_create(2, "Ada", Json::object()), "");
+    const std::string account = engine::user_path("server/accounts/anto.json");
+    const std::vector<std::string> left = {
+        account + ".tmp",                                                    // a registration or account write
+        engine::user_path("server/accounts/baru.json.tmp"),                  // a registration that never finished
+        core->char_path("Ada") + ".bg.tmp",                                  // the writer's thread
+        engine::user_path("server/guilds.json.tmp"),
+    };
+    for (const std::string& f : left) ASSERT_TRUE(engine::write_text(f, "{\"half\""));
+    const std::optional<std::string> acc_text = engine::read_text(account), char_text = engine::read_text(core->char_path("Ada"));
+    engine::LogCapture cap;
+    restart();
+    for (const std::string& f : left) EXPECT_FALSE(engine::file_exists(f)) << f;
+    EXPECT_EQ(engine::read_text(account), acc_text);
+    EXPECT_EQ(engine::read_text(core->char_path("Ada")), char_text);
+    EXPECT_TRUE(cap.contains("[perbaikan] 4 file sementara dari tulisan yang terputus dihapus"));
+    EXPECT_FALSE(core->acc.exists("baru"));
 }
 
 TEST_F(CharFilesTest, RepairLeavesTheCharactersOfAnUnreadableAccountAlone) {

@@ -3,6 +3,7 @@
 // from one address writes one line per refusal text and interval, with a count.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -155,6 +156,42 @@ TEST_F(AuthJobsTest, WhatNeedsNoHashOfAStoredPasswordIsAnsweredAtOnce) {
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0]["msg"], "Nama akun atau password salah.");
     EXPECT_EQ(replies[1]["msg"], "Sesi sudah berakhir. Silakan login lagi.");
+}
+
+TEST_F(AuthJobsTest, ALoginNoPasswordCouldLetInIsRefusedBeforeAnyHash) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* msg;
+    };
+    const auto account_with = [&](const char* key, const Json& value) {
+        Json a = core->acc.load_acc("gita");
+        a[key] = value;
+        ASSERT_TRUE(core->acc.save_acc(a));
+    };
+    const Case cases[] = {
+        {"an address blocked for its failures",
+         [&] {
+             for (int i = 0; i < 20; ++i) core->handle_auth(3, request("login", "nobody", "x"));
+         },
+         "Terlalu banyak percobaan gagal. Coba lagi beberapa menit lagi."},
+        {"a locked account", [&] { account_with("lock_until", core->now() + 600); },
+         "Akun dikunci sementara karena salah password berkali-kali. Coba lagi 10 menit lagi."},
+        {"a banned account", [&] { account_with("banned", true); }, "Akun ini diblokir. Hubungi admin."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        link->ips[3] = "10.7.7.7";
+        c.arrange();
+        std::vector<Json> replies;
+        core->begin_auth(3, request("login", "gita", "geheim123"), [&](Json r) { replies.push_back(std::move(r)); });
+        EXPECT_TRUE(link->jobs.empty());
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0]["msg"], c.msg);
+        EXPECT_TRUE(core->sessions.empty());
+    }
 }
 
 TEST_F(AuthJobsTest, RefusalsFromOneAddressWriteOneLinePerTextAndIntervalWithACount) {

@@ -190,6 +190,14 @@ public:
     // Dedicated server with cfg "port" and "max_players"; creates the server core
     // through the installed factory.
     Error start_server(const Json& cfg);
+    // How many players and peers still logging in a server of `max_players` holds: the
+    // transport numbers its peers in 12 bits, so past about 3,950 players the login slots
+    // give way, down to PENDING_PER_ADDRESS, and then the players' cap is lowered.
+    struct PeerRoom {
+        int64_t players = 0;
+        int64_t pending = 0;
+    };
+    static PeerRoom server_peer_room(int64_t max_players);
     void stop();
     // stop() for a program that is ending: a client first lets what it has queued for the
     // host or server (its last save) go out and closes the line in turn, waiting at most

@@ -80,7 +80,7 @@ size_t Net::pending_from(ENetHost* host, uint32_t address, size_t* total) const 
 bool Net::allow_connect(ENetHost* host) const {
     size_t total = 0;
     const size_t from = pending_from(host, host->receivedAddress.host, &total);
-    return from < static_cast<size_t>(PENDING_PER_ADDRESS) && total < static_cast<size_t>(SERVER_PENDING_PEERS);
+    return from < static_cast<size_t>(PENDING_PER_ADDRESS) && total < impl_->pending_slots;
 }
 
 void Net::sweep_pending() {

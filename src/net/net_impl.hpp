@@ -61,6 +61,7 @@ struct Net::Impl {
         bool admitted = false;
     };
     std::vector<PendingSlot> pending;
+    size_t pending_slots = 0;  // how many peers may be logging in at once (server_peer_room)
 
     // Server: the key signing of handshakes and the password hashing of logins
     // run here, off the main loop; kept for the life of Net.

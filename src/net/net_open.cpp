@@ -199,6 +199,14 @@ void Net::open_online(std::string_view ip, int port, std::string_view user, std:
     });
 }
 
+Net::PeerRoom Net::server_peer_room(int64_t max_players) {
+    const int64_t room = ENET_PROTOCOL_MAXIMUM_PEER_ID - SERVER_EXTRA_PEERS;
+    PeerRoom r;
+    r.players = std::clamp<int64_t>(max_players, 1, room - PENDING_PER_ADDRESS);
+    r.pending = std::min<int64_t>(SERVER_PENDING_PEERS, room - r.players);
+    return r;
+}
+
 Net::Error Net::start_server(const Json& cfg) {
     stop();
     srv_.reset();
@@ -212,8 +220,16 @@ Net::Error Net::start_server(const Json& cfg) {
     if (!cert.obtain(dir)) return Error::cant_create;
     const int64_t port = engine::json_int(cfg, "port", DEFAULT_PORT);
     const int64_t max_players = engine::json_int(cfg, "max_players", DEFAULT_SERVER_MAX_PLAYERS);
-    // The transport numbers peers in 12 bits. Peers still logging in have their own share.
-    const int64_t peers = std::clamp<int64_t>(max_players, 1, 4000) + SERVER_EXTRA_PEERS + SERVER_PENDING_PEERS;
+    const PeerRoom room = server_peer_room(max_players);
+    if (room.players < max_players || room.pending < SERVER_PENDING_PEERS)
+        engine::log_print(engine::format("[server] %d pemain tidak muat di %d peer transport: batas %d pemain, "
+                                         "%d slot untuk yang sedang login",
+                                         {max_players, static_cast<int64_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID), room.players,
+                                          room.pending}));
+    // The core caps its sessions at what the transport holds.
+    Json core_cfg = cfg;
+    if (room.players != max_players && core_cfg.is_object()) core_cfg["max_players"] = room.players;
+    const int64_t peers = room.players + SERVER_EXTRA_PEERS + room.pending;
     if (!enet_ready() || port < 0 || port > 65535) return Error::cant_create;
     ENetAddress a{};
     a.host = ENET_HOST_ANY;
@@ -234,6 +250,7 @@ Net::Error Net::start_server(const Json& cfg) {
     ++m.generation;
     m.tls = std::move(ctx);
     m.pending.clear();
+    m.pending_slots = static_cast<size_t>(room.pending);
     traffic_ = {};
     if (!m.jobs) m.jobs = std::make_unique<engine::JobQueue>(SERVER_WORKERS, [] { OPENSSL_thread_stop(); });
     m.sealers = std::make_unique<WorkerPool>(m.seal_threads ? m.seal_threads : WorkerPool::fitting(SEAL_THREADS),
@@ -243,7 +260,7 @@ Net::Error Net::start_server(const Json& cfg) {
     hosted_port = bound_port(h);
     players.clear();
     relays_->clear_roster();
-    srv_ = factory_(*this, cfg);
+    srv_ = factory_(*this, core_cfg);
     if (srv_) srv_->add_routes(m.router);
     return Error::ok;
 }

@@ -497,6 +497,33 @@ TEST(OnlineAttempt, SilentServerTimesOutAfterSixteenSecondsAndOnlyItsOwnAttempt)
     close(fd);
 }
 
+// The transport numbers its peers in 12 bits: a big server gives up login slots first,
+// then players, and says so as it starts.
+TEST(ServerStart, APlayerCapPastTheTransportsPeersIsLoweredAndSaidAtStart) {
+    struct Case {
+        int64_t asked, players, pending;
+    };
+    for (const Case& c : {Case{250, 250, 128}, Case{3951, 3951, 128}, Case{4016, 4016, 63}, Case{9000, 4047, 32},
+                          Case{0, 1, 128}}) {
+        SCOPED_TRACE(c.asked);
+        const Net::PeerRoom room = Net::server_peer_room(c.asked);
+        EXPECT_EQ(room.players, c.players);
+        EXPECT_EQ(room.pending, c.pending);
+    }
+    engine::LogCapture log;
+    Net s;
+    Json seen;
+    s.set_server_factory([&seen](Net&, const Json& cfg) {
+        seen = cfg;
+        return std::make_unique<FakeServer>();
+    });
+    ASSERT_EQ(s.start_server(Json{{"port", 0}, {"max_players", 9000}}), Net::Error::ok);
+    EXPECT_EQ(seen["max_players"], 4047);
+    EXPECT_TRUE(log.contains(
+        "[server] 9000 pemain tidak muat di 4095 peer transport: batas 4047 pemain, 32 slot untuk yang sedang login"));
+    s.stop();
+}
+
 TEST(ServerStart, FirstStartMakesKeyAndCertificateSecondReusesThem) {
     const std::string dir = engine::user_path("server");
     const std::string key = dir + "/server.key", crt = dir + "/server_cert.crt";

@@ -181,6 +181,11 @@ void ActivitySet::build_dungeon() {
     // A death inside a floor respawns outside, at the map's start.
     world.damage().hooks.leave_dungeon = [this] { dungeon->leave_instant(); };
     d.build();
+    // The guide's label over an exit or stairs slides with their label, as over a figure.
+    if (d.painter())
+        d.painter()->room_above = [this](engine::Cell c) {
+            return quest_guide ? quest_guide->label_room(c) : engine::Vec2{};
+        };
     // A kill's rare drops come from the generated floor it happened on.
     world.loot().hooks.rare_drops_at = [this](engine::Cell c) {
         const int i = dungeon->floor_at(c);

@@ -10,6 +10,7 @@
 #include "engine/core/format.hpp"
 #include "engine/gfx/font_library.hpp"
 #include "engine/ui/text_painter.hpp"
+#include "world/map_view.hpp"
 #include "world/world.hpp"
 
 namespace tavri {
@@ -113,10 +114,10 @@ void DungeonPainter::add_gates() {
         put(gate_items_, cell, ref.pack, ref.sprite, -1);
         const std::string text = floor == 0 ? engine::json_str(d_.table, "name", "Dungeon")
                                             : engine::json_str(d_.floors[floor].cfg, "gate_name", "Dungeon");
-        labels_.push_back({text, GATE_LABEL, {cell.x * T + T / 2, cell.y * T - 12}});
+        labels_.push_back({text, GATE_LABEL, {cell.x * T + T / 2, cell.y * T - 12}, cell});
     }
     for (const auto& p : d_.all_portals)
-        if (p.floor < 0) labels_.push_back({p.name, PORTAL_LABEL, {p.cell.x * T + T / 2, p.cell.y * T}, true});
+        if (p.floor < 0) labels_.push_back({p.name, PORTAL_LABEL, {p.cell.x * T + T / 2, p.cell.y * T}, p.cell, true});
 }
 
 std::string DungeonPainter::stairs_text(int i) const {
@@ -194,11 +195,11 @@ void DungeonPainter::add_floor(int i) {
         if (p.floor != i) continue;
         std::string text = p.name;
         if (p.min_level > 1) text += engine::format(" (Lv %d)", {int64_t(p.min_level)});
-        labels_.push_back({text, PORTAL_LABEL, {p.cell.x * T + T / 2, p.cell.y * T - T}});
+        labels_.push_back({text, PORTAL_LABEL, {p.cell.x * T + T / 2, p.cell.y * T - T}, p.cell});
     }
     if (const std::string s = stairs_text(i); !s.empty())
-        labels_.push_back({s, STAIRS_LABEL, {f.down_cell.x * T + T / 2, f.down_cell.y * T}});
-    labels_.push_back({exit_text(i), STAIRS_LABEL, {f.exit_cell.x * T + T / 2, f.exit_cell.y * T}});
+        labels_.push_back({s, STAIRS_LABEL, {f.down_cell.x * T + T / 2, f.down_cell.y * T}, f.down_cell});
+    labels_.push_back({exit_text(i), STAIRS_LABEL, {f.exit_cell.x * T + T / 2, f.exit_cell.y * T}, f.exit_cell});
     d_.select(before);
 }
 
@@ -240,15 +241,27 @@ engine::TextStyle DungeonPainter::label_style() {
     return st;
 }
 
+Rect DungeonPainter::label_rect(const Label& l) const {
+    if (!d_.world.gui()) return {};
+    const Vec2 size = engine::TextPainter::block_size(engine::FontLibrary::global(), label_style(), {l.text});
+    const Rect box{l.anchor.x - size.x / 2, l.hang ? l.anchor.y : l.anchor.y - size.y, size.x, size.y};
+    const MapView* view = d_.world.view();
+    if (!view) return box;
+    // The room over it slides with it; the stack's bottom may come down over its cell, to
+    // the middle, as the names over the town's figures do.
+    const Vec2 room = room_above ? room_above(l.cell) : Vec2{};
+    const float left = std::min(box.x, l.anchor.x - room.x / 2), right = std::max(box.end().x, l.anchor.x + room.x / 2);
+    const Rect all{left, box.y - room.y, right - left, box.h + room.y};
+    const Rect placed = view->place_label(all, l.cell.y * T + T / 2 - all.h);
+    return {box.pos() + placed.pos() - all.pos(), box.size()};
+}
+
 std::optional<float> DungeonPainter::labels_top(Cell c) const {
     if (!d_.world.gui()) return std::nullopt;
-    auto& fonts = engine::FontLibrary::global();
-    const engine::TextStyle st = label_style();
     std::optional<float> top;
     for (const Label& l : labels_) {
-        if (l.anchor.x < c.x * T || l.anchor.x >= c.x * T + T || l.anchor.y < c.y * T - T || l.anchor.y > c.y * T + T)
-            continue;
-        const float y = l.hang ? l.anchor.y : l.anchor.y - engine::TextPainter::block_size(fonts, st, {l.text}).y;
+        if (l.cell != c) continue;
+        const float y = label_rect(l).y;
         top = top ? std::min(*top, y) : y;
     }
     return top;
@@ -259,10 +272,10 @@ void DungeonPainter::paint_labels(engine::Canvas& canvas, const Rect& view) cons
     auto& fonts = engine::FontLibrary::global();
     engine::TextStyle st = label_style();
     for (const Label& l : labels_) {
+        const Rect at = label_rect(l);
+        if (!touches(at, view)) continue;
         st.color = l.color;
-        const Vec2 size = engine::TextPainter::block_size(fonts, st, {l.text});
-        const Vec2 at{l.anchor.x - size.x / 2, l.hang ? l.anchor.y : l.anchor.y - size.y};
-        if (touches({at.x, at.y, size.x, size.y}, view)) engine::TextPainter::line(canvas, fonts, st, l.text, at);
+        engine::TextPainter::line(canvas, fonts, st, l.text, at.pos());
     }
 }
 

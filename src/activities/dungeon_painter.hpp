@@ -3,6 +3,7 @@
 // wall sprites, exit and stairs, portal arches sorted with the figures), the gates and
 // their labels, and over the view the darkness, the fade and the banner of a travel.
 // Nothing here runs on the dedicated server.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,16 +35,23 @@ public:
         std::string text;
         engine::Color color;
         engine::Vec2 anchor;  // centre of the label's bottom edge (top edge when `hang`)
+        engine::Cell cell;    // what it names: the gate, portal, stairs or exit
         bool hang = false;
     };
+
+    // The size a label over a cell leaves free over itself (the guide's label), so that
+    // both slide out from under a panel together; unset: none.
+    std::function<engine::Vec2(engine::Cell)> room_above;
 
     explicit DungeonPainter(Dungeon& d);
 
     // Draws floor i's cells, arches, sprites and labels from now on.
     void add_floor(int i);
     const std::vector<Label>& labels() const { return labels_; }
-    // The top (map pixels) of the labels standing over a cell: those whose anchor lies in
-    // its column, between the top of the cell above and its own bottom.
+    // Where a label is drawn (map pixels): at its anchor, placed where the head-up display
+    // leaves the view open, no lower than over the middle of its cell. Empty without fonts.
+    engine::Rect label_rect(const Label& l) const;
+    // The top (map pixels) of the labels naming a cell, where they are drawn.
     std::optional<float> labels_top(engine::Cell c) const;
     size_t sprite_count() const;
 

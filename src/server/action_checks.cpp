@@ -89,15 +89,15 @@ std::string ActionChecks::tile_text(Tile t) {
 
 void ActionChecks::heard(PlayerSession& s) const {
     const double t = core_.nowf();
-    if (s.heard_t >= 0 && t - s.heard_t > QUIET_MIN) {
-        s.quiet = std::min(t - s.heard_t, QUIET_MAX);
-        s.quiet_end = t;
+    if (s.watch.heard_t >= 0 && t - s.watch.heard_t > QUIET_MIN) {
+        s.watch.quiet = std::min(t - s.watch.heard_t, QUIET_MAX);
+        s.watch.quiet_end = t;
     }
-    s.heard_t = t;
+    s.watch.heard_t = t;
 }
 
 double ActionChecks::stall(const PlayerSession& s) const {
-    return s.quiet_end > 0 && core_.nowf() - s.quiet_end < CATCH_UP ? s.quiet : 0.0;
+    return s.watch.quiet_end > 0 && core_.nowf() - s.watch.quiet_end < CATCH_UP ? s.watch.quiet : 0.0;
 }
 
 void ActionChecks::refill(double& tokens, double& at, double size, double rate, double stall) const {
@@ -152,23 +152,23 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
     if (!s || !s->in_world) return "belum di dunia";
     const double t = core_.nowf();
     heard(*s);
-    refill(s->move_tok, s->move_t, core_.n("move_burst_tiles", 8), core_.n("move_tiles_per_sec", 3.0), stall(*s));
+    refill(s->buckets.move_tok, s->buckets.move_t, core_.n("move_burst_tiles", 8), core_.n("move_tiles_per_sec", 3.0), stall(*s));
     if (s->tile.is_none()) return entering(*s, tile);
     if (tile == s->tile) {
-        s->corr_t.reset();
+        s->watch.corr_t.reset();
         return "";
     }
     if (is_dead(*s)) {
         if (core_.server_world() && tile == core_.server_world()->start_tile()) {
-            s->tp_t = t;
-            s->corr_t.reset();
+            s->watch.tp_t = t;
+            s->watch.corr_t.reset();
             return "";
         }
         return "skip";
     }
-    if (s->corr_t) {
-        if (t - *s->corr_t < CORRECTION_HOLD) return "skip";
-        s->corr_t.reset();
+    if (s->watch.corr_t) {
+        if (t - *s->watch.corr_t < CORRECTION_HOLD) return "skip";
+        s->watch.corr_t.reset();
         return "lag:menunggu koreksi";
     }
     const int64_t dist = manhattan(s->tile, tile);
@@ -176,13 +176,13 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
         return engine::format("menembus tembok / keluar peta / lahan sewa orang lain %s", {tile_text(tile)});
     const auto gap = static_cast<int64_t>(core_.n("move_gap_tiles", 3));
     if (dist <= gap && reachable(*s, s->tile, tile, dist)) {
-        s->move_tok -= static_cast<double>(dist);
-        if (s->move_tok >= BUCKET_FLOOR) return "";
-        s->move_tok = 0;
-        std::erase_if(s->speed_hits, [&](double h) { return t - h >= SPEED_MEMORY; });
-        s->speed_hits.push_back(t);
-        if (static_cast<double>(s->speed_hits.size()) >= core_.n("speed_strikes", 4)) {
-            s->speed_hits.clear();
+        s->buckets.move_tok -= static_cast<double>(dist);
+        if (s->buckets.move_tok >= BUCKET_FLOOR) return "";
+        s->buckets.move_tok = 0;
+        std::erase_if(s->watch.speed_hits, [&](double h) { return t - h >= SPEED_MEMORY; });
+        s->watch.speed_hits.push_back(t);
+        if (static_cast<double>(s->watch.speed_hits.size()) >= core_.n("speed_strikes", 4)) {
+            s->watch.speed_hits.clear();
             return "terlalu cepat berulang kali (speed hack?)";
         }
         return "lag:terlalu cepat";
@@ -191,8 +191,8 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
         if (static_cast<double>(dist) <= core_.n("move_lag_tiles", 10)) return engine::format("lag:lompat %d petak", {dist});
         return engine::format("teleport %s -> %s", {tile_text(s->tile), tile_text(tile)});
     }
-    if (t - s->tp_t < core_.n("teleport_cooldown", 2.0)) return "teleport terlalu sering";
-    s->tp_t = t;
+    if (t - s->watch.tp_t < core_.n("teleport_cooldown", 2.0)) return "teleport terlalu sering";
+    s->watch.tp_t = t;
     return "";
 }
 
@@ -220,12 +220,12 @@ std::string ActionChecks::check_chat(int peer, std::string_view text) {
     PlayerSession* s = core_.find_session(peer);
     if (!s || s->char_name.empty()) return "";
     heard(*s);
-    refill(s->chat_tok, s->chat_t, core_.n("chat_burst", 5), core_.n("chat_per_sec", 0.7), stall(*s));
-    if (s->chat_tok < 1.0) {
+    refill(s->buckets.chat_tok, s->buckets.chat_t, core_.n("chat_burst", 5), core_.n("chat_per_sec", 0.7), stall(*s));
+    if (s->buckets.chat_tok < 1.0) {
         core_.link().notice(peer, "Jangan spam chat.");
         return "";
     }
-    s->chat_tok -= 1.0;
+    s->buckets.chat_tok -= 1.0;
     return PlayerText::chat(text, static_cast<size_t>(std::max(0.0, core_.n("chat_max_len", 160))));
 }
 
@@ -233,12 +233,12 @@ bool ActionChecks::check_node_hit(int peer, Tile cell) {
     PlayerSession* s = core_.find_session(peer);
     if (!s || !s->in_world) return false;
     const double t = core_.nowf();
-    if (t - s->node_t < core_.n("node_hit_min_interval", 0.3)) return false;
+    if (t - s->watch.node_t < core_.n("node_hit_min_interval", 0.3)) return false;
     if (chebyshev(cell, s->tile) > REACH) {
         core_.strike(peer, engine::format("panen dari jauh %s (posisi %s)", {tile_text(cell), tile_text(s->tile)}));
         return false;
     }
-    s->node_t = t;
+    s->watch.node_t = t;
     return true;
 }
 
@@ -252,9 +252,9 @@ bool ActionChecks::check_loot(int peer, Tile tile, const Json& items, const Json
 
 bool ActionChecks::loot_allowed(PlayerSession& s, int peer, Tile tile, const Json& items, const Json& current) {
     const double rate = core_.n("loot_ops_per_sec", 5);
-    refill(s.loot_tok, s.loot_t, rate, rate);
-    if (s.loot_tok < 1.0) return false;
-    s.loot_tok -= 1.0;
+    refill(s.buckets.loot_tok, s.buckets.loot_t, rate, rate);
+    if (s.buckets.loot_tok < 1.0) return false;
+    s.buckets.loot_tok -= 1.0;
     if (chebyshev(tile, s.tile) > REACH) {
         core_.strike(peer, engine::format("ubah loot dari jauh %s (posisi %s)", {tile_text(tile), tile_text(s.tile)}));
         return false;
@@ -289,14 +289,14 @@ bool ActionChecks::loot_allowed(PlayerSession& s, int peer, Tile tile, const Jso
         if (old > count) s.pick[item] += old - count;
     }
     const double t = core_.nowf();
-    if (t - s.loot_v_t > 60.0) {
-        s.loot_v_t = t;
-        s.loot_v = 0;
+    if (t - s.buckets.loot_v_t > 60.0) {
+        s.buckets.loot_v_t = t;
+        s.buckets.loot_v = 0;
     }
-    s.loot_v += dropped;
-    if (s.loot_v > core_.n("loot_value_per_min", 60000)) {
+    s.buckets.loot_v += dropped;
+    if (s.buckets.loot_v > core_.n("loot_value_per_min", 60000)) {
         core_.strike(peer, engine::format("menjatuhkan loot bernilai %d emas dalam 1 menit",
-                                          {static_cast<int64_t>(s.loot_v)}));
+                                          {static_cast<int64_t>(s.buckets.loot_v)}));
         return false;
     }
     return true;

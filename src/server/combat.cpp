@@ -190,7 +190,7 @@ void Combat::revive(int peer) {
     cs.mp = cs.mp_max / 2;
     cs.dead = false;
     // The jump to the start tile that follows passes the teleport pause.
-    s->tp_t = 0;
+    s->watch.tp_t = 0;
     send_stat(peer, cs);
 }
 

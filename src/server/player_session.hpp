@@ -16,6 +16,30 @@
 
 namespace tavri {
 
+// How much a player may still do right now: each bucket refills at its rate from the
+// time beside it.
+struct SessionBuckets {
+    double move_tok = 0, move_t = 0;
+    double chat_tok = 0, chat_t = 0;
+    double loot_tok = 0, loot_t = 0;
+    double loot_v = 0, loot_v_t = 0;
+    double char_tok = 0, char_t = 0;  // character creations and deletions
+    double info_tok = 0, info_t = 0;  // look updates
+    int64_t info_dropped = 0;         // look updates beyond the rate, dropped
+};
+
+// What the checks remember of a player's reports to judge the next one, and its strikes.
+struct SessionWatch {
+    std::optional<double> corr_t;  // when the last correction went out
+    // The last step or chat line's arrival, and the last stall: how long nothing came, and
+    // when it ended.
+    double heard_t = -1, quiet = 0, quiet_end = 0;
+    std::vector<double> speed_hits;
+    double tp_t = 0;
+    double node_t = 0;
+    std::vector<double> strike_t;
+};
+
 // Everything the server keeps about one logged-in peer: its account, the
 // chosen character's last accepted save and its working state, the rate
 // buckets of the checks and the PvP and combat state. Born at login, gone at
@@ -41,20 +65,8 @@ struct PlayerSession {
     std::vector<std::string> friends;
     bool in_world = false;
     Tile tile = NO_TILE;
-    std::optional<double> corr_t;
-    double move_tok = 0, move_t = 0;
-    // The last step or chat line's arrival, and the last stall: how long nothing came, and
-    // when it ended.
-    double heard_t = -1, quiet = 0, quiet_end = 0;
-    std::vector<double> speed_hits;
-    double tp_t = 0;
-    double chat_tok = 0, chat_t = 0;
-    double node_t = 0;
-    double loot_tok = 0, loot_t = 0;
-    double loot_v = 0, loot_v_t = 0;
-    double char_tok = 0, char_t = 0;  // character creations and deletions
-    double info_tok = 0, info_t = 0;  // look updates
-    int64_t info_dropped = 0;         // look updates beyond the rate, dropped
+    SessionBuckets buckets;
+    SessionWatch watch;
     double hit_t = 0;
     bool pvp = false;
     int64_t pvp_since = 0;
@@ -67,7 +79,6 @@ struct PlayerSession {
     int64_t premium_until = 0;
     int64_t wh_open = 1;
     std::set<std::string> q_claimed;  // quest rewards paid to the character (ClaimedQuests)
-    std::vector<double> strike_t;
     std::optional<CombatState> cs;
 
     // --- the chosen character's file as this session last read or wrote it ---

@@ -315,9 +315,9 @@ void ServerCore::strike(int peer, std::string_view what, bool kick) {
     if (!s || !kick) return;
     const double t = nowf();
     const double window = n("strike_window", 600);
-    std::erase_if(s->strike_t, [&](double st) { return t - st >= window; });
-    s->strike_t.push_back(t);
-    if (static_cast<double>(s->strike_t.size()) >= n("max_strikes", 5)) {
+    std::erase_if(s->watch.strike_t, [&](double st) { return t - st >= window; });
+    s->watch.strike_t.push_back(t);
+    if (static_cast<double>(s->watch.strike_t.size()) >= n("max_strikes", 5)) {
         log_cheat(peer, "DIKELUARKAN (pelanggaran berulang)");
         link_->kick(peer, "Kamu dikeluarkan dari server karena data/aksi tidak sah berulang kali.");
     }
@@ -448,10 +448,11 @@ void ServerCore::print_load_line() {
 bool ServerCore::take_char_op(PlayerSession& s) {
     const double t = nowf();
     const double burst = n("char_ops_burst", 5);
-    s.char_tok = std::min(burst, s.char_tok + (t - s.char_t) * n("char_ops_per_min", 6) / 60.0);
-    s.char_t = t;
-    if (s.char_tok < 1.0) return false;
-    s.char_tok -= 1.0;
+    SessionBuckets& b = s.buckets;
+    b.char_tok = std::min(burst, b.char_tok + (t - b.char_t) * n("char_ops_per_min", 6) / 60.0);
+    b.char_t = t;
+    if (b.char_tok < 1.0) return false;
+    b.char_tok -= 1.0;
     return true;
 }
 
@@ -613,12 +614,13 @@ Json ServerCore::open_session(int peer, const std::string& user, const std::stri
     PlayerSession s;
     s.user = user;
     s.ip = ip;
-    s.move_tok = n("move_burst_tiles", 8);
-    s.chat_tok = n("chat_burst", 5);
-    s.loot_tok = n("loot_ops_per_sec", 5);
-    s.char_tok = n("char_ops_burst", 5);
-    s.info_tok = kInfoBurst;
-    s.move_t = s.chat_t = s.loot_t = s.loot_v_t = s.char_t = s.info_t = t;
+    SessionBuckets& b = s.buckets;
+    b.move_tok = n("move_burst_tiles", 8);
+    b.chat_tok = n("chat_burst", 5);
+    b.loot_tok = n("loot_ops_per_sec", 5);
+    b.char_tok = n("char_ops_burst", 5);
+    b.info_tok = kInfoBurst;
+    b.move_t = b.chat_t = b.loot_t = b.loot_v_t = b.char_t = b.info_t = t;
     s.premium_until = engine::json_int(account, "premium_until", 0);
     s.wh_open = Accounts::wh_open(account, Premium::wh_free_tabs());
     sessions[peer] = std::move(s);
@@ -694,7 +696,7 @@ Json ServerCore::enter_world(int peer) {
     if (!s || s->char_name.empty()) return nullptr;
     s->in_world = true;
     s->tile = NO_TILE;
-    s->corr_t.reset();
+    s->watch.corr_t.reset();
     return public_info(peer);
 }
 
@@ -733,7 +735,7 @@ void ServerCore::moved(int peer, Tile tile) {
 std::optional<Tile> ServerCore::correction(int peer) {
     PlayerSession* s = find_session(peer);
     if (!s || s->tile.is_none()) return std::nullopt;
-    s->corr_t = nowf();
+    s->watch.corr_t = nowf();
     return s->tile;
 }
 
@@ -1019,14 +1021,14 @@ Json ServerCore::apply_info(int peer, const Json& info) {
     PlayerSession* s = find_session(peer);
     if (!s) return public_info(peer);
     const double t = nowf();
-    s->info_tok = std::min(kInfoBurst, s->info_tok + (t - s->info_t) * kInfoPerSec);
-    s->info_t = t;
-    if (s->info_tok < 1.0) {
-        ++s->info_dropped;
+    s->buckets.info_tok = std::min(kInfoBurst, s->buckets.info_tok + (t - s->buckets.info_t) * kInfoPerSec);
+    s->buckets.info_t = t;
+    if (s->buckets.info_tok < 1.0) {
+        ++s->buckets.info_dropped;
         ++infos_dropped_;
         return nullptr;  // dropped: nobody hears of it
     }
-    s->info_tok -= 1.0;
+    s->buckets.info_tok -= 1.0;
     Json clean = clean_look(info);
     clean.erase("vocation");
     if (!s->look.is_object()) s->look = Json::object();

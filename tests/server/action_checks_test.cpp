@@ -40,7 +40,7 @@ TEST_F(ChecksTest, StepsSpendTheBucketAndTooManyAtOnceAreLag) {
     // Of ten single steps at once with a full bucket, nine pass and the tenth is lag.
     for (int i = 1; i <= 9; ++i) EXPECT_EQ(move({40 + i, 40}), "") << i;
     EXPECT_EQ(move({50, 40}), "lag:terlalu cepat");
-    EXPECT_EQ(s().move_tok, 0.0);
+    EXPECT_EQ(s().buckets.move_tok, 0.0);
     // Walking at three tiles a second never runs out.
     for (int i = 0; i < 30; ++i) {
         clock.advance(1.0 / 3.0);
@@ -91,8 +91,8 @@ TEST_F(ChecksTest, AStalledLineCatchesUpWithoutGivingSpeed) {
         ASSERT_EQ(walk(static_cast<int>(c.walked * 2), 0.5), "");
         clock.advance(c.quiet);
         EXPECT_EQ(walk(c.burst, 0), c.first_refusal);
-        s().speed_hits.clear();
-        s().corr_t.reset();
+        s().watch.speed_hits.clear();
+        s().watch.corr_t.reset();
     }
     // What the stall made up for is gone once its reports are in: the next burst meets the
     // plain bucket.
@@ -135,7 +135,7 @@ TEST_F(ChecksTest, JumpsAreLagNearbyTeleportsFarAndAllowedOnlyWhereTheMapSays) {
     world.blocked = {{41, 40}, {41, 39}, {41, 41}};
     EXPECT_EQ(enter({40, 40}), "");
     EXPECT_EQ(move({42, 40}), "lag:lompat 2 petak");  // the wall has no two-step way round
-    s().corr_t.reset();
+    s().watch.corr_t.reset();
     EXPECT_EQ(move({40, 48}), "lag:lompat 8 petak");
     EXPECT_EQ(move({40, 51}), "teleport (40, 40) -> (40, 51)");
     EXPECT_EQ(move({41, 40}), "menembus tembok / keluar peta / lahan sewa orang lain (41, 40)");
@@ -202,7 +202,7 @@ TEST_F(ChecksTest, ATwoTileStepRoundAWallCornerNeedsAWalkableWay) {
     world.blocked = {{41, 40}};
     EXPECT_EQ(enter({40, 40}), "");
     EXPECT_EQ(move({41, 41}), "");  // down, then right
-    EXPECT_EQ(s().move_tok, 6.0);
+    EXPECT_EQ(s().buckets.move_tok, 6.0);
     world.blocked = {{41, 40}, {40, 41}};
     core->moved(2, {40, 40});
     EXPECT_EQ(move({41, 41}), "lag:lompat 2 petak");
@@ -215,7 +215,7 @@ TEST_F(ChecksTest, ACorrectionSilencesReportsForFourSeconds) {
     EXPECT_EQ(core->check_move(2, {10, 11}), "skip");
     clock.advance(4.5);
     EXPECT_EQ(core->check_move(2, {10, 11}), "lag:menunggu koreksi");
-    EXPECT_FALSE(s().corr_t);
+    EXPECT_FALSE(s().watch.corr_t);
     EXPECT_EQ(move({10, 11}), "");
     // Reporting the corrected tile ends the wait at once.
     ASSERT_EQ(core->correction(2), (Tile{10, 11}));
@@ -262,7 +262,7 @@ TEST_F(ChecksTest, LootChangesNeedReachRealItemsAndRespectLocks) {
     clock.advance(1.0);
     EXPECT_FALSE(core->check_loot(2, {10, 10}, Json::array(), locked));
     EXPECT_NE(cheat_log().find("mengambil loot terkunci milik Budi"), std::string::npos);
-    EXPECT_EQ(s().strike_t.size(), 2u);  // the reach and the bad item; the grab is no strike
+    EXPECT_EQ(s().watch.strike_t.size(), 2u);  // the reach and the bad item; the grab is no strike
     clock.advance(61.0);
     const int64_t rev = s().rev;
     EXPECT_TRUE(core->check_loot(2, {10, 10}, Json::array(), locked));
@@ -299,7 +299,7 @@ TEST_F(ChecksTest, ALockedStackMustComeBackWithItsOwnerAndLock) {
     EXPECT_EQ(s().pick[item], 2);
     EXPECT_TRUE(after(Json::array({Json::array({item, 1, "", 0, -1}), Json::array({item, 3, "Budi", lock, -1}),
                                    Json::array({item, 2, "", 0, -1})})));
-    EXPECT_TRUE(s().strike_t.empty());
+    EXPECT_TRUE(s().watch.strike_t.empty());
 }
 
 TEST_F(ChecksTest, HarvestHitsNeedReachAndAPause) {

@@ -227,7 +227,7 @@ TEST_F(CombatTest, SplashReachesAtMostEightOthersAndEndsAtABadEntry) {
 }
 
 TEST_F(CombatTest, ADeadPlayerTakesNothingAndStandsAtHalfTwoAndAHalfSecondsLater) {
-    core->sessions.at(2).tp_t = 99;
+    core->sessions.at(2).watch.tp_t = 99;
     cs().buffs["x"] = {{{"atk", 2.0}}, 1000};
     EXPECT_DOUBLE_EQ(core->combat.hurt(2, 600, "hit", "pvp", 5, "Budi"), 600);
     EXPECT_TRUE(cs().dead);
@@ -252,7 +252,7 @@ TEST_F(CombatTest, ADeadPlayerTakesNothingAndStandsAtHalfTwoAndAHalfSecondsLater
     EXPECT_FALSE(cs().dead);
     EXPECT_DOUBLE_EQ(cs().hp, 250);
     EXPECT_DOUBLE_EQ(cs().mp, 50);
-    EXPECT_EQ(core->sessions.at(2).tp_t, 0);
+    EXPECT_EQ(core->sessions.at(2).watch.tp_t, 0);
     const auto stat = link->to(2, "_cl_stat");
     ASSERT_FALSE(stat.empty());
     EXPECT_EQ(stat.back().args, Json::array({250.0, 50.0, 500.0, 100.0}));

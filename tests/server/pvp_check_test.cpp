@@ -102,7 +102,7 @@ TEST_F(PvpTest, TheZonesAndFlagsDecideWhoMayFight) {
         clock.advance(1.0);
         EXPECT_EQ(!hit(5).empty(), c.counts) << c.zone_a << " " << c.zone_b << " " << c.a_on << c.b_on << c.arena;
     }
-    EXPECT_TRUE(core->session(2).strike_t.empty());
+    EXPECT_TRUE(core->session(2).watch.strike_t.empty());
 }
 
 TEST_F(PvpTest, OnlyHitsFromPlayersInReachAndWithinTheCapCount) {
@@ -110,7 +110,7 @@ TEST_F(PvpTest, OnlyHitsFromPlayersInReachAndWithinTheCapCount) {
     world.zones[{13, 10}] = 3;
     EXPECT_TRUE(hit(5).empty());  // range 1 reaches 2 tiles
     EXPECT_NE(cheat_log().find("serang PvP dari jarak (10, 10) -> (13, 10)"), std::string::npos);
-    EXPECT_EQ(core->session(2).strike_t.size(), 1u);
+    EXPECT_EQ(core->session(2).watch.strike_t.size(), 1u);
     core->moved(3, {12, 10});
     world.zones[{12, 10}] = 3;
     clock.advance(1.0);

@@ -366,7 +366,7 @@ TEST_F(CharsTest, LookUpdatesStayInMemoryUntilTheNextSaveAndComeAFewASecond) {
     }
     EXPECT_GE(taken, 5) << "the burst";
     EXPECT_LE(taken, 7) << "the burst of five and at most two more within the second";
-    EXPECT_EQ(s.info_dropped, 1000 - taken);
+    EXPECT_EQ(s.buckets.info_dropped, 1000 - taken);
     EXPECT_EQ(s.look["hair"], last);
     EXPECT_EQ(engine::read_text(path).value_or(""), on_disk) << "no file write per update";
     // The session's next write to disk holds it.

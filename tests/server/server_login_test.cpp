@@ -37,11 +37,11 @@ TEST_F(LoginTest, SuccessfulLoginOpensSessionAndAnswersWithEverything) {
     EXPECT_EQ(s.ip, "10.0.0.2");
     EXPECT_EQ(s.char_name, "");
     EXPECT_EQ(s.tile, NO_TILE);
-    EXPECT_EQ(s.move_tok, 8);
-    EXPECT_EQ(s.chat_tok, 5);
-    EXPECT_EQ(s.loot_tok, 5);
-    EXPECT_EQ(s.move_t, 42.5);
-    EXPECT_EQ(s.loot_v_t, 42.5);
+    EXPECT_EQ(s.buckets.move_tok, 8);
+    EXPECT_EQ(s.buckets.chat_tok, 5);
+    EXPECT_EQ(s.buckets.loot_tok, 5);
+    EXPECT_EQ(s.buckets.move_t, 42.5);
+    EXPECT_EQ(s.buckets.loot_v_t, 42.5);
     EXPECT_EQ(s.raw_cap, 50.0);
     EXPECT_EQ(s.wh_open, 3);
     EXPECT_FALSE(s.in_world);

@@ -69,7 +69,7 @@ TEST_F(TickTest, StrikesSpreadOverMoreThanTheWindowDoNotKick) {
         core->strike(2, "loot berisi item tidak sah");
     }
     EXPECT_TRUE(link->kicks.empty());
-    EXPECT_EQ(core->sessions.at(2).strike_t.size(), 4u);
+    EXPECT_EQ(core->sessions.at(2).watch.strike_t.size(), 4u);
     core->strike(2, "loot berisi item tidak sah");  // now five inside one window
     EXPECT_EQ(link->kicks.size(), 1u);
 }
@@ -78,7 +78,7 @@ TEST_F(TickTest, LineOnlyStrikesNeverCount) {
     playing(2, "gani", "Gani");
     for (int i = 0; i < 8; ++i) core->strike(2, "SIMPAN DITOLAK: emas terlalu banyak", false);
     EXPECT_TRUE(link->kicks.empty());
-    EXPECT_TRUE(core->sessions.at(2).strike_t.empty());
+    EXPECT_TRUE(core->sessions.at(2).watch.strike_t.empty());
     EXPECT_EQ(count(cheat_log(), "SIMPAN DITOLAK"), 8);
     core->strike(77, "serang PvP dari jarak (1, 1) -> (9, 9)");  // no session: a line, no kick
     EXPECT_TRUE(link->kicks.empty());

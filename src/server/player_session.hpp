@@ -40,6 +40,17 @@ struct SessionWatch {
     std::vector<double> strike_t;
 };
 
+// A player's PvP standing and what the PvP check judges its hits by.
+struct SessionPvp {
+    bool on = false;
+    int64_t since = 0;  // when the flag last went up
+    bool arena = false;
+    int64_t last_combat = 0;
+    double hit_t = 0;  // 0: no hit yet
+    double raw_cap = 50.0;
+    int64_t range = 1;
+};
+
 // Everything the server keeps about one logged-in peer: its account, the
 // chosen character's last accepted save and its working state, the rate
 // buckets of the checks and the PvP and combat state. Born at login, gone at
@@ -67,13 +78,7 @@ struct PlayerSession {
     Tile tile = NO_TILE;
     SessionBuckets buckets;
     SessionWatch watch;
-    double hit_t = 0;
-    bool pvp = false;
-    int64_t pvp_since = 0;
-    bool pvp_arena = false;
-    int64_t last_combat = 0;
-    double raw_cap = 50.0;
-    int64_t range = 1;
+    SessionPvp pvp;
     std::map<int64_t, int64_t> pick;
     int64_t earn_gold = 0;
     int64_t premium_until = 0;

@@ -39,7 +39,7 @@ Json PlayerSheet::player_info(RuleContext& core, const Guilds& guilds, KillLog& 
               {"kills", kills},
               {"gather", std::move(gather)},
               {"farm_xp", engine::json_int(save, "farm_xp", 0)},
-              {"pvp", s->pvp},
+              {"pvp", s->pvp.on},
               {"equip", PvpCheck::equip_of(save)},
               {"look", s->look.is_object() ? s->look : Json::object()},
               {"history", kill_log.history(s->char_name)},

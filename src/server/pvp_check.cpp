@@ -61,24 +61,24 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
     if (!v || !v->in_world || !world || a->tile.is_none() || v->tile.is_none()) return drop;
     const double t = core_.nowf();
     // hit_t 0: no hit yet.
-    if (a->hit_t > 0 && t - a->hit_t < core_.n("pvp_min_interval", 0.45)) return drop;
-    if (chebyshev(a->tile, v->tile) > a->range + 1) {
+    if (a->pvp.hit_t > 0 && t - a->pvp.hit_t < core_.n("pvp_min_interval", 0.45)) return drop;
+    if (chebyshev(a->tile, v->tile) > a->pvp.range + 1) {
         core_.strike(from, engine::format("serang PvP dari jarak %s -> %s",
                                           {ActionChecks::tile_text(a->tile), ActionChecks::tile_text(v->tile)}));
         return drop;
     }
-    if (!world->pvp_refusal(a->tile, v->tile, a->pvp, v->pvp).empty()) return drop;
-    a->hit_t = t;
+    if (!world->pvp_refusal(a->tile, v->tile, a->pvp.on, v->pvp.on).empty()) return drop;
+    a->pvp.hit_t = t;
 
     // A non-finite claim reads as 0.
     double raw = engine::json_num(data, "raw", 0);
-    if (raw > a->raw_cap) {
+    if (raw > a->pvp.raw_cap) {
         core_.log_cheat(from, engine::format("damage PvP %d dipotong ke batas %d",
-                                             {trunc_to_i64(raw), trunc_to_i64(a->raw_cap)}));
-        raw = a->raw_cap;
+                                             {trunc_to_i64(raw), trunc_to_i64(a->pvp.raw_cap)}));
+        raw = a->pvp.raw_cap;
     }
     raw = std::max(raw, 0.0);
-    a->last_combat = v->last_combat = core_.now();
+    a->pvp.last_combat = v->pvp.last_combat = core_.now();
     const std::string elem = element(data);
 
     if (v->cs && !v->cs->dead && hurt) {
@@ -107,7 +107,7 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
     return Json{{"raw", raw},
                 {"elem", elem},
                 {"name", a->char_name},
-                {"pvp", a->pvp},
+                {"pvp", a->pvp.on},
                 {"hp", a->cs ? round_half_away(a->cs->hp) : 0},
                 {"hp_max", a->cs ? round_half_away(a->cs->hp_max) : 1},
                 {"tile", tile_json(a->tile)}};

@@ -958,8 +958,8 @@ Json ServerCore::play(int peer, std::string_view name) {
     s->vocation = engine::json_str(rec, "vocation", "warrior");
     s->allowance.start(s->save_t, val.rates());
     ++s->rev;  // a save still on its way from the character played before is not for this one
-    s->pvp = engine::json_bool(s->save, "pvp", false);
-    s->pvp_since = engine::json_int(s->save, "pvp_since", 0);
+    s->pvp.on = engine::json_bool(s->save, "pvp", false);
+    s->pvp.since = engine::json_int(s->save, "pvp_since", 0);
     // A fresh state per chosen character: nothing of the one played before stays in it.
     s->state = SessionState::make(Json{{"name", s->char_name}, {"vocation", s->vocation}}, s->save);
     s->q_claimed = ClaimedQuests::read(rec);
@@ -1002,8 +1002,8 @@ void ServerCore::update_cap(PlayerSession& s) {
     const Inventory& inv = *s.state;
     const double wmax = Combat::weapon_max(inv);
     const double mult = world ? world->pvp_num("pvp_damage_mult", 0.7) : 0.7;
-    s.raw_cap = (static_cast<double>(inv.attack_power()) * 1.15 * 2.0 + wmax) * mult * 1.5 + 60.0;
-    s.range = inv.attack_range();
+    s.pvp.raw_cap = (static_cast<double>(inv.attack_power()) * 1.15 * 2.0 + wmax) * mult * 1.5 + 60.0;
+    s.pvp.range = inv.attack_range();
 }
 
 Json ServerCore::public_info(int peer) {
@@ -1012,7 +1012,7 @@ Json ServerCore::public_info(int peer) {
     info["name"] = s.char_name.empty() ? std::string("?") : s.char_name;
     info["level"] = engine::json_int(s.save, "level", 1);
     info["vocation"] = s.vocation.empty() ? std::string("warrior") : s.vocation;
-    info["pvp"] = s.pvp;
+    info["pvp"] = s.pvp.on;
     info["guild"] = s.char_name.empty() ? std::string() : guilds.guild_name_of(s.char_name);
     return info;
 }
@@ -1039,20 +1039,20 @@ Json ServerCore::apply_info(int peer, const Json& info) {
         v = it.value();
     }
 
-    const bool wanted = engine::json_bool(info, "pvp", s->pvp);
-    if (wanted && !s->pvp) {
-        s->pvp = true;
-        s->pvp_since = now();
-        s->pvp_arena = world && engine::json_bool(info, "arena", false) && world->in_arena(s->tile);
-    } else if (!wanted && s->pvp) {
-        const double min_on = s->pvp_arena ? 0.0 : (world ? world->pvp_num("min_on_time", 900) : 900.0);
+    const bool wanted = engine::json_bool(info, "pvp", s->pvp.on);
+    if (wanted && !s->pvp.on) {
+        s->pvp.on = true;
+        s->pvp.since = now();
+        s->pvp.arena = world && engine::json_bool(info, "arena", false) && world->in_arena(s->tile);
+    } else if (!wanted && s->pvp.on) {
+        const double min_on = s->pvp.arena ? 0.0 : (world ? world->pvp_num("min_on_time", 900) : 900.0);
         const double timeout = world ? world->pvp_num("combat_timeout", 15) : 15.0;
         const int64_t t = now();
-        if (static_cast<double>(t - s->pvp_since) < min_on || static_cast<double>(t - s->last_combat) < timeout) {
-            link_->send_pvp_state(peer, true, s->pvp_since);
+        if (static_cast<double>(t - s->pvp.since) < min_on || static_cast<double>(t - s->pvp.last_combat) < timeout) {
+            link_->send_pvp_state(peer, true, s->pvp.since);
         } else {
-            s->pvp = false;
-            s->pvp_arena = false;
+            s->pvp.on = false;
+            s->pvp.arena = false;
         }
     }
 

@@ -68,8 +68,8 @@ std::string ServerCore::save(int peer, Json proposal, bool final, int64_t rev) {
 
 // The server's own values win over the client's.
 void ServerCore::server_values(const PlayerSession& s, Json& save) const {
-    save["pvp"] = s.pvp;
-    save["pvp_since"] = s.pvp_since;
+    save["pvp"] = s.pvp.on;
+    save["pvp_since"] = s.pvp.since;
     if (!s.vocation.empty()) save["vocation"] = s.vocation;
     // Before the server knows where the player stands, the place stays where it was saved:
     // a client cannot move its character by a save.

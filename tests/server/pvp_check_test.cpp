@@ -30,7 +30,7 @@ protected:
         world.zones[{10, 10}] = world.zones[{11, 10}] = 3;  // black: everyone fights
         for (int p : {2, 3}) {
             core->session(p).cs->hp = core->session(p).cs->hp_max = 100;
-            core->session(p).raw_cap = 80;
+            core->session(p).pvp.raw_cap = 80;
         }
         combat_hurt = core->pvp.hurt;
         // Raw damage straight off the hit points; 0 kills.
@@ -72,8 +72,8 @@ TEST_F(PvpTest, HitsComeNoFasterThanTheInterval) {
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results.back().args, (Json::array({3, "result", {{"dmg", 10}, {"killed", false}, {"zone", 3},
                                                                  {"hp", 80}, {"hp_max", 100}}})));
-    EXPECT_EQ(core->session(2).last_combat, core->now());
-    EXPECT_EQ(core->session(3).last_combat, core->now());
+    EXPECT_EQ(core->session(2).pvp.last_combat, core->now());
+    EXPECT_EQ(core->session(3).pvp.last_combat, core->now());
 }
 
 TEST_F(PvpTest, TheZonesAndFlagsDecideWhoMayFight) {
@@ -97,8 +97,8 @@ TEST_F(PvpTest, TheZonesAndFlagsDecideWhoMayFight) {
         world.zones[{11, 10}] = c.zone_b;
         world.arena.clear();
         if (c.arena) world.arena = {{10, 10}, {11, 10}};
-        core->session(2).pvp = c.a_on;
-        core->session(3).pvp = c.b_on;
+        core->session(2).pvp.on = c.a_on;
+        core->session(3).pvp.on = c.b_on;
         clock.advance(1.0);
         EXPECT_EQ(!hit(5).empty(), c.counts) << c.zone_a << " " << c.zone_b << " " << c.a_on << c.b_on << c.arena;
     }

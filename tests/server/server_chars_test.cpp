@@ -201,13 +201,13 @@ TEST_F(CharsTest, PlayLoadsTheRecordIntoTheSession) {
     EXPECT_EQ(s.vocation, "wizard");
     EXPECT_EQ(s.friends, (std::vector<std::string>{"Zaki", "Ani"}));
     EXPECT_EQ(s.save_t, 77);
-    EXPECT_TRUE(s.pvp);
-    EXPECT_EQ(s.pvp_since, 1234);
+    EXPECT_TRUE(s.pvp.on);
+    EXPECT_EQ(s.pvp.since, 1234);
     EXPECT_TRUE(s.pick.empty());
     EXPECT_EQ(s.earn_gold, 0);
     EXPECT_EQ(s.q_claimed, (std::set<std::string>{"q1"}));
     EXPECT_TRUE(s.cs.has_value());
-    EXPECT_GT(s.raw_cap, 60.0);
+    EXPECT_GT(s.pvp.raw_cap, 60.0);
     EXPECT_EQ(Inventory::instance().char_name, "");
     EXPECT_EQ(core->online_chars.at("yuni"), 2);
 
@@ -319,8 +319,8 @@ TEST_F(CharsTest, PvpCapFollowsTheWeaponAndTheWorldMultiplier) {
         const auto inv = SessionState::make(Json{{"name", name}, {"vocation", "warrior"}}, rec["save"]);
         const int64_t power = inv->attack_power(), range = inv->attack_range();
         const PlayerSession& s = core->sessions.at(peer);
-        EXPECT_NEAR(s.raw_cap, (power * 1.15 * 2.0 + wmax) * c.mult * 1.5 + 60.0, 1e-9) << peer;
-        EXPECT_EQ(s.range, range) << peer;
+        EXPECT_NEAR(s.pvp.raw_cap, (power * 1.15 * 2.0 + wmax) * c.mult * 1.5 + 60.0, 1e-9) << peer;
+        EXPECT_EQ(s.pvp.range, range) << peer;
         EXPECT_EQ(Inventory::instance().char_name, "");
         if (c.armed) {
             EXPECT_GT(wmax, 0) << "the starting weapon has a damage bound";
@@ -339,7 +339,7 @@ TEST_F(CharsTest, PvpFlagStaysOnForItsMinimumTimeOutsideTheArena) {
     EXPECT_EQ(on["vocation"], "warrior") << "an info update cannot change the vocation";
     ASSERT_TRUE(core->flush_save(s));
     EXPECT_EQ(core->load_char("Candra")["look"]["hair"], 9999);
-    const int64_t since = s.pvp_since;
+    const int64_t since = s.pvp.since;
 
     clock.advance(600);
     EXPECT_EQ(core->apply_info(2, Json{{"pvp", false}})["pvp"], true);
@@ -384,16 +384,16 @@ TEST_F(CharsTest, PvpFlagInsideTheArenaGoesOffUnlessAFightIsRecent) {
     playing(2, "dodi", "Dodi");
     PlayerSession& s = core->sessions.at(2);
     core->apply_info(2, Json{{"pvp", true}, {"arena", true}});
-    EXPECT_TRUE(s.pvp_arena);
-    s.last_combat = engine::unix_time() - 5;
+    EXPECT_TRUE(s.pvp.arena);
+    s.pvp.last_combat = engine::unix_time() - 5;
     EXPECT_EQ(core->apply_info(2, Json{{"pvp", false}})["pvp"], true);
     clock.advance(10);
     EXPECT_EQ(core->apply_info(2, Json{{"pvp", false}})["pvp"], false);
-    EXPECT_FALSE(s.pvp_arena);
+    EXPECT_FALSE(s.pvp.arena);
 
     world.arena_everywhere = false;
     core->apply_info(2, Json{{"pvp", true}, {"arena", true}});
-    EXPECT_FALSE(s.pvp_arena) << "outside the arena the claim is ignored";
+    EXPECT_FALSE(s.pvp.arena) << "outside the arena the claim is ignored";
     core->world = nullptr;
 }
 

@@ -42,7 +42,7 @@ TEST_F(LoginTest, SuccessfulLoginOpensSessionAndAnswersWithEverything) {
     EXPECT_EQ(s.buckets.loot_tok, 5);
     EXPECT_EQ(s.buckets.move_t, 42.5);
     EXPECT_EQ(s.buckets.loot_v_t, 42.5);
-    EXPECT_EQ(s.raw_cap, 50.0);
+    EXPECT_EQ(s.pvp.raw_cap, 50.0);
     EXPECT_EQ(s.wh_open, 3);
     EXPECT_FALSE(s.in_world);
     EXPECT_EQ(core->online_users.at("citra"), 2);

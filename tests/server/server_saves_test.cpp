@@ -257,8 +257,8 @@ TEST_F(SavesTest, LockedWarehouseTabsMayNotFillUp) {
 }
 
 TEST_F(SavesTest, TheServersOwnValuesWinTheMerge) {
-    s().pvp = true;
-    s().pvp_since = 77;
+    s().pvp.on = true;
+    s().pvp.since = 77;
     s().tile = {12, 34};
     ASSERT_TRUE(s().cs);
     s().cs->hp = 0.25;

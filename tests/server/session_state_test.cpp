@@ -42,7 +42,7 @@ TEST_F(SessionStateTest, TwoSessionsWithDifferentGearHaveDifferentStats) {
     const PlayerSession& b = core->sessions.at(3);
     EXPECT_GT(r.cs->def, b.cs->def);
     EXPECT_GT(r.cs->wmax, b.cs->wmax);
-    EXPECT_GT(r.raw_cap, b.raw_cap);
+    EXPECT_GT(r.pvp.raw_cap, b.pvp.raw_cap);
     EXPECT_EQ(bima.equip.count("armor"), 0u);
 
     // No character of its own: a blank state, and no trace of the last caller's changes.

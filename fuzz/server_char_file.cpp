@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!r.contains("err")) {
         (void)core->public_info(2);
         (void)core->apply_info(2, engine::Json{{"pvp", true}, {"hair", 3}});
-        core->session(2).disk_dirty = true;
+        core->session(2).disk.dirty = true;
         (void)core->flush_save(core->session(2));
     }
     core->on_left(2);

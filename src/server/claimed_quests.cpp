@@ -28,8 +28,8 @@ bool ClaimedQuests::record(RuleContext& core, PlayerSession& s, const std::strin
     FileStep step("quest.claim");
     step.write(core.char_path(s.char_name), engine::dump_compact(rec));
     if (!core.commit(step)) return false;
-    s.disk_dirty = false;
-    s.disk_t = core.nowf();
+    s.disk.dirty = false;
+    s.disk.t = core.nowf();
     s.q_claimed.insert(id);
     return true;
 }

@@ -129,8 +129,8 @@ Platinum::Spend Platinum::rent(int peer, Json& account, int64_t land, const std:
                 for (const auto& [item, count] : w->farm_kit())
                     if (count > 0) p->pick[item] = sat_add(p->pick[item], count);
                 if (!saved) return;
-                p->disk_dirty = false;  // the step wrote its save with the kit owed
-                p->disk_t = core_.nowf();
+                p->disk.dirty = false;  // the step wrote its save with the kit owed
+                p->disk.t = core_.nowf();
             },
             std::move(files)};
 }

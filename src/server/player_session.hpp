@@ -51,6 +51,16 @@ struct SessionPvp {
     int64_t range = 1;
 };
 
+// The chosen character's file as this session last read or wrote it.
+struct SessionDisk {
+    bool dirty = false;  // the save holds what the file does not yet
+    double t = 0;        // when the file was last written
+    // All of the record but "save" (held in the session): while the character plays, its
+    // saves are composed from this instead of reading and parsing the file again. Null until
+    // `play`, and again whenever a step writes the file by itself, so the next save reads it back.
+    engine::Json record;
+};
+
 // Everything the server keeps about one logged-in peer: its account, the
 // chosen character's last accepted save and its working state, the rate
 // buckets of the checks and the PvP and combat state. Born at login, gone at
@@ -70,8 +80,7 @@ struct PlayerSession {
     int64_t rev = 0;
     double final_t = 0;
     SaveAllowance allowance;  // the gains its saves may hold that the server did not see
-    bool disk_dirty = false;
-    double disk_t = 0;
+    SessionDisk disk;
     engine::Json look = engine::Json::object();
     std::vector<std::string> friends;
     bool in_world = false;
@@ -85,12 +94,6 @@ struct PlayerSession {
     int64_t wh_open = 1;
     std::set<std::string> q_claimed;  // quest rewards paid to the character (ClaimedQuests)
     std::optional<CombatState> cs;
-
-    // --- the chosen character's file as this session last read or wrote it ---
-    // All of the record but "save" (held above): while the character plays, its saves are
-    // composed from this instead of reading and parsing the file again. Null until `play`,
-    // and again whenever a step writes the file by itself, so the next save reads it back.
-    engine::Json kept_record;
 };
 
 }  // namespace tavri

@@ -140,7 +140,7 @@ void PvpCheck::counted(PlayerSession& s, bool kill) {
     const int64_t n = sat_add(engine::json_int(stats, key, 0), 1);
     stats[key] = n;
     if (s.state) (kill ? s.state->stats.pk : s.state->stats.pd) = n;
-    s.disk_dirty = true;
+    s.disk.dirty = true;
 }
 
 }  // namespace tavri

@@ -204,15 +204,15 @@ void ServerCore::forget_kept(std::string_view path) {
         return;
     const std::string stem(path.substr(dir.size() + 1, path.size() - dir.size() - 1 - ext.size()));
     if (auto it = online_chars.find(stem); it != online_chars.end())
-        if (PlayerSession* s = find_session(it->second)) s->kept_record = nullptr;
+        if (PlayerSession* s = find_session(it->second)) s->disk.record = nullptr;
 }
 
 Json ServerCore::char_record_with(const PlayerSession& s, const Json& save, const Json& credits) const {
     // A file gone from the folder (taken away by an operator) is not made again from memory.
     const std::string p = char_path(s.char_name);
     std::error_code ec;
-    const bool kept = s.kept_record.is_object() && (file_writes_.pending(p) || std::filesystem::is_regular_file(p, ec));
-    Json rec = kept ? s.kept_record : load_char(s.char_name);
+    const bool kept = s.disk.record.is_object() && (file_writes_.pending(p) || std::filesystem::is_regular_file(p, ec));
+    Json rec = kept ? s.disk.record : load_char(s.char_name);
     if (rec.empty()) return rec;
     rec["save"] = save;
     rec[PendingCredits::KEY] = credits.is_null() ? PendingCredits::of(s.earn_gold, s.pick) : credits;
@@ -261,7 +261,7 @@ bool ServerCore::flush_save(PlayerSession& s) { return write_session_save(s, tru
 void ServerCore::flush_save_soon(PlayerSession& s) { write_session_save(s, false); }
 
 bool ServerCore::write_session_save(PlayerSession& s, bool at_once) {
-    if (!s.disk_dirty || s.char_name.empty()) return true;
+    if (!s.disk.dirty || s.char_name.empty()) return true;
     bool ok = true;
     if (Json rec = char_record_with(s, s.save); !rec.empty()) {
         std::string text = engine::dump_compact(rec);
@@ -271,12 +271,12 @@ bool ServerCore::write_session_save(PlayerSession& s, bool at_once) {
         else file_writes_.write(char_path(s.char_name), std::move(text));
         if (ok) {
             rec.erase("save");
-            s.kept_record = std::move(rec);
+            s.disk.record = std::move(rec);
         }
     }
     // A failed write stays dirty so the next pass tries again instead of losing it.
-    s.disk_dirty = !ok;
-    s.disk_t = nowf();
+    s.disk.dirty = !ok;
+    s.disk.t = nowf();
     return ok;
 }
 
@@ -338,7 +338,7 @@ void ServerCore::on_left(int peer) {
         const Json pos = Json::array({s->tile.x, s->tile.y, on_dungeon_floor(s->tile) ? 1 : 0});
         if (s->save.value("pos", Json()) != pos) {
             s->save["pos"] = pos;
-            s->disk_dirty = true;
+            s->disk.dirty = true;
         }
     }
     // To the writer, which keeps trying a failed write: a thousand leaving at once would
@@ -409,7 +409,7 @@ void ServerCore::tick(double) {
         flush_t_ = t;
         const double interval = n("save_disk_interval", 10);
         for (auto& [peer, s] : sessions)
-            if (s.disk_dirty && t - s.disk_t >= interval) flush_save_soon(s);
+            if (s.disk.dirty && t - s.disk.t >= interval) flush_save_soon(s);
     }
 
     if (!perf_started_) {
@@ -953,7 +953,7 @@ Json ServerCore::play(int peer, std::string_view name) {
     friends_changed(peer);
     s->save = engine::json_object(rec, "save");
     s->save_t = nowf();
-    s->disk_dirty = false;
+    s->disk.dirty = false;
     s->look = engine::json_object(rec, "look");
     s->vocation = engine::json_str(rec, "vocation", "warrior");
     s->allowance.start(s->save_t, val.rates());
@@ -973,7 +973,7 @@ Json ServerCore::play(int peer, std::string_view name) {
     online_chars[key] = peer;
     Json out{{"char", summary(rec)}, {"save", s->save}};
     rec.erase("save");
-    s->kept_record = std::move(rec);
+    s->disk.record = std::move(rec);
     return out;
 }
 
@@ -1057,7 +1057,7 @@ Json ServerCore::apply_info(int peer, const Json& info) {
     }
 
     // On disk with the session's next save, like everything else of it.
-    if (changed && !s->char_name.empty()) s->disk_dirty = true;
+    if (changed && !s->char_name.empty()) s->disk.dirty = true;
     return public_info(peer);
 }
 

@@ -61,7 +61,7 @@ std::string ServerCore::save(int peer, Json proposal, bool final, int64_t rev) {
     s->pick.clear();
     s->earn_gold = 0;
     if (final) flush_save(*s);
-    else if (t - s->disk_t >= n("save_disk_interval", 10)) flush_save_soon(*s);
+    else if (t - s->disk.t >= n("save_disk_interval", 10)) flush_save_soon(*s);
     if (s->cs) s->cs->potions.clear();
     return "";
 }
@@ -94,7 +94,7 @@ void ServerCore::server_values(const PlayerSession& s, Json& save) const {
 void ServerCore::accept(PlayerSession& s, Json merged, double t) {
     s.save = std::move(merged);
     s.save_t = t;
-    s.disk_dirty = true;
+    s.disk.dirty = true;
     update_cap(s);
     if (s.cs) combat.refresh_stats(s, true);
 }
@@ -115,8 +115,8 @@ void ServerCore::take_state_save(int peer, Json save, bool on_disk) {
     ++s->rev;
     accept(*s, std::move(save), nowf());
     if (!on_disk) return;
-    s->disk_dirty = false;
-    s->disk_t = nowf();
+    s->disk.dirty = false;
+    s->disk.t = nowf();
 }
 
 bool ServerCore::on_dungeon_floor(Tile tile) const { return world && world->on_dungeon_floor(tile); }

@@ -126,8 +126,8 @@ TEST_F(LoopbackTest, StoppingTheServerWritesTheSaveOfAPlayerStillOnline) {
     ASSERT_EQ(core->sessions.size(), 1u);
     PlayerSession& s = core->sessions.begin()->second;
     s.save["gold"] = 4321;  // accepted moments ago, long before the next flush pass
-    s.disk_dirty = true;
-    s.disk_t = core->nowf();
+    s.disk.dirty = true;
+    s.disk.t = core->nowf();
 
     server.stop();
     EXPECT_EQ(server.srv(), nullptr);

@@ -241,11 +241,11 @@ TEST_F(CharsTest, SwitchingCharactersFirstWritesThePendingSave) {
     ASSERT_EQ(core->char_create(2, "Bagus Dua", Json::object()), "");
     PlayerSession& s = core->sessions.at(2);
     s.save["gold"] = 31337;
-    s.disk_dirty = true;
+    s.disk.dirty = true;
     ASSERT_FALSE(core->play(2, "Bagus Dua").contains("err"));
     EXPECT_EQ(core->load_char("Bagus Satu")["save"]["gold"], 31337);
     EXPECT_NE(core->load_char("Bagus Dua")["save"]["gold"], 31337);
-    EXPECT_FALSE(s.disk_dirty);
+    EXPECT_FALSE(s.disk.dirty);
 }
 
 TEST_F(CharsTest, ProceduresAnswerWithNoticeAndFreshList) {

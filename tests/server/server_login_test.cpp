@@ -215,7 +215,7 @@ TEST_F(LoginTest, ReplacingLoginLeavesTheMapsOnTheNewPeer) {
     playing(2, "oki", "Oki Satu");
     core->sessions.at(2).in_world = true;
     core->sessions.at(2).save["gold"] = 4444;
-    core->sessions.at(2).disk_dirty = true;
+    core->sessions.at(2).disk.dirty = true;
     link->on_replace = [&](int old) { core->on_left(old); };
     Json r = auth(3, "login", "oki", "geheim123");
     ASSERT_TRUE(r.value("ok", false));

@@ -279,7 +279,7 @@ TEST_F(SavesTest, TheServersOwnValuesWinTheMerge) {
     EXPECT_TRUE(core->state(2).pvp);
     EXPECT_EQ(core->state(2).last_pos, (Inventory::Pos{12, 34}));
     // A final save is on disk at once.
-    EXPECT_FALSE(s().disk_dirty);
+    EXPECT_FALSE(s().disk.dirty);
     EXPECT_EQ(core->load_char("Rana")["save"]["gold"], 5);
 }
 
@@ -287,7 +287,7 @@ TEST_F(SavesTest, AnIntervalSaveIsReadBackAtOnceAndAFinalSaveAfterItIsWhatStaysO
     const auto on_disk = [&] { return engine::load_json_file(core->char_path("Rana")).value_or(Json())["save"]["gold"]; };
     // Ten seconds after the last write to disk, a save is written again (on the writer's thread).
     EXPECT_EQ(client_save(2, proposal({{"gold", 10}}), false), "");
-    EXPECT_FALSE(s().disk_dirty);
+    EXPECT_FALSE(s().disk.dirty);
     EXPECT_EQ(core->load_char("Rana")["save"]["gold"], 10);
     clock.advance(3);
     EXPECT_EQ(client_save(2, proposal({{"gold", 12}}), true), "");

@@ -33,8 +33,8 @@ protected:
         playing(peer, user, name);
         PlayerSession& s = core->sessions.at(peer);
         s.save["gold"] = gold;
-        s.disk_dirty = true;
-        s.disk_t = core->nowf();
+        s.disk.dirty = true;
+        s.disk.t = core->nowf();
         return s;
     }
     int64_t gold_on_disk(const std::string& name) {
@@ -111,19 +111,19 @@ TEST_F(TickTest, FlushPassWritesDirtySavesOnlyWhenOldEnough) {
     dirty(2, "joni", "Joni", 4321);
     run_until(109.9);
     EXPECT_NE(gold_on_disk("Joni"), 4321);
-    EXPECT_TRUE(core->sessions.at(2).disk_dirty);
+    EXPECT_TRUE(core->sessions.at(2).disk.dirty);
     run_until(110.0);
     EXPECT_EQ(gold_on_disk("Joni"), 4321);
-    EXPECT_FALSE(core->sessions.at(2).disk_dirty);
+    EXPECT_FALSE(core->sessions.at(2).disk.dirty);
     EXPECT_EQ(core->load_char("Joni")["updated"], core->now());
-    EXPECT_EQ(core->sessions.at(2).disk_t, 110.0);
+    EXPECT_EQ(core->sessions.at(2).disk.t, 110.0);
 }
 
 TEST_F(TickTest, MissingRecordIsNotRecreatedByAFlush) {
     PlayerSession& s = dirty(2, "kurt", "Kurt", 55);
     engine::remove_file(core->char_path("Kurt"));
     EXPECT_TRUE(core->flush_save(s));
-    EXPECT_FALSE(s.disk_dirty);
+    EXPECT_FALSE(s.disk.dirty);
     EXPECT_FALSE(engine::file_exists(core->char_path("Kurt")));
 }
 

@@ -92,7 +92,7 @@ TEST_F(SessionStateTest, AServerChangeToTheStateBecomesTheAcceptedSave) {
     core->state_changed(2);
     EXPECT_EQ(r.save["gold"], 4321);
     EXPECT_EQ(r.save["pos"], Json::array({5, 6, 0}));
-    EXPECT_TRUE(r.disk_dirty);
+    EXPECT_TRUE(r.disk.dirty);
     EXPECT_EQ(r.pick.at(1), 2) << "what the client still has to save keeps its credit";
     // The next client save is measured against the changed state.
     clock.advance(60);

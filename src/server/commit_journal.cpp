@@ -88,6 +88,13 @@ std::string CommitJournal::rel_of(const std::string& path) const {
     return safe_relative(rel) ? rel : std::string();
 }
 
+bool CommitJournal::names_record(const Record& r) const {
+    const std::string own = rel_of(record_path_);
+    for (const FileStep::Op& op : r.ops)
+        if (op.path == own || (op.move && op.data == own)) return true;
+    return false;
+}
+
 std::string CommitJournal::staged_path(const std::string& path, std::string_view step) {
     return path + std::string(TMP_MARK) + std::string(step) + std::string(kTmpEnd);
 }
@@ -122,7 +129,7 @@ void CommitJournal::recover() {
     if (engine::file_exists(record_path_)) {
         const std::optional<Record> r = read_record(engine::read_text(record_path_).value_or(""));
         std::string line;
-        if (!r) {
+        if (!r || names_record(*r)) {
             const std::string aside = DamagedFile::move_aside(record_path_);
             line = engine::format("[server] catatan langkah tidak terbaca, dipindah ke %s", {aside});
         } else if (finish(*r)) {
@@ -183,11 +190,13 @@ bool CommitJournal::run(const FileStep& step) {
     auto drop_staged = [&] {
         for (const std::string& t : staged) engine::remove_file(t);
     };
+    const std::string record = rel_of(record_path_);
     for (size_t i = 0; i < step.ops().size(); ++i) {
         const FileStep::Op& op = step.ops()[i];
         const std::string rel = rel_of(op.path);
         const std::string to = op.move ? rel_of(op.data) : std::string();
-        if (rel.empty() || (op.move && (to.empty() || engine::file_exists(op.data)))) {
+        const bool own = rel == record || (op.move && to == record);
+        if (rel.empty() || own || (op.move && (to.empty() || engine::file_exists(op.data)))) {
             engine::log_error("Gagal menulis " + (op.move ? op.data : op.path));
             drop_staged();
             return false;

@@ -51,6 +51,9 @@ public:
 
 private:
     std::string rel_of(const std::string& path) const;
+    // Whether a step would write or move the record itself: finishing it would overwrite
+    // the record that says what is left to finish.
+    bool names_record(const Record& r) const;
     std::string tmp_of(const std::string& rel, const std::string& step) const;
     // Applies the record's operations that are still to do; false when one failed.
     bool finish(const Record& r);

@@ -146,6 +146,27 @@ TEST_F(CommitJournalTest, ARecordThatCouldLeadOutsideTheFolderIsSetAsideUnused) 
                              // One file moved twice: a redo would take the first move as done.
                              R"({"step":"char.delete","ops":[{"mv":"a","to":"b"},{"mv":"a","to":"c"}]})"})
         EXPECT_FALSE(CommitJournal::read_record(text).has_value()) << text;
+    // A record that writes or moves the record itself: finishing it would leave a record that
+    // no longer says what it did. Set aside at start-up, and never written by a step.
+    put("server/chars/kaya.json", "kaya");
+    for (const Json& op : {Json{{"w", "server/commit.json"}}, Json{{"mv", "server/commit.json"}, {"to", "server/x"}},
+                           Json{{"mv", "server/chars/kaya.json"}, {"to", "server/commit.json"}}}) {
+        SCOPED_TRACE(op.dump());
+        put("server/commit.json", Json{{"step", "char.delete"}, {"ops", Json::array({op})}}.dump());
+        put("server/commit.json.commit-char.delete.tmp", "new");
+        CommitJournal j = journal();
+        ASSERT_EQ(j.recovered().size(), 2u);
+        EXPECT_NE(j.recovered()[0].find("tidak terbaca"), std::string::npos);
+        EXPECT_FALSE(engine::file_exists(at("server/commit.json")));
+        EXPECT_EQ(text("server/chars/kaya.json"), "kaya");
+        EXPECT_TRUE(journal().recovered().empty()) << "a second start-up found work";
+        FileStep step("char.delete");
+        if (op.contains("w")) step.write(at("server/commit.json"), "new");
+        else step.move(at(op["mv"].get<std::string>()), at(op["to"].get<std::string>()));
+        EXPECT_FALSE(j.run(step));
+        EXPECT_EQ(text("server/chars/kaya.json"), "kaya");
+        for (const std::string& f : files()) EXPECT_EQ(f.find(".commit-"), std::string::npos) << f;
+    }
 }
 
 }  // namespace

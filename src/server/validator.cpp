@@ -25,7 +25,6 @@ constexpr std::array<const char*, 24> SAVE_KEYS = {
     "equipped", "bag", "equip", "whs",     "skins",    "quests",   "gather", "stats",
     "gv",   "pos",   "farm",   "farm_xp",  "equip_dur", "pvp",     "pvp_since", "hotbar"};
 
-constexpr double GOLD_MAX = static_cast<double>(Validator::GOLD_MAX);
 constexpr double VITAL_MAX = 1000000.0;
 constexpr size_t WH_ENTRIES_MAX = 2000;
 constexpr int WH_CELLS = 100;
@@ -284,7 +283,7 @@ std::string Validator::check(const Json& old, const Json& neu, double dt, const 
     if (lv < 1 || static_cast<double>(lv) > limit("max_level", 1000000)) return fmt("level di luar batas (%d)", {lv});
     const double gold = gold_j.get<double>();
     const bool xp_ok = !neu.contains("xp") || neu["xp"].is_number();
-    if (!xp_ok || num(neu, "xp", 0) < 0 || gold < 0 || gold > GOLD_MAX) return "xp/emas tidak wajar";
+    if (!xp_ok || num(neu, "xp", 0) < 0 || gold < 0 || gold > static_cast<double>(GOLD_MAX)) return "xp/emas tidak wajar";
     for (const char* k : {"hp", "mp"})
         if (neu.contains(k) && !neu[k].is_number()) return "HP/MP tidak wajar";
     if (num(neu, "hp", 1) > VITAL_MAX || num(neu, "mp", 1) > VITAL_MAX) return "HP/MP tidak wajar";

@@ -4,39 +4,59 @@
 
 namespace tavri {
 
-void LookSync::changed(int id) {
-    changed_at_[id] = ++seq_;
-    // What was told of it before is old now.
-    if (const auto s = told_.slot_of(id)) told_.cut_to(*s);
-}
-
-void LookSync::told_everyone(int id) {
-    changed_at_.erase(id);
-    if (const auto s = told_.slot_of(id)) told_.cut_to(*s);
-}
-
 void LookSync::entered(int viewer) {
     entered_at_[viewer] = seq_;
-    if (const auto v = told_.slot_of(viewer)) told_.cut_from(*v);
+    drop_told(viewer);
 }
 
 void LookSync::told(int viewer, int id) {
-    if (!changed_at_.contains(id)) return;  // nothing newer than what everyone was told
-    told_.set(told_.add(viewer), told_.add(id), true);
+    const auto c = changed_at_.find(id);
+    if (c == changed_at_.end()) return;  // nothing newer than what everyone was told
+    told_[viewer][id] = c->second;
+    told_of_[id].insert(viewer);
 }
 
 bool LookSync::stale(int viewer, int id) const {
     const auto c = changed_at_.find(id);
     if (c == changed_at_.end()) return false;
-    if (const auto e = entered_at_.find(viewer); e != entered_at_.end() && e->second >= c->second) return false;
-    const auto v = told_.slot_of(viewer), s = told_.slot_of(id);
-    return !(v && s && told_.test(*v, *s));
+    uint64_t known = 0;
+    if (const auto e = entered_at_.find(viewer); e != entered_at_.end()) known = e->second;
+    if (const auto v = told_.find(viewer); v != told_.end())
+        if (const auto t = v->second.find(id); t != v->second.end()) known = std::max(known, t->second);
+    return c->second > known;
+}
+
+void LookSync::drop_told(int viewer) {
+    const auto v = told_.find(viewer);
+    if (v == told_.end()) return;
+    for (const auto& [id, change] : v->second) {
+        const auto of = told_of_.find(id);
+        if (of == told_of_.end()) continue;
+        of->second.erase(viewer);
+        if (of->second.empty()) told_of_.erase(of);
+    }
+    told_.erase(v);
 }
 
 void LookSync::forget(int id) {
     changed_at_.erase(id);
     entered_at_.erase(id);
-    told_.remove(id);
+    drop_told(id);
+    if (const auto of = told_of_.find(id); of != told_of_.end()) {
+        for (int viewer : of->second) {
+            const auto v = told_.find(viewer);
+            if (v == told_.end()) continue;
+            v->second.erase(id);
+            if (v->second.empty()) told_.erase(v);
+        }
+        told_of_.erase(of);
+    }
+}
+
+size_t LookSync::told_records() const {
+    size_t n = 0;
+    for (const auto& [viewer, ids] : told_) n += ids.size();
+    return n;
 }
 
 }  // namespace tavri

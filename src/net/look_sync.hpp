@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <unordered_map>
-
-#include "net/player_pairs.hpp"
+#include <unordered_set>
 
 namespace tavri {
 
@@ -12,15 +11,13 @@ namespace tavri {
 // comes into their sight. This keeps, per player, the number of its last change, and per
 // viewer the numbers it was told (a whole roster on entering counts for every change
 // before it), so a change reaches each viewer once and a viewer it never meets costs
-// nothing. What a viewer was told is one bit per pair, set when it is told and struck on
-// the next change, and kept both ways: a leaver is struck from the rows that hold it
-// alone, in time proportional to them.
+// nothing.
 class LookSync {
 public:
     // `id`'s record changed and not everyone was told.
-    void changed(int id);
+    void changed(int id) { changed_at_[id] = ++seq_; }
     // Everyone was told `id`'s record as it stands.
-    void told_everyone(int id);
+    void told_everyone(int id) { changed_at_.erase(id); }
     // `viewer` received the whole roster as it stands.
     void entered(int viewer);
     // `viewer` received `id`'s record as it stands.
@@ -30,13 +27,19 @@ public:
     // A player who left: nothing of it or about it is kept.
     void forget(int id);
     // Records of what a viewer was told, all viewers together.
-    size_t told_records() const { return told_.count(); }
+    size_t told_records() const;
 
 private:
+    // Strikes what `viewer` was told, from both sides.
+    void drop_told(int viewer);
+
     uint64_t seq_ = 0;
     std::unordered_map<int, uint64_t> changed_at_;
     std::unordered_map<int, uint64_t> entered_at_;
-    PlayerPairs told_{true};  // viewer -> the ids whose latest change it was told
+    std::unordered_map<int, std::unordered_map<int, uint64_t>> told_;  // viewer -> id -> change told
+    // id -> the viewers that hold a record of it, so a leaver is struck from those alone
+    // and not looked for in every viewer's records.
+    std::unordered_map<int, std::unordered_set<int>> told_of_;
 };
 
 }  // namespace tavri

@@ -18,7 +18,7 @@ public:
     // Calls fn(viewer) for every player that holds `subject`'s record.
     template <class F>
     void each_viewer(int subject, F fn) const {
-        if (const auto s = told_.slot_of(subject)) told_.each_from(*s, [&](uint32_t v) { fn(told_.id_at(v)); });
+        if (const auto s = heard_by_.slot_of(subject)) heard_by_.each(*s, [&](uint32_t v) { fn(heard_by_.id_at(v)); });
     }
     // `id` leaves: those that held its record go into `viewers`, and both what it held and
     // who held it are forgotten.
@@ -28,7 +28,8 @@ public:
     void clear();
 
 private:
-    PlayerPairs told_{true};  // viewer -> the players it holds, and back
+    PlayerPairs told_;     // viewer -> the players it holds
+    PlayerPairs heard_by_;  // player -> the viewers holding it
 };
 
 }  // namespace tavri

@@ -36,6 +36,7 @@ const std::string* text_at(const Json& j, const char* key) {
 
 CommitJournal::CommitJournal(std::string root, std::string record_path, std::vector<std::string> sweep, unsigned mode)
     : root_(std::move(root)), record_path_(std::move(record_path)), sweep_(std::move(sweep)), mode_(mode) {
+    record_rel_ = rel_of(record_path_);
     recover();
 }
 
@@ -89,9 +90,8 @@ std::string CommitJournal::rel_of(const std::string& path) const {
 }
 
 bool CommitJournal::names_record(const Record& r) const {
-    const std::string own = rel_of(record_path_);
     for (const FileStep::Op& op : r.ops)
-        if (op.path == own || (op.move && op.data == own)) return true;
+        if (op.path == record_rel_ || (op.move && op.data == record_rel_)) return true;
     return false;
 }
 
@@ -190,12 +190,11 @@ bool CommitJournal::run(const FileStep& step) {
     auto drop_staged = [&] {
         for (const std::string& t : staged) engine::remove_file(t);
     };
-    const std::string record = rel_of(record_path_);
     for (size_t i = 0; i < step.ops().size(); ++i) {
         const FileStep::Op& op = step.ops()[i];
         const std::string rel = rel_of(op.path);
         const std::string to = op.move ? rel_of(op.data) : std::string();
-        const bool own = rel == record || (op.move && to == record);
+        const bool own = rel == record_rel_ || (op.move && to == record_rel_);
         if (rel.empty() || own || (op.move && (to.empty() || engine::file_exists(op.data)))) {
             engine::log_error("Gagal menulis " + (op.move ? op.data : op.path));
             drop_staged();

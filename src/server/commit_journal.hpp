@@ -61,6 +61,7 @@ private:
     void sweep_strays();
 
     std::string root_, record_path_;
+    std::string record_rel_;  // the record's own path under `root`, which no step may name
     std::vector<std::string> sweep_;
     unsigned mode_;
     std::optional<Record> unfinished_;  // committed, yet a rename failed: retried first

@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // A name built from the input, as player names become keys.
     const std::string hostile(text.substr(0, 24));
-    f.set_bool("seen", hostile, true);
+    // Text first: when the name is "seen" itself, the flag written after it still holds.
     f.set_text(hostile, hostile, hostile);
+    f.set_bool("seen", hostile, true);
     const std::string once = f.to_text();
     const auto back = engine::ConfigFile::parse(once);
     if (back.to_text() != once) std::abort();

@@ -69,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const engine::Json args{{"op", op}, {"name", other}, {"rank", i % 2 ? "vice" : "leader"},
                                     {"text", "[pesan]\n" + other}};
             const engine::Json r = table.run(static_cast<int>(100 + i), "guild", args);
-            if (!r.contains("guild_view")) std::abort();
+            // A name past the table's limits is refused before the guild sees it; any
+            // other reply shows the guild as it now stands.
+            const bool refused = engine::json_str(r, "msg", "") == tavri::RequestTable::kBadArgument;
+            if (!r.contains("guild_view") && !refused) std::abort();
         }
         same_on_reload(*core, guilds, path);
     }

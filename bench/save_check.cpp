@@ -158,7 +158,8 @@ void BM_CheckOnly(benchmark::State& state) {
     for (auto _ : state) {
         tail.start();
         const std::string why =
-            s.core->val.check(ps.save, s.proposal[1], 3.0, tavri::Validator::Ledger{ps.pick, 0, ps.wh_open}, allowed);
+            s.core->val.check(ps.save, s.proposal[1], 3.0, tavri::Validator::Ledger{ps.pick, 0, ps.account.wh_open},
+                              allowed);
         tail.stop(state);
         if (!why.empty()) state.SkipWithError(why.c_str());
     }

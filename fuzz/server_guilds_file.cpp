@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < players; ++i) {
         const int peer = static_cast<int>(100 + i);
         tavri::PlayerSession s;
-        s.user = "fuzz";
+        s.account.user = "fuzz";
         s.char_name = members[i];
-        s.in_world = true;
+        s.avatar.in_world = true;
         core->sessions[peer] = std::move(s);
         core->online_chars[engine::ascii_lower(members[i])] = peer;
     }

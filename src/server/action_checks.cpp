@@ -149,12 +149,12 @@ bool ActionChecks::jump_allowed(Tile from, Tile to) const {
 
 std::string ActionChecks::check_move(int peer, Tile tile) {
     PlayerSession* s = core_.find_session(peer);
-    if (!s || !s->in_world) return "belum di dunia";
+    if (!s || !s->avatar.in_world) return "belum di dunia";
     const double t = core_.nowf();
     heard(*s);
     refill(s->buckets.move_tok, s->buckets.move_t, core_.n("move_burst_tiles", 8), core_.n("move_tiles_per_sec", 3.0), stall(*s));
-    if (s->tile.is_none()) return entering(*s, tile);
-    if (tile == s->tile) {
+    if (s->avatar.tile.is_none()) return entering(*s, tile);
+    if (tile == s->avatar.tile) {
         s->watch.corr_t.reset();
         return "";
     }
@@ -171,11 +171,11 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
         s->watch.corr_t.reset();
         return "lag:menunggu koreksi";
     }
-    const int64_t dist = manhattan(s->tile, tile);
+    const int64_t dist = manhattan(s->avatar.tile, tile);
     if (!walkable_for(*s, tile))
         return engine::format("menembus tembok / keluar peta / lahan sewa orang lain %s", {tile_text(tile)});
     const auto gap = static_cast<int64_t>(core_.n("move_gap_tiles", 3));
-    if (dist <= gap && reachable(*s, s->tile, tile, dist)) {
+    if (dist <= gap && reachable(*s, s->avatar.tile, tile, dist)) {
         s->buckets.move_tok -= static_cast<double>(dist);
         if (s->buckets.move_tok >= BUCKET_FLOOR) return "";
         s->buckets.move_tok = 0;
@@ -187,9 +187,9 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
         }
         return "lag:terlalu cepat";
     }
-    if (!jump_allowed(s->tile, tile)) {
+    if (!jump_allowed(s->avatar.tile, tile)) {
         if (static_cast<double>(dist) <= core_.n("move_lag_tiles", 10)) return engine::format("lag:lompat %d petak", {dist});
-        return engine::format("teleport %s -> %s", {tile_text(s->tile), tile_text(tile)});
+        return engine::format("teleport %s -> %s", {tile_text(s->avatar.tile), tile_text(tile)});
     }
     if (t - s->watch.tp_t < core_.n("teleport_cooldown", 2.0)) return "teleport terlalu sering";
     s->watch.tp_t = t;
@@ -212,8 +212,8 @@ std::string ActionChecks::entering(PlayerSession& s, Tile tile) const {
     const Tile saved = saved_tile(&s);  // none when the record holds no place
     const bool known = tile == saved || (w && tile == w->start_tile()) || (saved.is_none() && !w);
     if (known && !tile.is_none()) return "";
-    s.tile = !saved.is_none() && walkable_for(s, saved) ? saved : w ? w->start_tile() : saved;
-    return engine::format("masuk di %s, bukan di tempat tersimpan %s", {tile_text(tile), tile_text(s.tile)});
+    s.avatar.tile = !saved.is_none() && walkable_for(s, saved) ? saved : w ? w->start_tile() : saved;
+    return engine::format("masuk di %s, bukan di tempat tersimpan %s", {tile_text(tile), tile_text(s.avatar.tile)});
 }
 
 std::string ActionChecks::check_chat(int peer, std::string_view text) {
@@ -231,11 +231,11 @@ std::string ActionChecks::check_chat(int peer, std::string_view text) {
 
 bool ActionChecks::check_node_hit(int peer, Tile cell) {
     PlayerSession* s = core_.find_session(peer);
-    if (!s || !s->in_world) return false;
+    if (!s || !s->avatar.in_world) return false;
     const double t = core_.nowf();
     if (t - s->watch.node_t < core_.n("node_hit_min_interval", 0.3)) return false;
-    if (chebyshev(cell, s->tile) > REACH) {
-        core_.strike(peer, engine::format("panen dari jauh %s (posisi %s)", {tile_text(cell), tile_text(s->tile)}));
+    if (chebyshev(cell, s->avatar.tile) > REACH) {
+        core_.strike(peer, engine::format("panen dari jauh %s (posisi %s)", {tile_text(cell), tile_text(s->avatar.tile)}));
         return false;
     }
     s->watch.node_t = t;
@@ -244,7 +244,7 @@ bool ActionChecks::check_node_hit(int peer, Tile cell) {
 
 bool ActionChecks::check_loot(int peer, Tile tile, const Json& items, const Json& current) {
     PlayerSession* s = core_.find_session(peer);
-    if (!s || !s->in_world) return false;
+    if (!s || !s->avatar.in_world) return false;
     if (loot_allowed(*s, peer, tile, items, current)) return true;
     ++s->rev;
     return false;
@@ -255,8 +255,9 @@ bool ActionChecks::loot_allowed(PlayerSession& s, int peer, Tile tile, const Jso
     refill(s.buckets.loot_tok, s.buckets.loot_t, rate, rate);
     if (s.buckets.loot_tok < 1.0) return false;
     s.buckets.loot_tok -= 1.0;
-    if (chebyshev(tile, s.tile) > REACH) {
-        core_.strike(peer, engine::format("ubah loot dari jauh %s (posisi %s)", {tile_text(tile), tile_text(s.tile)}));
+    if (chebyshev(tile, s.avatar.tile) > REACH) {
+        core_.strike(peer,
+                     engine::format("ubah loot dari jauh %s (posisi %s)", {tile_text(tile), tile_text(s.avatar.tile)}));
         return false;
     }
     if (!items.is_array() || items.size() > LOOT_MAX) return false;

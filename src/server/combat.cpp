@@ -98,7 +98,7 @@ void Combat::send_stat(int peer, CombatState& cs) {
 void Combat::tick(double elapsed) {
     const double now = core_.nowf();
     for (auto& [peer, s] : core_.all_sessions()) {
-        if (!s.in_world || !s.cs || s.cs->dead) continue;
+        if (!s.avatar.in_world || !s.cs || s.cs->dead) continue;
         CombatState& cs = *s.cs;
         cs.mp = std::min(cs.mp_max, cs.mp + elapsed * cs.mp_max * cs.mp_regen);
         cs.hp = std::min(cs.hp_max, cs.hp + elapsed * cs.hp_max * cs.hp_regen);
@@ -197,7 +197,7 @@ void Combat::revive(int peer) {
 void Combat::monster_attack(const ServerMonster& m, int peer) {
     PlayerSession* s = fighter(peer);
     if (!s || s->cs->dead) return;
-    link_.mon_attack_news(m.net, s->tile);
+    link_.mon_attack_news(m.net, s->avatar.tile);
     hurt(peer, engine::json_num(*m.def, "atk", 0), engine::json_str(*m.def, "elem", "hit"), "mon", m.net.id);
 }
 

@@ -37,15 +37,15 @@ double Combat::pve_cap(const CombatState& cs, double now) {
 void Combat::player_hit(int peer, int64_t mon_id, double claim, const Json& splash) {
     PlayerSession* s = fighter(peer);
     ServerWorld* w = core_.server_world();
-    if (!s || !w || !s->in_world || s->cs->dead) return;
+    if (!s || !w || !s->avatar.in_world || s->cs->dead) return;
     const auto target = w->server_monster(mon_id);
     if (!target || target->dead) return;
-    if (w->is_safe(s->tile)) return;
+    if (w->is_safe(s->avatar.tile)) return;
     CombatState& cs = *s->cs;
-    const int64_t dist = cheb(s->tile, target->net.tile);
+    const int64_t dist = cheb(s->avatar.tile, target->net.tile);
     if (dist > cs.range + 1) {
         core_.log_cheat(peer, engine::format("pukul monster dari jarak %d (%s -> %s)",
-                                             {dist, ActionChecks::tile_text(s->tile),
+                                             {dist, ActionChecks::tile_text(s->avatar.tile),
                                               ActionChecks::tile_text(target->net.tile)}));
         return;
     }
@@ -112,7 +112,7 @@ void Combat::reward(const ServerMonster& m, int peer) {
     if (range.size() >= 2) {
         const int64_t lo = engine::to_int(range[0], 0), hi = engine::to_int(range[1], 0);
         double g = static_cast<double>(rng.randi_range(lo, std::max(lo, hi)));
-        if (s->premium_until > core_.now())
+        if (s->account.premium_until > core_.now())
             g *= engine::json_num(engine::json_object(Premium::cfg(), "bonus"), "gold", 1.0);
         gold = std::max<int64_t>(0, round_half_away(g));
     }

@@ -251,7 +251,7 @@ void Guilds::guild_changed_for(const std::vector<std::string>& names) {
         if (!s) continue;
         const std::string key = engine::ascii_lower(s->char_name);
         const std::string gname = guild_name_of(s->char_name);
-        if (s->in_world && shown_[key] != gname) events_.guild_name_shown(peer);
+        if (s->avatar.in_world && shown_[key] != gname) events_.guild_name_shown(peer);
         shown_[key] = gname;
         core_.link().send(peer, "_cl_guild", Json::array({view(s->char_name)}));
     }
@@ -327,7 +327,7 @@ Guilds::Outcome Guilds::create(int peer, const std::string& me, const RequestArg
         if (engine::ascii_lower(engine::json_str(g.value(), "name", "")) == lower)
             return {false, fmt("Nama guild \"%s\" sudah dipakai.", {*name})};
 
-    Json account = events_.guild_payer(core_.session(peer).user);
+    Json account = events_.guild_payer(core_.session(peer).account.user);
     if (account.empty()) return {false, "Akun tidak ditemukan."};
     const int64_t cost = price();
     const int64_t balance = engine::json_int(account, "platinum", 0);

@@ -68,7 +68,7 @@ Platinum::Spend Platinum::buy_premium(int peer, Json& account, std::string_view 
     if (!out.ok()) return refuse(engine::format("Platinum tidak cukup (butuh %d).", {out.price}));
     const int64_t until = out.premium_until;
     return {Json{{"ok", true}, {"msg", engine::format("%s aktif!", {out.name})}}, [this, peer, until] {
-                if (PlayerSession* s = core_.find_session(peer)) s->premium_until = until;
+                if (PlayerSession* s = core_.find_session(peer)) s->account.premium_until = until;
             }};
 }
 
@@ -81,7 +81,7 @@ Platinum::Spend Platinum::buy_wh_tab(int peer, Json& account) const {
     const int64_t open = out.tabs;
     return {Json{{"ok", true}, {"msg", engine::format("Tab gudang %d terbuka! (-%d platinum)", {open, price})}},
             [this, peer, open] {
-                if (PlayerSession* s = core_.find_session(peer)) s->wh_open = open;
+                if (PlayerSession* s = core_.find_session(peer)) s->account.wh_open = open;
             }};
 }
 

@@ -61,13 +61,28 @@ struct SessionDisk {
     engine::Json record;
 };
 
+// Who is logged in, from where, and what their account grants them.
+struct SessionAccount {
+    std::string user;
+    std::string ip = "?";
+    int64_t premium_until = 0;
+    int64_t wh_open = 1;  // warehouse tabs open
+};
+
+// The character's figure in the world as the others see it.
+struct SessionAvatar {
+    bool in_world = false;
+    Tile tile = NO_TILE;
+    engine::Json look = engine::Json::object();
+};
+
 // Everything the server keeps about one logged-in peer: its account, the
 // chosen character's last accepted save and its working state, the rate
 // buckets of the checks and the PvP and combat state. Born at login, gone at
 // session end.
 struct PlayerSession {
-    std::string user;
-    std::string ip = "?";
+    SessionAccount account;
+    SessionAvatar avatar;
     std::string char_name;  // empty until a character is chosen
     std::string vocation;
     engine::Json save = engine::Json::object();
@@ -81,17 +96,12 @@ struct PlayerSession {
     double final_t = 0;
     SaveAllowance allowance;  // the gains its saves may hold that the server did not see
     SessionDisk disk;
-    engine::Json look = engine::Json::object();
     std::vector<std::string> friends;
-    bool in_world = false;
-    Tile tile = NO_TILE;
     SessionBuckets buckets;
     SessionWatch watch;
     SessionPvp pvp;
     std::map<int64_t, int64_t> pick;
     int64_t earn_gold = 0;
-    int64_t premium_until = 0;
-    int64_t wh_open = 1;
     std::set<std::string> q_claimed;  // quest rewards paid to the character (ClaimedQuests)
     std::optional<CombatState> cs;
 };

@@ -41,7 +41,7 @@ Json PlayerSheet::player_info(RuleContext& core, const Guilds& guilds, KillLog& 
               {"farm_xp", engine::json_int(save, "farm_xp", 0)},
               {"pvp", s->pvp.on},
               {"equip", PvpCheck::equip_of(save)},
-              {"look", s->look.is_object() ? s->look : Json::object()},
+              {"look", s->avatar.look.is_object() ? s->avatar.look : Json::object()},
               {"history", kill_log.history(s->char_name)},
               {"fame", kill_log.fame_of(s->char_name)}};
     return Json{{"ok", true}, {"msg", ""}, {"info", std::move(info)}};

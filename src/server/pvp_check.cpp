@@ -54,20 +54,20 @@ int64_t PvpCheck::fame_of_victim(const Json& save) {
 Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) {
     const Json drop = Json::object();
     PlayerSession* a = core_.find_session(from);
-    if (!a || !a->in_world) return drop;
+    if (!a || !a->avatar.in_world) return drop;
     if (kind != "hit") return drop;  // results and kills come only from the server
     PlayerSession* v = from == to ? nullptr : core_.find_session(to);
     ServerWorld* world = core_.server_world();
-    if (!v || !v->in_world || !world || a->tile.is_none() || v->tile.is_none()) return drop;
+    if (!v || !v->avatar.in_world || !world || a->avatar.tile.is_none() || v->avatar.tile.is_none()) return drop;
     const double t = core_.nowf();
     // hit_t 0: no hit yet.
     if (a->pvp.hit_t > 0 && t - a->pvp.hit_t < core_.n("pvp_min_interval", 0.45)) return drop;
-    if (chebyshev(a->tile, v->tile) > a->pvp.range + 1) {
-        core_.strike(from, engine::format("serang PvP dari jarak %s -> %s",
-                                          {ActionChecks::tile_text(a->tile), ActionChecks::tile_text(v->tile)}));
+    if (chebyshev(a->avatar.tile, v->avatar.tile) > a->pvp.range + 1) {
+        core_.strike(from, engine::format("serang PvP dari jarak %s -> %s", {ActionChecks::tile_text(a->avatar.tile),
+                                                                             ActionChecks::tile_text(v->avatar.tile)}));
         return drop;
     }
-    if (!world->pvp_refusal(a->tile, v->tile, a->pvp.on, v->pvp.on).empty()) return drop;
+    if (!world->pvp_refusal(a->avatar.tile, v->avatar.tile, a->pvp.on, v->pvp.on).empty()) return drop;
     a->pvp.hit_t = t;
 
     // A non-finite claim reads as 0.
@@ -82,7 +82,7 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
     const std::string elem = element(data);
 
     if (v->cs && !v->cs->dead && hurt) {
-        const int zone = std::min(world->zone_at(a->tile), world->zone_at(v->tile));
+        const int zone = std::min(world->zone_at(a->avatar.tile), world->zone_at(v->avatar.tile));
         const double dealt = hurt(to, raw, elem, from, a->char_name);
         // Combat may have ended sessions (a kick); look them up again.
         a = core_.find_session(from);
@@ -92,14 +92,14 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
         link_.pvp_from(from, to, "result",
                        Json{{"dmg", round_half_away(dealt)},
                             {"killed", killed},
-                            {"zone", world->zone_at(v->tile)},
+                            {"zone", world->zone_at(v->avatar.tile)},
                             {"hp", std::max<int64_t>(0, round_half_away(v->cs->hp))},
                             {"hp_max", round_half_away(v->cs->hp_max)}});
         if (killed) {
             const Json notice{{"killer", a->char_name}, {"victim", v->char_name}, {"zone", zone}};
             for (const auto& [peer, s] : core_.all_sessions())
-                if (s.in_world) link_.pvp_from(peer, to, "kill", notice);
-            log_kill(*a, *v, zone, world->in_arena(v->tile));
+                if (s.avatar.in_world) link_.pvp_from(peer, to, "kill", notice);
+            log_kill(*a, *v, zone, world->in_arena(v->avatar.tile));
             counted(*a, true);
             counted(*v, false);
         }
@@ -110,7 +110,7 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
                 {"pvp", a->pvp.on},
                 {"hp", a->cs ? round_half_away(a->cs->hp) : 0},
                 {"hp_max", a->cs ? round_half_away(a->cs->hp_max) : 1},
-                {"tile", tile_json(a->tile)}};
+                {"tile", tile_json(a->avatar.tile)}};
 }
 
 void PvpCheck::log_kill(const PlayerSession& killer, const PlayerSession& victim, int zone, bool arena) {
@@ -127,8 +127,8 @@ void PvpCheck::log_kill(const PlayerSession& killer, const PlayerSession& victim
                    {"vv", vocation_of(victim)},
                    {"ke", equip_of(killer.save)},
                    {"ve", equip_of(victim.save)},
-                   {"kk", killer.look.is_object() ? killer.look : Json::object()},
-                   {"vk", victim.look.is_object() ? victim.look : Json::object()},
+                   {"kk", killer.avatar.look.is_object() ? killer.avatar.look : Json::object()},
+                   {"vk", victim.avatar.look.is_object() ? victim.avatar.look : Json::object()},
                    {"fame", fame_of_victim(victim.save)}});
 }
 

@@ -216,7 +216,7 @@ Json ServerCore::char_record_with(const PlayerSession& s, const Json& save, cons
     if (rec.empty()) return rec;
     rec["save"] = save;
     rec[PendingCredits::KEY] = credits.is_null() ? PendingCredits::of(s.earn_gold, s.pick) : credits;
-    if (s.look.is_object() && !s.look.empty()) rec["look"] = s.look;
+    if (s.avatar.look.is_object() && !s.avatar.look.empty()) rec["look"] = s.avatar.look;
     rec["updated"] = now();
     return rec;
 }
@@ -297,9 +297,9 @@ ServerCore::Shutdown ServerCore::shutdown_flush() {
 void ServerCore::log_cheat(int peer, std::string_view what) {
     std::string user = "?", ch = "-", ip = "?";
     if (auto* s = find_session(peer)) {
-        user = s->user;
+        user = s->account.user;
         ch = s->char_name;
-        ip = s->ip;
+        ip = s->account.ip;
     }
     std::string line = fmt("%s  akun=%s  karakter=%s  ip=%s  %s",
                            {LogText::local_stamp(now()), LogText::clean(user), LogText::clean(ch), LogText::clean(ip),
@@ -326,7 +326,7 @@ void ServerCore::strike(int peer, std::string_view what, bool kick) {
 // --- session end and presence -----------------------------------------------------------
 
 void ServerCore::on_admitted(int peer) {
-    if (const PlayerSession* s = find_session(peer)) resume_tokens.confirm(s->user);
+    if (const PlayerSession* s = find_session(peer)) resume_tokens.confirm(s->account.user);
 }
 
 void ServerCore::on_left(int peer) {
@@ -334,8 +334,8 @@ void ServerCore::on_left(int peer) {
     if (!s) return;
     // A player whose line broke comes back (by the resume) where the server last let them
     // stand, not where their last save was taken.
-    if (s->in_world && !s->tile.is_none() && s->save.is_object() && !s->save.empty()) {
-        const Json pos = Json::array({s->tile.x, s->tile.y, on_dungeon_floor(s->tile) ? 1 : 0});
+    if (s->avatar.in_world && !s->avatar.tile.is_none() && s->save.is_object() && !s->save.empty()) {
+        const Json pos = Json::array({s->avatar.tile.x, s->avatar.tile.y, on_dungeon_floor(s->avatar.tile) ? 1 : 0});
         if (s->save.value("pos", Json()) != pos) {
             s->save["pos"] = pos;
             s->disk.dirty = true;
@@ -350,11 +350,11 @@ void ServerCore::on_left(int peer) {
         std::string key = engine::ascii_lower(s->char_name);
         auto it = online_chars.find(key);
         if (it != online_chars.end() && it->second == peer) online_chars.erase(it);
-        if (s->in_world) friend_notify(s->char_name, false);
+        if (s->avatar.in_world) friend_notify(s->char_name, false);
     }
-    auto u = online_users.find(s->user);
+    auto u = online_users.find(s->account.user);
     if (u != online_users.end() && u->second == peer) online_users.erase(u);
-    std::string user = s->user;
+    std::string user = s->account.user;
     sessions.erase(peer);
     friend_index_.drop(peer);
     engine::log_print(fmt("[keluar] %s (peer %d)", {user, static_cast<int64_t>(peer)}));
@@ -368,7 +368,7 @@ void ServerCore::friend_notify(std::string_view name, bool online) {
         fmt("Temanmu %s %s.", {std::string(name), std::string(online ? "sekarang online" : "keluar dari game")});
     for (int peer : friend_index_.listing(key)) {
         const PlayerSession* s = find_session(peer);
-        if (!s || !s->in_world || peer == player) continue;
+        if (!s || !s->avatar.in_world || peer == player) continue;
         link_->send_ch(peer, "sys", "", text, "");
         // The friends list follows at once, not at its next fetch.
         link_->send(peer, "_cl_friend", Json::array({std::string(name), online}));
@@ -612,8 +612,8 @@ Json ServerCore::open_session(int peer, const std::string& user, const std::stri
 
     const double t = nowf();
     PlayerSession s;
-    s.user = user;
-    s.ip = ip;
+    s.account.user = user;
+    s.account.ip = ip;
     SessionBuckets& b = s.buckets;
     b.move_tok = n("move_burst_tiles", 8);
     b.chat_tok = n("chat_burst", 5);
@@ -621,8 +621,8 @@ Json ServerCore::open_session(int peer, const std::string& user, const std::stri
     b.char_tok = n("char_ops_burst", 5);
     b.info_tok = kInfoBurst;
     b.move_t = b.chat_t = b.loot_t = b.loot_v_t = b.char_t = b.info_t = t;
-    s.premium_until = engine::json_int(account, "premium_until", 0);
-    s.wh_open = Accounts::wh_open(account, Premium::wh_free_tabs());
+    s.account.premium_until = engine::json_int(account, "premium_until", 0);
+    s.account.wh_open = Accounts::wh_open(account, Premium::wh_free_tabs());
     sessions[peer] = std::move(s);
     online_users[user] = peer;
 
@@ -645,7 +645,7 @@ void ServerCore::add_routes(RpcRouter& router) {
     // A refused creation or deletion answers with its notice; the list follows either way.
     auto answer_chars = [this](int peer, const std::string& msg) {
         if (!msg.empty()) link_->notice(peer, msg);
-        send(peer, "_cl_chars", Json::array({char_list(session(peer).user)}));
+        send(peer, "_cl_chars", Json::array({char_list(session(peer).account.user)}));
     };
     routes_.push_back(router.add("_srv_char_create", [this, answer_chars](const RpcCall& c) {
         answer_chars(c.caller, char_create(c.caller, c.text("name"), c.at("look")));
@@ -680,7 +680,7 @@ void ServerCore::add_routes(RpcRouter& router) {
     }));
     routes_.push_back(router.add("_srv_play", [this](const RpcCall& c) {
         PlayerSession* s = find_session(c.caller);
-        if (s && s->in_world) return;
+        if (s && s->avatar.in_world) return;
         Json r = play(c.caller, c.text("name"));
         if (r.contains("err"))
             send(c.caller, "_cl_play", Json::array({false, r["err"], Json::object(), Json::object(), 0}));
@@ -694,8 +694,8 @@ void ServerCore::add_routes(RpcRouter& router) {
 Json ServerCore::enter_world(int peer) {
     PlayerSession* s = find_session(peer);
     if (!s || s->char_name.empty()) return nullptr;
-    s->in_world = true;
-    s->tile = NO_TILE;
+    s->avatar.in_world = true;
+    s->avatar.tile = NO_TILE;
     s->watch.corr_t.reset();
     return public_info(peer);
 }
@@ -708,7 +708,7 @@ std::vector<int> ServerCore::companions(int peer) {
     if (!s) return out;
     const auto in_world = [this](int p) {
         const PlayerSession* o = find_session(p);
-        return o && o->in_world;
+        return o && o->avatar.in_world;
     };
     for (const std::string& name : s->friends)
         if (const int p = online_char(name); p != 0 && p != peer && in_world(p)) out.push_back(p);
@@ -728,15 +728,15 @@ void ServerCore::entered(int peer) {
 void ServerCore::moved(int peer, Tile tile) {
     PlayerSession* s = find_session(peer);
     if (!s) return;
-    s->tile = tile;
+    s->avatar.tile = tile;
     trades.on_moved(peer);
 }
 
 std::optional<Tile> ServerCore::correction(int peer) {
     PlayerSession* s = find_session(peer);
-    if (!s || s->tile.is_none()) return std::nullopt;
+    if (!s || s->avatar.tile.is_none()) return std::nullopt;
     s->watch.corr_t = nowf();
-    return s->tile;
+    return s->avatar.tile;
 }
 
 int ServerCore::online_char(std::string_view name) const {
@@ -824,7 +824,7 @@ std::string ServerCore::char_create(int peer, std::string_view raw_name, const J
     if (!s) return "Belum masuk.";
     const std::string name = engine::trim_blanks(raw_name);
     if (!valid_char_name(name)) return "Nama karakter 3-16 huruf/angka (boleh spasi tunggal).";
-    Json a = acc.load_acc(s->user);
+    Json a = acc.load_acc(s->account.user);
     if (a.empty()) return "Belum masuk.";
     const int64_t limit = static_cast<int64_t>(n("max_chars_per_account", 5));
     if (static_cast<int64_t>(engine::json_array(a, "chars").size()) >= limit) {
@@ -845,14 +845,14 @@ std::string ServerCore::char_create(int peer, std::string_view raw_name, const J
 
     const Json save = SessionState::make(Json{{"name", name}, {"vocation", vocation}, {"gender", gender}, {"level", 1}})->to_dict();
 
-    Json rec{{"name", name}, {"owner", s->user}, {"created", now()}, {"vocation", vocation},
+    Json rec{{"name", name}, {"owner", s->account.user}, {"created", now()}, {"vocation", vocation},
              {"gender", gender}, {"look", stored}, {"save", save}};
     if (!a["chars"].is_array()) a["chars"] = Json::array();
     a["chars"].push_back(name);
     // The file and the account's entry come together or not at all.
     FileStep step("char.create");
     step.write(path, engine::dump_compact(rec));
-    step.write(acc.path_of(s->user), Accounts::file_text(a));
+    step.write(acc.path_of(s->account.user), Accounts::file_text(a));
     // Whatever a character of this name deleted before these files kept track of it left in
     // the market, a guild or rented land is not the new one's: it goes aside beside the file.
     CharAside left(*this, market, guilds, name);
@@ -867,13 +867,13 @@ std::string ServerCore::char_create(int peer, std::string_view raw_name, const J
     if (!left.taken().empty())
         engine::log_print(fmt("[perbaikan] %s: pesanan pasar, tempat guild atau lahan nama lama disisihkan",
                               {LogText::clean(name)}));
-    engine::log_print(fmt("[karakter] %s membuat %s", {s->user, name}));
+    engine::log_print(fmt("[karakter] %s membuat %s", {s->account.user, name}));
     return "";
 }
 
 std::string ServerCore::char_delete(int peer, std::string_view name) {
     PlayerSession* s = find_session(peer);
-    Json a = s ? acc.load_acc(s->user) : Json::object();
+    Json a = s ? acc.load_acc(s->account.user) : Json::object();
     if (a.empty() || !contains_exact(engine::json_array(a, "chars"), name)) return "Karakter tidak ditemukan.";
     if (online_chars.count(engine::ascii_lower(name))) return "Karakter sedang dimainkan.";
     if (!take_char_op(*s)) return kTooFast;
@@ -891,9 +891,9 @@ std::string ServerCore::char_delete(int peer, std::string_view name) {
     const std::string path = char_path(name);
     if (!file_writes_.settle(path)) return kSaveFailed;  // the file is read and moved aside below
     const std::optional<Json> rec = engine::load_json_file(path);
-    const bool foreign = rec && rec->is_object() && engine::json_str(*rec, "owner", "") != s->user;
+    const bool foreign = rec && rec->is_object() && engine::json_str(*rec, "owner", "") != s->account.user;
     FileStep step("char.delete");
-    step.write(acc.path_of(s->user), Accounts::file_text(a));
+    step.write(acc.path_of(s->account.user), Accounts::file_text(a));
     CharAside held(*this, market, guilds, std::string(name));
     std::string aside;
     if (!foreign && engine::file_exists(path)) {
@@ -917,14 +917,14 @@ std::string ServerCore::char_delete(int peer, std::string_view name) {
         return kSaveFailed;
     }
     held.done();
-    if (!aside.empty()) deleted_.added(s->user, std::filesystem::path(aside).filename().string());
-    engine::log_print(fmt("[karakter] %s menghapus %s", {s->user, std::string(name)}));
+    if (!aside.empty()) deleted_.added(s->account.user, std::filesystem::path(aside).filename().string());
+    engine::log_print(fmt("[karakter] %s menghapus %s", {s->account.user, std::string(name)}));
     return "";
 }
 
 Json ServerCore::play(int peer, std::string_view name) {
     PlayerSession* s = find_session(peer);
-    Json a = s ? acc.load_acc(s->user) : Json::object();
+    Json a = s ? acc.load_acc(s->account.user) : Json::object();
     if (a.empty() || !contains_exact(engine::json_array(a, "chars"), name)) {
         return Json{{"err", "Karakter tidak ditemukan di akunmu."}};
     }
@@ -936,7 +936,7 @@ Json ServerCore::play(int peer, std::string_view name) {
     if (!flush_save(*s)) return Json{{"err", std::string(kSaveFailed)}};
     Json rec = load_char(name);
     if (rec.empty()) return Json{{"err", "Data karakter rusak. Hubungi admin."}};
-    if (engine::json_str(rec, "owner", "") != s->user) return Json{{"err", "Karakter tidak ditemukan di akunmu."}};
+    if (engine::json_str(rec, "owner", "") != s->account.user) return Json{{"err", "Karakter tidak ditemukan di akunmu."}};
     if (rec.contains(CharAside::KEY) && !restore_aside(rec)) return Json{{"err", std::string(kSaveFailed)}};
     if (!PendingCredits::pay_owed(*this, rec)) return Json{{"err", std::string(kSaveFailed)}};
 
@@ -954,7 +954,7 @@ Json ServerCore::play(int peer, std::string_view name) {
     s->save = engine::json_object(rec, "save");
     s->save_t = nowf();
     s->disk.dirty = false;
-    s->look = engine::json_object(rec, "look");
+    s->avatar.look = engine::json_object(rec, "look");
     s->vocation = engine::json_str(rec, "vocation", "warrior");
     s->allowance.start(s->save_t, val.rates());
     ++s->rev;  // a save still on its way from the character played before is not for this one
@@ -965,7 +965,7 @@ Json ServerCore::play(int peer, std::string_view name) {
     s->q_claimed = ClaimedQuests::read(rec);
     // What did not fit in the bag is still owed.
     PendingCredits::read(rec, s->earn_gold, s->pick);
-    s->in_world = false;
+    s->avatar.in_world = false;
     s->cs.reset();
 
     update_cap(*s);
@@ -1008,7 +1008,7 @@ void ServerCore::update_cap(PlayerSession& s) {
 
 Json ServerCore::public_info(int peer) {
     PlayerSession& s = session(peer);
-    Json info = s.look.is_object() ? s.look : Json::object();
+    Json info = s.avatar.look.is_object() ? s.avatar.look : Json::object();
     info["name"] = s.char_name.empty() ? std::string("?") : s.char_name;
     info["level"] = engine::json_int(s.save, "level", 1);
     info["vocation"] = s.vocation.empty() ? std::string("warrior") : s.vocation;
@@ -1031,10 +1031,10 @@ Json ServerCore::apply_info(int peer, const Json& info) {
     s->buckets.info_tok -= 1.0;
     Json clean = clean_look(info);
     clean.erase("vocation");
-    if (!s->look.is_object()) s->look = Json::object();
+    if (!s->avatar.look.is_object()) s->avatar.look = Json::object();
     bool changed = false;
     for (auto it = clean.begin(); it != clean.end(); ++it) {
-        Json& v = s->look[it.key()];
+        Json& v = s->avatar.look[it.key()];
         changed = changed || v != it.value();
         v = it.value();
     }
@@ -1043,7 +1043,7 @@ Json ServerCore::apply_info(int peer, const Json& info) {
     if (wanted && !s->pvp.on) {
         s->pvp.on = true;
         s->pvp.since = now();
-        s->pvp.arena = world && engine::json_bool(info, "arena", false) && world->in_arena(s->tile);
+        s->pvp.arena = world && engine::json_bool(info, "arena", false) && world->in_arena(s->avatar.tile);
     } else if (!wanted && s->pvp.on) {
         const double min_on = s->pvp.arena ? 0.0 : (world ? world->pvp_num("min_on_time", 900) : 900.0);
         const double timeout = world ? world->pvp_num("combat_timeout", 15) : 15.0;

@@ -24,7 +24,7 @@ Json ServerCore::request(int peer, std::string_view kind, const Json& args) {
     PlayerSession* s = find_session(peer);
     if (!s) return answer(false, "Belum masuk.");
     // Read for every request, so what another request or the operator changed shows at once.
-    Json account = acc.load_acc(s->user);
+    Json account = acc.load_acc(s->account.user);
     if (account.empty()) return answer(false, "Akun tidak ditemukan.");
     const RequestTable::Match m = requests.match(kind, args);
 
@@ -33,7 +33,7 @@ Json ServerCore::request(int peer, std::string_view kind, const Json& args) {
         if (!m.row->account_view) return r;
         // The handler wrote the account itself: the view is read back.
         const PlayerSession* after = find_session(peer);
-        const Json now = after ? acc.load_acc(after->user) : Json::object();
+        const Json now = after ? acc.load_acc(after->account.user) : Json::object();
         r["account"] = Accounts::public_view(now.empty() ? account : now);
         return r;
     }

@@ -45,7 +45,7 @@ std::string ServerCore::save(int peer, Json proposal, bool final, int64_t rev) {
     if (rev != s->rev) return engine::format("data lama (versi %d, server %d)", {rev, s->rev});
     const SaveAllowance::Rates rates = val.rates();
     SaveAllowance::Amounts used;
-    const std::string why = val.check(s->save, proposal, dt, Validator::Ledger{s->pick, s->earn_gold, s->wh_open},
+    const std::string why = val.check(s->save, proposal, dt, Validator::Ledger{s->pick, s->earn_gold, s->account.wh_open},
                                       s->allowance.available(t, rates), &used);
     if (!why.empty()) {
         log_cheat(peer, "SIMPAN DITOLAK: " + why);
@@ -73,7 +73,8 @@ void ServerCore::server_values(const PlayerSession& s, Json& save) const {
     if (!s.vocation.empty()) save["vocation"] = s.vocation;
     // Before the server knows where the player stands, the place stays where it was saved:
     // a client cannot move its character by a save.
-    if (!s.tile.is_none()) save["pos"] = Json::array({s.tile.x, s.tile.y, on_dungeon_floor(s.tile) ? 1 : 0});
+    const Tile at = s.avatar.tile;
+    if (!at.is_none()) save["pos"] = Json::array({at.x, at.y, on_dungeon_floor(at) ? 1 : 0});
     else if (s.save.contains("pos")) save["pos"] = s.save["pos"];
     else save.erase("pos");
     // The PvP counts are those of the kills the server saw.

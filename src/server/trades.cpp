@@ -60,10 +60,11 @@ std::string Trades::name_of(int peer) {
 std::string Trades::apart(int p, int q) {
     const PlayerSession* a = core_.find_session(p);
     const PlayerSession* b = core_.find_session(q);
-    if (!a || !b || !a->in_world || !b->in_world || !a->state || !b->state) return "Pemain itu tidak sedang online.";
+    if (!a || !b || !a->avatar.in_world || !b->avatar.in_world || !a->state || !b->state)
+        return "Pemain itu tidak sedang online.";
     if ((a->cs && a->cs->dead) || (b->cs && b->cs->dead)) return "Tidak bisa trade saat mati.";
-    if (a->tile.is_none() || b->tile.is_none() ||
-        std::max(std::abs(a->tile.x - b->tile.x), std::abs(a->tile.y - b->tile.y)) > 1)
+    if (a->avatar.tile.is_none() || b->avatar.tile.is_none() ||
+        std::max(std::abs(a->avatar.tile.x - b->avatar.tile.x), std::abs(a->avatar.tile.y - b->avatar.tile.y)) > 1)
         return "Trade hanya bisa dengan pemain yang berada tepat di sampingmu.";
     return {};
 }

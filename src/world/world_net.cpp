@@ -149,8 +149,8 @@ void WorldNet::wire_server() {
         ServerCore* core = server_core();
         if (!core) return;
         for (const auto& [peer, s] : core->sessions)
-            if (s.in_world && !s.tile.is_none())
-                out.push_back({peer, cell(s.tile), s.cs.has_value() && !s.cs->dead});
+            if (s.avatar.in_world && !s.avatar.tile.is_none())
+                out.push_back({peer, cell(s.avatar.tile), s.cs.has_value() && !s.cs->dead});
     };
     src.combat_tick = [](double dt) {
         if (ServerCore* core = server_core()) core->combat.tick(dt);

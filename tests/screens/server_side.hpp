@@ -40,7 +40,7 @@ public:
         ASSERT_EQ(core->char_create(peer, name, Json::object()), "");
         const Json p = core->play(peer, name);
         ASSERT_FALSE(p.contains("err")) << p.dump();
-        core->sessions.at(peer).in_world = true;
+        core->sessions.at(peer).avatar.in_world = true;
         Json a = core->acc.load_acc(user);
         a["platinum"] = platinum;
         ASSERT_TRUE(core->acc.save_acc(a));

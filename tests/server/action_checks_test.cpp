@@ -49,7 +49,7 @@ TEST_F(ChecksTest, StepsSpendTheBucketAndTooManyAtOnceAreLag) {
     // The fourth too-fast burst within 30 s is named a speed hack.
     for (int burst = 0; burst < 3; ++burst) {
         clock.advance(1.0);
-        Tile at = s().tile;
+        Tile at = s().avatar.tile;
         std::string last;
         for (int i = 0; i < 12 && last.empty(); ++i) last = move({at.x, at.y + 1 + i});
         EXPECT_EQ(last, burst < 2 ? "lag:terlalu cepat" : "terlalu cepat berulang kali (speed hack?)") << burst;
@@ -63,7 +63,7 @@ TEST_F(ChecksTest, AStalledLineCatchesUpWithoutGivingSpeed) {
     auto walk = [&](int steps, double every) {
         for (int i = 0; i < steps; ++i) {
             clock.advance(every);
-            const std::string r = move({s().tile.x + 1, s().tile.y});
+            const std::string r = move({s().avatar.tile.x + 1, s().avatar.tile.y});
             if (!r.empty()) return r + " at step " + std::to_string(i + 1);
         }
         return std::string();
@@ -119,7 +119,7 @@ TEST_F(ChecksTest, ASpeedHackGainsNothingByPausingLikeAStall) {
         int refused = 0;
         for (int i = 0; i < 60; ++i) {
             clock.advance(1.0 / 6.0);
-            const Tile next{s().tile.x + 1, 0};
+            const Tile next{s().avatar.tile.x + 1, 0};
             const std::string r = move(next);
             if (r.empty()) ++accepted;
             else ++refused;
@@ -178,9 +178,9 @@ TEST_F(ChecksTest, TheFirstPlaceAfterEnteringIsTheSavedTileOrTheStart) {
         else s().save["pos"] = c.saved;
         EXPECT_EQ(move(c.first), c.why) << c.saved.dump();
         // A refusal is answered with a correction to the place the server took.
-        const std::optional<Tile> back = c.why.empty() ? std::optional<Tile>(s().tile) : core->correction(2);
+        const std::optional<Tile> back = c.why.empty() ? std::optional<Tile>(s().avatar.tile) : core->correction(2);
         EXPECT_EQ(back, c.placed) << c.saved.dump();
-        EXPECT_EQ(s().tile, c.placed);
+        EXPECT_EQ(s().avatar.tile, c.placed);
         // And the game's step back onto it is taken.
         if (!c.why.empty()) {
             EXPECT_EQ(move(c.placed), "");

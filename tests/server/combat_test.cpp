@@ -63,8 +63,8 @@ protected:
         core->combat.spread = [] { return 1.0; };
         playing(2, "eman", "Eman");
         PlayerSession& s = core->sessions.at(2);
-        s.in_world = true;
-        s.tile = {0, 0};
+        s.avatar.in_world = true;
+        s.avatar.tile = {0, 0};
         CombatState& c = cs();
         c.atk = 100;
         c.wmax = 0;
@@ -319,8 +319,8 @@ TEST_F(CombatTest, AMonsterStrikesTowardItsTargetWithItsAttackAndElement) {
 
 TEST_F(CombatTest, TheKillRewardGoesToTheLastHitterAndNeverPastTheSavesGoldLimit) {
     playing(3, "budi", "Budi");
-    core->sessions.at(3).in_world = true;
-    core->sessions.at(3).tile = {1, 1};
+    core->sessions.at(3).avatar.in_world = true;
+    core->sessions.at(3).avatar.tile = {1, 1};
     world.died = [this](int64_t id) { core->combat.reward(*world.server_monster(id), world.mons.at(id).last); };
     const Json def{{"hp", 20}, {"xp", 7}, {"gold", Json::array({3, 3})}, {"name", "Slime"}};
     world.add(1, {1, 0}, def);

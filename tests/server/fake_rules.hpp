@@ -38,11 +38,11 @@ struct FakeRules : RuleContext {
     // A player in the world with its character chosen, standing at `tile`.
     PlayerSession& playing(int peer, const std::string& name, Tile tile) {
         PlayerSession& s = sessions[peer];
-        s.user = engine::ascii_lower(name);
+        s.account.user = engine::ascii_lower(name);
         s.char_name = name;
         s.state = SessionState::make(Json{{"name", name}});
-        s.in_world = true;
-        s.tile = tile;
+        s.avatar.in_world = true;
+        s.avatar.tile = tile;
         return s;
     }
 

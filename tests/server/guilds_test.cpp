@@ -62,7 +62,7 @@ protected:
         start(Json{{"char_ops_burst", 1000}});
         for (int p = 2; p <= 7; ++p) {
             playing(p, "user" + std::to_string(p), kNames[p]);
-            core->sessions.at(p).in_world = true;
+            core->sessions.at(p).avatar.in_world = true;
             set_platinum(p, 5000);
         }
     }
@@ -83,7 +83,7 @@ protected:
     void join_peer(int peer) {
         ASSERT_TRUE(auth(peer, "login", user(peer), "geheim123")["ok"].get<bool>());
         ASSERT_FALSE(core->play(peer, kNames[peer]).contains("err"));
-        core->sessions.at(peer).in_world = true;
+        core->sessions.at(peer).avatar.in_world = true;
     }
     void join(int peer) {
         ok(2, {{"op", "invite"}, {"name", kNames[peer]}});

@@ -41,7 +41,7 @@ TEST_F(PlatinumTest, PremiumDaysAddToARunningPremiumAndReachTheSession) {
     ASSERT_TRUE(r["ok"].get<bool>()) << r.dump();
     EXPECT_EQ(r["msg"], "Premium 30 Hari aktif!");
     EXPECT_EQ(engine::json_int(account(), "premium_until", 0), core->now() + 40 * DAY);
-    EXPECT_EQ(core->session(2).premium_until, core->now() + 40 * DAY);
+    EXPECT_EQ(core->session(2).account.premium_until, core->now() + 40 * DAY);
     EXPECT_EQ(r["account"]["platinum"], 600);
     const Json last = account()["history"].back();
     EXPECT_EQ(last["type"], "premium");
@@ -62,7 +62,7 @@ TEST_F(PlatinumTest, TabsOpenOneByOneUpToTwentyAndTheLastOneIsNotCharged) {
     ASSERT_TRUE(r["ok"].get<bool>()) << r.dump();
     EXPECT_EQ(r["msg"], "Tab gudang 4 terbuka! (-50 platinum)");  // three tabs are free
     EXPECT_EQ(engine::json_int(account(), "wh_tabs", 0), 4);
-    EXPECT_EQ(core->session(2).wh_open, 4);
+    EXPECT_EQ(core->session(2).account.wh_open, 4);
     EXPECT_EQ(account()["history"].back()["for"], "gudang_tab_4");
     // Exactly the price left: it goes through and leaves nothing.
     EXPECT_TRUE(ask("wh_tab")["ok"].get<bool>());
@@ -137,8 +137,8 @@ TEST_F(PlatinumTest, AFailedAccountWriteChangesNothing) {
         EXPECT_EQ(r["account"]["platinum"], 1000) << kind;
     }
     const PlayerSession& s = core->session(2);
-    EXPECT_EQ(s.premium_until, 0);
-    EXPECT_EQ(s.wh_open, 3);
+    EXPECT_EQ(s.account.premium_until, 0);
+    EXPECT_EQ(s.account.wh_open, 3);
     EXPECT_TRUE(s.pick.empty());
     EXPECT_EQ(world.land_owner(3), "");
     EXPECT_EQ(account(), before);

@@ -69,7 +69,7 @@ TEST_F(AuthJobsTest, PasswordLoginIsHashedInAJobAndAnsweredAfterIt) {
         run_oldest_job();
         ASSERT_EQ(replies.size(), 1u);
         EXPECT_TRUE(replies[0].value("ok", false)) << replies[0].dump();
-        EXPECT_EQ(core->sessions.at(3).user, "gita");
+        EXPECT_EQ(core->sessions.at(3).account.user, "gita");
         core->on_left(3);
     }
 
@@ -105,7 +105,7 @@ TEST_F(AuthJobsTest, ARegistrationIsHashedAndWrittenInAJobAndAnsweredOnceOnDisk)
     then();
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_TRUE(replies[0].value("ok", false)) << replies[0].dump();
-    EXPECT_EQ(core->sessions.at(3).user, "hana");
+    EXPECT_EQ(core->sessions.at(3).account.user, "hana");
     // The hash made in the job is the account's: the password logs in with it.
     core->on_left(3);
     EXPECT_TRUE(core->handle_auth(4, request("login", "hana", "rahasia77")).value("ok", false));

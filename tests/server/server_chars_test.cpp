@@ -171,7 +171,7 @@ TEST_F(CharsTest, ChosenCharacterCannotBeDeletedOrChosenTwice) {
 
     playing(4, "xena", "Xena");
     PlayerSession s;
-    s.user = "xena";
+    s.account.user = "xena";
     core->sessions[5] = std::move(s);  // the same account on a second peer, as a test-only shortcut
     EXPECT_EQ(core->play(5, "Xena")["err"], "Karakter sedang online.");
     EXPECT_EQ(core->play(5, "Nobody")["err"], "Karakter tidak ditemukan di akunmu.");
@@ -273,7 +273,7 @@ TEST_F(CharsTest, ProceduresAnswerWithNoticeAndFreshList) {
     EXPECT_EQ(plays[1].args[2]["name"], "Bela");
     EXPECT_EQ(plays[1].args[4], core->sessions.at(2).rev) << "the number its saves must name";
 
-    core->sessions.at(2).in_world = true;
+    core->sessions.at(2).avatar.in_world = true;
     call("_srv_play", Json::array({"Bela"}));
     EXPECT_EQ(link->to(2, "_cl_play").size(), 2u) << "a player in the world cannot choose again";
 }
@@ -367,7 +367,7 @@ TEST_F(CharsTest, LookUpdatesStayInMemoryUntilTheNextSaveAndComeAFewASecond) {
     EXPECT_GE(taken, 5) << "the burst";
     EXPECT_LE(taken, 7) << "the burst of five and at most two more within the second";
     EXPECT_EQ(s.buckets.info_dropped, 1000 - taken);
-    EXPECT_EQ(s.look["hair"], last);
+    EXPECT_EQ(s.avatar.look["hair"], last);
     EXPECT_EQ(engine::read_text(path).value_or(""), on_disk) << "no file write per update";
     // The session's next write to disk holds it.
     clock.advance(30);

@@ -33,18 +33,18 @@ TEST_F(LoginTest, SuccessfulLoginOpensSessionAndAnswersWithEverything) {
     EXPECT_EQ(tok.find_first_not_of("0123456789abcdef"), std::string::npos);
 
     const PlayerSession& s = core->sessions.at(2);
-    EXPECT_EQ(s.user, "citra");
-    EXPECT_EQ(s.ip, "10.0.0.2");
+    EXPECT_EQ(s.account.user, "citra");
+    EXPECT_EQ(s.account.ip, "10.0.0.2");
     EXPECT_EQ(s.char_name, "");
-    EXPECT_EQ(s.tile, NO_TILE);
+    EXPECT_EQ(s.avatar.tile, NO_TILE);
     EXPECT_EQ(s.buckets.move_tok, 8);
     EXPECT_EQ(s.buckets.chat_tok, 5);
     EXPECT_EQ(s.buckets.loot_tok, 5);
     EXPECT_EQ(s.buckets.move_t, 42.5);
     EXPECT_EQ(s.buckets.loot_v_t, 42.5);
     EXPECT_EQ(s.pvp.raw_cap, 50.0);
-    EXPECT_EQ(s.wh_open, 3);
-    EXPECT_FALSE(s.in_world);
+    EXPECT_EQ(s.account.wh_open, 3);
+    EXPECT_FALSE(s.avatar.in_world);
     EXPECT_EQ(core->online_users.at("citra"), 2);
 }
 
@@ -53,7 +53,7 @@ TEST_F(LoginTest, AccountNameIsTrimmedAndLowerCased) {
     core->on_left(2);
     Json r = auth(3, "login", "  DiMaS \t", "geheim123");
     EXPECT_TRUE(r.value("ok", false)) << r.dump();
-    EXPECT_EQ(core->sessions.at(3).user, "dimas");
+    EXPECT_EQ(core->sessions.at(3).account.user, "dimas");
 }
 
 TEST_F(LoginTest, RefusalsOpenNoSession) {
@@ -182,8 +182,8 @@ TEST_F(LoginTest, FullWorldRefusesNewAccountsButLetsOnlineOnesReplaceTheirSessio
     join(3, "lala");
     for (int i = 0; i < 248; ++i) {
         PlayerSession s;
-        s.user = "filler" + std::to_string(i);
-        core->online_users[s.user] = 100 + i;
+        s.account.user = "filler" + std::to_string(i);
+        core->online_users[s.account.user] = 100 + i;
         core->sessions[100 + i] = std::move(s);
     }
     ASSERT_EQ(core->sessions.size(), 250u);
@@ -213,7 +213,7 @@ TEST_F(LoginTest, AlphaLimitLowersTheCap) {
 
 TEST_F(LoginTest, ReplacingLoginLeavesTheMapsOnTheNewPeer) {
     playing(2, "oki", "Oki Satu");
-    core->sessions.at(2).in_world = true;
+    core->sessions.at(2).avatar.in_world = true;
     core->sessions.at(2).save["gold"] = 4444;
     core->sessions.at(2).disk.dirty = true;
     link->on_replace = [&](int old) { core->on_left(old); };

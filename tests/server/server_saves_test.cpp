@@ -249,7 +249,7 @@ TEST_F(SavesTest, GatheringLevelsRiseNoFasterThanTheCharactersLevel) {
 }
 
 TEST_F(SavesTest, LockedWarehouseTabsMayNotFillUp) {
-    s().wh_open = 3;
+    s().account.wh_open = 3;
     s().save["whs"] = Json{{"3_0", Json::array({1, 2})}};
     EXPECT_EQ(client_save(2, proposal({{"whs", {{"3_0", Json::array({1, 3})}}}}), false),
               "mengisi tab gudang 4 yang belum dibuka");
@@ -259,7 +259,7 @@ TEST_F(SavesTest, LockedWarehouseTabsMayNotFillUp) {
 TEST_F(SavesTest, TheServersOwnValuesWinTheMerge) {
     s().pvp.on = true;
     s().pvp.since = 77;
-    s().tile = {12, 34};
+    s().avatar.tile = {12, 34};
     ASSERT_TRUE(s().cs);
     s().cs->hp = 0.25;
     s().cs->mp = 3.5;
@@ -336,11 +336,11 @@ TEST_F(SavesTest, ARefusalGoesBackWithTheLastAcceptedSaveAndRequestsGetTheirRepl
 }
 
 TEST_F(SavesTest, APlayerWhoseLineBreaksIsStoredWhereTheServerLastLetThemStand) {
-    s().in_world = true;
-    s().tile = {4, 4};
+    s().avatar.in_world = true;
+    s().avatar.tile = {4, 4};
     EXPECT_EQ(client_save(2, proposal({{"gold", 10}})), "");
     EXPECT_EQ(s().save["pos"], Json::array({4, 4, 0}));
-    s().tile = {7, 4};  // steps accepted since that save
+    s().avatar.tile = {7, 4};  // steps accepted since that save
     core->on_left(2);
     const Json rec = core->load_char("Rana");
     EXPECT_EQ(rec["save"]["pos"], Json::array({7, 4, 0}));

@@ -157,10 +157,10 @@ TEST_F(TickTest, PresenceNoticeGoesOnlyToFriendsInTheWorldWhoListedTheName) {
     playing(3, "pia", "Pia");
     playing(4, "qori", "Qori");
     playing(5, "rudi", "Rudi");
-    for (int p : {2, 3, 4, 5}) core->sessions.at(p).in_world = true;
+    for (int p : {2, 3, 4, 5}) core->sessions.at(p).avatar.in_world = true;
     core->sessions.at(3).friends = {"OMAR"};
     core->sessions.at(4).friends = {"Omar"};
-    core->sessions.at(4).in_world = false;  // still choosing
+    core->sessions.at(4).avatar.in_world = false;  // still choosing
     core->sessions.at(2).friends = {"Pia"};  // one-way: Pia is told nothing about herself
     for (int p : {2, 3, 4}) core->friends_changed(p);
     core->on_left(2);
@@ -173,7 +173,7 @@ TEST_F(TickTest, PresenceNoticeGoesOnlyToFriendsInTheWorldWhoListedTheName) {
     core->friend_notify("Pia", true);
     EXPECT_TRUE(link->to(3, "_cl_chat_ch").size() == 1u) << "the player herself is not told";
 
-    core->sessions.at(4).in_world = false;
+    core->sessions.at(4).avatar.in_world = false;
     core->sessions.at(3).friends = {"Qori"};
     core->friends_changed(3);
     link->sent.clear();

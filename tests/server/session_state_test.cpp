@@ -85,7 +85,7 @@ TEST_F(SessionStateTest, WearStaysWithItsOwnCharacter) {
 
 TEST_F(SessionStateTest, AServerChangeToTheStateBecomesTheAcceptedSave) {
     PlayerSession& r = core->sessions.at(2);
-    r.tile = {5, 6};
+    r.avatar.tile = {5, 6};
     r.pick[1] = 2;
     core->state(2).gold = 4321;
     core->state(2).add_item(1, 3);

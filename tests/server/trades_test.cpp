@@ -70,14 +70,14 @@ TEST_F(TradesTest, OnlyPlayersSideBySideMayTrade) {
 
     EXPECT_EQ(msg(trade(2, {{"op", "req"}, {"name", "Nobody"}})), "Pemain \"Nobody\" tidak sedang online.");
     EXPECT_EQ(msg(trade(2, {{"op", "req"}, {"name", "RANA"}})), "Tidak bisa trade dengan diri sendiri.");
-    core->sessions.at(3).tile = NO_TILE;
+    core->sessions.at(3).avatar.tile = NO_TILE;
     EXPECT_EQ(msg(trade(2, {{"op", "req"}, {"name", "Budi"}})),
               "Trade hanya bisa dengan pemain yang berada tepat di sampingmu.");
     at(3, 11, 11);
     core->sessions.at(3).cs->dead = true;
     EXPECT_EQ(msg(trade(2, {{"op", "req"}, {"name", "Budi"}})), "Tidak bisa trade saat mati.");
     core->sessions.at(3).cs->dead = false;
-    core->sessions.at(3).in_world = false;
+    core->sessions.at(3).avatar.in_world = false;
     EXPECT_EQ(msg(trade(2, {{"op", "req"}, {"name", "Budi"}})), "Pemain itu tidak sedang online.");
     EXPECT_EQ(msg(trade(2, {{"op", "dance"}})), "Perintah trade tidak dikenal.");
 }
@@ -249,7 +249,7 @@ TEST_F(TradesTest, WalkingAwayLeavingOrCancellingEndsTheTradeForBoth) {
 
     at(3, 11, 11);
     open_trade();
-    core->sessions.at(3).tile = Tile{15, 15};  // moved without a check in between
+    core->sessions.at(3).avatar.tile = Tile{15, 15};  // moved without a check in between
     EXPECT_EQ(msg(trade(2, {{"op", "offer"}, {"gold", 0}})),
               "Trade hanya bisa dengan pemain yang berada tepat di sampingmu.");
     EXPECT_EQ(events(3).back()["msg"], "Trade dibatalkan: pemain berjauhan.");

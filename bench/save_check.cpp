@@ -74,7 +74,7 @@ struct Server {
         rec["save"] = full_save();
         core->save_char(rec);
         core->play(2, "Bench");
-        proposal[0] = proposal[1] = core->sessions.at(2).save;
+        proposal[0] = proposal[1] = core->sessions.at(2).character.save;
         proposal[1]["gold"] = engine::json_int(proposal[0], "gold", 0) + 1;
     }
     ~Server() { engine::set_clock(nullptr); }
@@ -122,7 +122,7 @@ void BM_SaveCheckedAndMerged(benchmark::State& state) {
         s.clock.advance(3);
         Json p = s.proposal[++i & 1];
         tail.start();
-        const std::string why = s.core->save(2, std::move(p), false, s.core->session(2).rev);
+        const std::string why = s.core->save(2, std::move(p), false, s.core->session(2).saves.rev);
         tail.stop(state);
         if (!why.empty()) state.SkipWithError(why.c_str());
     }
@@ -140,7 +140,7 @@ void BM_SaveDecodedCheckedAndMerged(benchmark::State& state) {
         s.clock.advance(3);
         tail.start();
         std::optional<Json> p = engine::parse_json(text[++i & 1]);
-        const std::string why = s.core->save(2, std::move(*p), false, s.core->session(2).rev);
+        const std::string why = s.core->save(2, std::move(*p), false, s.core->session(2).saves.rev);
         tail.stop(state);
         if (!why.empty()) state.SkipWithError(why.c_str());
     }
@@ -153,13 +153,12 @@ BENCHMARK(BM_SaveDecodedCheckedAndMerged)->Unit(benchmark::kMillisecond)->UseMan
 void BM_CheckOnly(benchmark::State& state) {
     Server& s = server();
     const tavri::PlayerSession& ps = s.core->sessions.at(2);
-    const tavri::SaveAllowance::Amounts allowed = ps.allowance.available(s.core->nowf() + 60, s.core->val.rates());
+    const tavri::SaveAllowance::Amounts allowed = ps.saves.allowance.available(s.core->nowf() + 60, s.core->val.rates());
     Tail tail;
     for (auto _ : state) {
         tail.start();
-        const std::string why =
-            s.core->val.check(ps.save, s.proposal[1], 3.0, tavri::Validator::Ledger{ps.pick, 0, ps.account.wh_open},
-                              allowed);
+        const std::string why = s.core->val.check(ps.character.save, s.proposal[1], 3.0,
+                                                  tavri::Validator::Ledger{ps.saves.pick, 0, ps.account.wh_open}, allowed);
         tail.stop(state);
         if (!why.empty()) state.SkipWithError(why.c_str());
     }

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int peer = static_cast<int>(100 + i);
         tavri::PlayerSession s;
         s.account.user = "fuzz";
-        s.char_name = members[i];
+        s.character.name = members[i];
         s.avatar.in_world = true;
         core->sessions[peer] = std::move(s);
         core->online_chars[engine::ascii_lower(members[i])] = peer;

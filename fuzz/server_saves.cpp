@@ -35,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parsed) return 0;
     clock.advance(61);
     const bool final = size > 0 && (data[0] & 1);
-    (void)core->save(2, *parsed, final, core->session(2).rev);
+    (void)core->save(2, *parsed, final, core->session(2).saves.rev);
     // The proposal as the base of the next check, as a damaged record on disk would be.
     if (parsed->is_object()) {
-        core->session(2).save = *parsed;
+        core->session(2).character.save = *parsed;
         clock.advance(61);
-        (void)core->save(2, engine::Json{{"level", 2}, {"gold", 10}}, true, core->session(2).rev);
+        (void)core->save(2, engine::Json{{"level", 2}, {"gold", 10}}, true, core->session(2).saves.rev);
     }
     return 0;
 }

@@ -109,7 +109,7 @@ void ActionChecks::refill(double& tokens, double& at, double size, double rate, 
 bool ActionChecks::walkable_for(const PlayerSession& s, Tile t) const {
     const ServerWorld* w = core_.server_world();
     if (!w || w->on_dungeon_floor(t)) return true;
-    return w->walkable(t) && w->can_enter_for(t, s.char_name);
+    return w->walkable(t) && w->can_enter_for(t, s.character.name);
 }
 
 // Breadth-first over walkable tiles, at most `dist` expansions: only shortest four-way
@@ -197,7 +197,7 @@ std::string ActionChecks::check_move(int peer, Tile tile) {
 }
 
 Tile ActionChecks::saved_tile(const PlayerSession* s) {
-    const Json& pos = s ? engine::json_array(s->save, "pos") : Json::array();
+    const Json& pos = s ? engine::json_array(s->character.save, "pos") : Json::array();
     if (pos.size() < 2 || !pos[0].is_number() || !pos[1].is_number()) return NO_TILE;
     const auto whole = [](const Json& v) {
         return static_cast<int32_t>(std::clamp<int64_t>(engine::to_int(v, 0), INT32_MIN, INT32_MAX));
@@ -218,7 +218,7 @@ std::string ActionChecks::entering(PlayerSession& s, Tile tile) const {
 
 std::string ActionChecks::check_chat(int peer, std::string_view text) {
     PlayerSession* s = core_.find_session(peer);
-    if (!s || s->char_name.empty()) return "";
+    if (!s || s->character.name.empty()) return "";
     heard(*s);
     refill(s->buckets.chat_tok, s->buckets.chat_t, core_.n("chat_burst", 5), core_.n("chat_per_sec", 0.7), stall(*s));
     if (s->buckets.chat_tok < 1.0) {
@@ -246,7 +246,7 @@ bool ActionChecks::check_loot(int peer, Tile tile, const Json& items, const Json
     PlayerSession* s = core_.find_session(peer);
     if (!s || !s->avatar.in_world) return false;
     if (loot_allowed(*s, peer, tile, items, current)) return true;
-    ++s->rev;
+    ++s->saves.rev;
     return false;
 }
 
@@ -276,7 +276,7 @@ bool ActionChecks::loot_allowed(PlayerSession& s, int peer, Tile tile, const Jso
         int64_t item = 0, count = 0;
         if (entry_of(e, item, count)) before[item] += count;
     }
-    if (const std::string owner = foreign_lock_taken(s.char_name, old_list, items); !owner.empty()) {
+    if (const std::string owner = foreign_lock_taken(s.character.name, old_list, items); !owner.empty()) {
         core_.log_cheat(peer, engine::format("mengambil loot terkunci milik %s", {owner}));
         return false;
     }
@@ -287,7 +287,7 @@ bool ActionChecks::loot_allowed(PlayerSession& s, int peer, Tile tile, const Jso
     }
     for (const auto& [item, old] : before) {
         const int64_t count = after.contains(item) ? after[item] : 0;
-        if (old > count) s.pick[item] += old - count;
+        if (old > count) s.saves.pick[item] += old - count;
     }
     const double t = core_.nowf();
     if (t - s.buckets.loot_v_t > 60.0) {

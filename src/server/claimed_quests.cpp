@@ -18,7 +18,7 @@ std::set<std::string> ClaimedQuests::read(const Json& rec) {
 
 bool ClaimedQuests::record(RuleContext& core, PlayerSession& s, const std::string& id) {
     // The claim, the reward it credits and the save that reward adds to, in one write.
-    Json rec = core.char_record_with(s, s.save, nullptr);
+    Json rec = core.char_record_with(s, s.character.save, nullptr);
     if (rec.empty()) return false;
     if (!engine::json_bool(Quests::quest(id), "repeatable", false)) {
         std::set<std::string> ids = read(rec);
@@ -26,11 +26,11 @@ bool ClaimedQuests::record(RuleContext& core, PlayerSession& s, const std::strin
         rec[KEY] = Json(ids);
     }
     FileStep step("quest.claim");
-    step.write(core.char_path(s.char_name), engine::dump_compact(rec));
+    step.write(core.char_path(s.character.name), engine::dump_compact(rec));
     if (!core.commit(step)) return false;
     s.disk.dirty = false;
     s.disk.t = core.nowf();
-    s.q_claimed.insert(id);
+    s.character.q_claimed.insert(id);
     return true;
 }
 

@@ -46,8 +46,8 @@ double Combat::weapon_max(const Inventory& inv) {
 }
 
 void Combat::refresh_stats(PlayerSession& s, bool keep_hp) {
-    if (!s.state) return;
-    const Inventory& inv = *s.state;
+    if (!s.character.state) return;
+    const Inventory& inv = *s.character.state;
 
     const bool fresh = !s.cs.has_value();
     CombatState cs = fresh ? CombatState() : *s.cs;
@@ -56,8 +56,8 @@ void Combat::refresh_stats(PlayerSession& s, bool keep_hp) {
 
     cs.hp_max = inv.hp_max();
     cs.mp_max = inv.mp_max();
-    cs.hp_regen = VocationData::voc_num(s.vocation, "hp_regen", 0.004);
-    cs.mp_regen = VocationData::voc_num(s.vocation, "mp_regen", 0.004);
+    cs.hp_regen = VocationData::voc_num(s.character.vocation, "hp_regen", 0.004);
+    cs.mp_regen = VocationData::voc_num(s.character.vocation, "mp_regen", 0.004);
     cs.def = static_cast<double>(inv.def_());
     cs.res.clear();
     for (auto el : Inventory::ELEMS) cs.res[std::string(el)] = inv.resist(el);
@@ -69,10 +69,10 @@ void Combat::refresh_stats(PlayerSession& s, bool keep_hp) {
     cs.skills.clear();
     for (const auto& [id, rank] : inv.skills) cs.skills[id] = rank;
 
-    const int64_t level = engine::json_int(s.save, "level", 1);
+    const int64_t level = engine::json_int(s.character.save, "level", 1);
     if (!keep_hp || !cs.has_hp) {
-        cs.hp = std::clamp(engine::json_num(s.save, "hp", cs.hp_max), 1.0, std::max(1.0, cs.hp_max));
-        cs.mp = std::clamp(engine::json_num(s.save, "mp", cs.mp_max), 0.0, std::max(0.0, cs.mp_max));
+        cs.hp = std::clamp(engine::json_num(s.character.save, "hp", cs.hp_max), 1.0, std::max(1.0, cs.hp_max));
+        cs.mp = std::clamp(engine::json_num(s.character.save, "mp", cs.mp_max), 0.0, std::max(0.0, cs.mp_max));
         cs.has_hp = true;
     } else if (cs.hp_max > old_max && old_max > 0 && level > old_level) {
         cs.hp = cs.hp_max;
@@ -178,7 +178,7 @@ void Combat::die(int peer, std::string_view killer) {
     cs.charge = 0;
     cs.shield_until = 0;
     cs.ms_until = 0;
-    engine::log_print("[mati] " + s->char_name + (killer.empty() ? "" : " dibunuh " + std::string(killer)));
+    engine::log_print("[mati] " + s->character.name + (killer.empty() ? "" : " dibunuh " + std::string(killer)));
     revive_at_[peer] = core_.nowf() + REVIVE_AFTER;
 }
 

@@ -76,10 +76,10 @@ void Combat::use_potion(int peer, int64_t item) {
     CombatState& cs = *s->cs;
 
     int64_t owned = 0;
-    for (const Json& c : engine::json_array(s->save, "bag"))
+    for (const Json& c : engine::json_array(s->character.save, "bag"))
         if (c.is_object() && c.contains("id") && c["id"].is_number_integer() && c["id"].get<int64_t>() == item)
             owned += std::max<int64_t>(0, engine::json_int(c, "n", 1));
-    if (auto p = s->pick.find(item); p != s->pick.end()) owned += p->second;
+    if (auto p = s->saves.pick.find(item); p != s->saves.pick.end()) owned += p->second;
     int64_t& drunk = cs.potions[item];
     // One bought or made since the last accepted save is not in it yet: it is taken as the
     // gain that save will not show, out of the same allowance.
@@ -87,7 +87,7 @@ void Combat::use_potion(int peer, int64_t item) {
     unsaved.items = 1;
     unsaved.value = Validator::price(item);
     const bool saved_one = drunk < owned;
-    if (!saved_one && !s->allowance.take(core_.nowf(), val_.rates(), unsaved)) {
+    if (!saved_one && !s->saves.allowance.take(core_.nowf(), val_.rates(), unsaved)) {
         core_.log_cheat(peer, engine::format("minum ramuan %d yang tidak dimiliki", {item}));
         send_stat(peer, cs);
         return;

@@ -117,7 +117,7 @@ void Combat::reward(const ServerMonster& m, int peer) {
         gold = std::max<int64_t>(0, round_half_away(g));
     }
     // The character must stay savable: gold beyond what a save may hold stays with the monster.
-    const int64_t held = sat_add(engine::json_int(s->save, "gold", 0), s->earn_gold);
+    const int64_t held = sat_add(engine::json_int(s->character.save, "gold", 0), s->saves.earn_gold);
     const int64_t room = std::max<int64_t>(0, Validator::GOLD_MAX - held);
     if (gold > room) {
         link_.notice(peer, engine::format("Emasmu sudah penuh (batas %d); %d emas tidak diambil.",
@@ -138,10 +138,10 @@ void Combat::reward(const ServerMonster& m, int peer) {
     }
     for (int64_t id : w->rare_drops(m.net.tile, level)) {
         drop(id);
-        engine::log_print("[langka] " + s->char_name + " mendapat " + items.item_name(id) + " dari " +
+        engine::log_print("[langka] " + s->character.name + " mendapat " + items.item_name(id) + " dari " +
                           engine::json_str(def, "name", m.net.mid));
     }
-    s->earn_gold = sat_add(s->earn_gold, gold);
+    s->saves.earn_gold = sat_add(s->saves.earn_gold, gold);
     link_.send(peer, "_cl_reward",
                Json::array({m.net.mid, engine::json_int(def, "xp", 0), gold, got, Json::array({m.net.tile.x, m.net.tile.y}),
                             engine::json_bool(def, "animal", false)}));

@@ -36,11 +36,12 @@ namespace {
 // The friend list's answer to one operation of the player's chosen character.
 Json answer(RuleContext& core, const Friends::Changed& changed, int peer, Op op, const std::string& asked) {
     PlayerSession* s = core.find_session(peer);
-    if (!s || s->char_name.empty()) return Json{{"ok", false}, {"msg", "Belum memilih karakter."}, {"friends", Json::array()}};
-    const std::string me = s->char_name;
+    if (!s || s->character.name.empty())
+        return Json{{"ok", false}, {"msg", "Belum memilih karakter."}, {"friends", Json::array()}};
+    const std::string me = s->character.name;
     const std::string name = engine::trim_blanks(asked);
     const std::string key = engine::ascii_lower(name);
-    std::vector<std::string>& list = s->friends;
+    std::vector<std::string>& list = s->character.friends;
     auto listed = std::find_if(list.begin(), list.end(), [&](const std::string& f) { return engine::ascii_lower(f) == key; });
     auto reply = [&](bool ok, const std::string& msg) {
         return Json{{"ok", ok}, {"msg", msg}, {"friends", Friends::entries(core, list)}};
@@ -59,7 +60,7 @@ Json answer(RuleContext& core, const Friends::Changed& changed, int peer, Op op,
         std::string stored;
         const int other = core.online_char(name);
         if (other != 0) {
-            stored = core.session(other).char_name;
+            stored = core.session(other).character.name;
         } else {
             // Only a valid character name ever reaches the character folder.
             const Json rec = NameRules::valid_char_name(name) ? core.load_char(name) : Json::object();

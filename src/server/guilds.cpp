@@ -249,11 +249,11 @@ void Guilds::guild_changed_for(const std::vector<std::string>& names) {
         const int peer = core_.online_char(name);
         PlayerSession* s = peer ? core_.find_session(peer) : nullptr;
         if (!s) continue;
-        const std::string key = engine::ascii_lower(s->char_name);
-        const std::string gname = guild_name_of(s->char_name);
+        const std::string key = engine::ascii_lower(s->character.name);
+        const std::string gname = guild_name_of(s->character.name);
         if (s->avatar.in_world && shown_[key] != gname) events_.guild_name_shown(peer);
         shown_[key] = gname;
-        core_.link().send(peer, "_cl_guild", Json::array({view(s->char_name)}));
+        core_.link().send(peer, "_cl_guild", Json::array({view(s->character.name)}));
     }
 }
 
@@ -273,9 +273,9 @@ void Guilds::guild_system(const std::string& gid, const std::string& text) {
 
 void Guilds::entered(int peer) {
     PlayerSession* s = core_.find_session(peer);
-    if (!s || s->char_name.empty()) return;
-    shown_[engine::ascii_lower(s->char_name)] = guild_name_of(s->char_name);
-    core_.link().send(peer, "_cl_guild", Json::array({view(s->char_name)}));
+    if (!s || s->character.name.empty()) return;
+    shown_[engine::ascii_lower(s->character.name)] = guild_name_of(s->character.name);
+    core_.link().send(peer, "_cl_guild", Json::array({view(s->character.name)}));
 }
 
 // --- requests ---------------------------------------------------------------------------
@@ -304,8 +304,8 @@ void Guilds::add_rows(RequestTable& table) {
 Json Guilds::answer(int peer, Operation op, const RequestArgs& args) {
     PlayerSession* s = core_.find_session(peer);
     if (!s) return Json{{"ok", false}, {"msg", "Belum masuk."}};
-    if (s->char_name.empty()) return Json{{"ok", false}, {"msg", "Belum masuk dunia."}};
-    const std::string me = s->char_name;
+    if (s->character.name.empty()) return Json{{"ok", false}, {"msg", "Belum masuk dunia."}};
+    const std::string me = s->character.name;
     const Outcome r = (this->*op)(peer, me, args);
     return Json{{"ok", r.ok}, {"msg", r.msg}, {"guild_view", view(me)}};
 }
@@ -368,8 +368,8 @@ Guilds::Outcome Guilds::invite(int, const std::string& me, const RequestArgs& ar
     const std::string wanted = engine::trim_blanks(args.text("name"));
     const int peer = core_.online_char(wanted);
     PlayerSession* target = peer ? core_.find_session(peer) : nullptr;
-    if (!target || target->char_name.empty()) return {false, fmt("Pemain \"%s\" tidak sedang online.", {wanted})};
-    const std::string who = target->char_name;
+    if (!target || target->character.name.empty()) return {false, fmt("Pemain \"%s\" tidak sedang online.", {wanted})};
+    const std::string who = target->character.name;
     if (record(gid_of(who))) return {false, fmt("%s sudah menjadi anggota guild lain.", {who})};
     if (static_cast<int64_t>(engine::json_object(*g, "members").size()) >= max_members()) return {false, fmt(kFull, {max_members()})};
 

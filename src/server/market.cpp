@@ -49,12 +49,12 @@ void Market::add_rows(RequestTable& table) {
 
 Json Market::with_trader(int peer, const std::function<Json(MarketTrader&)>& rule) {
     PlayerSession* s = core_.find_session(peer);
-    if (!s || s->char_name.empty() || !s->state) return Json{{"ok", false}, {"msg", "Belum masuk ke dunia."}};
-    MarketTrader t{core_.state(peer), engine::ascii_lower(s->char_name), s->char_name, peer};
-    const int64_t rev = s->rev;
+    if (!s || s->character.name.empty() || !s->character.state) return Json{{"ok", false}, {"msg", "Belum masuk ke dunia."}};
+    MarketTrader t{core_.state(peer), engine::ascii_lower(s->character.name), s->character.name, peer};
+    const int64_t rev = s->saves.rev;
     Json r = rule(t);
     // The client mirrors the step and then names this change in its saves.
-    if (s->rev != rev && r.contains("mk") && r["mk"].is_object()) r["mk"]["rev"] = s->rev;
+    if (s->saves.rev != rev && r.contains("mk") && r["mk"].is_object()) r["mk"]["rev"] = s->saves.rev;
     return r;
 }
 

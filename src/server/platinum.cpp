@@ -89,8 +89,8 @@ Platinum::Spend Platinum::rent(int peer, Json& account, int64_t land, const std:
     ServerWorld* world = core_.server_world();
     if (!world || !world->has_land_rules()) return refuse("Sewa lahan tidak tersedia.");
     const PlayerSession* s = core_.find_session(peer);
-    if (!s || s->char_name.empty()) return refuse("Belum memilih karakter.");
-    const std::string tenant = s->char_name;
+    if (!s || s->character.name.empty()) return refuse("Belum memilih karakter.");
+    const std::string tenant = s->character.name;
     Json quote = world->land_quote(tenant, land, plan);
     if (!engine::json_bool(quote, "ok", false))
         return refuse(engine::json_str(quote, "msg", "Sewa lahan tidak tersedia."));
@@ -111,10 +111,10 @@ Platinum::Spend Platinum::rent(int peer, Json& account, int64_t land, const std:
     // A new tenant's kit is owed to the character from the same step on.
     bool saved = false;
     if (was_free) {
-        std::map<int64_t, int64_t> owed = s->pick;
+        std::map<int64_t, int64_t> owed = s->saves.pick;
         for (const auto& [item, count] : world->farm_kit())
             if (count > 0) owed[item] = sat_add(owed[item], count);
-        if (auto text = core_.char_text_with(*s, s->save, PendingCredits::of(s->earn_gold, owed))) {
+        if (auto text = core_.char_text_with(*s, s->character.save, PendingCredits::of(s->saves.earn_gold, owed))) {
             files.emplace_back(core_.char_path(tenant), std::move(*text));
             saved = true;
         }
@@ -127,7 +127,7 @@ Platinum::Spend Platinum::rent(int peer, Json& account, int64_t land, const std:
                 PlayerSession* p = core_.find_session(peer);
                 if (!was_free || !p) return;
                 for (const auto& [item, count] : w->farm_kit())
-                    if (count > 0) p->pick[item] = sat_add(p->pick[item], count);
+                    if (count > 0) p->saves.pick[item] = sat_add(p->saves.pick[item], count);
                 if (!saved) return;
                 p->disk.dirty = false;  // the step wrote its save with the kit owed
                 p->disk.t = core_.nowf();

@@ -76,33 +76,43 @@ struct SessionAvatar {
     engine::Json look = engine::Json::object();
 };
 
-// Everything the server keeps about one logged-in peer: its account, the
-// chosen character's last accepted save and its working state, the rate
-// buckets of the checks and the PvP and combat state. Born at login, gone at
-// session end.
+// The chosen character: what its rules read and change, and its own lists.
+struct SessionCharacter {
+    std::string name;  // empty until a character is chosen
+    std::string vocation;
+    engine::Json save = engine::Json::object();  // its last accepted save
+    // The character as the server's rules read and change it, made at `play` from `save`
+    // and kept equal to it (SessionState); null before a character is chosen.
+    std::unique_ptr<Inventory> state;
+    std::vector<std::string> friends;
+    std::set<std::string> q_claimed;  // quest rewards paid to it (ClaimedQuests)
+};
+
+// What the next save from the client is judged by.
+struct SessionSaves {
+    double accepted_t = 0;  // when the save last changed, by the client or the server
+    double final_t = 0;     // when the last final one came
+    // Number of the server's latest own change of the save (a market step, a trade, a
+    // refused pick-up...): a client save must name it, or it was made before that change.
+    int64_t rev = 0;
+    SaveAllowance allowance;  // the gains a save may hold that the server did not see
+    // What the server credited since the last save, which the next one must hold.
+    std::map<int64_t, int64_t> pick;  // item id -> count
+    int64_t earn_gold = 0;
+};
+
+// Everything the server keeps about one logged-in peer: its account, the chosen
+// character and how its saves are judged and kept, the rate buckets of the checks and
+// the PvP and combat state. Born at login, gone at session end.
 struct PlayerSession {
     SessionAccount account;
     SessionAvatar avatar;
-    std::string char_name;  // empty until a character is chosen
-    std::string vocation;
-    engine::Json save = engine::Json::object();
-    // The chosen character as the server's rules read and change it, made at `play`
-    // from `save` and kept equal to it (SessionState); null before a character is chosen.
-    std::unique_ptr<Inventory> state;
-    double save_t = 0;
-    // Number of the server's latest own change of `save` (a market step, a trade, a
-    // refused pick-up...): a client save must name it, or it was made before that change.
-    int64_t rev = 0;
-    double final_t = 0;
-    SaveAllowance allowance;  // the gains its saves may hold that the server did not see
+    SessionCharacter character;
+    SessionSaves saves;
     SessionDisk disk;
-    std::vector<std::string> friends;
     SessionBuckets buckets;
     SessionWatch watch;
     SessionPvp pvp;
-    std::map<int64_t, int64_t> pick;
-    int64_t earn_gold = 0;
-    std::set<std::string> q_claimed;  // quest rewards paid to the character (ClaimedQuests)
     std::optional<CombatState> cs;
 };
 

@@ -17,10 +17,10 @@ using engine::Json;
 Json PlayerSheet::player_info(RuleContext& core, const Guilds& guilds, KillLog& kill_log, std::string_view raw_name) {
     const int peer = core.online_char(raw_name);
     const PlayerSession* s = peer ? core.find_session(peer) : nullptr;
-    if (!s || s->char_name.empty())
+    if (!s || s->character.name.empty())
         return Json{{"ok", false},
                     {"msg", engine::format("Pemain \"%s\" tidak sedang online.", {engine::utf8_prefix(raw_name, 40)})}};
-    const Json& save = s->save;
+    const Json& save = s->character.save;
     const Json& stats = engine::json_object(save, "stats");
     int64_t kills = 0;
     const Json& per_monster = engine::json_object(stats, "kills");
@@ -30,10 +30,10 @@ Json PlayerSheet::player_info(RuleContext& core, const Guilds& guilds, KillLog& 
     const Json& skills = engine::json_object(save, "gather");
     for (auto it = skills.begin(); it != skills.end(); ++it)
         if (it->is_object()) gather[it.key()] = engine::json_int(*it, "level", 1);
-    Json info{{"name", s->char_name},
+    Json info{{"name", s->character.name},
               {"level", engine::json_int(save, "level", 1)},
-              {"vocation", s->vocation.empty() ? std::string("warrior") : s->vocation},
-              {"guild", guilds.guild_name_of(s->char_name)},
+              {"vocation", s->character.vocation.empty() ? std::string("warrior") : s->character.vocation},
+              {"guild", guilds.guild_name_of(s->character.name)},
               {"pk", engine::json_int(stats, "pk", 0)},
               {"deaths_pvp", engine::json_int(stats, "pd", 0)},
               {"kills", kills},
@@ -42,8 +42,8 @@ Json PlayerSheet::player_info(RuleContext& core, const Guilds& guilds, KillLog& 
               {"pvp", s->pvp.on},
               {"equip", PvpCheck::equip_of(save)},
               {"look", s->avatar.look.is_object() ? s->avatar.look : Json::object()},
-              {"history", kill_log.history(s->char_name)},
-              {"fame", kill_log.fame_of(s->char_name)}};
+              {"history", kill_log.history(s->character.name)},
+              {"fame", kill_log.fame_of(s->character.name)}};
     return Json{{"ok", true}, {"msg", ""}, {"info", std::move(info)}};
 }
 

@@ -23,8 +23,8 @@ int64_t chebyshev(Tile a, Tile b) { return std::max(std::llabs(int64_t{a.x} - b.
 Json tile_json(Tile t) { return Json::array({t.x, t.y}); }
 
 std::string vocation_of(const PlayerSession& s) {
-    if (!s.vocation.empty()) return s.vocation;
-    return engine::json_str(s.save, "vocation", "warrior");
+    if (!s.character.vocation.empty()) return s.character.vocation;
+    return engine::json_str(s.character.save, "vocation", "warrior");
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
 
     if (v->cs && !v->cs->dead && hurt) {
         const int zone = std::min(world->zone_at(a->avatar.tile), world->zone_at(v->avatar.tile));
-        const double dealt = hurt(to, raw, elem, from, a->char_name);
+        const double dealt = hurt(to, raw, elem, from, a->character.name);
         // Combat may have ended sessions (a kick); look them up again.
         a = core_.find_session(from);
         v = core_.find_session(to);
@@ -96,7 +96,7 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
                             {"hp", std::max<int64_t>(0, round_half_away(v->cs->hp))},
                             {"hp_max", round_half_away(v->cs->hp_max)}});
         if (killed) {
-            const Json notice{{"killer", a->char_name}, {"victim", v->char_name}, {"zone", zone}};
+            const Json notice{{"killer", a->character.name}, {"victim", v->character.name}, {"zone", zone}};
             for (const auto& [peer, s] : core_.all_sessions())
                 if (s.avatar.in_world) link_.pvp_from(peer, to, "kill", notice);
             log_kill(*a, *v, zone, world->in_arena(v->avatar.tile));
@@ -106,7 +106,7 @@ Json PvpCheck::check(int from, int to, std::string_view kind, const Json& data) 
     }
     return Json{{"raw", raw},
                 {"elem", elem},
-                {"name", a->char_name},
+                {"name", a->character.name},
                 {"pvp", a->pvp.on},
                 {"hp", a->cs ? round_half_away(a->cs->hp) : 0},
                 {"hp_max", a->cs ? round_half_away(a->cs->hp_max) : 1},
@@ -117,29 +117,29 @@ void PvpCheck::log_kill(const PlayerSession& killer, const PlayerSession& victim
     const ServerWorld* world = core_.server_world();
     const std::string place = arena ? "Arena PvP" : (world ? world->zone_name(zone) : "?");
     kills.add(Json{{"t", core_.now()},
-                   {"k", killer.char_name},
-                   {"v", victim.char_name},
+                   {"k", killer.character.name},
+                   {"v", victim.character.name},
                    {"place", place},
                    {"zone", zone},
-                   {"kl", engine::json_int(killer.save, "level", 1)},
-                   {"vl", engine::json_int(victim.save, "level", 1)},
+                   {"kl", engine::json_int(killer.character.save, "level", 1)},
+                   {"vl", engine::json_int(victim.character.save, "level", 1)},
                    {"kv", vocation_of(killer)},
                    {"vv", vocation_of(victim)},
-                   {"ke", equip_of(killer.save)},
-                   {"ve", equip_of(victim.save)},
+                   {"ke", equip_of(killer.character.save)},
+                   {"ve", equip_of(victim.character.save)},
                    {"kk", killer.avatar.look.is_object() ? killer.avatar.look : Json::object()},
                    {"vk", victim.avatar.look.is_object() ? victim.avatar.look : Json::object()},
-                   {"fame", fame_of_victim(victim.save)}});
+                   {"fame", fame_of_victim(victim.character.save)}});
 }
 
 void PvpCheck::counted(PlayerSession& s, bool kill) {
-    if (!s.save.is_object()) return;
-    Json& stats = s.save["stats"];
+    if (!s.character.save.is_object()) return;
+    Json& stats = s.character.save["stats"];
     if (!stats.is_object()) stats = Json::object();
     const char* key = kill ? "pk" : "pd";
     const int64_t n = sat_add(engine::json_int(stats, key, 0), 1);
     stats[key] = n;
-    if (s.state) (kill ? s.state->stats.pk : s.state->stats.pd) = n;
+    if (s.character.state) (kill ? s.character.state->stats.pk : s.character.state->stats.pd) = n;
     s.disk.dirty = true;
 }
 

@@ -43,7 +43,7 @@ void Rankings::use_reader(std::unique_ptr<CharFileReader> reader) {
 Json Rankings::request(int peer, const std::string& board, const std::string& kind) {
     PlayerSession* s = core_.find_session(peer);
     if (!s) return Json{{"ok", false}, {"msg", "Belum masuk."}};
-    return query(board, kind, s->char_name);
+    return query(board, kind, s->character.name);
 }
 
 std::optional<Rankings::Row> Rankings::row_of(const std::string& name, const std::string& vocation, const Json& save) {
@@ -99,8 +99,8 @@ void Rankings::build() {
     online_rows_.clear();
     std::map<std::string, const Json*> online;
     for (const auto& [peer, s] : core_.all_sessions())
-        if (!s.char_name.empty() && s.save.is_object() && !s.save.empty())
-            online[engine::ascii_lower(s.char_name)] = &s.save;
+        if (!s.character.name.empty() && s.character.save.is_object() && !s.character.save.empty())
+            online[engine::ascii_lower(s.character.name)] = &s.character.save;
 
     const auto files = engine::list_file_stamps(core_.char_dir());
     if (!files) return;

@@ -151,7 +151,7 @@ PlayerSession* ServerCore::find_session(int peer) {
 }
 
 Inventory& ServerCore::state(int peer) {
-    if (PlayerSession* s = find_session(peer); s && s->state) return *s->state;
+    if (PlayerSession* s = find_session(peer); s && s->character.state) return *s->character.state;
     // Whatever a caller did to the last blank one must not show in this one.
     scratch_state_ = SessionState::make(Json{{"name", ""}});
     return *scratch_state_;
@@ -209,13 +209,13 @@ void ServerCore::forget_kept(std::string_view path) {
 
 Json ServerCore::char_record_with(const PlayerSession& s, const Json& save, const Json& credits) const {
     // A file gone from the folder (taken away by an operator) is not made again from memory.
-    const std::string p = char_path(s.char_name);
+    const std::string p = char_path(s.character.name);
     std::error_code ec;
     const bool kept = s.disk.record.is_object() && (file_writes_.pending(p) || std::filesystem::is_regular_file(p, ec));
-    Json rec = kept ? s.disk.record : load_char(s.char_name);
+    Json rec = kept ? s.disk.record : load_char(s.character.name);
     if (rec.empty()) return rec;
     rec["save"] = save;
-    rec[PendingCredits::KEY] = credits.is_null() ? PendingCredits::of(s.earn_gold, s.pick) : credits;
+    rec[PendingCredits::KEY] = credits.is_null() ? PendingCredits::of(s.saves.earn_gold, s.saves.pick) : credits;
     if (s.avatar.look.is_object() && !s.avatar.look.empty()) rec["look"] = s.avatar.look;
     rec["updated"] = now();
     return rec;
@@ -245,11 +245,11 @@ bool ServerCore::commit_chars(FileStep& step, const std::vector<int>& peers) {
     std::vector<Json> saves;
     for (int peer : peers) {
         const PlayerSession* s = find_session(peer);
-        if (!s || s->char_name.empty()) return false;
+        if (!s || s->character.name.empty()) return false;
         saves.push_back(state_save(peer));
         std::optional<std::string> text = char_text_with(*s, saves.back());
         if (!text) return false;
-        step.write(char_path(s->char_name), std::move(*text));
+        step.write(char_path(s->character.name), std::move(*text));
     }
     if (!commit(step)) return false;
     for (size_t i = 0; i < peers.size(); ++i) take_state_save(peers[i], std::move(saves[i]), true);
@@ -261,14 +261,14 @@ bool ServerCore::flush_save(PlayerSession& s) { return write_session_save(s, tru
 void ServerCore::flush_save_soon(PlayerSession& s) { write_session_save(s, false); }
 
 bool ServerCore::write_session_save(PlayerSession& s, bool at_once) {
-    if (!s.disk.dirty || s.char_name.empty()) return true;
+    if (!s.disk.dirty || s.character.name.empty()) return true;
     bool ok = true;
-    if (Json rec = char_record_with(s, s.save); !rec.empty()) {
+    if (Json rec = char_record_with(s, s.character.save); !rec.empty()) {
         std::string text = engine::dump_compact(rec);
         // The periodic writes go to the writer's thread (which keeps trying a failed one):
         // with many players the frame would otherwise wait on the disk many times a second.
-        if (at_once) ok = save_text(s.char_name, text);
-        else file_writes_.write(char_path(s.char_name), std::move(text));
+        if (at_once) ok = save_text(s.character.name, text);
+        else file_writes_.write(char_path(s.character.name), std::move(text));
         if (ok) {
             rec.erase("save");
             s.disk.record = std::move(rec);
@@ -283,7 +283,7 @@ bool ServerCore::write_session_save(PlayerSession& s, bool at_once) {
 ServerCore::Shutdown ServerCore::shutdown_flush() {
     Shutdown out;
     for (auto& [peer, s] : sessions) {
-        if (s.char_name.empty()) continue;
+        if (s.character.name.empty()) continue;
         if (flush_save(s)) ++out.saved;
         else ++out.failed;
     }
@@ -298,7 +298,7 @@ void ServerCore::log_cheat(int peer, std::string_view what) {
     std::string user = "?", ch = "-", ip = "?";
     if (auto* s = find_session(peer)) {
         user = s->account.user;
-        ch = s->char_name;
+        ch = s->character.name;
         ip = s->account.ip;
     }
     std::string line = fmt("%s  akun=%s  karakter=%s  ip=%s  %s",
@@ -334,10 +334,10 @@ void ServerCore::on_left(int peer) {
     if (!s) return;
     // A player whose line broke comes back (by the resume) where the server last let them
     // stand, not where their last save was taken.
-    if (s->avatar.in_world && !s->avatar.tile.is_none() && s->save.is_object() && !s->save.empty()) {
+    if (s->avatar.in_world && !s->avatar.tile.is_none() && s->character.save.is_object() && !s->character.save.empty()) {
         const Json pos = Json::array({s->avatar.tile.x, s->avatar.tile.y, on_dungeon_floor(s->avatar.tile) ? 1 : 0});
-        if (s->save.value("pos", Json()) != pos) {
-            s->save["pos"] = pos;
+        if (s->character.save.value("pos", Json()) != pos) {
+            s->character.save["pos"] = pos;
             s->disk.dirty = true;
         }
     }
@@ -345,12 +345,12 @@ void ServerCore::on_left(int peer) {
     // otherwise hold the frame for a thousand synced writes. Until it is on disk the record
     // is read from the writer, and any later write of the file waits for it.
     flush_save_soon(*s);
-    trades.cancel_for(peer, fmt("Trade dibatalkan: %s keluar dari game.", {s->char_name}));
-    if (!s->char_name.empty()) {
-        std::string key = engine::ascii_lower(s->char_name);
+    trades.cancel_for(peer, fmt("Trade dibatalkan: %s keluar dari game.", {s->character.name}));
+    if (!s->character.name.empty()) {
+        std::string key = engine::ascii_lower(s->character.name);
         auto it = online_chars.find(key);
         if (it != online_chars.end() && it->second == peer) online_chars.erase(it);
-        if (s->avatar.in_world) friend_notify(s->char_name, false);
+        if (s->avatar.in_world) friend_notify(s->character.name, false);
     }
     auto u = online_users.find(s->account.user);
     if (u != online_users.end() && u->second == peer) online_users.erase(u);
@@ -376,7 +376,7 @@ void ServerCore::friend_notify(std::string_view name, bool online) {
 }
 
 void ServerCore::friends_changed(int peer) {
-    if (const PlayerSession* s = find_session(peer)) friend_index_.set(peer, s->friends);
+    if (const PlayerSession* s = find_session(peer)) friend_index_.set(peer, s->character.friends);
     else friend_index_.drop(peer);
 }
 
@@ -655,19 +655,19 @@ void ServerCore::add_routes(RpcRouter& router) {
     }));
     routes_.push_back(router.add("_srv_save", [this](const RpcCall& c) {
         const PlayerSession* before = find_session(c.caller);
-        const int64_t level = before ? engine::json_int(before->save, "level", 1) : 1;
+        const int64_t level = before ? engine::json_int(before->character.save, "level", 1) : 1;
         const bool final = c.flag("final");
         const std::string why = save(c.caller, c.at("save"), final, c.whole("rev"));
         if (why.empty()) {
             // The others in the world see the new level at once.
-            if (engine::json_int(session(c.caller).save, "level", 1) != level)
+            if (engine::json_int(session(c.caller).character.save, "level", 1) != level)
                 link_->republish(c.caller, public_info(c.caller));
         } else if (why != "skip") {
             const PlayerSession* s = find_session(c.caller);
             send(c.caller, "_cl_force_save",
                  Json::array({fmt("Server menolak data karaktermu (%s). Data dikembalikan ke simpanan terakhir yang sah.",
                                   {why}),
-                              s ? s->save : Json::object(), s ? s->rev : 0}));
+                              s ? s->character.save : Json::object(), s ? s->saves.rev : 0}));
         }
         // A leaving player waits for this before the line closes.
         if (final) send(c.caller, "_cl_saved", Json::array({why.empty()}));
@@ -685,7 +685,7 @@ void ServerCore::add_routes(RpcRouter& router) {
         if (r.contains("err"))
             send(c.caller, "_cl_play", Json::array({false, r["err"], Json::object(), Json::object(), 0}));
         else
-            send(c.caller, "_cl_play", Json::array({true, "", r["char"], r["save"], session(c.caller).rev}));
+            send(c.caller, "_cl_play", Json::array({true, "", r["char"], r["save"], session(c.caller).saves.rev}));
     }));
 }
 
@@ -693,7 +693,7 @@ void ServerCore::add_routes(RpcRouter& router) {
 
 Json ServerCore::enter_world(int peer) {
     PlayerSession* s = find_session(peer);
-    if (!s || s->char_name.empty()) return nullptr;
+    if (!s || s->character.name.empty()) return nullptr;
     s->avatar.in_world = true;
     s->avatar.tile = NO_TILE;
     s->watch.corr_t.reset();
@@ -710,7 +710,7 @@ std::vector<int> ServerCore::companions(int peer) {
         const PlayerSession* o = find_session(p);
         return o && o->avatar.in_world;
     };
-    for (const std::string& name : s->friends)
+    for (const std::string& name : s->character.friends)
         if (const int p = online_char(name); p != 0 && p != peer && in_world(p)) out.push_back(p);
     if (const auto guild = guild_audience(peer))
         for (int p : guild->peers)
@@ -721,7 +721,7 @@ std::vector<int> ServerCore::companions(int peer) {
 }
 
 void ServerCore::entered(int peer) {
-    if (PlayerSession* s = find_session(peer)) friend_notify(s->char_name, true);
+    if (PlayerSession* s = find_session(peer)) friend_notify(s->character.name, true);
     guilds.entered(peer);
 }
 
@@ -746,10 +746,10 @@ int ServerCore::online_char(std::string_view name) const {
 
 std::optional<ServerHandler::GuildAudience> ServerCore::guild_audience(int peer) {
     PlayerSession* s = find_session(peer);
-    if (!s || s->char_name.empty()) return std::nullopt;
-    const Json g = guilds.guild_of(s->char_name);
+    if (!s || s->character.name.empty()) return std::nullopt;
+    const Json g = guilds.guild_of(s->character.name);
     if (g.empty()) return std::nullopt;
-    GuildAudience out{s->char_name, {}};
+    GuildAudience out{s->character.name, {}};
     const Json& members = engine::json_object(g, "members");
     for (auto it = members.begin(); it != members.end(); ++it)
         if (const int p = online_char(it.key())) out.peers.push_back(p);
@@ -941,37 +941,38 @@ Json ServerCore::play(int peer, std::string_view name) {
     if (!PendingCredits::pay_owed(*this, rec)) return Json{{"err", std::string(kSaveFailed)}};
 
     // Switching characters frees the old name.
-    if (!s->char_name.empty() && engine::ascii_lower(s->char_name) != key) {
-        auto old = online_chars.find(engine::ascii_lower(s->char_name));
+    if (!s->character.name.empty() && engine::ascii_lower(s->character.name) != key) {
+        auto old = online_chars.find(engine::ascii_lower(s->character.name));
         if (old != online_chars.end() && old->second == peer) online_chars.erase(old);
     }
 
-    s->char_name = engine::json_str(rec, "name", std::string(name));
-    s->friends.clear();
+    s->character.name = engine::json_str(rec, "name", std::string(name));
+    s->character.friends.clear();
     for (const auto& f : engine::json_array(rec, "friends"))
-        if (f.is_string()) s->friends.push_back(f.get<std::string>());
+        if (f.is_string()) s->character.friends.push_back(f.get<std::string>());
     friends_changed(peer);
-    s->save = engine::json_object(rec, "save");
-    s->save_t = nowf();
+    s->character.save = engine::json_object(rec, "save");
+    s->saves.accepted_t = nowf();
     s->disk.dirty = false;
     s->avatar.look = engine::json_object(rec, "look");
-    s->vocation = engine::json_str(rec, "vocation", "warrior");
-    s->allowance.start(s->save_t, val.rates());
-    ++s->rev;  // a save still on its way from the character played before is not for this one
-    s->pvp.on = engine::json_bool(s->save, "pvp", false);
-    s->pvp.since = engine::json_int(s->save, "pvp_since", 0);
+    s->character.vocation = engine::json_str(rec, "vocation", "warrior");
+    s->saves.allowance.start(s->saves.accepted_t, val.rates());
+    ++s->saves.rev;  // a save still on its way from the character played before is not for this one
+    s->pvp.on = engine::json_bool(s->character.save, "pvp", false);
+    s->pvp.since = engine::json_int(s->character.save, "pvp_since", 0);
     // A fresh state per chosen character: nothing of the one played before stays in it.
-    s->state = SessionState::make(Json{{"name", s->char_name}, {"vocation", s->vocation}}, s->save);
-    s->q_claimed = ClaimedQuests::read(rec);
+    SessionCharacter& c = s->character;
+    c.state = SessionState::make(Json{{"name", c.name}, {"vocation", c.vocation}}, c.save);
+    s->character.q_claimed = ClaimedQuests::read(rec);
     // What did not fit in the bag is still owed.
-    PendingCredits::read(rec, s->earn_gold, s->pick);
+    PendingCredits::read(rec, s->saves.earn_gold, s->saves.pick);
     s->avatar.in_world = false;
     s->cs.reset();
 
     update_cap(*s);
     combat.refresh_stats(*s, false);
     online_chars[key] = peer;
-    Json out{{"char", summary(rec)}, {"save", s->save}};
+    Json out{{"char", summary(rec)}, {"save", s->character.save}};
     rec.erase("save");
     s->disk.record = std::move(rec);
     return out;
@@ -998,8 +999,8 @@ bool ServerCore::restore_aside(Json& rec) {
 }
 
 void ServerCore::update_cap(PlayerSession& s) {
-    if (!s.state) return;
-    const Inventory& inv = *s.state;
+    if (!s.character.state) return;
+    const Inventory& inv = *s.character.state;
     const double wmax = Combat::weapon_max(inv);
     const double mult = world ? world->pvp_num("pvp_damage_mult", 0.7) : 0.7;
     s.pvp.raw_cap = (static_cast<double>(inv.attack_power()) * 1.15 * 2.0 + wmax) * mult * 1.5 + 60.0;
@@ -1009,11 +1010,11 @@ void ServerCore::update_cap(PlayerSession& s) {
 Json ServerCore::public_info(int peer) {
     PlayerSession& s = session(peer);
     Json info = s.avatar.look.is_object() ? s.avatar.look : Json::object();
-    info["name"] = s.char_name.empty() ? std::string("?") : s.char_name;
-    info["level"] = engine::json_int(s.save, "level", 1);
-    info["vocation"] = s.vocation.empty() ? std::string("warrior") : s.vocation;
+    info["name"] = s.character.name.empty() ? std::string("?") : s.character.name;
+    info["level"] = engine::json_int(s.character.save, "level", 1);
+    info["vocation"] = s.character.vocation.empty() ? std::string("warrior") : s.character.vocation;
     info["pvp"] = s.pvp.on;
-    info["guild"] = s.char_name.empty() ? std::string() : guilds.guild_name_of(s.char_name);
+    info["guild"] = s.character.name.empty() ? std::string() : guilds.guild_name_of(s.character.name);
     return info;
 }
 
@@ -1057,7 +1058,7 @@ Json ServerCore::apply_info(int peer, const Json& info) {
     }
 
     // On disk with the session's next save, like everything else of it.
-    if (changed && !s->char_name.empty()) s->disk.dirty = true;
+    if (changed && !s->character.name.empty()) s->disk.dirty = true;
     return public_info(peer);
 }
 

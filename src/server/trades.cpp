@@ -54,13 +54,13 @@ void Trades::add_rows(RequestTable& table) {
 
 std::string Trades::name_of(int peer) {
     const PlayerSession* s = core_.find_session(peer);
-    return s ? s->char_name : std::string();
+    return s ? s->character.name : std::string();
 }
 
 std::string Trades::apart(int p, int q) {
     const PlayerSession* a = core_.find_session(p);
     const PlayerSession* b = core_.find_session(q);
-    if (!a || !b || !a->avatar.in_world || !b->avatar.in_world || !a->state || !b->state)
+    if (!a || !b || !a->avatar.in_world || !b->avatar.in_world || !a->character.state || !b->character.state)
         return "Pemain itu tidak sedang online.";
     if ((a->cs && a->cs->dead) || (b->cs && b->cs->dead)) return "Tidak bisa trade saat mati.";
     if (a->avatar.tile.is_none() || b->avatar.tile.is_none() ||
@@ -213,12 +213,12 @@ Json Trades::exchange(State& st) {
         const int64_t gold_d = was.offer.at(q).gold - was.offer.at(p).gold;
         link_.trade_push(p, Json{{"done", true},
                                  {"partner", name_of(q)},
-                                 {"bag", s ? engine::json_array(s->save, "bag") : Json::array()},
-                                 {"gold", s ? engine::json_int(s->save, "gold", 0) : 0},
+                                 {"bag", s ? engine::json_array(s->character.save, "bag") : Json::array()},
+                                 {"gold", s ? engine::json_int(s->character.save, "gold", 0) : 0},
                                  {"got", TradeExchange::goods_json(is_a ? r.from_b : r.from_a)},
                                  {"gave", TradeExchange::goods_json(is_a ? r.from_a : r.from_b)},
                                  {"gold_d", gold_d},
-                                 {"rev", s ? s->rev : 0}});
+                                 {"rev", s ? s->saves.rev : 0}});
     }
     return done();
 }

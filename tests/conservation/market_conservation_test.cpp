@@ -224,7 +224,7 @@ protected:
         engine::Rng& r = bot.rng();
         const int peer = bot.peer();
         const Inventory& inv = core->state(peer);
-        const std::string me = engine::ascii_lower(core->session(peer).char_name);
+        const std::string me = engine::ascii_lower(core->session(peer).character.name);
         std::vector<int> cells;
         for (int i = 0; i < Inventory::BAG_SIZE; ++i)
             if (inv.bag[i]) cells.push_back(i);

@@ -48,7 +48,7 @@ public:
     Json request(int peer, std::string_view kind, const Json& args) { return core->request(peer, kind, args); }
     PlayerSession& session(int peer) { return core->sessions.at(peer); }
     // A save from a client that applied every change the server told it of: "" when accepted.
-    std::string save(int peer, Json proposal) { return core->save(peer, std::move(proposal), false, session(peer).rev); }
+    std::string save(int peer, Json proposal) { return core->save(peer, std::move(proposal), false, session(peer).saves.rev); }
 
     engine::FakeClock clock;
 

@@ -30,7 +30,7 @@ protected:
     }
     // The first report after entering, from where the character was saved.
     std::string enter(Tile t) {
-        s().save["pos"] = Json::array({t.x, t.y, 0});
+        s().character.save["pos"] = Json::array({t.x, t.y, 0});
         return move(t);
     }
 };
@@ -174,8 +174,8 @@ TEST_F(ChecksTest, TheFirstPlaceAfterEnteringIsTheSavedTileOrTheStart) {
     world.blocked = {{7, 7}};
     for (const auto& c : cases) {
         ASSERT_TRUE(core->enter_world(2).is_object());
-        if (c.saved.is_null()) s().save.erase("pos");
-        else s().save["pos"] = c.saved;
+        if (c.saved.is_null()) s().character.save.erase("pos");
+        else s().character.save["pos"] = c.saved;
         EXPECT_EQ(move(c.first), c.why) << c.saved.dump();
         // A refusal is answered with a correction to the place the server took.
         const std::optional<Tile> back = c.why.empty() ? std::optional<Tile>(s().avatar.tile) : core->correction(2);
@@ -190,12 +190,12 @@ TEST_F(ChecksTest, TheFirstPlaceAfterEnteringIsTheSavedTileOrTheStart) {
 
 TEST_F(ChecksTest, ASaveBeforeTheFirstStepDoesNotMoveTheCharacter) {
     ASSERT_TRUE(core->enter_world(2).is_object());
-    s().save["pos"] = Json::array({100, 100, 0});
+    s().character.save["pos"] = Json::array({100, 100, 0});
     clock.advance(60);
-    Json moved = s().save;
+    Json moved = s().character.save;
     moved["pos"] = Json::array({101, 101, 0});
     EXPECT_EQ(client_save(2, moved), "");
-    EXPECT_EQ(s().save["pos"], Json::array({100, 100, 0}));
+    EXPECT_EQ(s().character.save["pos"], Json::array({100, 100, 0}));
 }
 
 TEST_F(ChecksTest, ATwoTileStepRoundAWallCornerNeedsAWalkableWay) {
@@ -264,19 +264,19 @@ TEST_F(ChecksTest, LootChangesNeedReachRealItemsAndRespectLocks) {
     EXPECT_NE(cheat_log().find("mengambil loot terkunci milik Budi"), std::string::npos);
     EXPECT_EQ(s().watch.strike_t.size(), 2u);  // the reach and the bad item; the grab is no strike
     clock.advance(61.0);
-    const int64_t rev = s().rev;
+    const int64_t rev = s().saves.rev;
     EXPECT_TRUE(core->check_loot(2, {10, 10}, Json::array(), locked));
-    EXPECT_EQ(s().pick[item], 3);
-    EXPECT_EQ(s().rev, rev) << "an allowed change leaves the client's copy in step";
+    EXPECT_EQ(s().saves.pick[item], 3);
+    EXPECT_EQ(s().saves.rev, rev) << "an allowed change leaves the client's copy in step";
 }
 
 TEST_F(ChecksTest, ARefusedLootChangeLeavesTheClientsCopyBehind) {
     core->moved(2, {10, 10});
-    const int64_t rev = s().rev;
-    const Json held = s().save;
+    const int64_t rev = s().saves.rev;
+    const Json held = s().character.save;
     // The client took the stack into its bag from too far away.
     EXPECT_FALSE(core->check_loot(2, {14, 10}, Json::array(), Json::array({Json::array({1, 5})})));
-    EXPECT_EQ(s().rev, rev + 1);
+    EXPECT_EQ(s().saves.rev, rev + 1);
     clock.advance(60);
     EXPECT_EQ(core->save(2, held, false, rev).rfind("data lama", 0), 0u) << "its save still names the old number";
 }
@@ -293,10 +293,10 @@ TEST_F(ChecksTest, ALockedStackMustComeBackWithItsOwnerAndLock) {
     EXPECT_FALSE(after(Json::array({Json::array({item, 3, "Ani", lock, -1}), Json::array({item, 2, "", 0, -1})})));
     EXPECT_FALSE(after(Json::array({Json::array({item, 5, "", 0, -1})})));
     EXPECT_FALSE(after(Json::array({Json::array({item, 3, "Budi", lock - 59, -1}), Json::array({item, 2, "", 0, -1})})));
-    EXPECT_TRUE(s().pick.empty());
+    EXPECT_TRUE(s().saves.pick.empty());
     // Taking only the free stack, or adding to the tile, leaves the lock whole.
     EXPECT_TRUE(after(Json::array({Json::array({item, 3, "Budi", lock, -1})})));
-    EXPECT_EQ(s().pick[item], 2);
+    EXPECT_EQ(s().saves.pick[item], 2);
     EXPECT_TRUE(after(Json::array({Json::array({item, 1, "", 0, -1}), Json::array({item, 3, "Budi", lock, -1}),
                                    Json::array({item, 2, "", 0, -1})})));
     EXPECT_TRUE(s().watch.strike_t.empty());

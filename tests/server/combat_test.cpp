@@ -260,9 +260,9 @@ TEST_F(CombatTest, ADeadPlayerTakesNothingAndStandsAtHalfTwoAndAHalfSecondsLater
 
 TEST_F(CombatTest, APotionBeyondThoseOwnedComesOutOfTheSaveAllowanceAndIsRefusedBeyondIt) {
     PlayerSession& s = core->sessions.at(2);
-    s.save["bag"] = Json::array({Json{{"id", 1}, {"n", 2}}});
+    s.character.save["bag"] = Json::array({Json{{"id", 1}, {"n", 2}}});
     // Those the last save does not hold yet count as what the next one may gain unseen.
-    const auto unseen = static_cast<int>(s.allowance.available(core->nowf(), core->val.rates()).items);
+    const auto unseen = static_cast<int>(s.saves.allowance.available(core->nowf(), core->val.rates()).items);
     ASSERT_GT(unseen, 0);
     int healed = 0;
     for (int i = 0; i < 2 + unseen; ++i) {
@@ -278,7 +278,7 @@ TEST_F(CombatTest, APotionBeyondThoseOwnedComesOutOfTheSaveAllowanceAndIsRefused
     EXPECT_DOUBLE_EQ(cs().hp, 100);
     EXPECT_NE(cheat_log().find("minum ramuan 1 yang tidak dimiliki"), std::string::npos);
     EXPECT_EQ(link->to(2, "_cl_stat").size(), 1u);
-    s.pick[1] = 1;  // one picked up since the save
+    s.saves.pick[1] = 1;  // one picked up since the save
     core->use_potion(2, 1);
     EXPECT_DOUBLE_EQ(cs().hp, 160);
 }
@@ -291,14 +291,14 @@ TEST_F(CombatTest, APotionBoughtAndDrunkBeforeTheNextSaveIsNoCheat) {
     ASSERT_GE(gold, 15);
     // Bought at the shop a moment after a save, and drunk at once.
     clock.engine += 3;
-    ASSERT_EQ(client_save(2, s.save), "");
+    ASSERT_EQ(client_save(2, s.character.save), "");
     clock.engine += 0.5;
     cs().hp = 10;
     core->use_potion(2, 1);
     EXPECT_DOUBLE_EQ(cs().hp, 70);
     // The save after it shows the gold spent and no potion.
     clock.engine += 2.5;
-    Json after = s.save;
+    Json after = s.character.save;
     after["gold"] = gold - 15;
     EXPECT_EQ(client_save(2, after), "");
     EXPECT_EQ(cheat_log(), "") << "honest play leaves no line";
@@ -330,19 +330,19 @@ TEST_F(CombatTest, TheKillRewardGoesToTheLastHitterAndNeverPastTheSavesGoldLimit
     const auto got = link->to(2, "_cl_reward");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].args, Json::array({"slime", 7, 3, Json::array(), Json::array({1, 0}), false}));
-    EXPECT_EQ(core->sessions.at(2).earn_gold, 3);
+    EXPECT_EQ(core->sessions.at(2).saves.earn_gold, 3);
     // The kill's hit-point news follows with the monster at 0.
     EXPECT_EQ(news("mh").back().data, Json::array({0.0, 2, 50.0}));
 
     PlayerSession& s = core->sessions.at(2);
-    s.save["gold"] = Validator::GOLD_MAX - 4;
+    s.character.save["gold"] = Validator::GOLD_MAX - 4;
     world.add(2, {1, 0}, def);
     later();
     core->player_hit(2, 2, 50, Json::array());
     const auto capped = link->to(2, "_cl_reward");
     ASSERT_EQ(capped.size(), 2u);
     EXPECT_EQ(capped[1].args[2], 1) << "only what still fits";
-    EXPECT_EQ(s.earn_gold, 4);
+    EXPECT_EQ(s.saves.earn_gold, 4);
     EXPECT_FALSE(link->to(2, "_cl_notice").empty());
 }
 

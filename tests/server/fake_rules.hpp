@@ -39,8 +39,8 @@ struct FakeRules : RuleContext {
     PlayerSession& playing(int peer, const std::string& name, Tile tile) {
         PlayerSession& s = sessions[peer];
         s.account.user = engine::ascii_lower(name);
-        s.char_name = name;
-        s.state = SessionState::make(Json{{"name", name}});
+        s.character.name = name;
+        s.character.state = SessionState::make(Json{{"name", name}});
         s.avatar.in_world = true;
         s.avatar.tile = tile;
         return s;
@@ -58,11 +58,11 @@ struct FakeRules : RuleContext {
     int online_char(std::string_view name) const override {
         const std::string key = engine::ascii_lower(engine::trim_blanks(name));
         for (const auto& [peer, s] : sessions)
-            if (!s.char_name.empty() && engine::ascii_lower(s.char_name) == key) return peer;
+            if (!s.character.name.empty() && engine::ascii_lower(s.character.name) == key) return peer;
         return 0;
     }
     Inventory& state(int peer) override {
-        if (PlayerSession* s = find_session(peer); s && s->state) return *s->state;
+        if (PlayerSession* s = find_session(peer); s && s->character.state) return *s->character.state;
         scratch_state_ = SessionState::make(Json{{"name", ""}});
         return *scratch_state_;
     }
@@ -87,7 +87,7 @@ struct FakeRules : RuleContext {
         return true;
     }
     Json char_record_with(const PlayerSession& s, const Json& save, const Json&) const override {
-        Json rec = load_char(s.char_name);
+        Json rec = load_char(s.character.name);
         if (!rec.empty()) rec["save"] = save;
         return rec;
     }

@@ -79,16 +79,16 @@ TEST_F(FriendsTest, AddingStoresTheCharactersOwnNameAndTellsThem) {
 }
 
 TEST_F(FriendsTest, AFullListTakesNoMore) {
-    core->session(2).friends.assign(100, "Seseorang");
+    core->session(2).character.friends.assign(100, "Seseorang");
     EXPECT_EQ(ask("add", "Citra")["msg"], "Daftar teman penuh.");
 }
 
 TEST_F(FriendsTest, TheSheetShowsOnlineCharactersOnly) {
     PlayerSession& budi = core->session(3);
-    budi.save["level"] = 12;
-    budi.save["stats"] = Json{{"pk", 3}, {"pd", 1}, {"kills", {{"slime", 10}, {"wolf", 5}}}};
-    budi.save["gather"] = Json{{"mining", {{"level", 4}}}, {"fishing", Json::object()}, {"x", 3}};
-    budi.save["equip"] = Json{{"weapon", 1}};
+    budi.character.save["level"] = 12;
+    budi.character.save["stats"] = Json{{"pk", 3}, {"pd", 1}, {"kills", {{"slime", 10}, {"wolf", 5}}}};
+    budi.character.save["gather"] = Json{{"mining", {{"level", 4}}}, {"fishing", Json::object()}, {"x", 3}};
+    budi.character.save["equip"] = Json{{"weapon", 1}};
     Json r = core->request(2, "pinfo", {{"name", "budi SANTOSO"}});
     ASSERT_TRUE(r["ok"].get<bool>()) << r.dump();
     const Json& info = r["info"];

@@ -125,7 +125,7 @@ TEST_F(LoopbackTest, StoppingTheServerWritesTheSaveOfAPlayerStillOnline) {
 
     ASSERT_EQ(core->sessions.size(), 1u);
     PlayerSession& s = core->sessions.begin()->second;
-    s.save["gold"] = 4321;  // accepted moments ago, long before the next flush pass
+    s.character.save["gold"] = 4321;  // accepted moments ago, long before the next flush pass
     s.disk.dirty = true;
     s.disk.t = core->nowf();
 

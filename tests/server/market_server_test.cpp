@@ -43,11 +43,11 @@ TEST_F(MarketServerTest, OnlyAPlayerWithACharacterUsesTheMarket) {
 }
 
 TEST_F(MarketServerTest, ASaleReachesTheBookBothCharacterFilesTheLogAndTheSeller) {
-    const double save_t = core->sessions.at(2).save_t;
+    const double save_t = core->sessions.at(2).saves.accepted_t;
     clock.advance(5);
     Json r = market(2, {{"op", "post_sell"}, {"item", POTION}, {"n", 10}, {"price", 30}});
     ASSERT_TRUE(r.value("ok", false)) << r.dump();
-    EXPECT_GT(core->sessions.at(2).save_t, save_t);  // the next client save is measured from here
+    EXPECT_GT(core->sessions.at(2).saves.accepted_t, save_t);  // the next client save is measured from here
     EXPECT_EQ(core->load_char("Rana")["save"]["bag"][0]["n"], 10);
     Json book = book_file();
     ASSERT_EQ(book["orders"].size(), 1u);
@@ -58,7 +58,7 @@ TEST_F(MarketServerTest, ASaleReachesTheBookBothCharacterFilesTheLogAndTheSeller
     r = market(3, {{"op", "buy"}, {"oid", "1"}, {"n", 4}});
     ASSERT_TRUE(r.value("ok", false)) << r.dump();
     EXPECT_EQ(core->load_char("Budi")["save"]["gold"], 880);
-    EXPECT_EQ(core->sessions.at(3).save["gold"], 880);
+    EXPECT_EQ(core->sessions.at(3).character.save["gold"], 880);
     EXPECT_EQ(link->sys_lines(2).back(), "[Pasar] Ramuan Darah Kecil x4 milikmu terjual 116 emas. Ambil di Pasar > Transaksi Selesai.");
     EXPECT_EQ(book_file()["orders"]["1"]["n"], 6);
     EXPECT_EQ(book_file()["claims"]["rana"][0]["g"], 116);
@@ -79,8 +79,8 @@ TEST_F(MarketServerTest, ASaleReachesTheBookBothCharacterFilesTheLogAndTheSeller
 
 TEST_F(MarketServerTest, ASaveMadeBeforeAPostIsRefusedAndTheMirroredOneIsTaken) {
     // What the client holds before it posts: 20 potions and the number of the copy.
-    const Json held = core->sessions.at(2).save;
-    const int64_t held_rev = core->sessions.at(2).rev;
+    const Json held = core->sessions.at(2).character.save;
+    const int64_t held_rev = core->sessions.at(2).saves.rev;
     clock.advance(5);
     Json r = market(2, {{"op", "post_sell"}, {"item", POTION}, {"n", 12}, {"price", 30}});
     ASSERT_TRUE(r.value("ok", false)) << r.dump();
@@ -94,7 +94,7 @@ TEST_F(MarketServerTest, ASaveMadeBeforeAPostIsRefusedAndTheMirroredOneIsTaken) 
     EXPECT_EQ(cheat_log().find("SIMPAN DITOLAK"), std::string::npos) << "a late save is no cheat";
 
     // The save after the client mirrored the step names its number.
-    Json mirrored = core->sessions.at(2).save;
+    Json mirrored = core->sessions.at(2).character.save;
     mirrored["gold"] = 0;
     EXPECT_EQ(core->save(2, mirrored, false, held_rev + 1), "");
 }
@@ -140,7 +140,7 @@ TEST_F(MarketServerTest, AFailedSettlingWriteFailsTheMarketStep) {
     EXPECT_TRUE(core->market.book().claims_of("rana").empty());
     EXPECT_EQ(core->state(3).gold, 1000);
     EXPECT_EQ(core->state(3).bag_count(POTION), 0);
-    EXPECT_EQ(core->sessions.at(3).save["gold"], 1000);
+    EXPECT_EQ(core->sessions.at(3).character.save["gold"], 1000);
     EXPECT_EQ(book_file()["orders"]["1"]["n"], 10);
     EXPECT_EQ(link->sys_lines(2).size(), lines);  // no sale was told
     const std::string log = engine::read_text(engine::user_path("server/market_log.txt")).value_or("");

@@ -100,11 +100,11 @@ TEST_F(PlatinumTest, RentingAFreeLandHandsOverTheKitAndARenewalDoesNot) {
     EXPECT_EQ(world.land_owner(3), "Ani");
     EXPECT_EQ(account()["history"].back()["for"], "lahan_3_bulan");
     PlayerSession& s = core->session(2);
-    EXPECT_EQ(s.pick, (std::map<int64_t, int64_t>{{700, 10}, {720, 1}, {721, 1}}));
-    s.pick.clear();
+    EXPECT_EQ(s.saves.pick, (std::map<int64_t, int64_t>{{700, 10}, {720, 1}, {721, 1}}));
+    s.saves.pick.clear();
     ASSERT_TRUE(ask("rent", {{"land", 3}, {"plan", "bulan"}})["ok"].get<bool>());
     EXPECT_EQ(world.tenants[3].second, until + 30 * DAY);
-    EXPECT_TRUE(s.pick.empty());
+    EXPECT_TRUE(s.saves.pick.empty());
     EXPECT_EQ(ask("rent", {{"land", 3}, {"plan", "bulan"}})["msg"], "Platinum belum cukup. Butuh 100 platinum, kau punya 50.");
     world.tenants[3] = {"Budi", until};
     EXPECT_EQ(ask("rent", {{"land", 3}, {"plan", "bulan"}})["msg"], "Lahan sudah disewa Budi.");
@@ -139,7 +139,7 @@ TEST_F(PlatinumTest, AFailedAccountWriteChangesNothing) {
     const PlayerSession& s = core->session(2);
     EXPECT_EQ(s.account.premium_until, 0);
     EXPECT_EQ(s.account.wh_open, 3);
-    EXPECT_TRUE(s.pick.empty());
+    EXPECT_TRUE(s.saves.pick.empty());
     EXPECT_EQ(world.land_owner(3), "");
     EXPECT_EQ(account(), before);
 }

@@ -149,8 +149,8 @@ TEST_F(PvpTest, TheServersCombatDealsACheckedHitAsPvpFromTheAttacker) {
 
 TEST_F(PvpTest, AKillIsAnnouncedAndLoggedWithItsFame) {
     PlayerSession& budi = core->session(3);
-    budi.save["level"] = 7;
-    budi.save["equip"] = Json{{"weapon", 1}, {"armor", 2}, {"sayap", 1}, {"helmet", 0}};
+    budi.character.save["level"] = 7;
+    budi.character.save["equip"] = Json{{"weapon", 1}, {"armor", 2}, {"sayap", 1}, {"helmet", 0}};
     const int64_t worn = Items::instance().price(1) + Items::instance().price(2);
     budi.cs->hp = 30;
     hit(50);
@@ -179,24 +179,24 @@ TEST_F(PvpTest, AKillIsAnnouncedAndLoggedWithItsFame) {
 TEST_F(PvpTest, TheBoardsCountTheKillsTheServerSawNotWhatASaveSays) {
     PlayerSession& ani = core->session(2);
     const auto forged = [&] {
-        Json save = ani.save;
+        Json save = ani.character.save;
         save["stats"] = Json{{"pk", 999}, {"pd", 0}, {"kills", {{"slime", 4}}}};
         return save;
     };
     ASSERT_EQ(client_save(2, forged()), "");
-    EXPECT_FALSE(ani.save["stats"].contains("pk")) << "no kill the server saw";
-    EXPECT_EQ(ani.save["stats"]["kills"]["slime"], 4) << "the rest of the stats is the client's";
+    EXPECT_FALSE(ani.character.save["stats"].contains("pk")) << "no kill the server saw";
+    EXPECT_EQ(ani.character.save["stats"]["kills"]["slime"], 4) << "the rest of the stats is the client's";
     EXPECT_TRUE(core->rankings.query("pvp", "all", "Ani")["rows"].empty());
 
     core->session(3).cs->hp = 30;
     hit(50);
     ASSERT_TRUE(core->session(3).cs->dead);
-    EXPECT_EQ(ani.save["stats"]["pk"], 1);
-    EXPECT_EQ(core->session(3).save["stats"]["pd"], 1);
+    EXPECT_EQ(ani.character.save["stats"]["pk"], 1);
+    EXPECT_EQ(core->session(3).character.save["stats"]["pd"], 1);
     clock.advance(10);
     ASSERT_EQ(client_save(2, forged()), "");
-    EXPECT_EQ(ani.save["stats"]["pk"], 1);
-    EXPECT_EQ(ani.save["stats"]["pd"], Json()) << "nor a death it did not see";
+    EXPECT_EQ(ani.character.save["stats"]["pk"], 1);
+    EXPECT_EQ(ani.character.save["stats"]["pd"], Json()) << "nor a death it did not see";
 
     clock.advance(61);
     const Json board = core->rankings.query("pvp", "all", "Ani");

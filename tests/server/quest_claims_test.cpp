@@ -55,7 +55,7 @@ struct QuestClaimsTest : ServerTest {
     }
     PlayerSession& s() { return core->sessions.at(2); }
     Json claim(const std::string& id, int peer = 2) { return core->request(peer, "quest_done", {{"id", id}}); }
-    void done(const std::string& id) { s().save["quests"][id] = {{"s", "done"}, {"p", Json::array()}}; }
+    void done(const std::string& id) { s().character.save["quests"][id] = {{"s", "done"}, {"p", Json::array()}}; }
 };
 
 TEST_F(QuestClaimsTest, AClaimIsRefusedForTheFirstReasonThatHolds) {
@@ -63,7 +63,7 @@ TEST_F(QuestClaimsTest, AClaimIsRefusedForTheFirstReasonThatHolds) {
         const char* id;
         const char* msg;
     };
-    s().save["level"] = 3;
+    s().character.save["level"] = 3;
     for (const Case c : {Case{"nothing", "Quest tidak dikenal."}, Case{"second", "Selesaikan quest sebelumnya dulu."},
                          Case{"high", "Level belum cukup."}, Case{"wiz", "Quest ini untuk vocation lain."},
                          Case{"later", "Selesaikan dulu quest NPC sebelumnya."}}) {
@@ -72,8 +72,8 @@ TEST_F(QuestClaimsTest, AClaimIsRefusedForTheFirstReasonThatHolds) {
         EXPECT_EQ(r["msg"], c.msg) << c.id;
     }
     EXPECT_EQ(claim("first", 9)["msg"], "Belum masuk.") << "a peer with no session";
-    EXPECT_TRUE(s().q_claimed.empty());
-    EXPECT_EQ(s().earn_gold, 0);
+    EXPECT_TRUE(s().character.q_claimed.empty());
+    EXPECT_EQ(s().saves.earn_gold, 0);
 
     // The earlier giver's chain counts done or claimed quests; an extra one is not needed.
     done("first");
@@ -83,26 +83,26 @@ TEST_F(QuestClaimsTest, AClaimIsRefusedForTheFirstReasonThatHolds) {
 }
 
 TEST_F(QuestClaimsTest, AClaimCountsOnceAndLetsItsRewardIntoTheNextSave) {
-    Json proposal = s().save;
-    proposal["gold"] = engine::json_int(s().save, "gold", 0) + 50000;  // far beyond what play earns
+    Json proposal = s().character.save;
+    proposal["gold"] = engine::json_int(s().character.save, "gold", 0) + 50000;  // far beyond what play earns
     EXPECT_NE(client_save(2, proposal), "") << "unexplained gold is refused before the claim";
     clock.advance(10);
 
     const Json r = claim("first");
     EXPECT_TRUE(r["ok"].get<bool>()) << r.dump();
     EXPECT_EQ(r["msg"], "");
-    EXPECT_EQ(s().earn_gold, 50000);
-    EXPECT_EQ(s().pick[1], 2);
-    EXPECT_EQ(s().pick.count(2), 0u) << "only the player's vocation's items";
+    EXPECT_EQ(s().saves.earn_gold, 50000);
+    EXPECT_EQ(s().saves.pick[1], 2);
+    EXPECT_EQ(s().saves.pick.count(2), 0u) << "only the player's vocation's items";
 
     const Json again = claim("first");
     EXPECT_FALSE(again["ok"].get<bool>());
     EXPECT_EQ(again["msg"], "Hadiah quest ini sudah diambil.");
-    EXPECT_EQ(s().earn_gold, 50000) << "a second claim adds nothing";
+    EXPECT_EQ(s().saves.earn_gold, 50000) << "a second claim adds nothing";
 
     EXPECT_EQ(client_save(2, proposal), "") << "the claimed gold is allowed";
     done("first");
-    s().q_claimed.clear();
+    s().character.q_claimed.clear();
     EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "done in the accepted save";
 }
 
@@ -119,8 +119,8 @@ TEST_F(QuestClaimsTest, ARewardClaimedBeforeTheServerStopsIsInTheSavePlayedAfter
             core->state_changed(2);
             ASSERT_TRUE(core->flush_save(s()));
         }
-        const int64_t gold = engine::json_int(s().save, "gold", 0);
-        const int64_t potions = held(s().save, 1);
+        const int64_t gold = engine::json_int(s().character.save, "gold", 0);
+        const int64_t potions = held(s().character.save, 1);
         ASSERT_TRUE(claim("first")["ok"].get<bool>());
         // Nothing but the file outlives the process, and no save took the reward in.
         core.reset();
@@ -133,8 +133,8 @@ TEST_F(QuestClaimsTest, ARewardClaimedBeforeTheServerStopsIsInTheSavePlayedAfter
         EXPECT_EQ(save["quests"]["first"]["s"], "done");
         const int64_t owed = c.bag_full ? 2 : 0;  // what finds no cell stays owed
         EXPECT_EQ(held(save, 1), potions + 2 - owed);
-        EXPECT_EQ(s().earn_gold, 0);
-        EXPECT_EQ(s().pick[1], owed);
+        EXPECT_EQ(s().saves.earn_gold, 0);
+        EXPECT_EQ(s().saves.pick[1], owed);
         const Json rec = core->load_char("Rana");
         EXPECT_EQ(rec["save"], save) << "on file before the player has it";
         EXPECT_EQ(rec["credits"]["gold"], 0);
@@ -155,26 +155,26 @@ TEST_F(QuestClaimsTest, ARewardClaimedBeforeTheServerStopsIsInTheSavePlayedAfter
 }
 
 TEST_F(QuestClaimsTest, AGoldRewardThatWouldPassTheSaveCapIsRefusedAndStaysClaimable) {
-    s().save["gold"] = Validator::GOLD_MAX - 60000;
-    s().earn_gold = 20000;
+    s().character.save["gold"] = Validator::GOLD_MAX - 60000;
+    s().saves.earn_gold = 20000;
     const Json r = claim("first");
     EXPECT_FALSE(r["ok"].get<bool>());
     EXPECT_EQ(r["msg"], "Emasmu sudah terlalu banyak untuk menerima hadiah ini. Belanjakan atau simpan dulu sebagian.");
-    EXPECT_TRUE(s().q_claimed.empty());
-    EXPECT_EQ(s().earn_gold, 20000);
-    s().earn_gold = 0;
+    EXPECT_TRUE(s().character.q_claimed.empty());
+    EXPECT_EQ(s().saves.earn_gold, 20000);
+    s().saves.earn_gold = 0;
     EXPECT_TRUE(claim("first")["ok"].get<bool>());
 }
 
 TEST_F(QuestClaimsTest, AClaimHoldsForTheCharacterAcrossReconnectsButNotForItsSiblings) {
-    const int64_t gold = engine::json_int(s().save, "gold", 0);
+    const int64_t gold = engine::json_int(s().character.save, "gold", 0);
     ASSERT_TRUE(claim("first")["ok"].get<bool>());
     ASSERT_TRUE(claim("daily")["ok"].get<bool>());
     core->on_left(2);
     ASSERT_TRUE(auth(2, "login", "rana", "geheim123").value("ok", false));
     ASSERT_FALSE(core->play(2, "Rana").contains("err"));
     EXPECT_EQ(claim("first")["msg"], "Hadiah quest ini sudah diambil.") << "on file, though no save of the client's came";
-    EXPECT_EQ(engine::json_int(s().save, "gold", 0), gold + 50010) << "what the claims paid is in the save played";
+    EXPECT_EQ(engine::json_int(s().character.save, "gold", 0), gold + 50010) << "what the claims paid is in the save played";
     EXPECT_TRUE(claim("daily")["ok"].get<bool>()) << "a repeatable quest is claimed once per connection";
 
     // Another character of the same account has its own claims.
@@ -184,14 +184,14 @@ TEST_F(QuestClaimsTest, AClaimHoldsForTheCharacterAcrossReconnectsButNotForItsSi
 }
 
 TEST_F(QuestClaimsTest, GoldThatWouldPassTheSaveCapWaits) {
-    s().save["gold"] = 2000000000 - 60000;
-    s().earn_gold = 11000;
+    s().character.save["gold"] = 2000000000 - 60000;
+    s().saves.earn_gold = 11000;
     const Json r = claim("first");
     EXPECT_FALSE(r["ok"].get<bool>());
     EXPECT_EQ(r["msg"], "Emasmu sudah terlalu banyak untuk menerima hadiah ini. Belanjakan atau simpan dulu sebagian.");
-    EXPECT_EQ(s().earn_gold, 11000);
-    EXPECT_TRUE(s().q_claimed.empty()) << "it can be claimed once the gold is spent";
-    s().earn_gold = 0;
+    EXPECT_EQ(s().saves.earn_gold, 11000);
+    EXPECT_TRUE(s().character.q_claimed.empty()) << "it can be claimed once the gold is spent";
+    s().saves.earn_gold = 0;
     EXPECT_TRUE(claim("first")["ok"].get<bool>()) << "room again once the earned gold is saved";
 }
 
@@ -212,9 +212,9 @@ TEST_F(QuestClaimsTest, AClaimThatCannotBeWrittenDownPaysNothing) {
         const Json r = claim("first");
         EXPECT_FALSE(r["ok"].get<bool>());
         EXPECT_EQ(r["msg"], "Gagal menyimpan data. Coba lagi nanti.");
-        EXPECT_EQ(s().earn_gold, 0);
-        EXPECT_TRUE(s().pick.empty());
-        EXPECT_TRUE(s().q_claimed.empty());
+        EXPECT_EQ(s().saves.earn_gold, 0);
+        EXPECT_TRUE(s().saves.pick.empty());
+        EXPECT_TRUE(s().character.q_claimed.empty());
         std::filesystem::remove_all(c.blocked);
         if (c.blocked == path) {
             ASSERT_TRUE(engine::write_text(path, *was));

@@ -124,7 +124,7 @@ TEST_F(RankingsTest, RowsAreKeptForAMinuteAndAnOnlineSaveStandsInForTheFile) {
     EXPECT_EQ(names(r), (std::vector<std::string>{"Ana", "Budi"}));
 
     stored("Citra", lv(9));
-    core->sessions.at(2).save["level"] = 30;  // an accepted save not yet on disk
+    core->sessions.at(2).character.save["level"] = 30;  // an accepted save not yet on disk
     clock.advance(59);
     r = ask("level");
     EXPECT_EQ(r["age"], 59);
@@ -165,7 +165,7 @@ TEST_F(RankingsTest, ARebuildReadsOnlyTheFilesThatChanged) {
     clock.advance(60);
     ask("level");
     files.reads.clear();
-    core->sessions.at(2).save["level"] = 50;
+    core->sessions.at(2).character.save["level"] = 50;
     clock.advance(60);
     r = ask("level");
     EXPECT_EQ(names(r), (std::vector<std::string>{"Dewi", "Budi", "Citra", "Ana"}));

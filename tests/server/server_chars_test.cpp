@@ -188,24 +188,24 @@ TEST_F(CharsTest, PlayLoadsTheRecordIntoTheSession) {
     rec["quests_claimed"] = Json::array({"q1", 3});
     ASSERT_TRUE(core->save_char(rec));
     PlayerSession& s = core->sessions.at(2);
-    s.pick[7] = 2;
-    s.earn_gold = 300;
-    s.q_claimed.insert("of another character");
+    s.saves.pick[7] = 2;
+    s.saves.earn_gold = 300;
+    s.character.q_claimed.insert("of another character");
     clock.engine = 77;
 
     Json r = core->play(2, "Yuni");
     ASSERT_FALSE(r.contains("err")) << r.dump();
     EXPECT_EQ(r["char"]["name"], "Yuni");
     EXPECT_EQ(r["save"], rec["save"]);
-    EXPECT_EQ(s.char_name, "Yuni");
-    EXPECT_EQ(s.vocation, "wizard");
-    EXPECT_EQ(s.friends, (std::vector<std::string>{"Zaki", "Ani"}));
-    EXPECT_EQ(s.save_t, 77);
+    EXPECT_EQ(s.character.name, "Yuni");
+    EXPECT_EQ(s.character.vocation, "wizard");
+    EXPECT_EQ(s.character.friends, (std::vector<std::string>{"Zaki", "Ani"}));
+    EXPECT_EQ(s.saves.accepted_t, 77);
     EXPECT_TRUE(s.pvp.on);
     EXPECT_EQ(s.pvp.since, 1234);
-    EXPECT_TRUE(s.pick.empty());
-    EXPECT_EQ(s.earn_gold, 0);
-    EXPECT_EQ(s.q_claimed, (std::set<std::string>{"q1"}));
+    EXPECT_TRUE(s.saves.pick.empty());
+    EXPECT_EQ(s.saves.earn_gold, 0);
+    EXPECT_EQ(s.character.q_claimed, (std::set<std::string>{"q1"}));
     EXPECT_TRUE(s.cs.has_value());
     EXPECT_GT(s.pvp.raw_cap, 60.0);
     EXPECT_EQ(Inventory::instance().char_name, "");
@@ -224,7 +224,7 @@ TEST_F(CharsTest, DamagedRecordKeepsThePreviousCharacter) {
     ASSERT_EQ(core->char_create(2, "Rusak", Json::object()), "");
     engine::write_text(core->char_path("Rusak"), "{broken");
     EXPECT_EQ(core->play(2, "Rusak")["err"], "Data karakter rusak. Hubungi admin.");
-    EXPECT_EQ(core->sessions.at(2).char_name, "Zaki");
+    EXPECT_EQ(core->sessions.at(2).character.name, "Zaki");
     EXPECT_EQ(core->online_chars.at("zaki"), 2);
 }
 
@@ -240,7 +240,7 @@ TEST_F(CharsTest, SwitchingCharactersFirstWritesThePendingSave) {
     playing(2, "bagus", "Bagus Satu");
     ASSERT_EQ(core->char_create(2, "Bagus Dua", Json::object()), "");
     PlayerSession& s = core->sessions.at(2);
-    s.save["gold"] = 31337;
+    s.character.save["gold"] = 31337;
     s.disk.dirty = true;
     ASSERT_FALSE(core->play(2, "Bagus Dua").contains("err"));
     EXPECT_EQ(core->load_char("Bagus Satu")["save"]["gold"], 31337);
@@ -271,7 +271,7 @@ TEST_F(CharsTest, ProceduresAnswerWithNoticeAndFreshList) {
     EXPECT_EQ(plays[0].args, Json::array({false, "Karakter tidak ditemukan di akunmu.", Json::object(), Json::object(), 0}));
     EXPECT_EQ(plays[1].args[0], true);
     EXPECT_EQ(plays[1].args[2]["name"], "Bela");
-    EXPECT_EQ(plays[1].args[4], core->sessions.at(2).rev) << "the number its saves must name";
+    EXPECT_EQ(plays[1].args[4], core->sessions.at(2).saves.rev) << "the number its saves must name";
 
     core->sessions.at(2).avatar.in_world = true;
     call("_srv_play", Json::array({"Bela"}));

@@ -146,7 +146,7 @@ protected:
     // A save from a client that applied every change the server told it of.
     std::string client_save(int peer, Json proposal, bool final = false) {
         const PlayerSession* s = core->find_session(peer);
-        return core->save(peer, std::move(proposal), final, s ? s->rev : 0);
+        return core->save(peer, std::move(proposal), final, s ? s->saves.rev : 0);
     }
     std::string cheat_log() const { return engine::read_text(core->cheat_log_path()).value_or(""); }
 };

@@ -35,7 +35,7 @@ TEST_F(LoginTest, SuccessfulLoginOpensSessionAndAnswersWithEverything) {
     const PlayerSession& s = core->sessions.at(2);
     EXPECT_EQ(s.account.user, "citra");
     EXPECT_EQ(s.account.ip, "10.0.0.2");
-    EXPECT_EQ(s.char_name, "");
+    EXPECT_EQ(s.character.name, "");
     EXPECT_EQ(s.avatar.tile, NO_TILE);
     EXPECT_EQ(s.buckets.move_tok, 8);
     EXPECT_EQ(s.buckets.chat_tok, 5);
@@ -214,7 +214,7 @@ TEST_F(LoginTest, AlphaLimitLowersTheCap) {
 TEST_F(LoginTest, ReplacingLoginLeavesTheMapsOnTheNewPeer) {
     playing(2, "oki", "Oki Satu");
     core->sessions.at(2).avatar.in_world = true;
-    core->sessions.at(2).save["gold"] = 4444;
+    core->sessions.at(2).character.save["gold"] = 4444;
     core->sessions.at(2).disk.dirty = true;
     link->on_replace = [&](int old) { core->on_left(old); };
     Json r = auth(3, "login", "oki", "geheim123");

@@ -26,7 +26,7 @@ struct SavesTest : ServerTest {
     PlayerSession& s() { return core->sessions.at(2); }
     // The accepted save with `over` on top.
     Json proposal(const Json& over) {
-        Json p = s().save;
+        Json p = s().character.save;
         for (auto it = over.begin(); it != over.end(); ++it) p[it.key()] = it.value();
         return p;
     }
@@ -39,7 +39,7 @@ TEST_F(SavesTest, SavesTooSoonAreSkippedAndAFinalSaveMayComeEarlyOncePerTenSecon
     EXPECT_EQ(client_save(2, proposal({{"gold", 12}}), true), "");
     clock.advance(1);
     EXPECT_EQ(client_save(2, proposal({{"gold", 13}}), true), "skip");
-    EXPECT_EQ(s().save["gold"], 12);
+    EXPECT_EQ(s().character.save["gold"], 12);
     EXPECT_EQ(client_save(3, proposal({}), false), "Belum memilih karakter.");
 }
 
@@ -63,16 +63,16 @@ TEST_F(SavesTest, TheCheckRefusesBrokenOrImpossibleProposals) {
         {{{"whs", {{"0_1_2", Json::array({1, 1})}}}}, kItems},
         {{{"whs", {{"20_0", Json::array({1, 1})}}}}, kItems},
         {{{"level", 6}}, "level naik 5 dalam 60 detik"},
-        {{{"gold", s().save.value("gold", 0) + 21000}}, "emas bertambah 21000 dalam 60 detik"},
+        {{{"gold", s().character.save.value("gold", 0) + 21000}}, "emas bertambah 21000 dalam 60 detik"},
     };
-    const Json kept = s().save;
+    const Json kept = s().character.save;
     for (const auto& [over, why] : cases) {
         EXPECT_EQ(client_save(2, proposal(over), false), why) << over.dump();
-        EXPECT_EQ(s().save, kept);
+        EXPECT_EQ(s().character.save, kept);
     }
     EXPECT_NE(cheat_log().find("SIMPAN DITOLAK: vocation tidak boleh berubah"), std::string::npos);
     // Within the rates of the minute that passed.
-    EXPECT_EQ(client_save(2, proposal({{"level", 5}, {"gold", s().save.value("gold", 0) + 20000}}), false), "");
+    EXPECT_EQ(client_save(2, proposal({{"level", 5}, {"gold", s().character.save.value("gold", 0) + 20000}}), false), "");
 }
 
 TEST_F(SavesTest, TheCheckTakesOnlyStrictTypesAndBoundedData) {
@@ -105,10 +105,10 @@ TEST_F(SavesTest, TheCheckTakesOnlyStrictTypesAndBoundedData) {
         {{{"farm", {{std::string(1025, 'k'), 1}}}}, "data terlalu besar atau terlalu dalam"},
         {{{"hotbar", Json(std::vector<int>(50001, 0))}}, "data terlalu besar atau terlalu dalam"},
     };
-    const Json kept = s().save;
+    const Json kept = s().character.save;
     for (const auto& [over, why] : cases) {
         EXPECT_EQ(client_save(2, proposal(over), false), why) << over.dump();
-        EXPECT_EQ(s().save, kept);
+        EXPECT_EQ(s().character.save, kept);
     }
     // The same data in its proper shape passes.
     EXPECT_EQ(client_save(2, proposal({{"whs", {{"0_5", Json::array({1, 2, -1})}, {"0_0", Json::array({1, 1})}}},
@@ -160,20 +160,20 @@ TEST_F(SavesTest, OneSaveMayHoldItsAgesShareWithAFiveSecondFloorPlusTheExtras) {
         ASSERT_FALSE(core->play(2, "Rana").contains("err"));
         clock.advance(c.idle);
         if (c.idle > 0) {
-            ASSERT_EQ(client_save(2, s().save), "");
+            ASSERT_EQ(client_save(2, s().character.save), "");
         }
         clock.advance(c.age);
-        EXPECT_EQ(client_save(2, gains(s().save, c.levels, c.items, c.gold)), c.why)
+        EXPECT_EQ(client_save(2, gains(s().character.save, c.levels, c.items, c.gold)), c.why)
             << c.idle << " + " << c.age << " s: " << c.levels << " levels, " << c.items << " items, " << c.gold << " gold";
     }
     // What the server credited since the last save comes on top.
     ASSERT_FALSE(core->play(2, "Rana").contains("err"));
     clock.advance(60);
-    ASSERT_EQ(client_save(2, s().save), "");
+    ASSERT_EQ(client_save(2, s().character.save), "");
     clock.advance(2);
-    s().pick[1] = 10;
-    s().earn_gold = 100;
-    EXPECT_EQ(client_save(2, gains(s().save, 0, 42, 2266)), "");
+    s().saves.pick[1] = 10;
+    s().saves.earn_gold = 100;
+    EXPECT_EQ(client_save(2, gains(s().character.save, 0, 42, 2266)), "");
 }
 
 TEST_F(SavesTest, ManySmallSavesAddUpToTheRatesNotToAnExtraPerSave) {
@@ -197,18 +197,19 @@ TEST_F(SavesTest, ManySmallSavesAddUpToTheRatesNotToAnExtraPerSave) {
     };
     for (const Cadence& c : cadences) {
         ASSERT_FALSE(core->play(2, "Rana").contains("err"));
-        const Json start = s().save;
+        const Json start = s().character.save;
         for (const Step& step : c.steps) {
             clock.advance(step.after);
             const double minutes = std::max(step.after, 5.0) / 60;
+            const Json& save = s().character.save;
             client_save(2,
-                        gains(s().save, static_cast<int64_t>(3 * minutes) + 1, static_cast<int64_t>(150 * minutes) + 20,
+                        gains(save, static_cast<int64_t>(3 * minutes) + 1, static_cast<int64_t>(150 * minutes) + 20,
                               static_cast<int64_t>(20000 * minutes) + 500),
                         step.final);
         }
-        const int64_t levels = engine::json_int(s().save, "level", 1) - engine::json_int(start, "level", 1);
-        const int64_t gold = engine::json_int(s().save, "gold", 0) - engine::json_int(start, "gold", 0);
-        const auto now = Validator::count_items(s().save), then = Validator::count_items(start);
+        const int64_t levels = engine::json_int(s().character.save, "level", 1) - engine::json_int(start, "level", 1);
+        const int64_t gold = engine::json_int(s().character.save, "gold", 0) - engine::json_int(start, "gold", 0);
+        const auto now = Validator::count_items(s().character.save), then = Validator::count_items(start);
         ASSERT_TRUE(now && then);
         int64_t items = 0;
         for (const auto& [id, n] : *now) items += n;
@@ -229,14 +230,15 @@ TEST_F(SavesTest, GainsAtTheRatesPassEverySaveOfEveryCadence) {
         for (double t = every; t <= 120; t += every) {
             clock.advance(every);
             const auto items = static_cast<int64_t>(150 * every / 60), gold = static_cast<int64_t>(20000 * every / 60);
-            EXPECT_EQ(client_save(2, gains(s().save, 0, items, gold)), "") << "every " << every << " s, at " << t << " s";
+            EXPECT_EQ(client_save(2, gains(s().character.save, 0, items, gold)), "")
+                << "every " << every << " s, at " << t << " s";
         }
     }
 }
 
 TEST_F(SavesTest, GatheringLevelsRiseNoFasterThanTheCharactersLevel) {
     // Over the minute that passed: the level's share and its extra, summed over every kind.
-    s().save["gather"] = Json{{"wood", {{"lv", 10}, {"xp", 0}}}};
+    s().character.save["gather"] = Json{{"wood", {{"lv", 10}, {"xp", 0}}}};
     const struct {
         Json gather;
         std::string why;
@@ -250,7 +252,7 @@ TEST_F(SavesTest, GatheringLevelsRiseNoFasterThanTheCharactersLevel) {
 
 TEST_F(SavesTest, LockedWarehouseTabsMayNotFillUp) {
     s().account.wh_open = 3;
-    s().save["whs"] = Json{{"3_0", Json::array({1, 2})}};
+    s().character.save["whs"] = Json{{"3_0", Json::array({1, 2})}};
     EXPECT_EQ(client_save(2, proposal({{"whs", {{"3_0", Json::array({1, 3})}}}}), false),
               "mengisi tab gudang 4 yang belum dibuka");
     EXPECT_EQ(client_save(2, proposal({{"whs", {{"3_0", Json::array({1, 2})}, {"2_5", Json::array({1, 9})}}}}), false), "");
@@ -267,13 +269,13 @@ TEST_F(SavesTest, TheServersOwnValuesWinTheMerge) {
                        {"gold", 5}});
     p.erase("vocation");
     EXPECT_EQ(client_save(2, p, true), "");
-    EXPECT_EQ(s().save["pvp"], true);
-    EXPECT_EQ(s().save["pvp_since"], 77);
-    EXPECT_EQ(s().save["vocation"], "warrior");
-    EXPECT_EQ(s().save["pos"], Json::array({12, 34, 0}));
-    EXPECT_EQ(s().save["hp"], 1.0);
-    EXPECT_EQ(s().save["mp"], 3.5);
-    EXPECT_EQ(s().save["gold"], 5);
+    EXPECT_EQ(s().character.save["pvp"], true);
+    EXPECT_EQ(s().character.save["pvp_since"], 77);
+    EXPECT_EQ(s().character.save["vocation"], "warrior");
+    EXPECT_EQ(s().character.save["pos"], Json::array({12, 34, 0}));
+    EXPECT_EQ(s().character.save["hp"], 1.0);
+    EXPECT_EQ(s().character.save["mp"], 3.5);
+    EXPECT_EQ(s().character.save["gold"], 5);
     // The session's state is the merged record, not the proposal.
     EXPECT_EQ(core->state(2).gold, 5);
     EXPECT_TRUE(core->state(2).pvp);
@@ -305,22 +307,22 @@ TEST_F(SavesTest, ARefusalGoesBackWithTheLastAcceptedSaveAndRequestsGetTheirRepl
     auto call = [&](std::string_view name, const Json& args) {
         ASSERT_EQ(router.route({RPC_SERVER, 2, true}, *RpcCatalogue::find(name), args), RpcRouter::Outcome::executed);
     };
-    call("_srv_save", Json::array({proposal({{"cheat", 1}}), false, s().rev}));
+    call("_srv_save", Json::array({proposal({{"cheat", 1}}), false, s().saves.rev}));
     auto back = link->to(2, "_cl_force_save");
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].args[0],
               "Server menolak data karaktermu (kunci data tidak dikenal: cheat). Data dikembalikan ke simpanan terakhir "
               "yang sah.");
-    EXPECT_EQ(back[0].args[1], s().save);
-    EXPECT_EQ(back[0].args[2], s().rev);
-    call("_srv_save", Json::array({proposal({}), false, s().rev}));
+    EXPECT_EQ(back[0].args[1], s().character.save);
+    EXPECT_EQ(back[0].args[2], s().saves.rev);
+    call("_srv_save", Json::array({proposal({}), false, s().saves.rev}));
     clock.advance(1);
-    call("_srv_save", Json::array({proposal({}), false, s().rev}));  // skipped: no answer at all
+    call("_srv_save", Json::array({proposal({}), false, s().saves.rev}));  // skipped: no answer at all
     EXPECT_EQ(link->to(2, "_cl_force_save").size(), 1u);
 
     EXPECT_TRUE(link->republished.empty()) << "the level did not change";
     clock.advance(60);
-    call("_srv_save", Json::array({proposal({{"level", 3}}), false, s().rev}));
+    call("_srv_save", Json::array({proposal({{"level", 3}}), false, s().saves.rev}));
     ASSERT_EQ(link->republished.size(), 1u);
     EXPECT_EQ(link->republished[0].first, 2);
     EXPECT_EQ(link->republished[0].second["level"], 3);
@@ -339,7 +341,7 @@ TEST_F(SavesTest, APlayerWhoseLineBreaksIsStoredWhereTheServerLastLetThemStand) 
     s().avatar.in_world = true;
     s().avatar.tile = {4, 4};
     EXPECT_EQ(client_save(2, proposal({{"gold", 10}})), "");
-    EXPECT_EQ(s().save["pos"], Json::array({4, 4, 0}));
+    EXPECT_EQ(s().character.save["pos"], Json::array({4, 4, 0}));
     s().avatar.tile = {7, 4};  // steps accepted since that save
     core->on_left(2);
     const Json rec = core->load_char("Rana");
@@ -351,7 +353,8 @@ TEST_F(SavesTest, EveryFinalSaveIsAnsweredWithWhetherItWasStored) {
     RpcRouter router;
     core->add_routes(router);
     auto call = [&](const Json& save, bool final) {
-        ASSERT_EQ(router.route({RPC_SERVER, 2, true}, *RpcCatalogue::find("_srv_save"), Json::array({save, final, s().rev})),
+        const Json args = Json::array({save, final, s().saves.rev});
+        ASSERT_EQ(router.route({RPC_SERVER, 2, true}, *RpcCatalogue::find("_srv_save"), args),
                   RpcRouter::Outcome::executed);
     };
     call(proposal({{"gold", 5}}), false);  // not final: no answer
@@ -366,7 +369,7 @@ TEST_F(SavesTest, EveryFinalSaveIsAnsweredWithWhetherItWasStored) {
     EXPECT_EQ(answers[0].args[0], true);
     EXPECT_EQ(answers[1].args[0], false);
     EXPECT_EQ(answers[2].args[0], false);
-    EXPECT_EQ(s().save["gold"], 6);
+    EXPECT_EQ(s().character.save["gold"], 6);
     ASSERT_EQ(link->sent.back().proc, "_cl_saved");
     EXPECT_EQ(link->sent[link->sent.size() - 2].proc, "_cl_force_save");
 }

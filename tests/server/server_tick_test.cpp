@@ -32,7 +32,7 @@ protected:
     PlayerSession& dirty(int peer, const std::string& user, const std::string& name, int64_t gold) {
         playing(peer, user, name);
         PlayerSession& s = core->sessions.at(peer);
-        s.save["gold"] = gold;
+        s.character.save["gold"] = gold;
         s.disk.dirty = true;
         s.disk.t = core->nowf();
         return s;
@@ -158,10 +158,10 @@ TEST_F(TickTest, PresenceNoticeGoesOnlyToFriendsInTheWorldWhoListedTheName) {
     playing(4, "qori", "Qori");
     playing(5, "rudi", "Rudi");
     for (int p : {2, 3, 4, 5}) core->sessions.at(p).avatar.in_world = true;
-    core->sessions.at(3).friends = {"OMAR"};
-    core->sessions.at(4).friends = {"Omar"};
+    core->sessions.at(3).character.friends = {"OMAR"};
+    core->sessions.at(4).character.friends = {"Omar"};
     core->sessions.at(4).avatar.in_world = false;  // still choosing
-    core->sessions.at(2).friends = {"Pia"};  // one-way: Pia is told nothing about herself
+    core->sessions.at(2).character.friends = {"Pia"};  // one-way: Pia is told nothing about herself
     for (int p : {2, 3, 4}) core->friends_changed(p);
     core->on_left(2);
     auto got = link->to(3, "_cl_chat_ch");
@@ -174,7 +174,7 @@ TEST_F(TickTest, PresenceNoticeGoesOnlyToFriendsInTheWorldWhoListedTheName) {
     EXPECT_TRUE(link->to(3, "_cl_chat_ch").size() == 1u) << "the player herself is not told";
 
     core->sessions.at(4).avatar.in_world = false;
-    core->sessions.at(3).friends = {"Qori"};
+    core->sessions.at(3).character.friends = {"Qori"};
     core->friends_changed(3);
     link->sent.clear();
     core->on_left(4);  // left while choosing a character

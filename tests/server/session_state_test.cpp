@@ -20,7 +20,7 @@ struct SessionStateTest : ServerTest {
         clock.advance(60);
     }
     Json proposal(int peer, const Json& over) {
-        Json p = core->sessions.at(peer).save;
+        Json p = core->sessions.at(peer).character.save;
         for (auto it = over.begin(); it != over.end(); ++it) p[it.key()] = it.value();
         return p;
     }
@@ -86,14 +86,14 @@ TEST_F(SessionStateTest, WearStaysWithItsOwnCharacter) {
 TEST_F(SessionStateTest, AServerChangeToTheStateBecomesTheAcceptedSave) {
     PlayerSession& r = core->sessions.at(2);
     r.avatar.tile = {5, 6};
-    r.pick[1] = 2;
+    r.saves.pick[1] = 2;
     core->state(2).gold = 4321;
     core->state(2).add_item(1, 3);
     core->state_changed(2);
-    EXPECT_EQ(r.save["gold"], 4321);
-    EXPECT_EQ(r.save["pos"], Json::array({5, 6, 0}));
+    EXPECT_EQ(r.character.save["gold"], 4321);
+    EXPECT_EQ(r.character.save["pos"], Json::array({5, 6, 0}));
     EXPECT_TRUE(r.disk.dirty);
-    EXPECT_EQ(r.pick.at(1), 2) << "what the client still has to save keeps its credit";
+    EXPECT_EQ(r.saves.pick.at(1), 2) << "what the client still has to save keeps its credit";
     // The next client save is measured against the changed state.
     clock.advance(60);
     EXPECT_EQ(client_save(2, proposal(2, {{"gold", 4321 + 20000}}), false), "");

@@ -140,10 +140,10 @@ TEST_F(TradesTest, AnItemForGoldTradeIsCommittedToBothCharactersAndLogged) {
     EXPECT_EQ(core->state(2).gold, 250);
     EXPECT_EQ(core->state(3).gold, 50);
     // The accepted saves and the character files hold it at once.
-    EXPECT_EQ(core->sessions.at(2).save["gold"], 250);
+    EXPECT_EQ(core->sessions.at(2).character.save["gold"], 250);
     const Json file = core->load_char("Budi");
     EXPECT_EQ(file["save"]["gold"], 50);
-    EXPECT_EQ(file["save"]["bag"], core->sessions.at(3).save["bag"]);
+    EXPECT_EQ(file["save"]["bag"], core->sessions.at(3).character.save["bag"]);
     EXPECT_FALSE(core->trades.trading(2) || core->trades.trading(3));
 
     const Json done = events(3).back();
@@ -153,7 +153,7 @@ TEST_F(TradesTest, AnItemForGoldTradeIsCommittedToBothCharactersAndLogged) {
     EXPECT_EQ(done["gold_d"], -250);
     EXPECT_EQ(done["got"], (Json{{POTION, 5, -1}, {SWORD, 1, 60}}));
     EXPECT_EQ(done["gave"], Json::array());
-    EXPECT_EQ(done["bag"], core->sessions.at(3).save["bag"]);
+    EXPECT_EQ(done["bag"], core->sessions.at(3).character.save["bag"]);
     EXPECT_EQ(events(2).back()["gold_d"], 250);
 
     const std::string log = engine::read_text(engine::user_path("server/trade_log.txt")).value_or("");

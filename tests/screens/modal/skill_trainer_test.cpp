@@ -85,7 +85,7 @@ TEST_F(SkillTrainerTest, TheServerTakesARankExactlyWhenTheTrainerOffersIt) {
         const bool offered = row("power_strike").can_train;
 
         side.clock.advance(60);
-        Json& kept = side.session(2).save;
+        Json& kept = side.session(2).character.save;
         kept["level"] = level;
         kept["vocation"] = "warrior";
         kept["skills"] = Json{{"power_strike", rank}};

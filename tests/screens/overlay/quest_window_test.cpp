@@ -132,10 +132,10 @@ TEST_F(QuestWindowTest, TheWindowOffersAQuestExactlyWhenTheServerWouldPayForIt) 
     for (const Case& c : cases) {
         inv().level = c.level;
         inv().quests = {};
-        Json& kept = side.session(2).save;
+        Json& kept = side.session(2).character.save;
         kept["level"] = c.level;
         kept["quests"] = Json::object();
-        side.session(2).q_claimed.clear();
+        side.session(2).character.q_claimed.clear();
         for (const std::string& id : c.done) {
             inv().quests[id].s = "done";
             kept["quests"][id] = {{"s", "done"}, {"p", Json::array()}};

@@ -79,6 +79,7 @@ ServerCore::ServerCore(std::unique_ptr<ServerLink> link, const Json& c)
         return Accounts::pbkdf2(password, salt, iter);
     };
     acc.write_through(&file_writes_);
+    file_writes_.run_steps_with([this](const FileStep& step) { return journal_.run(step); });
     sweep_cut_writes();
     // A crash between the two writes of a creation or deletion leaves files that disagree.
     CharRepair::Report r = CharRepair(acc, char_dir_).run(now());
@@ -229,6 +230,8 @@ std::optional<std::string> ServerCore::char_text_with(const PlayerSession& s, co
 }
 
 bool ServerCore::commit(const FileStep& step) {
+    // The journal takes one step at a time, and a creation on the writer's thread is one.
+    file_writes_.settle_steps();
     // A save queued earlier must land before the step, never after it.
     for (const FileStep::Op& op : step.ops()) {
         forget_kept(op.path);
@@ -384,6 +387,7 @@ void ServerCore::friends_changed(int peer) {
 
 void ServerCore::tick(double) {
     const double t = nowf();
+    file_writes_.deliver();  // creations the writer's thread finished
 
     if (t - status_t_ >= kStatusEvery) {
         status_t_ = t;
@@ -648,7 +652,14 @@ void ServerCore::add_routes(RpcRouter& router) {
         send(peer, "_cl_chars", Json::array({char_list(session(peer).account.user)}));
     };
     routes_.push_back(router.add("_srv_char_create", [this, answer_chars](const RpcCall& c) {
-        answer_chars(c.caller, char_create(c.caller, c.text("name"), c.at("look")));
+        const int peer = c.caller;
+        const PlayerSession* s = find_session(peer);
+        const std::string user = s ? s->account.user : std::string();
+        begin_char_create(peer, c.text("name"), c.at("look"), [this, answer_chars, peer, user](const std::string& msg) {
+            // A link that went (or now carries another account) hears nothing of it.
+            const PlayerSession* now_s = find_session(peer);
+            if (now_s && now_s->account.user == user) answer_chars(peer, msg);
+        });
     }));
     routes_.push_back(router.add("_srv_char_delete", [this, answer_chars](const RpcCall& c) {
         answer_chars(c.caller, char_delete(c.caller, c.text("name")));
@@ -820,19 +831,28 @@ Json ServerCore::char_list(std::string_view user) {
 }
 
 std::string ServerCore::char_create(int peer, std::string_view raw_name, const Json& look) {
+    std::string msg;
+    begin_char_create(peer, raw_name, look, [&msg](std::string m) { msg = std::move(m); }, false);
+    return msg;
+}
+
+void ServerCore::begin_char_create(int peer, std::string_view raw_name, const Json& look,
+                                   std::function<void(std::string)> answer, bool in_background) {
     PlayerSession* s = find_session(peer);
-    if (!s) return "Belum masuk.";
+    if (!s) return answer("Belum masuk.");
     const std::string name = engine::trim_blanks(raw_name);
-    if (!valid_char_name(name)) return "Nama karakter 3-16 huruf/angka (boleh spasi tunggal).";
+    if (!valid_char_name(name)) return answer("Nama karakter 3-16 huruf/angka (boleh spasi tunggal).");
     Json a = acc.load_acc(s->account.user);
-    if (a.empty()) return "Belum masuk.";
+    if (a.empty()) return answer("Belum masuk.");
     const int64_t limit = static_cast<int64_t>(n("max_chars_per_account", 5));
     if (static_cast<int64_t>(engine::json_array(a, "chars").size()) >= limit) {
-        return fmt("Maksimal %d karakter per akun.", {limit});
+        return answer(fmt("Maksimal %d karakter per akun.", {limit}));
     }
     const std::string path = char_path(name);
-    if (engine::file_exists(path)) return fmt("Nama karakter \"%s\" sudah dipakai pemain lain.", {name});
-    if (!take_char_op(*s)) return kTooFast;
+    // A creation still on its way to the disk holds its name as a file would.
+    if (file_writes_.pending(path) || engine::file_exists(path))
+        return answer(fmt("Nama karakter \"%s\" sudah dipakai pemain lain.", {name}));
+    if (!take_char_op(*s)) return answer(kTooFast);
 
     const Json clean = clean_look(look);
     const std::string vocation = engine::json_str(clean, "vocation", "warrior");
@@ -857,18 +877,30 @@ std::string ServerCore::char_create(int peer, std::string_view raw_name, const J
     // the market, a guild or rented land is not the new one's: it goes aside beside the file.
     CharAside left(*this, market, guilds, name);
     left.take(step);
+    const std::string user = s->account.user;
+    if (in_background && left.taken().empty()) {
+        // Its syncs on the writer's thread: the player hears of it once the files hold it.
+        for (const FileStep::Op& op : step.ops()) forget_kept(op.path);
+        std::weak_ptr<int> life = life_;
+        file_writes_.commit(std::move(step), [this, life, user, name, answer = std::move(answer)](bool ok) {
+            if (life.expired()) return;
+            if (ok) engine::log_print(fmt("[karakter] %s membuat %s", {user, name}));
+            answer(ok ? std::string() : std::string(kSaveFailed));
+        });
+        return;
+    }
     if (!left.taken().empty())
         step.write(DeletedChars::free_aside_path(path, ".orphan_", now()), engine::dump_compact(left.taken()));
     if (!commit(step)) {
         left.undo();
-        return kSaveFailed;
+        return answer(kSaveFailed);
     }
     left.done();
     if (!left.taken().empty())
         engine::log_print(fmt("[perbaikan] %s: pesanan pasar, tempat guild atau lahan nama lama disisihkan",
                               {LogText::clean(name)}));
-    engine::log_print(fmt("[karakter] %s membuat %s", {s->account.user, name}));
-    return "";
+    engine::log_print(fmt("[karakter] %s membuat %s", {user, name}));
+    answer("");
 }
 
 std::string ServerCore::char_delete(int peer, std::string_view name) {

@@ -189,7 +189,13 @@ public:
     // --- characters --------------------------------------------------------------------
     Json char_list(std::string_view user);
     static Json summary(const Json& rec);
+    // A creation written before it returns: "" made, else the refusal.
     std::string char_create(int peer, std::string_view name, const Json& look);
+    // The same, its files synced on the writer's thread when `in_background`: `answer` gets
+    // "" or the refusal once the files hold it (or at once when refused), on the main loop.
+    // The name is held meanwhile.
+    void begin_char_create(int peer, std::string_view name, const Json& look, std::function<void(std::string)> answer,
+                           bool in_background = true);
     std::string char_delete(int peer, std::string_view name);
     Json play(int peer, std::string_view name);
     Json public_info(int peer);

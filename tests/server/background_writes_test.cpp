@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 #include "engine/core/files.hpp"
 #include "server/background_writes.hpp"
@@ -78,6 +79,59 @@ TEST_F(BackgroundWritesTest, FilesGetTheWritersMode) {
     }
     EXPECT_EQ(std::filesystem::status(file("f.json")).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A step held on the writer's thread: what readers, writers and settling see meanwhile.
+TEST_F(BackgroundWritesTest, AStepsTextsAreReadBackUntilItIsDoneAndLaterWritesLandAfterIt) {
+    BackgroundWrites w(engine::kModeOwnerOnly);
+    std::promise<void> go;
+    std::shared_future<void> release = go.get_future().share();
+    std::vector<std::string> ran;
+    w.run_steps_with([&](const FileStep& step) {
+        release.wait();
+        for (const FileStep::Op& op : step.ops())
+            if (!engine::write_atomic(op.path, op.data, engine::kModeOwnerOnly)) return false;
+        ran.push_back(step.name());
+        return true;
+    });
+    w.write(file("acc.json"), "acc old");  // made before the step: the step's text replaces it
+    FileStep step("char.create");
+    step.write(file("char.json"), "char new");
+    step.write(file("acc.json"), "acc with char");
+    std::vector<bool> answers;
+    w.commit(std::move(step), [&](bool ok) { answers.push_back(ok); });
+    w.write(file("acc.json"), "acc later");  // made after it: lands after it
+
+    EXPECT_EQ(w.latest(file("char.json")).value_or(""), "char new");
+    EXPECT_TRUE(w.pending(file("char.json"))) << "the name is held while the step waits";
+    EXPECT_EQ(w.latest(file("acc.json")).value_or(""), "acc later");
+    w.deliver();
+    EXPECT_TRUE(answers.empty()) << "nothing is answered before the step is done";
+
+    go.set_value();
+    w.settle_steps();
+    EXPECT_EQ(engine::read_text(file("char.json")).value_or(""), "char new");
+    EXPECT_FALSE(w.pending(file("char.json")));
+    EXPECT_TRUE(w.settle(file("acc.json")));
+    EXPECT_EQ(engine::read_text(file("acc.json")).value_or(""), "acc later");
+    EXPECT_TRUE(answers.empty()) << "answers come on the caller's thread only";
+    w.deliver();
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(ran, std::vector<std::string>{"char.create"});
+}
+
+TEST_F(BackgroundWritesTest, AStepThatFailsIsAnsweredSoAndHoldsNothing) {
+    BackgroundWrites w(engine::kModeOwnerOnly);
+    w.run_steps_with([](const FileStep&) { return false; });
+    FileStep step("char.create");
+    step.write(file("g.json"), "never");
+    std::vector<bool> answers;
+    w.commit(std::move(step), [&](bool ok) { answers.push_back(ok); });
+    w.settle_steps();
+    w.deliver();
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(w.pending(file("g.json")));
+    EXPECT_FALSE(engine::file_exists(file("g.json")));
 }
 
 }  // namespace

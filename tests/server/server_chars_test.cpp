@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+#include <thread>
+
 #include "core/inventory.hpp"
 #include "engine/core/ascii_text.hpp"
 #include "engine/core/files.hpp"
@@ -259,6 +263,11 @@ TEST_F(CharsTest, ProceduresAnswerWithNoticeAndFreshList) {
     ASSERT_EQ(link->to(2, "_cl_notice").size(), 1u);
     EXPECT_EQ(link->to(2, "_cl_notice")[0].args[0], kBadName);
     call("_srv_char_create", Json::array({"Bela", Json::object()}));
+    // The creation's files are synced off the main loop; its list comes with a later tick.
+    for (int i = 0; i < 500 && link->to(2, "_cl_chars").size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        core->tick(0.1);
+    }
     auto lists = link->to(2, "_cl_chars");
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(lists[1].args[0][0]["name"], "Bela");
@@ -408,6 +417,46 @@ constexpr const char* kSaveFailed = "Gagal menyimpan data. Coba lagi nanti.";
 // A folder where a step stages the file's new text makes that step fail.
 void block_write(const std::string& path, const char* step) {
     engine::make_dirs(CommitJournal::staged_path(path, step));
+}
+
+// A creation synced on the writer's thread: its name is held from the moment it is asked,
+// and the player hears "made" only once both files on disk say so.
+TEST_F(CharsTest, ABackgroundCreationIsAnsweredOnceOnDiskAndHoldsItsName) {
+    join(2, "wulan");
+    join(3, "sekar");
+    block_write(core->char_path("Gagal Dulu"), "char.create");
+    struct Case {
+        int peer;
+        const char* name;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {2, "Wulan", ""},
+        {3, "WULAN", "Nama karakter \"WULAN\" sudah dipakai pemain lain."},
+        {3, "Gagal Dulu", kSaveFailed},
+        {3, "Sekar", ""},
+    };
+    std::map<std::string, std::string> answers;
+    for (const Case& c : cases) {
+        core->begin_char_create(c.peer, c.name, Json::object(), [&answers, name = std::string(c.name), this](std::string m) {
+            if (m.empty()) {
+                // Read from the disk itself, not through what is still on its way.
+                const Json rec = engine::load_json_object(core->char_path(name));
+                const Json account = engine::load_json_object(core->acc.path_of(engine::json_str(rec, "owner", "?")));
+                EXPECT_EQ(engine::json_str(rec, "name", ""), name);
+                EXPECT_EQ(engine::json_array(account, "chars").back(), name);
+            }
+            answers[name] = std::move(m);
+        });
+    }
+    for (int i = 0; i < 500 && answers.size() < std::size(cases); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        core->tick(0.1);
+    }
+    for (const Case& c : cases) EXPECT_EQ(answers[c.name], c.answer) << c.name;
+    EXPECT_EQ(names_of("wulan"), std::vector<std::string>{"Wulan"});
+    EXPECT_EQ(names_of("sekar"), std::vector<std::string>{"Sekar"});
+    EXPECT_FALSE(engine::file_exists(core->char_path("Gagal Dulu")));
 }
 
 TEST_F(CharsTest, FailedWritesAreReportedAndLeaveNothingHalfDone) {

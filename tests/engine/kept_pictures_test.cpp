@@ -34,46 +34,6 @@ std::vector<Image> three_draws(const std::function<void(Canvas&)>& draw, const R
     return out;
 }
 
-TEST(KeptShapes, DrawLikeTheRenderersTriangles) {
-    const Color ink{0.2f, 0.9f, 0.5f, 0.6f}, edge{1, 1, 1, 0.8f};
-    struct Case {
-        const char* what;
-        std::function<void(Canvas&)> draw;
-    } cases[] = {
-        {"disc on a pixel corner", [&](Canvas& c) { c.fill_circle({40, 30}, 9, ink); }},
-        {"disc between pixels", [&](Canvas& c) { c.fill_circle({40.3f, 30.7f}, 6.4f, ink); }},
-        {"opaque disc", [&](Canvas& c) { c.fill_circle({20.5f, 20.25f}, 12, {0.8f, 0.1f, 0.1f, 1}); }},
-        {"rounded box with a border", [&](Canvas& c) { c.rounded_box({10.4f, 12.6f, 50, 31.5f}, 7, ink, edge, 2); }},
-        {"ring", [&](Canvas& c) { c.ring({48, 40}, 10, 14.5f, ink); }},
-        {"line", [&](Canvas& c) { c.line({5.5f, 70}, {80, 20.25f}, ink, 1.5f); }},
-        {"scaled", [&](Canvas& c) {
-             c.push_transform({{3.5f, 1}, 1.5f});
-             c.fill_circle({20, 20}, 8, ink);
-             c.pop_transform();
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto img = three_draws(c.draw);
-        const auto bare = three_draws([](Canvas&) {});
-        int covered = 0;
-        for (int y = 0; y < img[0].height(); ++y)
-            for (int x = 0; x < img[0].width(); ++x) {
-                const Pixel a = img[0].get(x, y), b = img[1].get(x, y), under = bare[0].get(x, y);
-                // The same pixels covered, blended alike but for rounding: the renderer's
-                // own triangle blending rounds down by up to two steps more.
-                ASSERT_EQ(a == under, b == under) << x << "," << y;
-                covered += a != under;
-                ASSERT_NEAR(a.r, b.r, 2) << x << "," << y;
-                ASSERT_NEAR(a.g, b.g, 2) << x << "," << y;
-                ASSERT_NEAR(a.b, b.b, 2) << x << "," << y;
-                ASSERT_NEAR(a.a, b.a, 2) << x << "," << y;
-                ASSERT_EQ(img[1].get(x, y), img[2].get(x, y));
-            }
-        EXPECT_GT(covered, 20);
-    }
-}
-
 // A picture with clear, translucent and opaque pixels in no order.
 TextureRef mottled(int w, int h) {
     Image img(w, h);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/gfx/canvas_impl.hpp"
+#include "engine/gfx/flat_triangles.hpp"
 #include "engine/gfx/nine_slice.hpp"
 #include "engine/gfx/texture_source.hpp"
 
@@ -361,43 +362,14 @@ bool Canvas::Impl::draw_shape(const std::vector<SDL_Vertex>& verts) {
     const SDL_Color c = verts[0].color;
     for (const SDL_Vertex& v : verts)
         if (v.color.r != c.r || v.color.g != c.g || v.color.b != c.b || v.color.a != c.a) return false;
-    if (c.a == 0 || !memory()) return false;
-    std::vector<Vec2> pts(verts.size() / 3 * 3);
+    const auto m = memory();
+    if (!m) return false;
+    std::vector<Vec2>& pts = shape_points;
+    pts.resize(verts.size() / 3 * 3);
     for (size_t i = 0; i < pts.size(); ++i) pts[i] = {verts[i].position.x, verts[i].position.y};
-    const ShapeCache::Shape s = ShapeCache::place(pts);
-    // Only shapes wholly on the canvas: there the renderer fills them as on a picture.
-    if (s.w <= 0 || s.w > ShapeCache::MAX_SIDE || s.h > ShapeCache::MAX_SIDE || s.x < 0 || s.y < 0 ||
-        s.x + s.w > surface->w || s.y + s.h > surface->h)
-        return false;
-    TextureRef pic = shapes.find(s);
-    if (!pic) {
-        if (!shapes.seen_before(s, frame) || !(pic = shape_picture(s))) return false;
-        shapes.keep(s, pic);
-    }
-    DrawOptions o;
-    o.modulate = rgba8(c.r, c.g, c.b, c.a);
-    const Rect at{float(s.x), float(s.y), float(s.w), float(s.h)};
-    draw(*pic, {0, 0, at.w, at.h}, at, o);
+    if (!FlatTriangles::fillable(pts.data(), pts.size())) return false;
+    FlatTriangles::fill(*m, pts.data(), pts.size(), {c.r, c.g, c.b, c.a});
     return true;
-}
-
-TextureRef Canvas::Impl::shape_picture(const ShapeCache::Shape& s) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, s.w, s.h);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer, t);
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
-    std::vector<SDL_Vertex> v(s.points.size());
-    for (size_t i = 0; i < v.size(); ++i) v[i] = {{s.points[i].x, s.points[i].y}, {255, 255, 255, 255}, {0, 0}};
-    SDL_RenderGeometry(renderer, nullptr, v.data(), int(v.size()), nullptr, 0);
-    Image img(s.w, s.h);
-    const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.data(), s.w * 4) == 0;
-    SDL_SetRenderTarget(renderer, nullptr);
-    apply_clip();
-    SDL_DestroyTexture(t);
-    return read ? Texture::from_image(std::move(img)) : nullptr;
 }
 
 void Canvas::fill_rect(const Rect& r, Color c) {

@@ -8,7 +8,6 @@
 #include "engine/gfx/canvas.hpp"
 #include "engine/gfx/gpu_atlas.hpp"
 #include "engine/gfx/panel_cache.hpp"
-#include "engine/gfx/shape_cache.hpp"
 #include "engine/gfx/stretch_cache.hpp"
 #include "engine/gfx/soft_blend.hpp"
 
@@ -66,17 +65,15 @@ struct Canvas::Impl {
     bool begin_target_layer();
     // Clears of the canvas itself: its frames, for what is worth keeping between them.
     uint64_t frame = 0;
-    ShapeCache shapes;
     StretchCache stretched;
     // A picture smoothly stretched over `d` (device pixels) as it comes out there, when it
     // is worth keeping; null otherwise. `at` is where the kept picture goes.
     TextureRef stretched_picture(const Texture& tex, const Rect& src, const Rect& d, const SoftBlend::Paint& paint,
                                  Rect& at);
-    // One-coloured triangles (device pixels) drawn from a kept picture of them; false
-    // when they are not worth one (yet) and must be filled as they are.
+    // One-coloured triangles (device pixels) filled in the canvas' own memory; false when
+    // the renderer must fill them.
     bool draw_shape(const std::vector<SDL_Vertex>& verts);
-    // The triangles of `s` filled white by the renderer on a clear picture of their size.
-    TextureRef shape_picture(const ShapeCache::Shape& s);
+    std::vector<Vec2> shape_points;  // kept for its room
     SDL_Texture* gpu(const Texture& t);
     // Off for a canvas that draws as a window's renderer does: nothing is blended in its
     // own memory.

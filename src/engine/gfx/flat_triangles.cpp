@@ -1,0 +1,155 @@
+#include "engine/gfx/flat_triangles.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+// Points are worked in half pixels, so that pixel centres are whole numbers too; beyond
+// this far out the renderer's own sums would overflow.
+constexpr float FAR = 8192;
+
+struct Half {
+    int64_t x, y;
+};
+
+// Cut toward zero to whole pixels, as the renderer takes them.
+Half half(Vec2 v) { return {int64_t(int(v.x)) * 2, int64_t(int(v.y)) * 2}; }
+
+int64_t cross(Half a, Half b, int64_t cx, int64_t cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
+
+// Edges on the triangle's top or left take the pixel centres that lie on them; the others
+// leave those to the neighbour sharing the edge.
+bool top_left(Half a, Half b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+int64_t floor_div(int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// What the renderer leaves of a pixel under the triangle's colour: each share cut down
+// by a shift, not a division.
+struct Blend {
+    Pixel pre;
+    unsigned keep;
+    bool opaque;
+    explicit Blend(Pixel c) : keep(255u - c.a), opaque(c.a == 255) {
+        const unsigned a = c.a;
+        pre = opaque ? Pixel{c.r, c.g, c.b, 255}
+                     : Pixel{uint8_t((c.r * a) >> 8), uint8_t((c.g * a) >> 8), uint8_t((c.b * a) >> 8),
+                             uint8_t((255u * a) >> 8)};
+    }
+    void row(Pixel* p, int n) const {
+        if (opaque) {
+            std::fill_n(p, n, pre);
+            return;
+        }
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(keep));
+        const __m128i add = _mm_set_epi16(pre.a, pre.b, pre.g, pre.r, pre.a, pre.b, pre.g, pre.r);
+        for (; x + 4 <= n; x += 4) {
+            __m128i* q = reinterpret_cast<__m128i*>(p + x);
+            const __m128i d = _mm_loadu_si128(q);
+            const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k), 8), add);
+            const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k), 8), add);
+            _mm_storeu_si128(q, _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < n; ++x) {
+            Pixel& d = p[x];
+            d = {uint8_t(pre.r + ((d.r * keep) >> 8)), uint8_t(pre.g + ((d.g * keep) >> 8)),
+                 uint8_t(pre.b + ((d.b * keep) >> 8)), uint8_t(pre.a + ((d.a * keep) >> 8))};
+        }
+    }
+};
+
+// One edge's test along a row: c + k * x >= 0 for the pixel column x.
+struct EdgeRow {
+    int64_t c, k;
+    // Narrows [lo, hi) to the columns that pass.
+    void narrow(int64_t& lo, int64_t& hi) const {
+        if (k == 0) {
+            if (c < 0) hi = lo;
+        } else if (k > 0) {
+            lo = std::max(lo, floor_div(-c + k - 1, k));
+        } else {
+            hi = std::min(hi, floor_div(c, -k) + 1);
+        }
+    }
+};
+
+void triangle(const SoftBlend::Target& t, const Vec2* p, const Blend& blend) {
+    Half d[3] = {half(p[0]), half(p[1]), half(p[2])};
+    const int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) return;
+    const bool cw = area > 0;
+    // The pixels the corners span, the last row and column left out.
+    const int64_t min_x = std::min({d[0].x, d[1].x, d[2].x}), max_x = std::max({d[0].x, d[1].x, d[2].x});
+    const int64_t min_y = std::min({d[0].y, d[1].y, d[2].y}), max_y = std::max({d[0].y, d[1].y, d[2].y});
+    const int64_t x0 = std::max<int64_t>(min_x >> 1, t.x0), x1 = std::min<int64_t>((min_x >> 1) + ((max_x - min_x) >> 1), t.x1);
+    const int64_t y0 = std::max<int64_t>(min_y >> 1, t.y0), y1 = std::min<int64_t>((min_y >> 1) + ((max_y - min_y) >> 1), t.y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    // Edge i runs between the other two corners.
+    const int a[3] = {1, 2, 0}, b[3] = {2, 0, 1};
+    int64_t bias[3];
+    for (int i = 0; i < 3; ++i) bias[i] = top_left(d[a[i]], d[b[i]], cw) ? 0 : -1;
+    const int64_t sign = cw ? 1 : -1;
+    for (int64_t y = y0; y < y1; ++y) {
+        const int64_t py = 2 * y + 1;
+        int64_t lo = x0, hi = x1;
+        for (int i = 0; i < 3 && lo < hi; ++i) {
+            const Half& e0 = d[a[i]];
+            const Half& e1 = d[b[i]];
+            // cross(e0, e1, 2x + 1, py), signed so that the inside is positive.
+            const int64_t at0 = cross(e0, e1, 1, py);
+            const int64_t step = -(e1.y - e0.y) * 2;
+            EdgeRow{sign * at0 + bias[i], sign * step}.narrow(lo, hi);
+        }
+        if (lo < hi) blend.row(t.pixels + size_t(y) * size_t(t.pitch) + lo, int(hi - lo));
+    }
+}
+
+bool upright_rectangle(const Vec2* p) {
+    float xs[2], ys[2];
+    int nx = 0, ny = 0;
+    for (int i = 0; i < 6; ++i) {
+        bool seen_x = false, seen_y = false;
+        for (int k = 0; k < nx; ++k) seen_x |= xs[k] == p[i].x;
+        for (int k = 0; k < ny; ++k) seen_y |= ys[k] == p[i].y;
+        if (!seen_x && nx++ == 2) return false;
+        if (!seen_y && ny++ == 2) return false;
+        if (!seen_x) xs[nx - 1] = p[i].x;
+        if (!seen_y) ys[ny - 1] = p[i].y;
+    }
+    return nx == 2 && ny == 2;
+}
+
+}  // namespace
+
+bool FlatTriangles::fillable(const Vec2* points, size_t count) {
+    count = count / 3 * 3;
+    for (size_t i = 0; i < count; ++i)
+        if (!(std::abs(points[i].x) < FAR && std::abs(points[i].y) < FAR)) return false;
+    for (size_t i = 0; i + 6 <= count; i += 3)
+        if (upright_rectangle(points + i)) return false;
+    return true;
+}
+
+void FlatTriangles::fill(const SoftBlend::Target& t, const Vec2* points, size_t count, Pixel colour) {
+    if (colour.a == 0) return;  // the renderer leaves the pixels as they are
+    const Blend blend(colour);
+    for (size_t i = 0; i + 3 <= count; i += 3) triangle(t, points + i, blend);
+}
+
+}  // namespace engine

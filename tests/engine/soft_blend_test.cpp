@@ -36,13 +36,14 @@ Pixel layer_one(Pixel d, Pixel s) {
     return {ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), ch(s.a, d.a)};
 }
 
-// Rows of every kind the loops treat apart: clear, opaque, one colour repeated, every
-// pixel its own, in stretches long and short, and lengths that leave odd pixels over.
+// Rows of every kind the loops treat apart: clear, opaque, one colour repeated (opaque or
+// not), every pixel its own, in stretches long and short, and lengths that leave odd
+// pixels over.
 Image mixed_picture(int w, int h, Rng& rng) {
     Image img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w;) {
-            const int kind = int(rng.randi_range(0, 4)), len = int(rng.randi_range(1, 23));
+            const int kind = int(rng.randi_range(0, 5)), len = int(rng.randi_range(1, 23));
             const Pixel one{uint8_t(rng.randi_range(0, 255)), uint8_t(rng.randi_range(0, 255)),
                             uint8_t(rng.randi_range(0, 255)), uint8_t(rng.randi_range(1, 254))};
             for (int i = 0; i < len && x < w; ++i, ++x) {
@@ -51,6 +52,7 @@ Image mixed_picture(int w, int h, Rng& rng) {
                 if (kind == 0) p = {};
                 if (kind == 1) p.a = 255;
                 if (kind == 2) p = one;
+                if (kind == 5) p = {one.r, one.g, one.b, 255};
                 img.set(x, y, p);
             }
         }

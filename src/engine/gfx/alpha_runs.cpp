@@ -11,6 +11,21 @@ AlphaRuns::Kind kind_of(Pixel p) {
     if (p.a != 0) return AlphaRuns::mixed;
     return p.r == 0 && p.g == 0 && p.b == 0 ? AlphaRuns::empty : AlphaRuns::clear;
 }
+// A run [x0, x1) of kind k cut where one pixel repeats long enough.
+void split_even(const Pixel* px, int x0, int x1, AlphaRuns::Kind k, std::vector<AlphaRuns::Run>& runs) {
+    int open = x0;  // where the translucent run still to be pushed starts
+    for (int i = x0; i < x1;) {
+        int j = i + 1;
+        while (j < x1 && px[j] == px[i]) ++j;
+        if (j - i >= AlphaRuns::EVEN) {
+            if (i > open) runs.push_back({open, i, k});
+            runs.push_back({i, j, k, true});
+            open = j;
+        }
+        i = j;
+    }
+    if (x1 > open) runs.push_back({open, x1, k});
+}
 }  // namespace
 
 const std::vector<AlphaRuns::Run>& AlphaRuns::row(int y) const {
@@ -24,6 +39,19 @@ const std::vector<AlphaRuns::Run>& AlphaRuns::row(int y) const {
         runs.push_back({x, e, k});
         x = e;
     }
+    return runs;
+}
+
+const std::vector<AlphaRuns::Run>& AlphaRuns::even_row(int y) const {
+    if (even_rows_.empty()) even_rows_.resize(rows_.size());
+    std::vector<Run>& runs = even_rows_[size_t(y)];
+    if (!runs.empty()) return runs;
+    const Pixel* px = img_.row(y);
+    for (const Run& r : row(y))
+        if (r.kind == mixed || r.kind == opaque)
+            split_even(px, r.x0, r.x1, r.kind, runs);
+        else
+            runs.push_back(r);
     return runs;
 }
 

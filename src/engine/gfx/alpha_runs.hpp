@@ -17,15 +17,22 @@ public:
     // Clear pixels are `empty` when their colour is nothing either: smooth sampling
     // mixes in the colour of clear neighbours, which then must be read.
     enum Kind : uint8_t { empty, clear, opaque, mixed };
+    // Opaque and translucent runs cut where one pixel repeats at least EVEN times on end
+    // (a veil's flat parts): such a run, faded or tinted, blends as a fill of its colour.
+    static constexpr int EVEN = 16;
     struct Run {
         int x0, x1;  // end exclusive
         Kind kind;
+        bool even = false;  // one pixel all along
     };
     // The picture must outlive this and stay as it is.
     explicit AlphaRuns(const Image& img) : img_(img), rows_(size_t(std::max(0, img.height()))) {}
 
     // The runs of row y, left to right, covering it whole.
     const std::vector<Run>& row(int y) const;
+    // The same with its even stretches cut out, for drawing faded or tinted: worked out
+    // apart, as most pictures are only ever copied or laid at full strength.
+    const std::vector<Run>& even_row(int y) const;
     // The run of a row that holds column x (inside the picture).
     static const Run* at(const std::vector<Run>& row, int x);
     // The columns from x0 up to x1 of row y narrowed to the first and last pixel that is
@@ -38,7 +45,7 @@ public:
 
 private:
     const Image& img_;
-    mutable std::vector<std::vector<Run>> rows_;  // empty until asked for
+    mutable std::vector<std::vector<Run>> rows_, even_rows_;  // empty until asked for
 };
 
 }  // namespace engine

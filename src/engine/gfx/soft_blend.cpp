@@ -271,6 +271,52 @@ void pick_over(const Pixel* src, const int* cols, int first, unsigned alpha, Pix
     }
 }
 
+// Rows of one colour (straight alpha) over what is there, weighted and rounded as SDL's
+// own blended fill is: the colour is weighted once, the target by what is left.
+class Fill {
+public:
+    explicit Fill(Pixel c)
+        : c_(c), a_(c.a), ia_(255u - c.a), pre_{uint8_t(c.r * a_ / 255), uint8_t(c.g * a_ / 255), uint8_t(c.b * a_ / 255), c.a} {}
+
+    void row(Pixel* row, int n) const {
+        if (a_ == 0) return;
+        if (a_ == 255) {
+            std::fill_n(row, n, c_);
+            return;
+        }
+        int x = WideBlend::fill_row(row, n, pre_, ia_);
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), inv = _mm_set1_epi16(short(ia_));
+        const __m128i pre = _mm_set_epi16(short(a_), short(pre_.b), short(pre_.g), short(pre_.r), short(a_), short(pre_.b),
+                                          short(pre_.g), short(pre_.r));
+        for (; x + 4 <= n; x += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(row + x);
+            const __m128i d = _mm_loadu_si128(p);
+            const __m128i lo = _mm_add_epi16(div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv)), pre);
+            const __m128i hi = _mm_add_epi16(div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv)), pre);
+            _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < n; ++x) {
+            Pixel& d = row[x];
+            d = {uint8_t(div255(d.r * ia_) + pre_.r), uint8_t(div255(d.g * ia_) + pre_.g),
+                 uint8_t(div255(d.b * ia_) + pre_.b), uint8_t(div255(d.a * ia_) + a_)};
+        }
+    }
+
+private:
+    Pixel c_;
+    unsigned a_, ia_;
+    Pixel pre_;
+};
+
+// A stretch of one source pixel laid as `over` would lay each: the same sums as a fill of
+// its colour at its faded weight.
+void even_over(Pixel p, unsigned alpha, Pixel tint, Pixel* dst, int n) {
+    const Pixel c = tinted(p, tint);
+    Fill({c.r, c.g, c.b, uint8_t(faded(p, alpha))}).row(dst, n);
+}
+
 // Source pixels from `first` on laid over `dst` run by run of row `y`: clear runs are
 // skipped and opaque ones, at full strength, copied; the rest, and runs too short to be
 // worth a change, are blended.
@@ -285,12 +331,38 @@ void copy_runs(const Pixel* src, const std::vector<AlphaRuns::Run>& runs, int fi
         const int a = std::max(r->x0, first), e = std::min(r->x1, stop);
         const bool skip = r->kind == AlphaRuns::empty || r->kind == AlphaRuns::clear;
         const bool copy = r->kind == AlphaRuns::opaque && copies;
-        if ((!skip && !copy) || e - a < LONG) continue;
+        const bool even = r->even && !skip && !copy;
+        if ((!skip && !copy && !even) || e - a < LONG) continue;
         if (a > pending) pick_over(src, nullptr, pending, alpha, tint, true, dst + (pending - first), a - pending);
         if (copy) std::memcpy(static_cast<void*>(dst + (a - first)), src + a, size_t(e - a) * sizeof(Pixel));
+        if (even) even_over(src[a], alpha, tint, dst + (a - first), e - a);
         pending = e;
     }
     if (stop > pending) pick_over(src, nullptr, pending, alpha, tint, true, dst + (pending - first), stop - pending);
+}
+
+// As copy_runs, the row mirrored: dst[i] takes src[first - i].
+void copy_runs_back(const Pixel* src, const std::vector<AlphaRuns::Run>& runs, int first, unsigned alpha, Pixel tint,
+                    Pixel* dst, int n) {
+    constexpr int LONG = 8;
+    const bool copies = alpha == 255 && plain(tint);
+    const int low = first - n + 1;
+    int pending = 0;  // where, in dst, the span still to be blended starts
+    for (const AlphaRuns::Run* r = AlphaRuns::at(runs, first);; --r) {
+        const int a = first - std::min(r->x1 - 1, first), e = first - std::max(r->x0, low) + 1;
+        const bool skip = r->kind == AlphaRuns::empty || r->kind == AlphaRuns::clear;
+        const bool copy = r->kind == AlphaRuns::opaque && copies;
+        const bool even = r->even && !skip && !copy;
+        if ((skip || copy || even) && e - a >= LONG) {
+            if (a > pending) pick_over(src, nullptr, first - pending, alpha, tint, true, dst + pending, a - pending, true);
+            if (copy)
+                for (int i = a; i < e; ++i) dst[i] = src[first - i];
+            if (even) even_over(src[first - a], alpha, tint, dst + a, e - a);
+            pending = e;
+        }
+        if (r->x0 <= low || r == runs.data()) break;
+    }
+    if (n > pending) pick_over(src, nullptr, first - pending, alpha, tint, true, dst + pending, n - pending, true);
 }
 
 }  // namespace
@@ -308,35 +380,8 @@ SoftBlend::Span SoftBlend::covered(const Target& t, const Rect& d, bool at_least
 void SoftBlend::fill(const Target& t, const Rect& dest, Pixel c) {
     const Span s = covered(t, dest, true);
     if (s.empty() || c.a == 0) return;
-    if (c.a == 255) {
-        for (int y = s.y0; y < s.y1; ++y) std::fill_n(t.pixels + size_t(y) * size_t(t.pitch) + s.x0, s.x1 - s.x0, c);
-        return;
-    }
-    // As SDL's blended fill: the colour is weighted once, the target by what is left.
-    const unsigned a = c.a, ia = 255 - a;
-    const unsigned pr = c.r * a / 255, pg = c.g * a / 255, pb = c.b * a / 255;
-    for (int y = s.y0; y < s.y1; ++y) {
-        Pixel* row = t.pixels + size_t(y) * size_t(t.pitch);
-        int x = s.x0 + WideBlend::fill_row(row + s.x0, s.x1 - s.x0, {uint8_t(pr), uint8_t(pg), uint8_t(pb), uint8_t(a)}, ia);
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128(), inv = _mm_set1_epi16(short(ia));
-        const __m128i pre = _mm_set_epi16(short(a), short(pb), short(pg), short(pr), short(a), short(pb), short(pg),
-                                          short(pr));
-        auto d255 = [](__m128i v) { return div255x8(v); };
-        for (; x + 4 <= s.x1; x += 4) {
-            __m128i* p = reinterpret_cast<__m128i*>(row + x);
-            const __m128i d = _mm_loadu_si128(p);
-            const __m128i lo = _mm_add_epi16(d255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv)), pre);
-            const __m128i hi = _mm_add_epi16(d255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv)), pre);
-            _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
-        }
-#endif
-        for (; x < s.x1; ++x) {
-            Pixel& d = row[x];
-            d = {uint8_t(div255(d.r * ia) + pr), uint8_t(div255(d.g * ia) + pg), uint8_t(div255(d.b * ia) + pb),
-                 uint8_t(div255(d.a * ia) + a)};
-        }
-    }
+    const Fill f(c);
+    for (int y = s.y0; y < s.y1; ++y) f.row(t.pixels + size_t(y) * size_t(t.pitch) + s.x0, s.x1 - s.x0);
 }
 
 void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
@@ -357,26 +402,33 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
     // At its own size and on whole pixels a smooth picture samples its pixels exactly.
     const bool whole = kx == 1 && ky == 1 && src.x == std::floor(src.x) && src.y == std::floor(src.y);
     if (!paint.linear || whole) {
-        static thread_local std::vector<int> cols;
-        cols.resize(size_t(n));
-        for (int i = 0; i < n; ++i) cols[size_t(i)] = nearest_tap(at_x(s.x0 + i), part.x0, part.x1);
         // Not shrunk, the columns step by none or one: from first to last one by one, they
         // follow each other and no table is needed.
-        const bool straight = kx <= 1 && cols[size_t(n - 1)] - cols[0] == n - 1;
-        const bool reversed = !straight && kx <= 1 && cols[0] - cols[size_t(n - 1)] == n - 1;
-        const int lo = std::min(cols[0], cols[size_t(n - 1)]), hi = std::max(cols[0], cols[size_t(n - 1)]) + 1;
+        const int first = nearest_tap(at_x(s.x0), part.x0, part.x1), last = nearest_tap(at_x(s.x1 - 1), part.x0, part.x1);
+        const bool straight = kx <= 1 && last - first == n - 1;
+        const bool reversed = !straight && kx <= 1 && first - last == n - 1;
+        static thread_local std::vector<int> cols;
+        if (!straight && !reversed) {
+            cols.resize(size_t(n));
+            for (int i = 0; i < n; ++i) cols[size_t(i)] = nearest_tap(at_x(s.x0 + i), part.x0, part.x1);
+        }
+        const int lo = std::min(first, last), hi = std::max(first, last) + 1;
         for (int y = s.y0; y < s.y1; ++y) {
             const int r = nearest_tap(at_y(y), part.y0, part.y1);
             Pixel* out = t.pixels + size_t(y) * size_t(t.pitch) + s.x0;
             // Short rows are quicker blended than looked up.
             if (runs && blend && n >= 16) {
-                if (straight) {
-                    copy_runs(pic.row(r), runs->row(r), cols[0], alpha, paint.tint, out, n);
+                // At full strength even stretches copy or blend as the rest.
+                const bool full = alpha == 255 && plain(paint.tint);
+                if (straight || reversed) {
+                    const std::vector<AlphaRuns::Run>& row = full ? runs->row(r) : runs->even_row(r);
+                    if (straight) copy_runs(pic.row(r), row, first, alpha, paint.tint, out, n);
+                    else copy_runs_back(pic.row(r), row, first, alpha, paint.tint, out, n);
                     continue;
                 }
                 if (runs->shown(r, lo, hi, false).empty()) continue;
             }
-            pick_over(pic.row(r), straight || reversed ? nullptr : cols.data(), cols[0], alpha, paint.tint, blend, out, n,
+            pick_over(pic.row(r), straight || reversed ? nullptr : cols.data(), first, alpha, paint.tint, blend, out, n,
                       reversed);
         }
         return;
@@ -391,13 +443,15 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
     // of the target when the picture is enlarged.
     int held[2] = {-1, -1};
     bool shows[2] = {false, false};
+    // A row with nothing to show is cleared only when it is mixed with one that shows.
+    bool blank[2] = {false, false};
     auto row_of = [&](int r, int keep) -> int {
         for (int k = 0; k < 2; ++k)
             if (held[k] == r) return k;
         const int k = held[0] == keep ? 1 : 0;
         spread[k].resize(size_t(n));
         const AlphaRuns::Extent at = runs ? runs->shown(r, part.x0, part.x1, true) : AlphaRuns::Extent{part.x0, part.x1};
-        if (at.empty()) std::fill(spread[k].begin(), spread[k].end(), 0u);
+        blank[k] = at.empty();
         shows[k] = !at.empty() && spread_row(pic.row(r), taps, weights, at, spread[k].data());
         held[k] = r;
         return k;
@@ -406,6 +460,8 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
         const Tap ty = linear_tap(at_y(y) - 0.5, part.y0, part.y1);
         const int a = row_of(ty.i0, -1), b = row_of(ty.i1, ty.i0);
         if (!shows[a] && !shows[b] && blend) continue;
+        for (int k : {a, b})
+            if (blank[k]) std::fill(spread[k].begin(), spread[k].end(), 0u), blank[k] = false;
         mix_over(spread[a].data(), spread[b].data(), ty.w, alpha, paint.tint, blend,
                  t.pixels + size_t(y) * size_t(t.pitch) + s.x0, n);
     }

@@ -239,6 +239,8 @@ void Net::on_peer_connected(void* enet_peer) {
         return;
     }
     l.state = PeerLink::State::handshaking;
+    // Its handshake answer and login reply must arrive within AUTH_TIMEOUT on a lossy link too.
+    m.hurry(id, AUTH_TIMEOUT);
     l.tls = std::make_shared<TlsChannel>(m.tls.get(), true, nullptr);
     if (!l.tls->ok()) {
         enet_peer_disconnect(peer, 0);

@@ -1,5 +1,6 @@
 #pragma once
 // Net's private state, shared by the files that implement Net.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,10 +41,14 @@ struct Net::Impl {
     std::vector<RpcRoute> own_routes;  // Net's own receivers
     std::vector<std::function<void()>> at_end_of_poll;
     // Peers whose lost packets go again without the transport's ever longer waits, and
-    // until when: both ends of a final save and its word, which a leaving player waits for.
+    // until when: both ends of a login under way, which must be done within its time
+    // limits, and of a final save and its word, which a leaving player waits for.
     std::map<int, double> hurried;
     static constexpr double HURRY_SECONDS = 6.0;  // beyond the game's 5 s wait on leaving
-    void hurry(int peer) { hurried[peer] = timers.now() + HURRY_SECONDS; }
+    void hurry(int peer, double seconds = HURRY_SECONDS) {
+        double& until = hurried[peer];
+        until = std::max(until, timers.now() + seconds);
+    }
     // Keeps each hurried peer's waits short; forgets those whose time is up or that left.
     void hurry_resends();
     // Why the server refused this login: its drop may be read in the same poll as the reply.

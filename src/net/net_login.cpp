@@ -86,6 +86,7 @@ void Net::client_on_admitted(PeerLink& l, std::string_view body) {
     }
     impl_->my_id = id;
     l.state = PeerLink::State::admitted;
+    impl_->hurried.erase(l.id);  // the login's hurry is over
     joining_ = false;
     auth_req_ = Json();
     failure_ = Failure::none;
@@ -170,6 +171,7 @@ void Net::server_on_login_done(PeerLink& l) {
     }
     l.client_done = true;
     l.state = PeerLink::State::admitted;
+    impl_->hurried.erase(l.id);  // the login's hurry is over
     slot_admitted(l.peer);
     apply_peer_timeout(l);
     engine::log_print(engine::format("[server] peer %d terautentikasi", {int64_t{l.id}}));

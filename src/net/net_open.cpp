@@ -182,6 +182,9 @@ void Net::open_online(std::string_view ip, int port, std::string_view user, std:
     peer->data = reinterpret_cast<void*>(intptr_t{1});
     m.links[1] = std::make_unique<PeerLink>(1, peer, MAX_MESSAGE_TO_CLIENT);
     apply_peer_timeout(*m.links[1]);
+    // A packet of the login lost three times in a row would otherwise go again only after
+    // the attempt's time is up.
+    m.hurry(1, ONLINE_TIMEOUT);
     if (op == "resume")
         auth_req_ = Json{{"v", PROTO}, {"op", "resume"}, {"user", account_name}, {"token", std::string(token)}};
     else

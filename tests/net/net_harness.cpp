@@ -201,6 +201,30 @@ void UdpRelay::delay_first_large(size_t min_bytes, double delay) {
     hold_for_ = delay;
 }
 
+void UdpRelay::lose_large(bool from_server, size_t min_bytes, int count) {
+    (from_server ? from_server_ : from_client_) = Loss{min_bytes, count};
+}
+
+bool UdpRelay::lose(Loss& loss, size_t n) {
+    if (loss.left <= 0 || n < loss.min_bytes) return false;
+    --loss.left;
+    ++lost_count_;
+    return true;
+}
+
+void UdpRelay::deliver(bool to_server, const std::string& bytes) {
+    if (to_server) send(back_, bytes.data(), bytes.size(), 0);
+    else if (have_client_)
+        sendto(front_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(client_), sizeof(sockaddr_in));
+}
+
+void UdpRelay::pass(bool to_server, const char* data, size_t n) {
+    if (lose(to_server ? from_client_ : from_server_, n)) return;
+    std::string bytes(data, n);
+    if (delay_ > 0) in_flight_.push_back({now_ + delay_, to_server, std::move(bytes)});
+    else deliver(to_server, bytes);
+}
+
 void UdpRelay::service(double dt) {
     now_ += dt > 0 ? dt : 0;
     char buf[65536];
@@ -209,6 +233,10 @@ void UdpRelay::service(double dt) {
         held_.clear();
         hold_min_ = 0;  // one slow step only
         release_at_ = -1;
+    }
+    while (!in_flight_.empty() && in_flight_.front().at <= now_) {
+        deliver(in_flight_.front().to_server, in_flight_.front().bytes);
+        in_flight_.pop_front();
     }
     for (;;) {
         socklen_t len = sizeof *client_;
@@ -222,13 +250,13 @@ void UdpRelay::service(double dt) {
             ++held_count_;
             continue;
         }
-        send(back_, buf, static_cast<size_t>(n), 0);
+        pass(true, buf, static_cast<size_t>(n));
     }
     for (;;) {
         const ssize_t n = recv(back_, buf, sizeof buf, 0);
         if (n <= 0) break;
         seen.append(buf, static_cast<size_t>(n));
-        if (have_client_) sendto(front_, buf, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(client_), sizeof(sockaddr_in));
+        pass(false, buf, static_cast<size_t>(n));
     }
 }
 

@@ -148,8 +148,26 @@ public:
     // (acknowledgements, pings) go through meanwhile.
     void delay_first_large(size_t min_bytes, double delay);
     int held() const { return held_count_; }
+    // A long line: every datagram, either way, arrives `seconds` after it was sent.
+    void set_delay(double seconds) { delay_ = seconds; }
+    // A run of losses: the next `count` datagrams of at least `min_bytes` that the server
+    // (or the client) sends are lost.
+    void lose_large(bool from_server, size_t min_bytes, int count);
+    int lost() const { return lost_count_; }
 
 private:
+    struct Loss {
+        size_t min_bytes = 0;
+        int left = 0;
+    };
+    struct InFlight {
+        double at = 0;
+        bool to_server = false;
+        std::string bytes;
+    };
+    bool lose(Loss& loss, size_t n);
+    void pass(bool to_server, const char* data, size_t n);
+    void deliver(bool to_server, const std::string& bytes);
     int front_ = -1, back_ = -1, port_ = 0;
     bool have_client_ = false;
     struct sockaddr_storage* client_ = nullptr;
@@ -157,6 +175,10 @@ private:
     double hold_for_ = 0, now_ = 0, release_at_ = -1;
     int held_count_ = 0;
     std::vector<std::string> held_;
+    double delay_ = 0;
+    Loss from_server_, from_client_;
+    int lost_count_ = 0;
+    std::deque<InFlight> in_flight_;
 };
 
 }  // namespace tavri::test

@@ -407,6 +407,56 @@ TEST_F(Online, ALoginWhoseFirstHandshakeStepIsSixSecondsLateGetsIn) {
     EXPECT_EQ(server.traffic().dropped_pending, 0u);
 }
 
+TEST_F(Online, ALoginGetsInThoughOneOfItsPacketsIsLostManyTimesInARow) {
+    // A 250 ms line each way. The transport doubles its wait before each next try of a lost
+    // packet: after this many losses in a row the next try would go after the login's time
+    // is up (the server's first wait is the longer, its round trips measured fewer).
+    struct Case {
+        const char* lost;
+        bool from_server;
+        size_t min_bytes;
+        int losses;
+    };
+    const Case cases[] = {{"the client's hello", false, 200, 5}, {"the server's handshake answer", true, 1000, 4}};
+    // Side by side, each through a line of its own.
+    struct Try {
+        std::unique_ptr<UdpRelay> relay;
+        std::unique_ptr<Net> client;
+        Outcome out;
+        engine::Connection watching;
+    };
+    std::vector<Try> tries(std::size(cases));
+    for (size_t i = 0; i < tries.size(); ++i) {
+        Try& t = tries[i];
+        t.relay = std::make_unique<UdpRelay>(server.hosted_port);
+        t.relay->set_delay(0.25);
+        t.relay->lose_large(cases[i].from_server, cases[i].min_bytes, cases[i].losses);
+        t.client = std::make_unique<Net>();
+        t.watching = watch(t.client->online_result, t.out);
+        t.client->connect_online("127.0.0.1", t.relay->port(), "rana" + std::to_string(i), "good");
+    }
+    const auto all_done = [&] { return std::all_of(tries.begin(), tries.end(), [](const Try& t) { return t.out.done; }); };
+    // On the clock: the transport's waits are measured by it.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point t0 = Clock::now();
+    Clock::time_point last = t0;
+    while (!all_done() && Clock::now() - t0 < std::chrono::seconds(20)) {
+        const Clock::time_point now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        for (Try& t : tries) t.relay->service(dt);
+        server.poll(dt);
+        for (Try& t : tries) t.client->poll(dt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (size_t i = 0; i < tries.size(); ++i) {
+        SCOPED_TRACE(cases[i].lost);
+        ASSERT_TRUE(tries[i].out.done);
+        EXPECT_TRUE(tries[i].out.ok) << tries[i].out.msg;
+        EXPECT_EQ(tries[i].relay->lost(), cases[i].losses);
+    }
+}
+
 TEST_F(Online, LoginTimeOutsOnBothEnds) {
     // Server: a peer that finishes the handshake but never logs in is dropped after 15 s.
     auto raw = raw_client(false);

@@ -45,8 +45,8 @@ Json full_save() {
     }
     size_t k = 0;
     for (auto& c : inv.bag) c = BagEntry{ids[k++ % ids.size()], 7, -1};
-    for (auto& tab : inv.wh_tabs)
-        for (auto& c : tab) c = BagEntry{ids[k++ % ids.size()], 3, -1};
+    for (size_t t = 0; t < tavri::Inventory::WH_TABS; ++t)
+        for (auto& c : inv.wh_tabs[t]) c = BagEntry{ids[k++ % ids.size()], 3, -1};
     inv.equip = {{"weapon", 97}, {"armor", 99}};
     for (int q = 0; q < 60; ++q) inv.quests["q" + std::to_string(q)] = tavri::QuestEntry{"done", Json::array({1, 2}), false};
     for (int m = 0; m < 40; ++m) inv.stats.kills["monster_" + std::to_string(m)] = m * 31;

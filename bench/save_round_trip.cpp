@@ -30,8 +30,8 @@ Json full_record() {
         ids.push_back(std::strtoll(it.key().c_str(), nullptr, 10));
     size_t k = 0;
     for (auto& c : inv.bag) c = BagEntry{ids[k++ % ids.size()], 7, k % 3 == 0 ? 50 : -1};
-    for (auto& tab : inv.wh_tabs)
-        for (auto& c : tab) c = BagEntry{ids[k++ % ids.size()], 3, k % 5 == 0 ? 80 : -1};
+    for (size_t t = 0; t < tavri::Inventory::WH_TABS; ++t)
+        for (auto& c : inv.wh_tabs[t]) c = BagEntry{ids[k++ % ids.size()], 3, k % 5 == 0 ? 80 : -1};
     inv.equip = {{"weapon", 97}, {"armor", 99}};
     inv.equip_dur = {{"weapon", 70}};
     for (int q = 0; q < 60; ++q) inv.quests["q" + std::to_string(q)] = tavri::QuestEntry{"done", Json::array({1, 2}), false};

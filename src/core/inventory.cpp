@@ -273,7 +273,7 @@ bool Inventory::unequip(const std::string& slot) {
 // --- warehouse -------------------------------------------------------------------
 
 void Inventory::wh_init() {
-    for (Tab& t : wh_tabs) t.fill(std::nullopt);
+    wh_tabs.clear();
 }
 
 int Inventory::wh_used(int tab) const {
@@ -318,9 +318,10 @@ int64_t Inventory::wh_withdraw(int tab, int cell, int64_t count) {
 
 int64_t Inventory::warehouse_count(int64_t id) const {
     int64_t n = 0;
-    for (const Tab& t : wh_tabs)
+    wh_tabs.for_each_made([&](const Tab& t) {
         for (const BagCell& c : t)
             if (c && c->id == id) n += c->n;
+    });
     return n;
 }
 

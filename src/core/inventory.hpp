@@ -18,6 +18,7 @@
 #include "core/character_records.hpp"
 #include "core/inventory_hooks.hpp"
 #include "core/ordered_map.hpp"
+#include "core/warehouse_tabs.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/signal.hpp"
 
@@ -28,8 +29,8 @@ public:
     static constexpr int BAG_SIZE = 18;
     static constexpr int STACK_MAX = 999;
     static constexpr double BASE_CAPACITY = 500.0;
-    static constexpr int WH_TABS = 20;
-    static constexpr int WH_SLOTS = 100;
+    static constexpr int WH_TABS = WarehouseTabs::TABS;
+    static constexpr int WH_SLOTS = WarehouseTabs::SLOTS;
     static constexpr int DUR_MAX = 100;
     static constexpr double RES_CAP = 80.0;
     static constexpr std::array<std::string_view, 5> ELEMS = {"hit", "fire", "ice", "energy", "holy"};
@@ -41,7 +42,7 @@ public:
         friend bool operator==(const Pos&, const Pos&) = default;
     };
 
-    using Tab = std::array<BagCell, WH_SLOTS>;
+    using Tab = WarehouseTabs::Tab;
     using Roll = std::map<std::string, int64_t>;
 
     // The client's one character; only the program's wiring reaches for it.
@@ -60,7 +61,7 @@ public:
     std::array<BagCell, BAG_SIZE> bag{};
     std::map<std::string, int64_t> equip;   // slot -> item id
     std::map<std::string, int> equip_dur;   // slot -> 0..100; absent means 100
-    std::array<Tab, WH_TABS> wh_tabs{};
+    WarehouseTabs wh_tabs;
     std::map<std::string, int> skills;      // skill id -> rank 1..5
     std::map<std::string, std::string> equipped;  // skill slot -> skill id
     std::map<std::string, BuffEntry> buffs;

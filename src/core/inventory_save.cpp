@@ -351,7 +351,7 @@ void Inventory::read_record(const Json& rec) {
 
     move_blocked_equipment();
     consolidate(bag.data(), BAG_SIZE);
-    for (Tab& t : wh_tabs) consolidate(t.data(), WH_SLOTS);
+    wh_tabs.for_each_made([this](Tab& t) { consolidate(t.data(), WH_SLOTS); });
 
     bool spilled = false;
     for (const BagEntry& e : overflow) {
@@ -365,7 +365,7 @@ void Inventory::read_record(const Json& rec) {
         // Placing fills part stacks before empty cells, which can leave a small stack ahead
         // of a full one of the same item; merged now, a reload finds nothing left to move.
         consolidate(bag.data(), BAG_SIZE);
-        for (Tab& t : wh_tabs) consolidate(t.data(), WH_SLOTS);
+        wh_tabs.for_each_made([this](Tab& t) { consolidate(t.data(), WH_SLOTS); });
         move_blocked_equipment();
     }
     if (spilled) message.emit("Tas sekarang 18 slot: sebagian isi tas dipindah ke Gudang kota.");

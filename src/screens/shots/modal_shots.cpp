@@ -50,7 +50,7 @@ public:
 private:
     Inventory& inv_;
     std::array<BagCell, Inventory::BAG_SIZE> bag_;
-    std::array<Inventory::Tab, Inventory::WH_TABS> wh_;
+    WarehouseTabs wh_;
     int64_t gold_, level_;
     std::map<std::string, int> skills_;
     std::map<std::string, std::string> equipped_;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/gfx/canvas.hpp"
+#include "engine/gfx/soft_blend.hpp"
+#include "engine/gfx/texture_source.hpp"
 #include "engine/ui/gui_root.hpp"
 #include "engine/ui/nine_patch_panel.hpp"
 #include "engine/ui/texture_rect.hpp"
@@ -95,6 +98,62 @@ TEST(KeptStretches, DrawTheSamePixelsAsStretchingAnew) {
         c.draw_rect(other, {4, 6, 52, 36});
     });
     EXPECT_EQ(img[2].get(30, 20), (Pixel{255, 0, 0, 255}));
+}
+
+// Big pictures laid faded come from a copy weighted by the faded opacity: every pixel as
+// the plain faded blend lays it, mirrored, in part, between pixels, clipped and past the
+// canvas' edges, the first time and from what was kept.
+TEST(KeptFades, LayThePixelsTheFadedBlendLays) {
+    // Mottled, with long stretches of one colour, opaque and not, and clear ones.
+    Image img = mottled(70, 60)->source()->image;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 70; ++x) {
+            if (x >= 40 && y < 30) img.set(x, y, {40, 70, 200, 120});
+            if (y >= 50 && x < 45) img.set(x, y, {230, 20, 20, 255});
+            if (x < 20 && y < 12) img.set(x, y, {0, 0, 0, 0});
+        }
+    const TextureRef pic = Texture::from_image(std::move(img));
+    struct Case {
+        const char* what;
+        Rect src, dest;
+        bool flip_h = false, flip_v = false;
+        float alpha = 0.45f;
+    } cases[] = {
+        {"whole", {0, 0, 70, 60}, {9, 7, 70, 60}},
+        {"between pixels", {0, 0, 70, 60}, {9.6f, 7.3f, 70, 60}},
+        {"mirrored", {0, 0, 70, 60}, {20, 3, 70, 60}, true},
+        {"upside down", {0, 0, 70, 60}, {20, 3, 70, 60}, false, true},
+        {"turned round, faint", {0, 0, 70, 60}, {-11.5f, 30, 70, 60}, true, true, 0.02f},
+        {"in part", {5, 8, 64, 50}, {40, 30, 64, 50}, true},
+        {"nearly opaque", {0, 0, 70, 60}, {-20, -15, 70, 60}, false, false, 0.99f},
+    };
+    const Rect clip{6.4f, 4.5f, 80, 70};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawOptions o;
+        o.modulate.a = c.alpha, o.flip_h = c.flip_h, o.flip_v = c.flip_v, o.filter = Filter::nearest;
+        auto canvas = Canvas::offscreen(96, 80);
+        stripes(*canvas);
+        Image want = canvas->read_pixels();
+        SoftBlend::Paint paint;
+        paint.alpha = to_byte(c.alpha), paint.flip_h = c.flip_h, paint.flip_v = c.flip_v;
+        const Rect device = c.dest;
+        const Rect cut = clip.intersect({0, 0, 96, 80});
+        const SoftBlend::Target t{want.data(), 96, int(std::lround(cut.x)), int(std::lround(cut.y)),
+                                  int(std::lround(cut.x)) + int(std::lround(cut.w)),
+                                  int(std::lround(cut.y)) + int(std::lround(cut.h))};
+        for (int i = 0; i < 2; ++i) {
+            canvas->push_clip(clip);
+            canvas->draw_sub(pic, c.src, c.dest, o);
+            canvas->pop_clip();
+            SoftBlend::picture(t, pic->source()->image, {0, 0, 70, 60}, c.src, device, paint);
+            // The fade kept, or one step off, which makes it again.
+            if (c.alpha < 0.5f) o.modulate.a = c.alpha + (i == 0 ? 1.f / 255 : 0), paint.alpha = to_byte(o.modulate.a);
+        }
+        const Image got = canvas->read_pixels();
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 96; ++x) ASSERT_EQ(got.get(x, y), want.get(x, y)) << x << "," << y;
+    }
 }
 
 }  // namespace

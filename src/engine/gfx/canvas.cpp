@@ -195,6 +195,7 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
                                    &k.runs());
                 return;
             }
+            if (draw_faded(*m, tex, src, d, paint, stretched)) return;
             const SoftBlend::Span part{tex.src_x(), tex.src_y(), tex.src_x() + tex.width(),
                                        tex.src_y() + tex.height()};
             SoftBlend::picture(*m, pixels->image, part, {tex.src_x() + src.x, tex.src_y() + src.y, src.w, src.h}, d,
@@ -226,6 +227,25 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
     int flip = (flip_h ? SDL_FLIP_HORIZONTAL : 0) | (o.flip_v ? SDL_FLIP_VERTICAL : 0);
     if (flip) SDL_RenderCopyExF(renderer, t, &s, &df, 0.0, nullptr, SDL_RendererFlip(flip));
     else SDL_RenderCopyF(renderer, t, &s, &df);
+}
+
+bool Canvas::Impl::draw_faded(const SoftBlend::Target& m, const Texture& tex, const Rect& src, const Rect& d,
+                              const SoftBlend::Paint& paint, bool stretched) {
+    const Pixel t = paint.tint;
+    if (!paint.blend || paint.alpha == 0 || paint.alpha == 255 || t.r != 255 || t.g != 255 || t.b != 255 || stretched)
+        return false;
+    // Whole pixels of the texture, one for one, as the plain blend then samples them.
+    const bool whole = src.x == std::floor(src.x) && src.y == std::floor(src.y) && src.w == std::floor(src.w) &&
+                       src.h == std::floor(src.h) && src.x >= 0 && src.y >= 0 && src.x + src.w <= float(tex.width()) &&
+                       src.y + src.h <= float(tex.height());
+    if (!whole || !(std::abs(d.x) < 1e8f && std::abs(d.y) < 1e8f)) return false;
+    const FadeCache::Faded pre = faded.get(tex, paint.alpha, paint.flip_h);
+    if (!pre.picture) return false;
+    // Mirrored, the columns are counted from the picture's other side.
+    const int sx0 = paint.flip_h ? tex.width() - int(src.x + src.w) : int(src.x);
+    SoftBlend::premultiplied(m, *pre.picture, *pre.runs, {sx0, int(src.y), sx0 + int(src.w), int(src.y + src.h)},
+                             int(std::floor(d.x)), int(std::floor(d.y)), paint.flip_v);
+    return true;
 }
 
 bool Canvas::Impl::draw_shown(const TextureSource& src, const GpuAtlas::Place& at, const SDL_Rect& s,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/gfx/canvas.hpp"
+#include "engine/gfx/fade_cache.hpp"
 #include "engine/gfx/gpu_atlas.hpp"
 #include "engine/gfx/panel_cache.hpp"
 #include "engine/gfx/stretch_cache.hpp"
@@ -89,6 +90,12 @@ struct Canvas::Impl {
     // blended): parts of it that are empty all through are passed over. False when not
     // worth it.
     bool draw_shown(const TextureSource& src, const GpuAtlas::Place& at, const SDL_Rect& s, const SDL_FRect& d);
+    // Big pictures laid faded, kept weighted by their faded opacity.
+    FadeCache faded;
+    // A picture at its own size laid faded from what `faded` keeps of it; false when it
+    // is not worth keeping.
+    bool draw_faded(const SoftBlend::Target& m, const Texture& tex, const Rect& src, const Rect& d,
+                    const SoftBlend::Paint& paint, bool stretched);
     // A picture over a rectangle of device pixels.
     void draw(const Texture& tex, const Rect& src, const Rect& dest, const DrawOptions& o);
     // The canvas' own memory, for blending into it directly: only an offscreen canvas

@@ -317,6 +317,35 @@ void even_over(Pixel p, unsigned alpha, Pixel tint, Pixel* dst, int n) {
     Fill({c.r, c.g, c.b, uint8_t(faded(p, alpha))}).row(dst, n);
 }
 
+// Pixels whose colours are weighted by their opacity laid over dst.
+void layer_span(const Pixel* src, Pixel* dst, int n) {
+    int x = WideBlend::layer_row(src, dst, n);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    auto d255 = [](__m128i v) { return div255x8(v); };
+    // Two pixels, one channel per 16-bit lane: what is left of the target under each.
+    auto under = [&](__m128i sp, __m128i dp) {
+        const __m128i k = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF));
+        return d255(_mm_mullo_epi16(dp, k));
+    };
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        __m128i* dq = reinterpret_cast<__m128i*>(dst + x);
+        const __m128i dv = _mm_loadu_si128(dq);
+        const __m128i lo = under(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = under(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        _mm_storeu_si128(dq, _mm_adds_epu8(sv, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; x < n; ++x) {
+        const Pixel s = src[x];
+        Pixel& d = dst[x];
+        const unsigned ia = 255u - s.a;
+        d = {uint8_t(std::min(255u, s.r + div255(d.r * ia))), uint8_t(std::min(255u, s.g + div255(d.g * ia))),
+             uint8_t(std::min(255u, s.b + div255(d.b * ia))), uint8_t(std::min(255u, s.a + div255(d.a * ia)))};
+    }
+}
+
 // Source pixels from `first` on laid over `dst` run by run of row `y`: clear runs are
 // skipped and opaque ones, at full strength, copied; the rest, and runs too short to be
 // worth a change, are blended.
@@ -480,33 +509,39 @@ void SoftBlend::layer(const Target& t, const Image& pic, const AlphaRuns& runs) 
                 std::memcpy(static_cast<void*>(dst + a), src + a, size_t(e - a) * sizeof(Pixel));
                 continue;
             }
-            if (r->kind != AlphaRuns::mixed) continue;
-            int x = a + WideBlend::layer_row(src + a, dst + a, e - a);
-#if defined(__SSE2__)
-            const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-            auto d255 = [](__m128i v) { return div255x8(v); };
-            // Two pixels, one channel per 16-bit lane: what is left of the target under each.
-            auto under = [&](__m128i sp, __m128i dp) {
-                const __m128i k = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF));
-                return d255(_mm_mullo_epi16(dp, k));
-            };
-            for (; x + 4 <= e; x += 4) {
-                const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-                __m128i* dq = reinterpret_cast<__m128i*>(dst + x);
-                const __m128i dv = _mm_loadu_si128(dq);
-                const __m128i lo = under(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
-                const __m128i hi = under(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
-                _mm_storeu_si128(dq, _mm_adds_epu8(sv, _mm_packus_epi16(lo, hi)));
-            }
-#endif
-            for (; x < e; ++x) {
-                const Pixel s = src[x];
-                Pixel& d = dst[x];
-                const unsigned ia = 255u - s.a;
-                d = {uint8_t(std::min(255u, s.r + div255(d.r * ia))), uint8_t(std::min(255u, s.g + div255(d.g * ia))),
-                     uint8_t(std::min(255u, s.b + div255(d.b * ia))), uint8_t(std::min(255u, s.a + div255(d.a * ia)))};
-            }
+            if (r->kind == AlphaRuns::mixed) layer_span(src + a, dst + a, e - a);
         }
+    }
+}
+
+void SoftBlend::premultiplied(const Target& t, const Image& pic, const AlphaRuns& runs, const Span& src, int x, int y,
+                              bool flip_v) {
+    const int w = src.x1 - src.x0, h = src.y1 - src.y0;
+    const int x0 = std::max(x, t.x0), x1 = std::min(x + w, t.x1), y0 = std::max(y, t.y0), y1 = std::min(y + h, t.y1);
+    if (x0 >= x1 || y0 >= y1 || src.x0 < 0 || src.y0 < 0 || src.x1 > pic.width() || src.y1 > pic.height()) return;
+    // Picture columns c0..c1 land from dst column x0 on.
+    const int c0 = src.x0 + (x0 - x), c1 = c0 + (x1 - x0);
+    for (int row = y0; row < y1; ++row) {
+        const int r = flip_v ? src.y1 - 1 - (row - y) : src.y0 + (row - y);
+        const Pixel* in = pic.row(r);
+        Pixel* out = t.pixels + size_t(row) * size_t(t.pitch) + (x0 - c0);  // indexed by picture column
+        const std::vector<AlphaRuns::Run>& rr = runs.even_row(r);
+        const AlphaRuns::Run* const last = rr.data() + rr.size();
+        int pending = c0;
+        for (const AlphaRuns::Run* k = AlphaRuns::at(rr, c0); k != last && k->x0 < c1; ++k) {
+            const int a = std::max(k->x0, c0), e = std::min(k->x1, c1);
+            const bool skip = k->kind == AlphaRuns::empty, even = k->even && !skip;
+            if ((!skip && !even) || e - a < 8) continue;
+            if (a > pending) layer_span(in + pending, out + pending, a - pending);
+            if (even) {
+                // The weighted colour added to what is left of the target: a fill's sums.
+                const Pixel p = in[a];
+                int i = a + WideBlend::fill_row(out + a, e - a, p, 255u - p.a);
+                if (i < e) layer_span(in + i, out + i, e - i);
+            }
+            pending = e;
+        }
+        if (c1 > pending) layer_span(in + pending, out + pending, c1 - pending);
     }
 }
 

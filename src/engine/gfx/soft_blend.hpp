@@ -54,6 +54,11 @@ public:
     // A picture of the target's size whose colours are weighted by their opacity (a
     // layer drawn onto clear pixels) laid over the target at its corner.
     static void layer(const Target& t, const Image& pic, const AlphaRuns& runs);
+    // The region `src` of a picture whose colours are weighted by their opacity laid with
+    // its corner at device pixel (x, y), upside down when asked; by its runs, clear
+    // stretches are passed over and even ones filled.
+    static void premultiplied(const Target& t, const Image& pic, const AlphaRuns& runs, const Span& src, int x, int y,
+                              bool flip_v);
 };
 
 }  // namespace engine

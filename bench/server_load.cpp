@@ -5,7 +5,9 @@
 // it reached, bytes per second down and up per player, the own-position latency p50/p99,
 // ticks it skipped and its resident memory. The whole frame (network, relays, world and
 // the core's tick) is shown beside it, with the bots' own processor share and the
-// machine's load, since other work on the machine moves every figure.
+// machine's load, since other work on the machine moves every figure. When the bots' process
+// ends, every player leaves at once: the server goes on until it has let them all go, and
+// the longest frame of that wave is printed.
 // With --fight the world gets one more monster for every two players (or M), scattered over
 // the map outside the safe zones, and the bots walk to the nearest monster and strike it;
 // the world's own frame (monsters, server combat) is timed apart, and the monster steps,
@@ -98,6 +100,10 @@ struct Run {
     int monsters_placed = 0;
     size_t monsters_end = 0;  // living monsters in the world when the bots left
     std::vector<Sample> tick_frames_cpu;  // processor time of the frames that ran a tick
+    std::vector<Sample> loops_cpu;  // processor time of each frame with the wait after it
+    size_t left_when_bots_ended = 0;  // players the server still held when the bots' process ended
+    double all_gone = -1;  // seconds from then until it held none; -1: some were still there at the limit
+    size_t left_at_limit = 0;
     Json report;
     double elapsed = 0;
     double start_unix = 0;  // wall clock at the run's t = 0
@@ -123,6 +129,9 @@ int place_monsters(World& w, int count) {
     }
     return made;
 }
+
+// How long the server is given to let every player go once the bots have ended.
+constexpr double LEAVING_LIMIT = 75;
 
 struct Setup {
     int players = 0;
@@ -190,7 +199,9 @@ Run serve(const Setup& setup, const std::string& bot) {
         double next_rss = 0;
         // The server's lines are counted, not printed: thousands of them would bury the table.
         engine::LogCapture log;
-        while (wait4(child, &status, WNOHANG, &usage) == 0) {
+        // One server frame, and the wait after it, whose servicing of the transport is
+        // the frame's work too.
+        const auto frame = [&] {
             const auto start = Clock::now();
             const double dt = std::chrono::duration<double>(start - last).count();
             last = start;
@@ -214,8 +225,17 @@ Run serve(const Setup& setup, const std::string& bot) {
                 next_rss = t + 0.5;
             }
             n.wait(period - used);
-        }
+            run.loops_cpu.push_back({t, thread_cpu_ms() - cpu0});
+        };
+        while (wait4(child, &status, WNOHANG, &usage) == 0) frame();
         run.elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+        // The bots' process is gone, and with it every player: the server goes on until it
+        // has let them all go (those whose word of leaving was lost time out).
+        run.left_when_bots_ended = n.players.size();
+        while (!n.players.empty() && std::chrono::duration<double>(Clock::now() - t0).count() - run.elapsed < LEAVING_LIMIT)
+            frame();
+        run.all_gone = n.players.empty() ? std::chrono::duration<double>(Clock::now() - t0).count() - run.elapsed : -1;
+        run.left_at_limit = n.players.size();
         if (world)
             for (const engine::NodeRef& r : world->monsters)
                 if (auto* m = r.as<Monster>(); m && !m->dead()) ++run.monsters_end;
@@ -419,10 +439,13 @@ int main(int argc, char** argv) {
             last_t = s.t;
         }
         double leave_cpu = 0;
-        for (const Sample& s : r.frames_cpu)
+        for (const Sample& s : r.loops_cpu)
             if (s.t > until) leave_cpu = std::max(leave_cpu, s.value);
-        std::printf("        the bots' leaving: longest gap between frames %.0f ms, longest frame %.1f ms of processor time\n",
-                    leave_ms, leave_cpu);
+        std::printf("        the bots' leaving: longest gap between frames %.0f ms, longest frame %.1f ms of processor time "
+                    "(with the wait's servicing); %zu still held when the bots ended, ",
+                    leave_ms, leave_cpu, r.left_when_bots_ended);
+        if (r.all_gone >= 0) std::printf("all gone %.1f s later\n", r.all_gone);
+        else std::printf("%zu still there %.0f s later\n", r.left_at_limit, LEAVING_LIMIT);
         std::printf("        bots used %.0f%% of a core; machine load %.1f before, %.1f after (%u cores)\n",
                     100.0 * r.bot_cpu_s / std::max(r.elapsed, 1e-3), load_before, load_average(),
                     std::thread::hardware_concurrency());

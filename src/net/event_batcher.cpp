@@ -146,13 +146,11 @@ void EventBatcher::chat(int from_id, std::string_view from_name, std::string_vie
 }
 
 void EventBatcher::forget(int id) {
-    if (const auto s = sight_.slot_of(id)) {
-        // Sight goes both ways: those it saw are those that saw it.
-        sight_.each(*s, [this, s](uint32_t other) { sight_.set(other, *s, false); });
-        sight_.remove(id);
-    }
+    // Struck from everyone's sight at the next tick, together with whoever else left.
+    sight_.remove(id);
     mon_chunk_.erase(id);
-    std::erase_if(statq_, [id](const auto& v) { return v.first == id; });
+    // Its vitals queued so far go at the tick too: many leaving must not each search the queue.
+    if (!statq_.empty()) forgot_at_[id] = statq_.size();
 }
 
 std::vector<int> EventBatcher::seen_by(int id) const {
@@ -266,6 +264,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
     tick_.spans.clear();
     tick_.sighted.clear();
     if (idle()) return tick_;
+    sight_.settle();
 
     // Players by cell.
     members_.clear();
@@ -279,6 +278,15 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
               [](const Member& a, const Member& b) { return std::tie(a.cx, a.cy, a.id) < std::tie(b.cx, b.cy, b.id); });
     for (size_t i = 0; i < members_.size(); ++i) member_at_[members_[i].slot] = static_cast<uint32_t>(i);
 
+    if (!forgot_at_.empty()) {
+        size_t kept = 0;
+        for (size_t i = 0; i < statq_.size(); ++i) {
+            const auto f = forgot_at_.find(statq_[i].first);
+            if (f == forgot_at_.end() || i >= f->second) statq_[kept++] = statq_[i];
+        }
+        statq_.resize(kept);
+        forgot_at_.clear();
+    }
     // Waiting vitals become events at their players' tiles: each player's latest, by id.
     std::stable_sort(statq_.begin(), statq_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < statq_.size(); ++i) {

@@ -185,6 +185,8 @@ private:
 
     std::vector<Event> events_;
     std::vector<std::pair<int, std::array<double, 4>>> statq_;
+    // Players forgotten since the last tick: how many vitals were queued when they went.
+    std::unordered_map<int, size_t> forgot_at_;
     // Who sees whom: every player placed in a cell holds a slot. Sight goes both ways, so
     // each pair's two bits are set and cleared together.
     PlayerPairs sight_;

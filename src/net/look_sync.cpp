@@ -1,62 +1,52 @@
 #include "net/look_sync.hpp"
 
-#include <algorithm>
-
 namespace tavri {
 
+uint32_t LookSync::slot(int id) {
+    const uint32_t s = told_.add(id);
+    if (changed_at_.size() < told_.slots()) {
+        changed_at_.resize(told_.slots(), 0);
+        entered_at_.resize(told_.slots(), 0);
+    }
+    return s;
+}
+
+void LookSync::changed(int id) {
+    const uint32_t s = slot(id);
+    changed_at_[s] = ++seq_;
+    // What anyone was told of it is old now.
+    told_.clear_column(s);
+}
+
+void LookSync::told_everyone(int id) {
+    if (const auto s = told_.slot_of(id)) changed_at_[*s] = 0;
+}
+
 void LookSync::entered(int viewer) {
-    entered_at_[viewer] = seq_;
-    drop_told(viewer);
+    const uint32_t v = slot(viewer);
+    entered_at_[v] = seq_;
+    told_.clear_row(v);
 }
 
 void LookSync::told(int viewer, int id) {
-    const auto c = changed_at_.find(id);
-    if (c == changed_at_.end()) return;  // nothing newer than what everyone was told
-    told_[viewer][id] = c->second;
-    told_of_[id].insert(viewer);
+    const auto s = told_.slot_of(id);
+    if (!s || changed_at_[*s] == 0) return;  // nothing newer than what everyone was told
+    told_.set(slot(viewer), *s, true);
 }
 
 bool LookSync::stale(int viewer, int id) const {
-    const auto c = changed_at_.find(id);
-    if (c == changed_at_.end()) return false;
-    uint64_t known = 0;
-    if (const auto e = entered_at_.find(viewer); e != entered_at_.end()) known = e->second;
-    if (const auto v = told_.find(viewer); v != told_.end())
-        if (const auto t = v->second.find(id); t != v->second.end()) known = std::max(known, t->second);
-    return c->second > known;
-}
-
-void LookSync::drop_told(int viewer) {
-    const auto v = told_.find(viewer);
-    if (v == told_.end()) return;
-    for (const auto& [id, change] : v->second) {
-        const auto of = told_of_.find(id);
-        if (of == told_of_.end()) continue;
-        of->second.erase(viewer);
-        if (of->second.empty()) told_of_.erase(of);
-    }
-    told_.erase(v);
+    const auto s = told_.slot_of(id);
+    if (!s || changed_at_[*s] == 0) return false;
+    const auto v = told_.slot_of(viewer);
+    if (!v) return true;
+    return changed_at_[*s] > entered_at_[*v] && !told_.test(*v, *s);
 }
 
 void LookSync::forget(int id) {
-    changed_at_.erase(id);
-    entered_at_.erase(id);
-    drop_told(id);
-    if (const auto of = told_of_.find(id); of != told_of_.end()) {
-        for (int viewer : of->second) {
-            const auto v = told_.find(viewer);
-            if (v == told_.end()) continue;
-            v->second.erase(id);
-            if (v->second.empty()) told_.erase(v);
-        }
-        told_of_.erase(of);
-    }
-}
-
-size_t LookSync::told_records() const {
-    size_t n = 0;
-    for (const auto& [viewer, ids] : told_) n += ids.size();
-    return n;
+    const auto s = told_.slot_of(id);
+    if (!s) return;
+    changed_at_[*s] = entered_at_[*s] = 0;
+    told_.remove(id);
 }
 
 }  // namespace tavri

@@ -167,7 +167,10 @@ void Net::run_leaving(int id) {
     players.erase(it);
     peer_left.emit(id);
     // On the server only those who were told of the player hear it leave.
-    if (server) send_rpc_to("_cl_left", Json::array({id}), told);
+    if (server) {
+        send_rpc_to("_cl_left", Json::array({id}), told);
+        impl_->event_weight += static_cast<int>(told.size() / LEFT_NOTICES_PER_EVENT);
+    }
     else send_rpc_all("_cl_left", Json::array({id}), id);
 }
 

@@ -73,6 +73,9 @@ public:
     // Transport events the dedicated server handles in one poll, and in the wait after it;
     // the rest wait.
     static constexpr int SERVER_EVENTS_PER_FRAME = 512;
+    // A player leaving counts among those events once more for every this many players told
+    // of it, so that a crowd leaving together is let go over a few frames instead of one.
+    static constexpr size_t LEFT_NOTICES_PER_EVENT = 128;
     // Transport services in one go while the socket still holds datagrams after the last: a
     // service stops reading at each connection it completes, and every peer still logging in
     // may complete its connection in the same frame.

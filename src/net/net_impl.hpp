@@ -54,6 +54,7 @@ struct Net::Impl {
     // Why the server refused this login: its drop may be read in the same poll as the reply.
     std::string login_refusal;
     bool in_poll = false;
+    int event_weight = 0;  // what the transport event being handled counts beyond itself
 
     // Server: since when each transport slot has held a peer not yet admitted,
     // and since when that peer has been on its way out; or that its peer is admitted,

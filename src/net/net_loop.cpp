@@ -70,9 +70,10 @@ void Net::service_events(int& budget) {
         // another walk.
         int got = enet_host_service(m.host, &ev, 0);
         while (got > 0) {
+            m.event_weight = 0;
             service_event(&ev);
             if (!m.host || gen != m.generation) return;
-            if (budget > 0 && --budget == 0) break;
+            if (budget > 0 && (budget = std::max(0, budget - 1 - m.event_weight)) == 0) break;
             got = enet_host_check_events(m.host, &ev);
         }
         // A read cut short leaves datagrams on the socket: another round takes them.

@@ -240,7 +240,11 @@ PeerLink* Net::connected_link(int peer) const {
     if (m.mode == Impl::Mode::off) return nullptr;
     if (m.mode == Impl::Mode::client && peer != 1) return nullptr;
     PeerLink* l = link(peer);
-    return l && l->peer && l->state == PeerLink::State::admitted && !l->left_done ? l : nullptr;
+    // A peer whose leaving the transport has taken in but not handed over yet takes no more
+    // packets: a crowd leaving at once is not told of itself.
+    return l && l->peer && l->peer->state == ENET_PEER_STATE_CONNECTED && l->state == PeerLink::State::admitted && !l->left_done
+               ? l
+               : nullptr;
 }
 
 }  // namespace tavri

@@ -18,18 +18,17 @@ public:
     // Calls fn(viewer) for every player that holds `subject`'s record.
     template <class F>
     void each_viewer(int subject, F fn) const {
-        if (const auto s = heard_by_.slot_of(subject)) heard_by_.each(*s, [&](uint32_t v) { fn(heard_by_.id_at(v)); });
+        if (const auto s = told_.slot_of(subject)) told_.each_from(*s, [&](uint32_t v) { fn(told_.id_at(v)); });
     }
     // `id` leaves: those that held its record go into `viewers`, and both what it held and
     // who held it are forgotten.
     void forget(int id, std::vector<int>* viewers = nullptr);
     // `viewer` holds nothing any more (its roster is built again).
     void forget_told(int viewer);
-    void clear();
+    void clear() { told_.clear(); }
 
 private:
-    PlayerPairs told_;     // viewer -> the players it holds
-    PlayerPairs heard_by_;  // player -> the viewers holding it
+    PlayerPairs told_{true};  // viewer -> the players it holds, and back
 };
 
 }  // namespace tavri

@@ -153,7 +153,8 @@ TEST(SoftBlend, FillsAndLayersBlendExactlyByTheOnePixelRule) {
 namespace {
 
 // Eight pixels at a time or four, every picture comes out the same: smoothly stretched,
-// faded, tinted and mirrored ones, fills and layers, over rows of every length.
+// faded, tinted and mirrored ones, fills, layers and faded weights, over rows of every
+// length.
 TEST(SoftBlend, WideLoopsDrawAsTheNarrowOnes) {
     if (!WideBlend::available()) GTEST_SKIP() << "no wide vectors here";
     Rng rng(3);
@@ -181,6 +182,7 @@ TEST(SoftBlend, WideLoopsDrawAsTheNarrowOnes) {
         }
         SoftBlend::fill(t, {5.5f, 3, 117, 40}, {20, 30, 90, 160});
         SoftBlend::layer(t, layer, layer_runs);
+        for (int y = 0; y < H; y += 3) SoftBlend::faded_weighted(img.row(y) + 1, img.row(y) + 1, W - 2 - y % 5, 173);
     };
     Image wide = bg, narrow = bg;
     draw(wide);

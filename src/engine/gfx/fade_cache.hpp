@@ -2,8 +2,9 @@
 // Internal to the gfx folder: big pictures laid faded (the night light, laid four times a
 // frame as faint as the night is) kept with their colours weighted by their faded
 // opacity. Laid that way a pixel takes one multiply a channel instead of three, with the
-// very sums the faded blend would do, and a stretch of one pixel repeated is a fill; the
-// picture is worked out again only when the fade changes.
+// very sums the faded blend would do, and a stretch of one pixel repeated is a fill. A
+// change of fade works the kept copy out again in place; the picture's runs serve it as
+// they are, and its mirror image is turned once.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,22 +21,24 @@ public:
     static constexpr int MIN_PIXELS = 64 * 64;
     static constexpr size_t MAX_PICTURES = 4;
 
-    // The texture's own pixels faded by `alpha`, colours weighted by the faded opacity,
-    // with its runs (mirrored left to right when asked).
+    // A texture's pixels faded by `alpha`, colours weighted by the faded opacity, and the
+    // runs of the pixels they came from (mirrored left to right when asked).
     struct Faded {
         const Image* picture = nullptr;
         const AlphaRuns* runs = nullptr;
     };
-    // Nothing for pictures too small to be worth it.
+    // Nothing for pictures too small to be worth it or only part of their source.
     Faded get(const Texture& tex, uint8_t alpha, bool mirrored);
 
 private:
     struct Held {
         uint64_t id = 0;
-        uint8_t alpha = 0;
+        std::shared_ptr<const TextureSource> source;  // kept alive with its runs
         uint64_t used = 0;
-        Image picture, turned;  // turned: mirrored, made when first asked for
-        std::unique_ptr<AlphaRuns> runs, turned_runs;
+        Image turned;  // the source mirrored, made when first asked for
+        std::unique_ptr<AlphaRuns> turned_runs;
+        int alpha = -1, turned_alpha = -1;  // what the copies below were faded by
+        Image faded, faded_turned;
     };
     std::vector<std::unique_ptr<Held>> held_;
     uint64_t clock_ = 0;

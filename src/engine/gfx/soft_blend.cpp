@@ -514,6 +514,31 @@ void SoftBlend::layer(const Target& t, const Image& pic, const AlphaRuns& runs) 
     }
 }
 
+void SoftBlend::faded_weighted(const Pixel* in, Pixel* out, int n, uint8_t alpha) {
+    int x = WideBlend::weight_row(in, out, n, alpha);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), fade = _mm_set1_epi16(short(alpha));
+    const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    // Two pixels, one channel per 16-bit lane: the faded weight in the alpha lane, the
+    // colour weighted by it in the others.
+    auto half = [&](__m128i p) {
+        const __m128i k = div255x8(_mm_mullo_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF), fade));
+        const __m128i c = div255x8(_mm_mullo_epi16(p, k));
+        return _mm_or_si128(_mm_and_si128(c, colour), _mm_andnot_si128(colour, k));
+    };
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_packus_epi16(half(_mm_unpacklo_epi8(p, zero)), half(_mm_unpackhi_epi8(p, zero))));
+    }
+#endif
+    for (; x < n; ++x) {
+        const Pixel p = in[x];
+        const unsigned k = div255(p.a * alpha);
+        out[x] = {uint8_t(div255(p.r * k)), uint8_t(div255(p.g * k)), uint8_t(div255(p.b * k)), uint8_t(k)};
+    }
+}
+
 void SoftBlend::premultiplied(const Target& t, const Image& pic, const AlphaRuns& runs, const Span& src, int x, int y,
                               bool flip_v) {
     const int w = src.x1 - src.x0, h = src.y1 - src.y0;
@@ -530,7 +555,7 @@ void SoftBlend::premultiplied(const Target& t, const Image& pic, const AlphaRuns
         int pending = c0;
         for (const AlphaRuns::Run* k = AlphaRuns::at(rr, c0); k != last && k->x0 < c1; ++k) {
             const int a = std::max(k->x0, c0), e = std::min(k->x1, c1);
-            const bool skip = k->kind == AlphaRuns::empty, even = k->even && !skip;
+            const bool skip = k->kind == AlphaRuns::empty || k->kind == AlphaRuns::clear, even = k->even && !skip;
             if ((!skip && !even) || e - a < 8) continue;
             if (a > pending) layer_span(in + pending, out + pending, a - pending);
             if (even) {

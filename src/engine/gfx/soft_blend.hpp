@@ -54,9 +54,12 @@ public:
     // A picture of the target's size whose colours are weighted by their opacity (a
     // layer drawn onto clear pixels) laid over the target at its corner.
     static void layer(const Target& t, const Image& pic, const AlphaRuns& runs);
+    // n pixels faded by `alpha`, their colours weighted by the faded opacity, as a faded
+    // blend weights them.
+    static void faded_weighted(const Pixel* in, Pixel* out, int n, uint8_t alpha);
     // The region `src` of a picture whose colours are weighted by their opacity laid with
-    // its corner at device pixel (x, y), upside down when asked; by its runs, clear
-    // stretches are passed over and even ones filled.
+    // its corner at device pixel (x, y), upside down when asked; by the runs of the
+    // pixels it was weighted from, clear stretches are passed over and even ones filled.
     static void premultiplied(const Target& t, const Image& pic, const AlphaRuns& runs, const Span& src, int x, int y,
                               bool flip_v);
 };

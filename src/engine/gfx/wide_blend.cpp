@@ -63,6 +63,13 @@ WIDE void lay8(__m256i s, Pixel* dst, const Lay& l) {
     const __m256i hi = over_half(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), l.fade, l.fading);
     _mm256_storeu_si256(dp, _mm256_packus_epi16(lo, hi));
 }
+// Four pixels, one channel per lane: the faded weight in the alpha lane, the colour
+// weighted by it in the others.
+WIDE __m256i weigh_half(__m256i p, __m256i fade, __m256i colour) {
+    const __m256i k = div255x16(_mm256_mullo_epi16(alpha_lanes(p), fade));
+    const __m256i c = div255x16(_mm256_mullo_epi16(p, k));
+    return _mm256_or_si256(_mm256_and_si256(c, colour), _mm256_andnot_si256(colour, k));
+}
 #undef WIDE
 
 __attribute__((target("avx2"))) int over_row_wide(const Pixel* src, bool mirrored, unsigned alpha, Pixel tint,
@@ -130,7 +137,24 @@ __attribute__((target("avx2"))) int layer_row_wide(const Pixel* src, Pixel* dst,
     return x;
 }
 
+__attribute__((target("avx2"))) int weight_row_wide(const Pixel* src, Pixel* dst, int n, unsigned alpha) {
+    const __m256i zero = _mm256_setzero_si256(), fade = _mm256_set1_epi16(short(alpha));
+    const __m256i colour = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+                            _mm256_packus_epi16(weigh_half(_mm256_unpacklo_epi8(p, zero), fade, colour),
+                                                weigh_half(_mm256_unpackhi_epi8(p, zero), fade, colour)));
+    }
+    return x;
+}
+
 }  // namespace
+
+int WideBlend::weight_row(const Pixel* src, Pixel* dst, int n, unsigned alpha) {
+    return available() ? weight_row_wide(src, dst, n, alpha) : 0;
+}
 
 int WideBlend::over_row(const Pixel* src, bool mirrored, unsigned alpha, Pixel tint, Pixel* dst, int n) { return available() ? over_row_wide(src, mirrored, alpha, tint, dst, n) : 0; }
 
@@ -159,6 +183,7 @@ int WideBlend::over_row(const Pixel*, bool, unsigned, Pixel, Pixel*, int) { retu
 int WideBlend::mix_row(const uint32_t*, const uint32_t*, unsigned, unsigned, Pixel, Pixel*, int) { return 0; }
 int WideBlend::fill_row(Pixel*, int, Pixel, unsigned) { return 0; }
 int WideBlend::layer_row(const Pixel*, Pixel*, int) { return 0; }
+int WideBlend::weight_row(const Pixel*, Pixel*, int, unsigned) { return 0; }
 #endif
 
 }  // namespace engine

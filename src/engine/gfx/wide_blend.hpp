@@ -26,6 +26,8 @@ public:
     static int fill_row(Pixel* row, int n, Pixel pre, unsigned keep);
     // Pixels whose colours are weighted by their opacity laid over dst.
     static int layer_row(const Pixel* src, Pixel* dst, int n);
+    // Pixels faded by `alpha`, their colours weighted by the faded opacity.
+    static int weight_row(const Pixel* src, Pixel* dst, int n, unsigned alpha);
 };
 
 }  // namespace engine

@@ -82,9 +82,12 @@ public:
     static constexpr int SERVICE_ROUNDS = SERVER_PENDING_PEERS + 1;
     // Longest what the server receives between frames waits to be handled with what follows.
     static constexpr double SERVER_FLUSH_GAP = 0.002;
-    // Output buffer a link keeps between frames: a tick's batch fits many times over, while
-    // what a newcomer was sent at once (roster, map, lands) is given back.
-    static constexpr size_t OUT_KEEP_BYTES = 16 * 1024;
+    // Output buffer a link keeps between frames, at least: a walking player's batch fits.
+    // Beyond it a link keeps four times what it last sent, so what a newcomer was sent at
+    // once (roster, map, lands) is given back: thousands of links each holding their
+    // largest burst were most of the transport's memory.
+    static constexpr size_t OUT_KEEP_BYTES = 4 * 1024;
+    static constexpr size_t OUT_KEEP_FACTOR = 4;
     // Handshake steps and logins the server starts in one frame, in all and per
     // address, and how many may be on the worker threads at once.
     static constexpr int HANDSHAKES_PER_FRAME = 8;

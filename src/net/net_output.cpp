@@ -14,11 +14,13 @@ namespace {
 // Encrypts a link's waiting output into its session's outgoing records. It touches that
 // link alone, so links can be done on several threads at once.
 void seal_waiting(PeerLink& l) noexcept {
+    const size_t used = l.out_plain.size();
     l.tls->write(l.out_plain);
     OPENSSL_cleanse(l.out_plain.data(), l.out_plain.size());
     l.out_plain.clear();
     // A peer that once got a roster keeps no roster-sized buffer.
-    if (l.out_plain.capacity() > Net::OUT_KEEP_BYTES) std::string().swap(l.out_plain);
+    if (l.out_plain.capacity() > std::max(Net::OUT_KEEP_BYTES, Net::OUT_KEEP_FACTOR * used))
+        std::string().swap(l.out_plain);
 }
 
 }  // namespace

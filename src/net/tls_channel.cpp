@@ -1,5 +1,7 @@
 #include "net/tls_channel.hpp"
 
+#include <algorithm>
+
 #include <openssl/buffer.h>
 #include <openssl/err.h>
 
@@ -90,6 +92,7 @@ bool TlsChannel::write(std::string_view plain) {
     ERR_clear_error();
     size_t written = 0;
     if (plain.empty()) return true;
+    last_write_ = plain.size();
     if (SSL_write_ex(ssl_.get(), plain.data(), plain.size(), &written) != 1 || written != plain.size()) {
         failed_ = true;
         return false;
@@ -121,7 +124,8 @@ size_t TlsChannel::read_outgoing(char* to, size_t n) {
 void TlsChannel::shed_drained_output() {
     if (BIO_ctrl_pending(out_) != 0) return;
     BUF_MEM* mem = nullptr;
-    if (BIO_get_mem_ptr(out_, &mem) != 1 || !mem || mem->max <= KEEP_OUTPUT_BYTES) return;
+    if (BIO_get_mem_ptr(out_, &mem) != 1 || !mem || mem->max <= std::max(KEEP_OUTPUT_BYTES, KEEP_OUTPUT_FACTOR * last_write_))
+        return;
     // A memory BIO never gives back what it grew to: the session takes a fresh one.
     BIO* fresh = BIO_new(BIO_s_mem());
     if (!fresh) return;

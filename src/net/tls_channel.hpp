@@ -39,9 +39,11 @@ public:
 
     DatagramSeal* seal() { return seal_.get(); }
 
-    // Output buffer a session keeps once all it held was read: a tick's records fit in it,
-    // while a burst (a newcomer's roster and map) is given back.
-    static constexpr size_t KEEP_OUTPUT_BYTES = 16 * 1024;
+    // Output buffer a session keeps once all it held was read, at least: a walking player's
+    // records fit in it. Beyond it the session keeps four times its last write, so a burst
+    // (a newcomer's roster and map) is given back.
+    static constexpr size_t KEEP_OUTPUT_BYTES = 4 * 1024;
+    static constexpr size_t KEEP_OUTPUT_FACTOR = 4;
 
 private:
     void advance();
@@ -53,6 +55,7 @@ private:
     bool done_ = false;
     bool failed_ = false;
     bool cert_rejected_ = false;
+    size_t last_write_ = 0;  // bytes of the last write, which the kept output buffer follows
     std::string plain_;
     std::unique_ptr<DatagramSeal> seal_;
 };

@@ -549,7 +549,8 @@ void SoftBlend::premultiplied(const Target& t, const Image& pic, const AlphaRuns
     for (int row = y0; row < y1; ++row) {
         const int r = flip_v ? src.y1 - 1 - (row - y) : src.y0 + (row - y);
         const Pixel* in = pic.row(r);
-        Pixel* out = t.pixels + size_t(row) * size_t(t.pitch) + (x0 - c0);  // indexed by picture column
+        Pixel* const line = t.pixels + size_t(row) * size_t(t.pitch) + x0;
+        auto out = [&](int c) { return line + (c - c0); };  // where picture column c lands
         const std::vector<AlphaRuns::Run>& rr = runs.even_row(r);
         const AlphaRuns::Run* const last = rr.data() + rr.size();
         int pending = c0;
@@ -557,16 +558,16 @@ void SoftBlend::premultiplied(const Target& t, const Image& pic, const AlphaRuns
             const int a = std::max(k->x0, c0), e = std::min(k->x1, c1);
             const bool skip = k->kind == AlphaRuns::empty || k->kind == AlphaRuns::clear, even = k->even && !skip;
             if ((!skip && !even) || e - a < 8) continue;
-            if (a > pending) layer_span(in + pending, out + pending, a - pending);
+            if (a > pending) layer_span(in + pending, out(pending), a - pending);
             if (even) {
                 // The weighted colour added to what is left of the target: a fill's sums.
                 const Pixel p = in[a];
-                int i = a + WideBlend::fill_row(out + a, e - a, p, 255u - p.a);
-                if (i < e) layer_span(in + i, out + i, e - i);
+                int i = a + WideBlend::fill_row(out(a), e - a, p, 255u - p.a);
+                if (i < e) layer_span(in + i, out(i), e - i);
             }
             pending = e;
         }
-        if (c1 > pending) layer_span(in + pending, out + pending, c1 - pending);
+        if (c1 > pending) layer_span(in + pending, out(pending), c1 - pending);
     }
 }
 

@@ -276,13 +276,16 @@ void print_entering(const char* what, const Run& r, double seconds, double load)
     for (const Sample& s : r.frames_cpu)
         if (s.t < st.from) cpu_ms.push_back(s.value);
     const Json& why = engine::json_object(r.report, "not_in_by_reason");
+    // Those that got in and fell out again are not playing either.
+    const Json& dropped = engine::json_object(r.report, "dropped_by_reason");
     std::printf("        %s: %lld of %d in after %.1f s; frames meanwhile p50 %.2f ms p99 %.2f ms max %.2f ms "
-                "(processor time p99 %.2f ms max %.2f ms)%s%s (load %.1f)\n",
+                "(processor time p99 %.2f ms max %.2f ms)%s%s%s%s (load %.1f)\n",
                 what, static_cast<long long>(engine::json_int(r.report, "playing", 0)),
                 static_cast<int>(engine::json_int(r.report, "bots", 0)), engine::json_num(r.report, "login_seconds", 0),
                 pct(frame_ms, 0.5), pct(frame_ms, 0.99),
                 frame_ms.empty() ? 0.0 : *std::max_element(frame_ms.begin(), frame_ms.end()), pct(cpu_ms, 0.99),
-                cpu_ms.empty() ? 0.0 : *std::max_element(cpu_ms.begin(), cpu_ms.end()), why.empty() ? "" : "; not in: ", why.empty() ? "" : why.dump().c_str(), load);
+                cpu_ms.empty() ? 0.0 : *std::max_element(cpu_ms.begin(), cpu_ms.end()), why.empty() ? "" : "; not in: ", why.empty() ? "" : why.dump().c_str(),
+                dropped.empty() ? "" : "; in and dropped: ", dropped.empty() ? "" : dropped.dump().c_str(), load);
 }
 
 struct PlainRun {

@@ -191,7 +191,10 @@ void Net::service_event(void* event) {
         enet_packet_destroy(ev.packet);
         ++traffic_.packets_in;
         const int id = static_cast<int>(reinterpret_cast<intptr_t>(ev.peer->data));
-        if (PeerLink* l = link(id)) on_packet(*l, bytes, reliable);
+        if (PeerLink* l = link(id)) {
+            l->heard_at = impl_->timers.now();
+            on_packet(*l, bytes, reliable);
+        }
         break;
     }
     case ENET_EVENT_TYPE_NONE: break;

@@ -51,6 +51,13 @@ struct Net::Impl {
     }
     // Keeps each hurried peer's waits short; forgets those whose time is up or that left.
     void hurry_resends();
+    // A line heard from this recently still answers, however much it loses.
+    static constexpr double LIVE_SECONDS = 2.0;
+    // Keeps the waits short on every line that still answers but lost a packet: on a lossy
+    // line each loss would double the wait, and the world stood still for ten seconds and
+    // more. A line gone silent (cut, or dead) waits ever longer as the transport would, so
+    // a dead line is found as soon as before.
+    void bound_live_resends();
     // Why the server refused this login: its drop may be read in the same poll as the reply.
     std::string login_refusal;
     bool in_poll = false;

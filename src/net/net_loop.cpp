@@ -34,6 +34,12 @@ void shorten_resend_waits(ENetPeer* p) {
     p->nextTimeout = next;
 }
 
+// An acknowledgement from the peer this recently.
+bool acknowledged_within(const ENetPeer* p, double seconds) {
+    return p->lastReceiveTime != 0 && p->host &&
+           ENET_TIME_DIFFERENCE(p->host->serviceTime, p->lastReceiveTime) < static_cast<enet_uint32>(seconds * 1000);
+}
+
 // The host's socket holds a datagram not read yet.
 bool socket_readable(ENetHost* h) {
     enet_uint32 cond = ENET_SOCKET_WAIT_RECEIVE;
@@ -54,6 +60,21 @@ void Net::Impl::hurry_resends() {
         }
         shorten_resend_waits(l->second->peer);
         ++it;
+    }
+}
+
+void Net::Impl::bound_live_resends() {
+    const double now = timers.now();
+    for (auto& [id, l] : links) {
+        ENetPeer* p = l->peer;
+        if (!p) continue;
+        const bool live = now - l->heard_at < LIVE_SECONDS || acknowledged_within(p, LIVE_SECONDS);
+        const bool lost = p->packetsLost != l->seen_lost || p->packetLossEpoch != l->seen_loss_epoch;
+        // A line heard again after a silence has the long waits of the silence to shorten.
+        if (live && (lost || !l->seen_live)) shorten_resend_waits(p);
+        l->seen_lost = p->packetsLost;
+        l->seen_loss_epoch = p->packetLossEpoch;
+        l->seen_live = live;
     }
 }
 
@@ -102,6 +123,7 @@ void Net::poll(double dt) {
     // A flood must not hold the frame: on the server what is left waits for the next one.
     int budget = m.mode == Impl::Mode::server ? SERVER_EVENTS_PER_FRAME : -1;
     m.hurry_resends();
+    m.bound_live_resends();
     service_events(budget);
     if (m.jobs) m.jobs->poll();
     run_handshakes();

@@ -101,6 +101,8 @@ struct Run {
     size_t monsters_end = 0;  // living monsters in the world when the bots left
     std::vector<Sample> tick_frames_cpu;  // processor time of the frames that ran a tick
     std::vector<Sample> loops_cpu;  // processor time of each frame with the wait after it
+    // Frames in which the roster shrank: their processor time, and by how many.
+    std::vector<std::pair<double, size_t>> letting_go;
     size_t left_when_bots_ended = 0;  // players the server still held when the bots' process ended
     double all_gone = -1;  // seconds from then until it held none; -1: some were still there at the limit
     size_t left_at_limit = 0;
@@ -206,6 +208,7 @@ Run serve(const Setup& setup, const std::string& bot) {
             const double dt = std::chrono::duration<double>(start - last).count();
             last = start;
             const double cpu0 = thread_cpu_ms();
+            const size_t held = n.players.size();
             n.poll(dt);
             const auto world_start = Clock::now();
             tree.process_frame(dt);
@@ -226,6 +229,7 @@ Run serve(const Setup& setup, const std::string& bot) {
             }
             n.wait(period - used);
             run.loops_cpu.push_back({t, thread_cpu_ms() - cpu0});
+            if (n.players.size() < held) run.letting_go.push_back({thread_cpu_ms() - cpu0, held - n.players.size()});
         };
         while (wait4(child, &status, WNOHANG, &usage) == 0) frame();
         run.elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -449,6 +453,15 @@ int main(int argc, char** argv) {
                     leave_ms, leave_cpu, r.left_when_bots_ended);
         if (r.all_gone >= 0) std::printf("all gone %.1f s later\n", r.all_gone);
         else std::printf("%zu still there %.0f s later\n", r.left_at_limit, LEAVING_LIMIT);
+        // Beside the frames that also ran a tick, those that let players go.
+        if (!r.letting_go.empty()) {
+            const auto longest = *std::max_element(r.letting_go.begin(), r.letting_go.end());
+            size_t most = 0;
+            for (const auto& [ms, gone] : r.letting_go) most = std::max(most, gone);
+            std::printf("        frames that let players go: %zu, the longest %.1f ms of processor time (%zu went in it), "
+                        "at most %zu in one\n",
+                        r.letting_go.size(), longest.first, longest.second, most);
+        }
         std::printf("        bots used %.0f%% of a core; machine load %.1f before, %.1f after (%u cores)\n",
                     100.0 * r.bot_cpu_s / std::max(r.elapsed, 1e-3), load_before, load_average(),
                     std::thread::hardware_concurrency());

@@ -57,10 +57,7 @@ void WeatherVeil::make_light(const Layers& l, float H, int q, double strength) {
 
 void WeatherVeil::draw(engine::Canvas& canvas, const Layers& l, engine::Vec2 screen) {
     const float W = screen.x, H = screen.y > 0 ? screen.y : 1;
-    // On a screen of whole pixels the tint and the even darkness round the light are laid
-    // in one go, the square and the bands round it making up the screen exactly.
-    const bool at_once = l.night > 0 && l.tint.a > 0 && W == std::floor(W) && H == std::floor(H);
-    if (l.tint.a > 0 && !at_once) canvas.fill_rect({0, 0, W, H}, l.tint);
+    if (l.tint.a > 0) canvas.fill_rect({0, 0, W, H}, l.tint);
     if (l.night > 0) {
         // The square reaches a little past the soft edge, so that its outer texels are the
         // even darkness and meet the fill around it without a seam. It is laid as four
@@ -76,16 +73,10 @@ void WeatherVeil::draw(engine::Canvas& canvas, const Layers& l, engine::Vec2 scr
         const engine::Color far = darkness(WeatherDarkness::opacity_at(1e9, l.night, l.radius, l.soft));
         const float top = std::clamp(y0, 0.f, H), bottom = std::clamp(y0 + side, 0.f, H);
         const float left = std::clamp(x0, 0.f, W), right = std::clamp(x0 + side, 0.f, W);
-        const engine::Rect around[] = {{0, 0, W, top},
-                                       {0, bottom, W, H - bottom},
-                                       {0, top, left, bottom - top},
-                                       {right, top, W - right, bottom - top}};
-        for (const engine::Rect& r : around)
-            if (at_once)
-                canvas.fill_rect_twice(r, l.tint, far);
-            else
-                canvas.fill_rect(r, far);
-        if (at_once) canvas.fill_rect({left, top, right - left, bottom - top}, l.tint);
+        canvas.fill_rect({0, 0, W, top}, far);
+        canvas.fill_rect({0, bottom, W, H - bottom}, far);
+        canvas.fill_rect({0, top, left, bottom - top}, far);
+        canvas.fill_rect({right, top, W - right, bottom - top}, far);
         for (int k = 0; k < 4; ++k) {
             engine::DrawOptions o;
             o.flip_h = k & 1, o.flip_v = k & 2;

@@ -446,38 +446,6 @@ TEST_F(WeatherTest, VeilStacksTheLayersLikeSeparateDraws) {
     EXPECT_EQ(img.get(80, 45), img.get(300, 170));
 }
 
-TEST_F(WeatherTest, VeilLaysTheTintUnderTheNightPixelForPixel) {
-    // The tint and the night laid together come out as the tint filled over the screen
-    // and the night over it: the light anywhere on the screen, partly off it, or gone.
-    auto stripes = [](engine::Canvas& c) {
-        c.clear({0.5f, 0.4f, 0.3f, 1});
-        for (int x = 0; x < c.width(); x += 7) c.fill_rect({float(x), 0, 3, float(c.height())}, {0.1f, 0.9f, 0.6f, 1});
-    };
-    WeatherVeil together, apart;
-    WeatherVeil::Layers l;
-    l.tint = {0.82f, 0.9f, 1.0f, 0.12f};
-    l.radius = 0.15, l.soft = 0.3;
-    for (const double night : {0.68, 0.33, 1.2})
-        for (const engine::Vec2 at : {engine::Vec2{80, 45}, engine::Vec2{3.4f, 170.6f}, engine::Vec2{600, -400}}) {
-            SCOPED_TRACE(night);
-            l.night = night, l.light = at;
-            auto a = engine::Canvas::offscreen(320, 180), b = engine::Canvas::offscreen(320, 180);
-            stripes(*a), stripes(*b);
-            a->push_clip({20, 8, 250, 160});
-            together.draw(*a, l, {320, 180});
-            a->pop_clip();
-            WeatherVeil::Layers night_only = l;
-            night_only.tint = {0, 0, 0, 0};
-            b->push_clip({20, 8, 250, 160});
-            b->fill_rect({0, 0, 320, 180}, l.tint);
-            apart.draw(*b, night_only, {320, 180});
-            b->pop_clip();
-            const engine::Image x = a->read_pixels(), y = b->read_pixels();
-            for (int j = 0; j < 180; ++j)
-                for (int i = 0; i < 320; ++i) ASSERT_EQ(x.get(i, j), y.get(i, j)) << i << "," << j;
-        }
-}
-
 // The shadow picture is made once for several seconds; the view slides over it as the
 // field drifts and shows what a picture made at that moment would show. The texture
 // drawn from it is made once per picture.

@@ -407,18 +407,6 @@ void Canvas::fill_rect(const Rect& r, Color c) {
     SDL_RenderFillRectF(impl_->renderer, &f);
 }
 
-void Canvas::fill_rect_twice(const Rect& r, Color under, Color over) {
-    if (r.empty() || clipped_away(*this)) return;
-    const SDL_Color a = sdl_color(under), b = sdl_color(over);
-    if (!impl_->noting)
-        if (auto m = impl_->memory()) {
-            SoftBlend::fill_twice(*m, transform().apply(r), {a.r, a.g, a.b, a.a}, {b.r, b.g, b.b, b.a});
-            return;
-        }
-    fill_rect(r, under);
-    fill_rect(r, over);
-}
-
 void Canvas::outline_rect(const Rect& r, Color c, float w) {
     if (r.empty()) return;
     w = std::min({w, r.w / 2, r.h / 2});

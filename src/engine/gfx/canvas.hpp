@@ -76,9 +76,6 @@ public:
 
     // Primitives.
     void fill_rect(const Rect& r, Color c);
-    // `under` filled, then `over` over it: as two fills, in one pass where the canvas
-    // blends in its own memory (two veils over the same part of the screen).
-    void fill_rect_twice(const Rect& r, Color under, Color over);
     void outline_rect(const Rect& r, Color c, float width = 1.f);
     // Rounded box with an optional border drawn inside the rectangle.
     void rounded_box(const Rect& r, float radius, Color fill, Color border = {0, 0, 0, 0}, float border_w = 0.f);

@@ -413,20 +413,6 @@ void SoftBlend::fill(const Target& t, const Rect& dest, Pixel c) {
     for (int y = s.y0; y < s.y1; ++y) f.row(t.pixels + size_t(y) * size_t(t.pitch) + s.x0, s.x1 - s.x0);
 }
 
-void SoftBlend::fill_twice(const Target& t, const Rect& dest, Pixel under, Pixel over) {
-    const Span s = covered(t, dest, true);
-    if (s.empty()) return;
-    constexpr int STRETCH = 256;
-    const Fill a(under), b(over);
-    for (int y = s.y0; y < s.y1; ++y)
-        for (int x = s.x0; x < s.x1; x += STRETCH) {
-            Pixel* p = t.pixels + size_t(y) * size_t(t.pitch) + x;
-            const int n = std::min(STRETCH, s.x1 - x);
-            a.row(p, n);
-            b.row(p, n);
-        }
-}
-
 void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
                         const Paint& paint, const AlphaRuns* runs) {
     const uint8_t alpha = paint.alpha;

@@ -26,9 +26,6 @@ public:
     // A rectangle of one colour (straight alpha) over what is there, weighted and rounded
     // as SDL's own blended fill is.
     static void fill(const Target& t, const Rect& dest, Pixel colour);
-    // Two fills of one rectangle, `under` first, a stretch of a row at a time while it is
-    // at hand.
-    static void fill_twice(const Target& t, const Rect& dest, Pixel under, Pixel over);
 
     // Whole pixels from (x0, y0) up to (x1, y1), end exclusive.
     struct Span {

@@ -229,13 +229,19 @@ std::optional<std::string> ServerCore::char_text_with(const PlayerSession& s, co
     return engine::dump_compact(rec);
 }
 
-bool ServerCore::commit(const FileStep& step) {
-    // The journal takes one step at a time, and a creation on the writer's thread is one.
-    file_writes_.settle_steps();
-    // A save queued earlier must land before the step, never after it.
+void ServerCore::forget_kept(const FileStep& step) {
     for (const FileStep::Op& op : step.ops()) {
         forget_kept(op.path);
         if (op.move) forget_kept(op.data);
+    }
+}
+
+bool ServerCore::commit(const FileStep& step) {
+    // The journal takes one step at a time, and a creation on the writer's thread is one.
+    file_writes_.settle_steps();
+    forget_kept(step);
+    // A save queued earlier must land before the step, never after it.
+    for (const FileStep::Op& op : step.ops()) {
         if (!file_writes_.settle(op.path)) {
             engine::log_error("Gagal menulis " + op.path);
             return false;
@@ -880,7 +886,7 @@ void ServerCore::begin_char_create(int peer, std::string_view raw_name, const Js
     const std::string user = s->account.user;
     if (in_background && left.taken().empty()) {
         // Its syncs on the writer's thread: the player hears of it once the files hold it.
-        for (const FileStep::Op& op : step.ops()) forget_kept(op.path);
+        forget_kept(step);
         std::weak_ptr<int> life = life_;
         file_writes_.commit(std::move(step), [this, life, user, name, answer = std::move(answer)](bool ok) {
             if (life.expired()) return;

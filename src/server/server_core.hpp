@@ -247,6 +247,8 @@ private:
     // A write to `path` that did not come from its player's own save: the playing session's
     // kept record of it is stale.
     void forget_kept(std::string_view path);
+    // The same for every file a step writes, and both ends of its moves.
+    void forget_kept(const FileStep& step);
     // The peer's address for the login rules and logs; "?" when unknown.
     std::string address_of(int peer) const;
     // At start: the half-written texts a kill left beside the server's files go.

@@ -8,9 +8,20 @@
 namespace engine {
 
 namespace {
-void fade_into(const Image& from, uint8_t alpha, Image& to) {
+// `to` sized as `from`, reusing its pixels when it already is.
+Image& sized_as(const Image& from, Image& to) {
     if (to.width() != from.width() || to.height() != from.height()) to = Image(from.width(), from.height());
+    return to;
+}
+
+void fade_into(const Image& from, uint8_t alpha, Image& to) {
+    sized_as(from, to);
     for (int y = 0; y < from.height(); ++y) SoftBlend::faded_weighted(from.row(y), to.row(y), from.width(), alpha);
+}
+
+void mirror_into(const Image& from, Image& to) {
+    sized_as(from, to);
+    for (int y = 0; y < from.height(); ++y) std::reverse_copy(from.row(y), from.row(y) + from.width(), to.row(y));
 }
 }  // namespace
 
@@ -41,21 +52,15 @@ FadeCache::Faded FadeCache::get(const Texture& tex, uint8_t alpha, bool mirrored
         return {&h->faded, &src->runs()};
     }
     if (h->turned.empty()) {
-        h->turned = Image(image.width(), image.height());
-        for (int y = 0; y < image.height(); ++y)
-            std::reverse_copy(image.row(y), image.row(y) + image.width(), h->turned.row(y));
+        mirror_into(image, h->turned);
         h->turned_runs = std::make_unique<AlphaRuns>(h->turned);
     }
     if (h->turned_alpha != alpha) {
         // The faded copy turned round, when it is of this fade, is quicker than fading again.
-        if (h->alpha == alpha) {
-            Image& to = h->faded_turned;
-            if (to.width() != image.width() || to.height() != image.height()) to = Image(image.width(), image.height());
-            for (int y = 0; y < image.height(); ++y)
-                std::reverse_copy(h->faded.row(y), h->faded.row(y) + image.width(), to.row(y));
-        } else {
+        if (h->alpha == alpha)
+            mirror_into(h->faded, h->faded_turned);
+        else
             fade_into(h->turned, alpha, h->faded_turned);
-        }
         h->turned_alpha = alpha;
     }
     return {&h->faded_turned, h->turned_runs.get()};

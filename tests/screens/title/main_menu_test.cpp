@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/inventory.hpp"
 #include "core/outfit.hpp"
@@ -77,6 +78,21 @@ TEST(MainMenuCharacters, NamesThatWouldShareASaveFileAreRefused) {
         auto err = list.name_error(c.typed);
         EXPECT_EQ(err.value_or(""), c.error) << "'" << c.typed << "'";
     }
+}
+
+TEST(MainMenuCharacters, TheFirstCharacterOnANewDeviceIsListed) {
+    // Nothing has made the folder yet: the list must make it rather than lose the character.
+    const std::string dir = engine::user_path("fresh-device/tavri");
+    std::filesystem::remove_all(engine::user_path("fresh-device"));
+    const std::string path = dir + "/characters.json";
+    MainMenuCharacters list(path);
+    list.load();
+    EXPECT_TRUE(list.empty());
+    list.add({{"name", "Bayu"}});
+    MainMenuCharacters again(path);
+    again.load();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_TRUE(again.clashes("Bayu"));
 }
 
 TEST(MainMenuCharacters, MalformedListFilesGiveAnEmptyList) {

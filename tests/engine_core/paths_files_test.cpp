@@ -133,6 +133,18 @@ unsigned mode_of(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;
 }
 
+TEST(Files, AtomicWriteMakesAMissingFolder) {
+    // The first save on a new device: no user folder yet, a shared file and a private one.
+    std::filesystem::remove_all(engine::user_path("new-device"));
+    const std::string shared = engine::user_path("new-device/tavri/settings.cfg");
+    ASSERT_TRUE(engine::write_atomic(shared, "lang=en"));
+    EXPECT_EQ(*engine::read_text(shared), "lang=en");
+    const std::string secret = engine::user_path("new-device/tavri/server/accounts/a.json");
+    ASSERT_TRUE(engine::write_atomic(secret, "{}", engine::kModeOwnerOnly));
+    EXPECT_EQ(mode_of(engine::user_path("new-device/tavri/server/accounts")), 0700u);
+    EXPECT_EQ(mode_of(secret), 0600u);
+}
+
 TEST(Files, PrivateFilesAndFoldersAreBornOwnerOnly) {
     std::string f = engine::user_path("secret.json");
     // A temporary left by a crash, readable by all, must not lend its mode to the new file.

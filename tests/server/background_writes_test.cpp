@@ -56,16 +56,19 @@ TEST_F(BackgroundWritesTest, SettlingOnePathLeavesItsFileCurrentSoAForegroundWri
 
 TEST_F(BackgroundWritesTest, AFailedWriteStaysReadableAndIsWrittenOnceItCanBe) {
     const std::string missing = dir + "/later";
+    // A file where the folder should be: no write can make the folder.
+    ASSERT_TRUE(engine::write_text(missing, "in the way"));
     {
         BackgroundWrites w(engine::kModeOwnerOnly);
         w.write(missing + "/d.json", "kept");
         w.write(file("e.json"), "other");
-        // The folder does not exist yet: the text is not lost, and the other path is written.
+        // The folder cannot be made yet: the text is not lost, and the other path is written.
         EXPECT_FALSE(w.settle(missing + "/d.json"));
         w.write(missing + "/d.json", "kept");
         EXPECT_TRUE(w.settle(file("e.json")));
         EXPECT_EQ(engine::read_text(file("e.json")).value_or(""), "other");
         EXPECT_EQ(w.latest(missing + "/d.json").value_or(""), "kept");
+        ASSERT_TRUE(engine::remove_file(missing));
         ASSERT_TRUE(engine::make_dirs(missing));
     }
     // Whatever was still queued is written before the writer goes.

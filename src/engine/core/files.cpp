@@ -97,6 +97,14 @@ bool write_synced(const std::string& path, std::string_view text, unsigned mode)
 
 bool write_atomic(const std::string& path, std::string_view text, unsigned mode, std::string_view tmp_suffix) {
     const std::string tmp = path + std::string(tmp_suffix);
+    // On a new device nothing may have made the user folder yet when the first file is saved.
+    const std::string dir = fs::path(path).parent_path().string();
+    std::error_code ec;
+    if (!dir.empty() && !fs::is_directory(dir, ec)) {
+        const bool owner_only = (mode & 077u) == 0;
+        if (!(owner_only ? make_private_dir(dir) : make_dirs(dir)))
+            log_warning("cannot make the folder " + dir + " for " + path);
+    }
     if (!write_synced(tmp, text, mode)) return false;
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         log_warning("cannot save " + path + ": " + std::strerror(errno));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 #include "core/inventory.hpp"
 #include "engine/core/ascii_text.hpp"
@@ -59,12 +58,7 @@ void MainMenuCharacters::load() {
     selected_ = list_.empty() ? -1 : 0;
 }
 
-bool MainMenuCharacters::save() const {
-    // On a new device the first character is listed before anything else made the user folder.
-    const std::string dir = std::filesystem::path(path_).parent_path().string();
-    if (!dir.empty()) engine::make_dirs(dir);
-    return engine::write_atomic(path_, engine::dump_compact(list_));
-}
+bool MainMenuCharacters::save() const { return engine::write_atomic(path_, engine::dump_compact(list_)); }
 
 void MainMenuCharacters::select(int i) { selected_ = (i >= 0 && size_t(i) < list_.size()) ? i : -1; }
 

@@ -57,7 +57,8 @@ void WeatherVeil::make_light(const Layers& l, float H, int q, double strength) {
 
 void WeatherVeil::draw(engine::Canvas& canvas, const Layers& l, engine::Vec2 screen) {
     const float W = screen.x, H = screen.y > 0 ? screen.y : 1;
-    if (l.tint.a > 0) canvas.fill_rect({0, 0, W, H}, l.tint);
+    // At night the tint goes under the darkness, laid with it as one layer.
+    if (l.tint.a > 0 && l.night <= 0) canvas.fill_rect({0, 0, W, H}, l.tint);
     if (l.night > 0) {
         // The square reaches a little past the soft edge, so that its outer texels are the
         // even darkness and meet the fill around it without a seam. It is laid as four
@@ -73,14 +74,15 @@ void WeatherVeil::draw(engine::Canvas& canvas, const Layers& l, engine::Vec2 scr
         const engine::Color far = darkness(WeatherDarkness::opacity_at(1e9, l.night, l.radius, l.soft));
         const float top = std::clamp(y0, 0.f, H), bottom = std::clamp(y0 + side, 0.f, H);
         const float left = std::clamp(x0, 0.f, W), right = std::clamp(x0 + side, 0.f, W);
-        canvas.fill_rect({0, 0, W, top}, far);
-        canvas.fill_rect({0, bottom, W, H - bottom}, far);
-        canvas.fill_rect({0, top, left, bottom - top}, far);
-        canvas.fill_rect({right, top, W - right, bottom - top}, far);
+        canvas.fill_rect({0, 0, W, top}, far, l.tint);
+        canvas.fill_rect({0, bottom, W, H - bottom}, far, l.tint);
+        canvas.fill_rect({0, top, left, bottom - top}, far, l.tint);
+        canvas.fill_rect({right, top, W - right, bottom - top}, far, l.tint);
         for (int k = 0; k < 4; ++k) {
             engine::DrawOptions o;
             o.flip_h = k & 1, o.flip_v = k & 2;
             o.modulate.a = float(std::min(1.0, l.night));
+            o.under = l.tint;
             canvas.draw_rect(light_, {o.flip_h ? cx : x0, o.flip_v ? cy : y0, float(q), float(q)}, o);
         }
     } else {

@@ -1,8 +1,9 @@
 #pragma once
 // Everything of the weather that covers the whole screen, bottom to top: the tints, the
-// night and the cloud shadows. The tints are one plain fill. At night only a square round
-// the light differs from place to place: its picture, a quarter of the square, is laid
-// mirrored four times, and the even darkness is filled around it. The light flickers
+// night and the cloud shadows. The tints are one plain fill, at night laid under the
+// darkness as one layer with it. At night only a square round the light differs from place
+// to place: its picture, a quarter of the square, is laid mirrored four times, and the
+// even darkness is filled around it. The light flickers
 // through a few sizes: the picture of each is made once, of the darkness at full strength,
 // and laid as faint as the night is, so a fade keeps the pictures. The cloud picture is
 // turned into a texture once per new picture and slid over the screen as the field drifts.

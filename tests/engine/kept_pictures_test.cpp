@@ -100,6 +100,14 @@ TEST(KeptStretches, DrawTheSamePixelsAsStretchingAnew) {
     EXPECT_EQ(img[2].get(30, 20), (Pixel{255, 0, 0, 255}));
 }
 
+// A part of a picture laid faded somewhere.
+struct FadeCase {
+    const char* what;
+    Rect src, dest;
+    bool flip_h = false, flip_v = false;
+    float alpha = 0.45f;
+};
+
 // Big pictures laid faded come from a copy weighted by the faded opacity: every pixel as
 // the plain faded blend lays it, mirrored, in part, between pixels, clipped and past the
 // canvas' edges, the first time and from what was kept.
@@ -113,12 +121,7 @@ TEST(KeptFades, LayThePixelsTheFadedBlendLays) {
             if (x < 20 && y < 12) img.set(x, y, {0, 0, 0, 0});
         }
     const TextureRef pic = Texture::from_image(std::move(img));
-    struct Case {
-        const char* what;
-        Rect src, dest;
-        bool flip_h = false, flip_v = false;
-        float alpha = 0.45f;
-    } cases[] = {
+    const FadeCase cases[] = {
         {"whole", {0, 0, 70, 60}, {9, 7, 70, 60}},
         {"between pixels", {0, 0, 70, 60}, {9.6f, 7.3f, 70, 60}},
         {"mirrored", {0, 0, 70, 60}, {20, 3, 70, 60}, true},
@@ -128,7 +131,7 @@ TEST(KeptFades, LayThePixelsTheFadedBlendLays) {
         {"nearly opaque", {0, 0, 70, 60}, {-20, -15, 70, 60}, false, false, 0.99f},
     };
     const Rect clip{6.4f, 4.5f, 80, 70};
-    for (const Case& c : cases) {
+    for (const FadeCase& c : cases) {
         SCOPED_TRACE(c.what);
         DrawOptions o;
         o.modulate.a = c.alpha, o.flip_h = c.flip_h, o.flip_v = c.flip_v, o.filter = Filter::nearest;
@@ -151,6 +154,79 @@ TEST(KeptFades, LayThePixelsTheFadedBlendLays) {
             if (c.alpha < 0.5f) o.modulate.a = c.alpha + (i == 0 ? 1.f / 255 : 0), paint.alpha = to_byte(o.modulate.a);
         }
         const Image got = canvas->read_pixels();
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 96; ++x) ASSERT_EQ(got.get(x, y), want.get(x, y)) << x << "," << y;
+    }
+}
+
+// A big picture laid over a colour comes out as the colour filled and the picture laid
+// over it, each channel within the rounding of the two blends (two steps at most): faded
+// or not, mirrored, upside down, in part, clipped and past the edges, with its clear
+// pixels showing the colour, the first time, from what was kept and when the colour
+// changes. Nothing outside its rectangle changes. A picture of one colour and a fill of
+// that colour, both over the same colour, are alike to the pixel, so the two meet
+// without a seam.
+TEST(KeptFades, LaidOverAColourAsOneLayer) {
+    Image img = mottled(70, 60)->source()->image;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 70; ++x) {
+            if (x >= 40 && y < 30) img.set(x, y, {40, 70, 200, 120});
+            if (x < 20 && y < 12) img.set(x, y, {0, 0, 0, 0});
+        }
+    const TextureRef pic = Texture::from_image(std::move(img));
+    const FadeCase cases[] = {
+        {"whole", {0, 0, 70, 60}, {9, 7, 70, 60}},
+        {"at full strength", {0, 0, 70, 60}, {9, 7, 70, 60}, false, false, 1},
+        {"mirrored", {0, 0, 70, 60}, {20, 3, 70, 60}, true},
+        {"turned round", {0, 0, 70, 60}, {-11, 30, 70, 60}, true, true, 0.8f},
+        {"in part", {5, 8, 64, 50}, {40, 30, 64, 50}, true},
+    };
+    const Rect clip{6, 5, 80, 70};
+    const Color colours[] = {{0.35f, 0.4f, 0.48f, 0.14f}, {0.9f, 0.2f, 0.1f, 0.6f}};
+    for (const FadeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawOptions o;
+        o.modulate.a = c.alpha, o.flip_h = c.flip_h, o.flip_v = c.flip_v, o.filter = Filter::nearest;
+        auto one = Canvas::offscreen(96, 80), two = Canvas::offscreen(96, 80);
+        for (int i = 0; i < 3; ++i) {
+            stripes(*one), stripes(*two);
+            DrawOptions over = o;
+            over.under = colours[i / 2];
+            for (Canvas* canvas : {one.get(), two.get()}) canvas->push_clip(clip);
+            one->draw_sub(pic, c.src, c.dest, over);
+            two->fill_rect(c.dest, colours[i / 2]);
+            two->draw_sub(pic, c.src, c.dest, o);
+            for (Canvas* canvas : {one.get(), two.get()}) canvas->pop_clip();
+            const Image got = one->read_pixels(), want = two->read_pixels();
+            int changed = 0;
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 96; ++x) {
+                    const Pixel g = got.get(x, y), w = want.get(x, y);
+                    const Vec2 at{x + 0.5f, y + 0.5f};
+                    if (!clip.contains(at) || !c.dest.contains(at)) {
+                        ASSERT_EQ(g, w) << x << "," << y;
+                        continue;
+                    }
+                    for (int k = 0; k < 4; ++k) ASSERT_LE(std::abs(int((&g.r)[k]) - int((&w.r)[k])), 2) << x << "," << y;
+                    changed += g != w;
+                }
+            EXPECT_LT(changed, 96 * 80 / 2);
+        }
+    }
+
+    Image flat(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) flat.set(x, y, {200, 90, 30, 255});
+    const TextureRef swatch = Texture::from_image(std::move(flat));
+    for (const float alpha : {0.68f, 0.2f, 1.f}) {
+        SCOPED_TRACE(alpha);
+        auto a = Canvas::offscreen(96, 80), b = Canvas::offscreen(96, 80);
+        stripes(*a), stripes(*b);
+        DrawOptions o;
+        o.modulate.a = alpha, o.under = colours[0];
+        a->draw_rect(swatch, {10, 5, 64, 64}, o);
+        b->fill_rect({10, 5, 64, 64}, {200 / 255.f, 90 / 255.f, 30 / 255.f, alpha}, colours[0]);
+        const Image got = a->read_pixels(), want = b->read_pixels();
         for (int y = 0; y < 80; ++y)
             for (int x = 0; x < 96; ++x) ASSERT_EQ(got.get(x, y), want.get(x, y)) << x << "," << y;
     }

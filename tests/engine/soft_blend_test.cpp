@@ -183,6 +183,10 @@ TEST(SoftBlend, WideLoopsDrawAsTheNarrowOnes) {
         SoftBlend::fill(t, {5.5f, 3, 117, 40}, {20, 30, 90, 160});
         SoftBlend::layer(t, layer, layer_runs);
         for (int y = 0; y < H; y += 3) SoftBlend::faded_weighted(img.row(y) + 1, img.row(y) + 1, W - 2 - y % 5, 173);
+        for (int y = 1; y < H; y += 3) {
+            SoftBlend::faded_weighted(img.row(y), img.row(y), W, 90);
+            SoftBlend::weighted_over(img.row(y) + 2, W - 2 - y % 7, {200, 40, 90, 77});
+        }
     };
     Image wide = bg, narrow = bg;
     draw(wide);

@@ -167,7 +167,8 @@ void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, 
         static uint64_t target_draws = 0;
         if (tex->source() && tex->source()->is_target()) m.mix(++target_draws);
         m.mix(int(1)), m.mix(tex->id()), m.mix(src), m.mix(transform().apply(dest)), m.mix(o.modulate);
-        m.mix(o.flip_h), m.mix(o.flip_v), m.mix(o.blend), m.mix(int(o.filter.value_or(tex->filter()))), m.mix_clip();
+        m.mix(o.flip_h), m.mix(o.flip_v), m.mix(o.blend), m.mix(int(o.filter.value_or(tex->filter()))), m.mix(o.under);
+        m.mix_clip();
         m.note_area(transform().apply(dest));
         return;
     }
@@ -184,6 +185,14 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
     const SoftBlend::Paint paint{alpha, Pixel::from(o.modulate), f == Filter::linear, o.blend, o.flip_h, o.flip_v};
     const bool stretched = int(d.w) != int(src.w) || int(d.h) != int(src.h);
     const TextureSource* pixels = tex.source().get();
+    const Pixel under = Pixel::from(o.under);
+    if (under.a > 0) {
+        auto m = memory();
+        if (m && pixels && !pixels->is_target() && !pixels->image.empty() &&
+            draw_faded(*m, tex, src, d, paint, stretched, under))
+            return;
+        fill(d, under);
+    }
     if (pixels && !pixels->is_target() && !pixels->image.empty() && (o.blend || (alpha == 255 && !stretched))) {
         if (auto m = memory()) {
             Rect at;
@@ -230,21 +239,23 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
 }
 
 bool Canvas::Impl::draw_faded(const SoftBlend::Target& m, const Texture& tex, const Rect& src, const Rect& d,
-                              const SoftBlend::Paint& paint, bool stretched) {
+                              const SoftBlend::Paint& paint, bool stretched, Pixel under) {
     const Pixel t = paint.tint;
-    if (!paint.blend || paint.alpha == 0 || paint.alpha == 255 || t.r != 255 || t.g != 255 || t.b != 255 || stretched)
+    // Laid over a colour, a picture at full strength is one layer with it too.
+    if (!paint.blend || (paint.alpha == 0 && under.a == 0) || (paint.alpha == 255 && under.a == 0) || t.r != 255 ||
+        t.g != 255 || t.b != 255 || stretched)
         return false;
     // Whole pixels of the texture, one for one, as the plain blend then samples them.
     const bool whole = src.x == std::floor(src.x) && src.y == std::floor(src.y) && src.w == std::floor(src.w) &&
                        src.h == std::floor(src.h) && src.x >= 0 && src.y >= 0 && src.x + src.w <= float(tex.width()) &&
                        src.y + src.h <= float(tex.height());
     if (!whole || !(std::abs(d.x) < 1e8f && std::abs(d.y) < 1e8f)) return false;
-    const FadeCache::Faded pre = faded.get(tex, paint.alpha, paint.flip_h);
+    const FadeCache::Faded pre = faded.get(tex, paint.alpha, paint.flip_h, under);
     if (!pre.picture) return false;
     // Mirrored, the columns are counted from the picture's other side.
     const int sx0 = paint.flip_h ? tex.width() - int(src.x + src.w) : int(src.x);
     SoftBlend::premultiplied(m, *pre.picture, *pre.runs, {sx0, int(src.y), sx0 + int(src.w), int(src.y + src.h)},
-                             int(std::floor(d.x)), int(std::floor(d.y)), paint.flip_v);
+                             int(std::floor(d.x)), int(std::floor(d.y)), paint.flip_v, under.a > 0);
     return true;
 }
 
@@ -397,14 +408,28 @@ void Canvas::fill_rect(const Rect& r, Color c) {
     SDL_Color s = sdl_color(c);
     Rect d = transform().apply(r);
     if (impl_->noting) return impl_->mix(int(4)), impl_->mix(d), impl_->mix(s), impl_->mix_clip(), impl_->note_area(d);
+    impl_->fill(d, {s.r, s.g, s.b, s.a});
+}
+
+void Canvas::Impl::fill(const Rect& d, Pixel c) {
     // SDL's software fill blends through its general pixel code, even when opaque.
-    if (auto m = impl_->memory()) {
-        SoftBlend::fill(*m, d, {s.r, s.g, s.b, s.a});
-        return;
-    }
-    SDL_SetRenderDrawColor(impl_->renderer, s.r, s.g, s.b, s.a);
+    if (auto m = memory()) return SoftBlend::fill(*m, d, c);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_FRect f{std::floor(d.x), std::floor(d.y), d.w, d.h};
-    SDL_RenderFillRectF(impl_->renderer, &f);
+    SDL_RenderFillRectF(renderer, &f);
+}
+
+void Canvas::fill_rect(const Rect& r, Color c, Color under) {
+    const SDL_Color below = sdl_color(under), over = sdl_color(c);
+    if (below.a > 0 && over.a < 255 && !r.empty() && !clipped_away(*this) && !impl_->noting)
+        if (auto m = impl_->memory()) {
+            Pixel pre = SoftBlend::weighted({over.r, over.g, over.b, over.a});
+            SoftBlend::weighted_over(&pre, 1, {below.r, below.g, below.b, below.a});
+            SoftBlend::fill_weighted(*m, transform().apply(r), pre);
+            return;
+        }
+    fill_rect(r, under);
+    fill_rect(r, c);
 }
 
 void Canvas::outline_rect(const Rect& r, Color c, float w) {

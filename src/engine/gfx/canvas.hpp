@@ -21,6 +21,9 @@ struct DrawOptions {
     // Off: the texture's pixels replace what is below. For pictures known to be opaque,
     // which then draw several times faster on the software renderer.
     bool blend = true;
+    // Filled across the picture's rectangle before it is laid (a veil under a veil); the
+    // software canvas lays a big picture at its own size and its fill as one layer.
+    Color under{0, 0, 0, 0};
 };
 
 // Offset and uniform scale applied to everything drawn (camera, head-up scale).
@@ -76,6 +79,9 @@ public:
 
     // Primitives.
     void fill_rect(const Rect& r, Color c);
+    // `c` over a fill of `under`, laid as one layer with the sums of a picture of `c`
+    // drawn with that colour under it, so the two meet without a seam.
+    void fill_rect(const Rect& r, Color c, Color under);
     void outline_rect(const Rect& r, Color c, float width = 1.f);
     // Rounded box with an optional border drawn inside the rectangle.
     void rounded_box(const Rect& r, float radius, Color fill, Color border = {0, 0, 0, 0}, float border_w = 0.f);

@@ -92,10 +92,12 @@ struct Canvas::Impl {
     bool draw_shown(const TextureSource& src, const GpuAtlas::Place& at, const SDL_Rect& s, const SDL_FRect& d);
     // Big pictures laid faded, kept weighted by their faded opacity.
     FadeCache faded;
-    // A picture at its own size laid faded from what `faded` keeps of it; false when it
-    // is not worth keeping.
+    // A picture at its own size laid faded, or over a colour `under` as one layer with it,
+    // from what `faded` keeps of it; false when it is not worth keeping.
     bool draw_faded(const SoftBlend::Target& m, const Texture& tex, const Rect& src, const Rect& d,
-                    const SoftBlend::Paint& paint, bool stretched);
+                    const SoftBlend::Paint& paint, bool stretched, Pixel under = {0, 0, 0, 0});
+    // A rectangle of device pixels filled with one colour (straight alpha), blended.
+    void fill(const Rect& d, Pixel c);
     // A picture over a rectangle of device pixels.
     void draw(const Texture& tex, const Rect& src, const Rect& dest, const DrawOptions& o);
     // The canvas' own memory, for blending into it directly: only an offscreen canvas

@@ -14,9 +14,18 @@ Image& sized_as(const Image& from, Image& to) {
     return to;
 }
 
-void fade_into(const Image& from, uint8_t alpha, Image& to) {
+void fade_into(const Image& from, uint8_t alpha, Pixel below, Image& to) {
     sized_as(from, to);
-    for (int y = 0; y < from.height(); ++y) SoftBlend::faded_weighted(from.row(y), to.row(y), from.width(), alpha);
+    for (int y = 0; y < from.height(); ++y) {
+        SoftBlend::faded_weighted(from.row(y), to.row(y), from.width(), alpha);
+        SoftBlend::weighted_over(to.row(y), from.width(), below);
+    }
+}
+
+// One number for a fade and the colour under it.
+int64_t look_of(uint8_t alpha, Pixel below) {
+    const uint32_t c = below.a ? uint32_t(below.r) | uint32_t(below.g) << 8 | uint32_t(below.b) << 16 | uint32_t(below.a) << 24 : 0;
+    return int64_t(alpha) << 32 | c;
 }
 
 void mirror_into(const Image& from, Image& to) {
@@ -25,7 +34,7 @@ void mirror_into(const Image& from, Image& to) {
 }
 }  // namespace
 
-FadeCache::Faded FadeCache::get(const Texture& tex, uint8_t alpha, bool mirrored) {
+FadeCache::Faded FadeCache::get(const Texture& tex, uint8_t alpha, bool mirrored, Pixel below) {
     const auto& src = tex.source();
     if (!src || src->image.empty() || tex.width() * tex.height() < MIN_PIXELS || tex.src_x() != 0 || tex.src_y() != 0 ||
         tex.width() != src->image.width() || tex.height() != src->image.height())
@@ -47,21 +56,22 @@ FadeCache::Faded FadeCache::get(const Texture& tex, uint8_t alpha, bool mirrored
     }
     h->used = clock_;
     const Image& image = src->image;
+    const int64_t look = look_of(alpha, below);
     if (!mirrored) {
-        if (h->alpha != alpha) fade_into(image, alpha, h->faded), h->alpha = alpha;
+        if (h->alpha != look) fade_into(image, alpha, below, h->faded), h->alpha = look;
         return {&h->faded, &src->runs()};
     }
     if (h->turned.empty()) {
         mirror_into(image, h->turned);
         h->turned_runs = std::make_unique<AlphaRuns>(h->turned);
     }
-    if (h->turned_alpha != alpha) {
+    if (h->turned_alpha != look) {
         // The faded copy turned round, when it is of this fade, is quicker than fading again.
-        if (h->alpha == alpha)
+        if (h->alpha == look)
             mirror_into(h->faded, h->faded_turned);
         else
-            fade_into(h->turned, alpha, h->faded_turned);
-        h->turned_alpha = alpha;
+            fade_into(h->turned, alpha, below, h->faded_turned);
+        h->turned_alpha = look;
     }
     return {&h->faded_turned, h->turned_runs.get()};
 }

@@ -27,8 +27,10 @@ public:
         const Image* picture = nullptr;
         const AlphaRuns* runs = nullptr;
     };
-    // Nothing for pictures too small to be worth it or only part of their source.
-    Faded get(const Texture& tex, uint8_t alpha, bool mirrored);
+    // Nothing for pictures too small to be worth it or only part of their source. With a
+    // colour `below` (straight alpha), the faded picture is laid over it first: the copy
+    // is the two as one layer, covering the picture's whole rectangle.
+    Faded get(const Texture& tex, uint8_t alpha, bool mirrored, Pixel below = {0, 0, 0, 0});
 
 private:
     struct Held {
@@ -37,7 +39,9 @@ private:
         uint64_t used = 0;
         Image turned;  // the source mirrored, made when first asked for
         std::unique_ptr<AlphaRuns> turned_runs;
-        int alpha = -1, turned_alpha = -1;  // what the copies below were faded by
+        // What the copies below were faded by and laid over (as 0xAABBGGRR, above 32 bits
+        // when there is no copy).
+        int64_t alpha = -1, turned_alpha = -1;
         Image faded, faded_turned;
     };
     std::vector<std::unique_ptr<Held>> held_;

@@ -277,6 +277,8 @@ class Fill {
 public:
     explicit Fill(Pixel c)
         : c_(c), a_(c.a), ia_(255u - c.a), pre_{uint8_t(c.r * a_ / 255), uint8_t(c.g * a_ / 255), uint8_t(c.b * a_ / 255), c.a} {}
+    // Opaque, a weighted colour is its straight one.
+    static Fill of_weighted(Pixel pre) { return Fill(pre, pre); }
 
     void row(Pixel* row, int n) const {
         if (a_ == 0) return;
@@ -305,6 +307,7 @@ public:
     }
 
 private:
+    Fill(Pixel c, Pixel pre) : c_(c), a_(c.a), ia_(255u - c.a), pre_(pre) {}
     Pixel c_;
     unsigned a_, ia_;
     Pixel pre_;
@@ -411,6 +414,43 @@ void SoftBlend::fill(const Target& t, const Rect& dest, Pixel c) {
     if (s.empty() || c.a == 0) return;
     const Fill f(c);
     for (int y = s.y0; y < s.y1; ++y) f.row(t.pixels + size_t(y) * size_t(t.pitch) + s.x0, s.x1 - s.x0);
+}
+
+void SoftBlend::fill_weighted(const Target& t, const Rect& dest, Pixel pre) {
+    const Span s = covered(t, dest, true);
+    if (s.empty() || pre.a == 0) return;
+    const Fill f = Fill::of_weighted(pre);
+    for (int y = s.y0; y < s.y1; ++y) f.row(t.pixels + size_t(y) * size_t(t.pitch) + s.x0, s.x1 - s.x0);
+}
+
+Pixel SoftBlend::weighted(Pixel c) {
+    return {uint8_t(c.r * c.a / 255), uint8_t(c.g * c.a / 255), uint8_t(c.b * c.a / 255), c.a};
+}
+
+void SoftBlend::weighted_over(Pixel* px, int n, Pixel below) {
+    if (below.a == 0) return;
+    const Pixel pre = weighted(below);
+    int x = WideBlend::under_row(px, n, pre);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i add = _mm_set_epi16(short(pre.a), short(pre.b), short(pre.g), short(pre.r), short(pre.a), short(pre.b),
+                                      short(pre.g), short(pre.r));
+    auto half = [&](__m128i p) {
+        const __m128i keep = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF));
+        return _mm_add_epi16(p, div255x8(_mm_mullo_epi16(add, keep)));
+    };
+    for (; x + 4 <= n; x += 4) {
+        __m128i* q = reinterpret_cast<__m128i*>(px + x);
+        const __m128i p = _mm_loadu_si128(q);
+        _mm_storeu_si128(q, _mm_packus_epi16(half(_mm_unpacklo_epi8(p, zero)), half(_mm_unpackhi_epi8(p, zero))));
+    }
+#endif
+    for (; x < n; ++x) {
+        Pixel& p = px[x];
+        const unsigned keep = 255u - p.a;
+        p = {uint8_t(p.r + div255(pre.r * keep)), uint8_t(p.g + div255(pre.g * keep)), uint8_t(p.b + div255(pre.b * keep)),
+             uint8_t(p.a + div255(pre.a * keep))};
+    }
 }
 
 void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
@@ -540,7 +580,7 @@ void SoftBlend::faded_weighted(const Pixel* in, Pixel* out, int n, uint8_t alpha
 }
 
 void SoftBlend::premultiplied(const Target& t, const Image& pic, const AlphaRuns& runs, const Span& src, int x, int y,
-                              bool flip_v) {
+                              bool flip_v, bool covers) {
     const int w = src.x1 - src.x0, h = src.y1 - src.y0;
     const int x0 = std::max(x, t.x0), x1 = std::min(x + w, t.x1), y0 = std::max(y, t.y0), y1 = std::min(y + h, t.y1);
     if (x0 >= x1 || y0 >= y1 || src.x0 < 0 || src.y0 < 0 || src.x1 > pic.width() || src.y1 > pic.height()) return;
@@ -556,7 +596,9 @@ void SoftBlend::premultiplied(const Target& t, const Image& pic, const AlphaRuns
         int pending = c0;
         for (const AlphaRuns::Run* k = AlphaRuns::at(rr, c0); k != last && k->x0 < c1; ++k) {
             const int a = std::max(k->x0, c0), e = std::min(k->x1, c1);
-            const bool skip = k->kind == AlphaRuns::empty || k->kind == AlphaRuns::clear, even = k->even && !skip;
+            // Clear pixels laid over a colour are all that colour.
+            const bool clear = k->kind == AlphaRuns::empty || k->kind == AlphaRuns::clear;
+            const bool skip = clear && !covers, even = (k->even || clear) && !skip;
             if ((!skip && !even) || e - a < 8) continue;
             if (a > pending) layer_span(in + pending, out(pending), a - pending);
             if (even) {

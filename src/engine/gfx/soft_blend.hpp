@@ -26,6 +26,13 @@ public:
     // A rectangle of one colour (straight alpha) over what is there, weighted and rounded
     // as SDL's own blended fill is.
     static void fill(const Target& t, const Rect& dest, Pixel colour);
+    // The same with a colour already weighted by its opacity (a fill's own sums).
+    static void fill_weighted(const Target& t, const Rect& dest, Pixel weighted);
+    // A straight colour weighted by its opacity, as a fill weights it.
+    static Pixel weighted(Pixel colour);
+    // n pixels weighted by their opacity laid, in place, over one straight colour: what a
+    // fill of `below` and then the pixels would leave, as one weighted layer.
+    static void weighted_over(Pixel* px, int n, Pixel below);
 
     // Whole pixels from (x0, y0) up to (x1, y1), end exclusive.
     struct Span {
@@ -59,9 +66,10 @@ public:
     static void faded_weighted(const Pixel* in, Pixel* out, int n, uint8_t alpha);
     // The region `src` of a picture whose colours are weighted by their opacity laid with
     // its corner at device pixel (x, y), upside down when asked; by the runs of the
-    // pixels it was weighted from, clear stretches are passed over and even ones filled.
+    // pixels it was weighted from, clear stretches are passed over and even ones filled;
+    // `covers` (the picture was laid over a colour) fills clear stretches too.
     static void premultiplied(const Target& t, const Image& pic, const AlphaRuns& runs, const Span& src, int x, int y,
-                              bool flip_v);
+                              bool flip_v, bool covers = false);
 };
 
 }  // namespace engine

@@ -16,6 +16,11 @@ WIDE __m256i div255x16(__m256i v) {
     return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(short(0x8081))), 7);
 }
 
+// One pixel's channels in the four lanes of each of four pixels.
+WIDE __m256i pixel_lanes(Pixel p) {
+    return _mm256_set_epi16(p.a, p.b, p.g, p.r, p.a, p.b, p.g, p.r, p.a, p.b, p.g, p.r, p.a, p.b, p.g, p.r);
+}
+
 // Each pixel's alpha in the four lanes of its channels.
 WIDE __m256i alpha_lanes(__m256i p) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF); }
 
@@ -108,8 +113,7 @@ __attribute__((target("avx2"))) int mix_row_wide(const uint32_t* a, const uint32
 
 __attribute__((target("avx2"))) int fill_row_wide(Pixel* row, int n, Pixel pre, unsigned keep) {
     const __m256i zero = _mm256_setzero_si256(), left = _mm256_set1_epi16(short(keep));
-    const __m256i add = _mm256_set_epi16(pre.a, pre.b, pre.g, pre.r, pre.a, pre.b, pre.g, pre.r, pre.a, pre.b, pre.g,
-                                         pre.r, pre.a, pre.b, pre.g, pre.r);
+    const __m256i add = pixel_lanes(pre);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         __m256i* p = reinterpret_cast<__m256i*>(row + x);
@@ -150,7 +154,24 @@ __attribute__((target("avx2"))) int weight_row_wide(const Pixel* src, Pixel* dst
     return x;
 }
 
+__attribute__((target("avx2"))) int under_row_wide(Pixel* row, int n, Pixel pre) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    const __m256i add = pixel_lanes(pre);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(row + x);
+        const __m256i d = _mm256_loadu_si256(p);
+        const __m256i lo = _mm256_unpacklo_epi8(d, zero), hi = _mm256_unpackhi_epi8(d, zero);
+        const __m256i ulo = div255x16(_mm256_mullo_epi16(add, _mm256_sub_epi16(full, alpha_lanes(lo))));
+        const __m256i uhi = div255x16(_mm256_mullo_epi16(add, _mm256_sub_epi16(full, alpha_lanes(hi))));
+        _mm256_storeu_si256(p, _mm256_packus_epi16(_mm256_add_epi16(lo, ulo), _mm256_add_epi16(hi, uhi)));
+    }
+    return x;
+}
+
 }  // namespace
+
+int WideBlend::under_row(Pixel* row, int n, Pixel pre) { return available() ? under_row_wide(row, n, pre) : 0; }
 
 int WideBlend::weight_row(const Pixel* src, Pixel* dst, int n, unsigned alpha) {
     return available() ? weight_row_wide(src, dst, n, alpha) : 0;
@@ -184,6 +205,7 @@ int WideBlend::mix_row(const uint32_t*, const uint32_t*, unsigned, unsigned, Pix
 int WideBlend::fill_row(Pixel*, int, Pixel, unsigned) { return 0; }
 int WideBlend::layer_row(const Pixel*, Pixel*, int) { return 0; }
 int WideBlend::weight_row(const Pixel*, Pixel*, int, unsigned) { return 0; }
+int WideBlend::under_row(Pixel*, int, Pixel) { return 0; }
 #endif
 
 }  // namespace engine

@@ -28,6 +28,8 @@ public:
     static int layer_row(const Pixel* src, Pixel* dst, int n);
     // Pixels faded by `alpha`, their colours weighted by the faded opacity.
     static int weight_row(const Pixel* src, Pixel* dst, int n, unsigned alpha);
+    // Weighted pixels laid, in place, over one weighted colour `pre`.
+    static int under_row(Pixel* row, int n, Pixel pre);
 };
 
 }  // namespace engine

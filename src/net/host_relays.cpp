@@ -126,7 +126,7 @@ void HostRelays::tell_sighted(const std::vector<std::pair<int, int>>& sighted) {
         const int subject = told[i].first;
         to.clear();
         for (; i < told.size() && told[i].first == subject; ++i) to.push_back(told[i].second);
-        line_.send_rpc_to("_cl_upsert", Json::array({subject, line_.players.at(subject)}), to);
+        line_.send_record_to("_cl_upsert", subject, line_.players.at(subject), to);
         for (int viewer : to) looks_.told(viewer, subject);
     }
 }
@@ -199,7 +199,7 @@ void HostRelays::relay_info(int caller, const Json& info) {
     looks_.changed(caller);
     std::vector<int> to = batcher_.seen_by(caller);
     std::erase(to, caller);
-    line_.send_rpc_to("_cl_upsert", Json::array({caller, entry}), to);
+    line_.send_record_to("_cl_upsert", caller, entry, to);
     for (int viewer : to) looks_.told(viewer, caller);
 }
 

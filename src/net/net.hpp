@@ -76,6 +76,13 @@ public:
     // A player leaving counts among those events once more for every this many players told
     // of it, so that a crowd leaving together is let go over a few frames instead of one.
     static constexpr size_t LEFT_NOTICES_PER_EVENT = 128;
+    // Milliseconds of a dedicated server's frame (its poll and the wait after it) given to
+    // transport events and the tick together: a frame that runs the tick leaves the events
+    // what the last tick did not take, so a crowd coming or going at once is let in or out
+    // over more frames instead of holding one. A frame handles this many events whatever
+    // the time, so a wave is never held up for good.
+    static constexpr double SERVER_FRAME_WORK_MS = 14.0;
+    static constexpr int SERVER_EVENTS_AT_LEAST = 8;
     // Transport services in one go while the socket still holds datagrams after the last: a
     // service stops reading at each connection it completes, and every peer still logging in
     // may complete its connection in the same frame.
@@ -252,6 +259,9 @@ public:
     void send_rpc_roster(std::string_view name, const Json& args, int except);
     // Authority to the connected ones of `peers`.
     void send_rpc_to(std::string_view name, const Json& args, const std::vector<int>& peers);
+    // The same for a procedure of a player's id and its record, packed from the record as it
+    // lies instead of from a copy of it in an argument list.
+    void send_record_to(std::string_view name, int id, const Json& record, const std::vector<int>& peers);
     // The routing table every received procedure goes through. Net's own
     // receivers are registered at construction; the server core and the world's
     // objects add theirs, one per procedure.

@@ -1,6 +1,7 @@
 // Net: the main loop's side: servicing the transport, the timers and the server's tick.
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <enet/time.h>
@@ -83,7 +84,15 @@ void Net::service_events(int& budget) {
     if (!m.host) return;
     const ServingScope serving(this);
     const uint64_t gen = m.generation;
-    for (int round = 0; round < SERVICE_ROUNDS && budget != 0; ++round) {
+    const bool timed = m.mode == Impl::Mode::server;
+    const auto from = std::chrono::steady_clock::now();
+    const auto taken_ms = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    };
+    // Events are taken off the socket only while the frame has time for them.
+    const auto frame_full = [&] { return timed && m.frame_full(taken_ms()); };
+    bool full = frame_full();
+    for (int round = 0; round < SERVICE_ROUNDS && budget != 0 && !full; ++round) {
         ENetEvent ev;
         // The one walk of every peer, and the socket read: the datagrams waiting, up to the
         // transport's share of a call or to the first that completes a connection (which the
@@ -94,15 +103,19 @@ void Net::service_events(int& budget) {
             m.event_weight = 0;
             service_event(&ev);
             if (!m.host || gen != m.generation) return;
+            ++m.frame_events;
             if (budget > 0 && (budget = std::max(0, budget - 1 - m.event_weight)) == 0) break;
+            // What the transport has queued already waits there for the next service.
+            if ((full = frame_full())) break;
             got = enet_host_check_events(m.host, &ev);
         }
         // A read cut short leaves datagrams on the socket: another round takes them.
-        if (got < 0 || budget == 0 || !socket_readable(m.host)) break;
+        if (got < 0 || budget == 0 || full || !socket_readable(m.host)) break;
     }
     flush_output();
     enet_host_flush(m.host);
     free_retired();
+    if (timed) m.frame_work_ms += taken_ms();
 }
 
 void Net::free_retired() {
@@ -119,6 +132,12 @@ void Net::free_retired() {
 void Net::poll(double dt) {
     Impl& m = *impl_;
     m.in_poll = true;
+    const auto poll_from = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> tick_from;
+    // A frame that runs the tick keeps for it the time the last tick took.
+    const bool tick_due = m.mode == Impl::Mode::server && srv_ && m.tick_acc + dt >= SERVER_TICK;
+    m.frame_events = 0;
+    m.frame_work_ms = tick_due ? m.last_tick_ms : 0;
     sweep_pending();
     // A flood must not hold the frame: on the server what is left waits for the next one.
     int budget = m.mode == Impl::Mode::server ? SERVER_EVENTS_PER_FRAME : -1;
@@ -137,6 +156,7 @@ void Net::poll(double dt) {
             m.tick_acc = 0;
             flush_output();  // the frame's other messages go first, and are not the tick's
             const auto from = std::chrono::steady_clock::now();
+            tick_from = from;
             try {
                 flush_events();
                 flush_output();  // the batches are only sent once encrypted
@@ -161,6 +181,12 @@ void Net::poll(double dt) {
         flush_output();
         enet_host_flush(m.host);
     }
+    const auto poll_end = std::chrono::steady_clock::now();
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    // The tick's sending is its own cost too.
+    if (tick_from) m.last_tick_ms = ms(poll_end - *tick_from);
+    m.frame_work_ms = ms(poll_end - poll_from);
+    m.poll_end = poll_end;
     m.in_poll = false;
 }
 
@@ -179,8 +205,10 @@ void Net::wait(double seconds) {
     // taken together, instead of one walk for each datagram.
     const auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(SERVER_FLUSH_GAP));
     auto served = Clock::now();  // poll() has just serviced
+    // What the frame did after the poll (the world) is the frame's work too.
+    if (m.poll_end != Clock::time_point{}) m.frame_work_ms += ms(served - m.poll_end);
     int budget = SERVER_EVENTS_PER_FRAME;
-    while (m.host && budget > 0) {
+    while (m.host && budget > 0 && !m.frame_full()) {
         // Whole milliseconds are the socket wait's unit; what is left under one is slept.
         const double left = ms(until - Clock::now());
         if (left < 1.0) break;

@@ -219,6 +219,19 @@ void Net::send_rpc_to(std::string_view name, const Json& args, const std::vector
             send_message(*l, msg, p->delivery == RpcDelivery::reliable);
 }
 
+void Net::send_record_to(std::string_view name, int id, const Json& record, const std::vector<int>& peers) {
+    const RpcProcedure* p = RpcCatalogue::find(name);
+    if (!p || p->dir != RpcDir::to_client || !is_host() || peers.empty()) return;
+    const std::string msg = RpcCodec::encode_id_record(*p, id, record);
+    if (msg.empty()) {
+        engine::log_warning(std::string("[net] arguments do not fit ") + std::string(p->name));
+        return;
+    }
+    for (int to : peers)
+        if (PeerLink* l = to != my_id() ? connected_link(to) : nullptr)
+            send_message(*l, msg, p->delivery == RpcDelivery::reliable);
+}
+
 bool Net::send_to_authority(std::string_view name, const Json& args) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_authority || impl_->mode != Impl::Mode::client || !is_connected(1)) return false;

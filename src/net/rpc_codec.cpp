@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "net/msgpack_check.hpp"
+#include "net/msgpack_pack.hpp"
 
 namespace tavri {
 
@@ -56,6 +57,21 @@ std::string RpcCodec::encode(const RpcProcedure& proc, const Json& args) {
     // send what the other end would refuse to read.
     if (MsgpackCheck::check(body, MAX_DEPTH) != MsgpackCheck::Result::ok) return {};
     return frame(proc, body);
+}
+
+std::string RpcCodec::encode_id_record(const RpcProcedure& proc, int64_t id, const Json& record) {
+    if (proc.args.size() != 2 || proc.args[0].type != RpcArg::integer || proc.args[1].type != RpcArg::record ||
+        !record.is_object())
+        return {};
+    std::string out;
+    out.push_back(static_cast<char>(WIRE_RPC));
+    out.push_back(static_cast<char>(proc.index));
+    MsgpackPack::put_array_head(out, 2);
+    MsgpackPack::put_int(out, id);
+    Json::to_msgpack(record, out);
+    // As encode(): nothing the other end would refuse to read.
+    if (MsgpackCheck::check(std::string_view(out).substr(2), MAX_DEPTH) != MsgpackCheck::Result::ok) return {};
+    return out;
 }
 
 std::string RpcCodec::frame(const RpcProcedure& proc, std::string_view packed_args) {

@@ -33,6 +33,10 @@ public:
 
     // Empty when args do not match the procedure (a bug on our own side).
     static std::string encode(const RpcProcedure& proc, const Json& args);
+    // The message of a procedure whose arguments are a whole number and a record, packed
+    // straight from them: the same bytes as encode() of the two, without copying the record
+    // into an argument list. Empty when the procedure takes other arguments.
+    static std::string encode_id_record(const RpcProcedure& proc, int64_t id, const Json& record);
     // The message of a procedure whose arguments are already packed and checked.
     static std::string frame(const RpcProcedure& proc, std::string_view packed_args);
     static Decoded decode(std::string_view message, size_t max_size);

@@ -118,6 +118,29 @@ TEST(RpcCodec, RoundTripsAndRefusesWhatDoesNotMatch) {
     EXPECT_FALSE(RpcCodec::encode(*RpcCatalogue::find("_srv_pstat"), Json::array({1, 2.5, 3, 4})).empty());
 }
 
+TEST(RpcCodec, AnIdAndARecordPackStraightToTheBytesOfTheirList) {
+    const RpcProcedure& upsert = *RpcCatalogue::find("_cl_upsert");
+    struct Case {
+        const char* what;
+        int64_t id;
+        Json record;
+    };
+    const Case cases[] = {
+        {"empty record", 1, Json::object()},
+        {"peer record", 70000, Json{{"name", "Bot7"}, {"level", 12}, {"tile", Json::array({-3, 400})}, {"dir", "left"},
+                                    {"pvp", false}, {"look", Json{{"hair", 3}, {"tint", 0.25}}}}},
+        {"negative and wide ids", -200, Json{{"x", int64_t{1} << 40}}},
+        {"id past 16 bits", int64_t{1} << 33, Json{{"name", "\u00e9l\u00e8ve"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RpcCodec::encode_id_record(upsert, c.id, c.record), RpcCodec::encode(upsert, Json::array({c.id, c.record})))
+            << c.what;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(RpcCodec::encode_id_record(upsert, 1, Json{{"hp", nan}}).empty()) << "NaN in the record";
+    EXPECT_TRUE(RpcCodec::encode_id_record(upsert, 1, Json::array()).empty()) << "list for record";
+    EXPECT_TRUE(RpcCodec::encode_id_record(*RpcCatalogue::find("_srv_pos"), 1, Json::object()).empty()) << "other arguments";
+}
+
 TEST(RpcCodec, DecodeSortsFaults) {
     const RpcProcedure& chat = *RpcCatalogue::find("_srv_chat");
     const std::string id(1, static_cast<char>(chat.index));

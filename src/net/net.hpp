@@ -46,6 +46,8 @@ public:
     static constexpr int DEFAULT_PORT = 7777;
     static constexpr int MAX_PLAYERS = 8;
     static constexpr int SERVER_EXTRA_PEERS = 16;
+    // The server socket's receive buffer for each peer it may hold: a busy frame's datagrams.
+    static constexpr int64_t RECEIVE_BYTES_PER_PEER = 2048;
     // Slots kept for peers still logging in, apart from the players' own, so that
     // strangers who never log in cannot crowd the players out.
     static constexpr int SERVER_PENDING_PEERS = 128;
@@ -436,10 +438,15 @@ private:
     void send_raw(PeerLink& link, std::string_view bytes, bool reliable);
     void send_secure(PeerLink& link, std::string_view msg);
     void send_tls_out(PeerLink& link, const std::string& out);
-    void flush_tls(PeerLink& link);
-    // Encrypts and hands the transport a link's waiting output; false while it is held back.
+    // Hands the transport the session's encrypted bytes: as much as the peer's window takes
+    // now, or with `all` everything (the link is about to close).
+    void flush_tls(PeerLink& link, bool all = false);
+    // Encrypts and hands the transport all of a link's waiting output at once; false while
+    // it is held back.
     bool push_secure(PeerLink& link, bool force);
-    enum class Output { none, held, ready };
+    // `draining`: encrypted bytes still wait for room in the peer's window, and what is
+    // written meanwhile waits unencrypted behind them.
+    enum class Output { none, held, draining, ready };
     // Whether a link's waiting output may be encrypted now; a link with none (or no
     // longer a way to send it) leaves the line.
     Output output_state(PeerLink& link, bool force);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 
 #include <openssl/crypto.h>
 
@@ -40,6 +41,20 @@ int bound_port(ENetHost* h) {
     ENetAddress a{};
     if (enet_socket_get_address(h->socket, &a) != 0) return 0;
     return a.port;
+}
+
+// What arrives while a frame is busy waits in the socket. The transport's own buffer holds
+// a few hundred datagrams: thousands of players overflowed it within a frame, and every
+// datagram lost there (an acknowledgement most often) is a resend and a window held up.
+void widen_receive_buffer(ENetHost* h, int64_t peers) {
+    const int64_t asked = std::clamp<int64_t>(peers * Net::RECEIVE_BYTES_PER_PEER, ENET_HOST_RECEIVE_BUFFER_SIZE,
+                                               std::numeric_limits<int>::max());
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, static_cast<int>(asked));
+    int got = 0;
+    if (enet_socket_get_option(h->socket, ENET_SOCKOPT_RCVBUF, &got) == 0 && got < asked)
+        engine::log_print(engine::format("[server] Buffer terima socket hanya %d KB dari %d KB yang diminta: naikkan "
+                                         "net.core.rmem_max supaya data pemain tidak hilang saat server sibuk",
+                                         {int64_t{got} / 1024, asked / 1024}));
 }
 
 Net::Error host_error() { return errno == EADDRINUSE ? Net::Error::already_in_use : Net::Error::cant_create; }
@@ -247,6 +262,7 @@ Net::Error Net::start_server(const Json& cfg) {
     }
     h->maximumPacketSize = SERVER_MAX_PACKET;
     h->maximumWaitingData = SERVER_MAX_WAITING;
+    widen_receive_buffer(h, peers);
     h->intercept = &Net::intercept_datagram;
     Impl& m = *impl_;
     m.host = h;

@@ -1,5 +1,6 @@
 // Net: what leaves: plain packets, TLS records, and each tick's encrypted output.
 #include <algorithm>
+#include <cstdint>
 
 #include <openssl/crypto.h>
 
@@ -23,6 +24,27 @@ void seal_waiting(PeerLink& l) noexcept {
         std::string().swap(l.out_plain);
 }
 
+// What the peer's window of reliable data in flight still takes, less what the transport
+// holds and has not sent yet. Handed more, it keeps the rest in its queue of commands,
+// which it walks on every service: thousands of peers each with a long queue held the main
+// loop for seconds. Kept in the session's own output instead, it goes as acknowledgements
+// free the window; the transport's queue stays a window long at most, a short walk.
+size_t window_room(const ENetPeer& p) {
+    size_t busy = p.reliableDataInTransit;
+    const ENetList& queue = p.outgoingCommands;
+    for (auto it = enet_list_begin(&queue); it != enet_list_end(&queue); it = enet_list_next(it)) {
+        const auto* c = reinterpret_cast<const ENetOutgoingCommand*>(it);
+        if (c->packet && (c->command.header.command & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE)) busy += c->fragmentLength;
+    }
+    const size_t window =
+        std::max<size_t>(size_t{p.packetThrottle} * p.windowSize / ENET_PEER_PACKET_THROTTLE_SCALE, p.mtu);
+    if (busy == 0) return window;
+    // Not a sliver of a packet once something is in flight: each costs the peer a command
+    // and an acknowledgement.
+    const size_t room = window > busy ? window - busy : 0;
+    return room >= p.mtu ? room : 0;
+}
+
 }  // namespace
 
 void Net::send_raw(PeerLink& l, std::string_view bytes, bool reliable) {
@@ -33,11 +55,12 @@ void Net::send_raw(PeerLink& l, std::string_view bytes, bool reliable) {
     else ++traffic_.packets_out;
 }
 
-void Net::flush_tls(PeerLink& l) {
+void Net::flush_tls(PeerLink& l, bool all) {
     if (!l.tls || l.tls_busy || !l.peer) return;
+    size_t room = all ? SIZE_MAX : window_room(*l.peer);
     // Read straight into the packets: no copy on the way.
-    for (size_t n = l.tls->outgoing_size(); n > 0; n = l.tls->outgoing_size()) {
-        const size_t take = std::min(n, TLS_CHUNK);
+    for (size_t n = l.tls->outgoing_size(); n > 0 && room > 1; n = l.tls->outgoing_size()) {
+        const size_t take = std::min({n, TLS_CHUNK, room - 1});
         ENetPacket* p = enet_packet_create(nullptr, 1 + take, ENET_PACKET_FLAG_RELIABLE);
         if (!p) return;
         p->data[0] = static_cast<uint8_t>(wire::TLS);
@@ -49,6 +72,7 @@ void Net::flush_tls(PeerLink& l) {
         if (got < take) enet_packet_resize(p, 1 + got);
         if (enet_peer_send(l.peer, 0, p) < 0) enet_packet_destroy(p);
         else ++traffic_.packets_out;
+        if (!all) room -= std::min(room, 1 + got);
     }
 }
 
@@ -78,25 +102,37 @@ void Net::send_secure(PeerLink& l, std::string_view msg) {
 }
 
 Net::Output Net::output_state(PeerLink& l, bool force) {
-    if (l.out_plain.empty() || !l.peer || !l.tls) {
+    if (!l.peer || !l.tls || (l.out_plain.empty() && l.tls->outgoing_size() == 0)) {
         OPENSSL_cleanse(l.out_plain.data(), l.out_plain.size());
         l.out_plain.clear();
         l.out_listed = false;
         return Output::none;
     }
-    // While the transport still queues what it could not send yet (its window is full),
-    // the rest waits here: its queue is walked on every service, ours is not.
-    if (l.tls_busy || (!force && !enet_list_empty(&l.peer->outgoingCommands) && l.peer->reliableDataInTransit > 0))
+    if (l.tls_busy) return Output::held;
+    if (force) return Output::ready;
+    // What was encrypted goes first; what came after waits behind it unencrypted, to be
+    // sealed together when the way is clear.
+    if (l.tls->outgoing_size() > 0) return Output::draining;
+    if (l.out_plain.empty()) return Output::none;
+    // While the transport still queues what it has not sent yet, or the window is full,
+    // the rest waits here unencrypted and goes later in one record.
+    if ((!enet_list_empty(&l.peer->outgoingCommands) && l.peer->reliableDataInTransit > 0) || window_room(*l.peer) == 0)
         return Output::held;
     return Output::ready;
 }
 
 bool Net::push_secure(PeerLink& l, bool force) {
     const Output state = output_state(l, force);
-    if (state != Output::ready) return state == Output::none;
-    seal_waiting(l);
+    if (state == Output::none) return true;
+    if (state != Output::ready) return false;
+    if (!l.out_plain.empty()) seal_waiting(l);
     l.out_listed = false;
-    flush_tls(l);
+    flush_tls(l, force);
+    // Paced, what the window did not take waits in the line.
+    if (l.tls->outgoing_size() > 0) {
+        l.out_listed = true;
+        impl_->out_line.push_back(l.id);
+    }
     return true;
 }
 
@@ -109,15 +145,20 @@ void Net::flush_output() {
     for (size_t i = 0; i < line.size(); ++i) {
         PeerLink* l = link(line[i]);
         if (!l || !l->out_listed) continue;
-        const Output state = output_state(*l, false);
-        if (state == Output::held) line[kept++] = line[i];
-        else if (state == Output::ready) ready.push_back(l);
+        Output state = output_state(*l, false);
+        if (state == Output::draining) {
+            flush_tls(*l);
+            // Drained, what waited behind may follow at once.
+            state = output_state(*l, false);
+        }
+        if (state == Output::draining || state == Output::held) {
+            line[kept++] = line[i];
+        } else if (state == Output::ready) {
+            ready.push_back(l);
+        }
     }
     line.resize(kept);
-    const auto send = [this, &ready](size_t i) {
-        ready[i]->out_listed = false;
-        flush_tls(*ready[i]);
-    };
+    const auto send = [this, &ready](size_t i) { flush_tls(*ready[i]); };
     // Each link's session is its own, so they are encrypted side by side; the transport gets
     // them from here alone, link by link in the line's order, while the later ones are done.
     if (m.sealers) {
@@ -127,6 +168,11 @@ void Net::flush_output() {
             seal_waiting(*ready[i]);
             send(i);
         }
+    }
+    // What a window did not take stays in the line.
+    for (PeerLink* l : ready) {
+        l->out_listed = l->tls->outgoing_size() > 0;
+        if (l->out_listed) line.push_back(l->id);
     }
     ready.clear();
 }

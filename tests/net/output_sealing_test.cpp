@@ -2,6 +2,7 @@
 // shared out over several threads: every peer reads what was sent to it, in the order sent.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,46 @@ TEST_P(ManyPeers, EachPeerReadsItsMessagesInTheOrderSent) {
     }, 60));
     for (int i = 0; i < PEERS; ++i) EXPECT_EQ(got[i], sent[i]) << "peer " << i;
     EXPECT_EQ(server.stats().total(), 0u);
+}
+
+// Output beyond a peer's window waits on the server; a peer dropped while it waits must
+// still read all of it, and the reason it was dropped last.
+TEST(WindowBacklog, AKickedPeerReadsEverythingSentBeforeTheKickThenTheKick) {
+    Net server;
+    server.set_server_factory([](Net&, const Json&) { return std::make_unique<FakeServer>(); });
+    ASSERT_EQ(server.start_server(Json{{"port", 0}, {"max_players", 2}}), Net::Error::ok);
+    ScopedDataDir data(server_cert_pem());
+    Net c;
+    std::vector<std::string> got;
+    c.heard = [&got](int, const RpcProcedure& p, const Json& args) {
+        if (p.name == std::string_view("_cl_notice")) got.push_back(args[0].get<std::string>());
+        if (p.name == std::string_view("_cl_kicked")) got.push_back("kicked: " + args[0].get<std::string>());
+    };
+    bool in = false;
+    std::string closed;
+    c.online_result.connect([&in](bool ok, std::string) { in = ok; });
+    c.closed.connect([&closed](std::string why) { closed = why; });
+    c.connect_online("127.0.0.1", server.hosted_port, "u", "good");
+    ASSERT_TRUE(pump({step(server), step(c)}, [&] { return in; }, 20));
+
+    // Several windows' worth over a few frames, the last of it sent with the kick.
+    std::vector<std::string> sent;
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int i = 0; i < 10; ++i) {
+            sent.push_back("f" + std::to_string(frame) + " m" + std::to_string(i) + " " +
+                           std::string(9000, static_cast<char>('a' + i)));
+            ASSERT_TRUE(server.send_rpc(c.my_id(), "_cl_notice", Json::array({sent.back()})));
+        }
+        server.poll(0);
+    }
+    server.kick(c.my_id(), "Dikeluarkan.");
+    sent.push_back("kicked: Dikeluarkan.");
+    // The peer reads nothing until the server has dropped it: most of it is still waiting then.
+    const auto drop_at = std::chrono::steady_clock::now() + std::chrono::duration<double>(2 * Net::KICK_DROP_DELAY);
+    ASSERT_TRUE(pump({step(server)}, [&] { return std::chrono::steady_clock::now() > drop_at; }, 5));
+    ASSERT_TRUE(pump({step(server), step(c)}, [&] { return !closed.empty(); }, 20));
+    ASSERT_EQ(got.size(), sent.size());
+    EXPECT_TRUE(got == sent) << "the messages changed or came out of order";
 }
 
 INSTANTIATE_TEST_SUITE_P(SealThreads, ManyPeers, ::testing::Values(1u, 4u),

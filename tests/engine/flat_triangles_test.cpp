@@ -55,6 +55,31 @@ TEST(FlatShapes, FillThePixelsTheRenderersTrianglesFill) {
         {"line", [&](Canvas& c) { c.line({5.5f, 70}, {80, 20.25f}, ink, 1.5f); }},
         {"upright line", [&](Canvas& c) { c.line({30.5f, 5}, {30.5f, 60.3f}, ink, 1.5f); }},
         {"level line", [&](Canvas& c) { c.line({4, 33.7f}, {90.2f, 33.7f}, ink, 3); }},
+        // Edges through pixel centres on many rows, on whole pixels and between them.
+        {"fan of streaks", [&](Canvas& c) {
+             for (int k = 0; k < 24; ++k) {
+                 const float a = float(k) * 0.13f, off = k % 2 ? 0.5f : 0;
+                 c.line({48 + off, 40}, {48 + off + 38 * std::cos(a * 2), 40 + 38 * std::sin(a * 2)}, ink, 1.5f);
+             }
+         }},
+        {"edges through pixel centres every few rows", [&](Canvas& c) {
+             std::vector<Vertex> v, w;
+             const int steps[][2] = {{1, 3}, {3, 1}, {3, 5}, {5, 3}, {1, 5}, {5, -1}, {-3, 5}, {7, 3}};
+             for (int k = 0; k < 8; ++k) {
+                 const float x = float(6 + 11 * (k % 4)), y = float(4 + 38 * (k / 4)), dx = float(3 * steps[k][0]),
+                             dy = float(3 * steps[k][1]);
+                 for (Vec2 p : {Vec2{x, y}, {x + dx, y + dy}, {x + 12, y + 30}}) v.push_back({p, ink});
+                 for (Vec2 p : {Vec2{x + 40, y}, {x + 52, y + 30}, {x + 40 + dx, y + dy}}) w.push_back({p, edge});
+             }
+             c.triangles(v);
+             c.triangles(w);
+         }},
+        {"diagonal streaks", [&](Canvas& c) {
+             for (int k = 0; k < 6; ++k) {
+                 c.line({float(4 + 10 * k), 5}, {float(34 + 10 * k), 35 + float(k)}, ink, 2);
+                 c.line({float(60 - 7 * k), 40}, {float(40 - 7 * k), 78}, ink, 1);
+             }
+         }},
         {"polygon", [&](Canvas& c) { c.fill_polygon({{10, 10}, {60.5f, 14}, {30, 30.5f}, {70, 70}, {5, 50}}, edge); }},
         {"clear ink", [&](Canvas& c) { c.fill_circle({40, 30}, 9, {1, 0, 0, 0}); }},
         {"past the edges", [&](Canvas& c) { c.fill_circle({-3.6f, 78.2f}, 20, ink); }},

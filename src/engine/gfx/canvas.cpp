@@ -356,7 +356,8 @@ void Canvas::triangles(const std::vector<Vertex>& verts, const TextureRef& tex, 
     if (verts.size() < 3 || clipped_away(*this)) return;
     const GpuAtlas::Place at = tex ? impl_->placed(*tex, tex->filter()) : GpuAtlas::Place{};
     SDL_Texture* t = at.texture;
-    std::vector<SDL_Vertex> out(verts.size());
+    std::vector<SDL_Vertex>& out = impl_->geometry;
+    out.resize(verts.size());
     const Transform2D& tr = transform();
     for (size_t i = 0; i < verts.size(); ++i) {
         Vec2 p = tr.apply(verts[i].pos);
@@ -526,7 +527,9 @@ void Canvas::line(Vec2 a, Vec2 b, Color c, float width) {
     float len = d.length();
     if (len <= 0) return;
     Vec2 n = Vec2{-d.y, d.x} * (width / 2 / len);
-    std::vector<Vertex> v{{a + n, c}, {b + n, c}, {b - n, c}, {a + n, c}, {b - n, c}, {a - n, c}};
+    // Hundreds of streaks a frame in the rain: the corners' room is kept.
+    static thread_local std::vector<Vertex> v;
+    v.assign({{a + n, c}, {b + n, c}, {b - n, c}, {a + n, c}, {b - n, c}, {a - n, c}});
     triangles(v);
 }
 

@@ -75,6 +75,8 @@ struct Canvas::Impl {
     // the renderer must fill them.
     bool draw_shape(const std::vector<SDL_Vertex>& verts);
     std::vector<Vec2> shape_points;  // kept for its room
+    // The vertices of the triangles being drawn, their room kept between draws.
+    std::vector<SDL_Vertex> geometry;
     SDL_Texture* gpu(const Texture& t);
     // Off for a canvas that draws as a window's renderer does: nothing is blended in its
     // own memory.

@@ -74,19 +74,40 @@ struct Blend {
     }
 };
 
-// One edge's test along a row: c + k * x >= 0 for the pixel column x.
-struct EdgeRow {
-    int64_t c, k;
-    // Narrows [lo, hi) to the columns that pass.
-    void narrow(int64_t& lo, int64_t& hi) const {
-        if (k == 0) {
-            if (c < 0) hi = lo;
-        } else if (k > 0) {
-            lo = std::max(lo, floor_div(-c + k - 1, k));
-        } else {
-            hi = std::min(hi, floor_div(c, -k) + 1);
-        }
+// One edge's test walked down the rows: column x of a row passes when c + k * x >= 0,
+// c growing by `s` a row. The bound it sets on the columns is kept as a quotient and a
+// remainder and stepped a row at a time, exactly as dividing anew would give it.
+class EdgeWalk {
+public:
+    EdgeWalk(int64_t c, int64_t k, int64_t s) : c_(c), s_(s), kind_(k > 0 ? LOW : k < 0 ? HIGH : FLAT) {
+        if (kind_ == FLAT) return;
+        // Lowest column c + k x >= 0 lets through: ceil(-c / k); highest: floor(c / -k).
+        k_ = kind_ == LOW ? k : -k;
+        const int64_t n = kind_ == LOW ? -c + k - 1 : c, step = kind_ == LOW ? -s : s;
+        q_ = floor_div(n, k_), r_ = n - q_ * k_;
+        dq_ = floor_div(step, k_), dr_ = step - dq_ * k_;
     }
+    // Narrows [lo, hi) to the columns of this row that pass.
+    void narrow(int64_t& lo, int64_t& hi) const {
+        if (kind_ == LOW)
+            lo = std::max(lo, q_);
+        else if (kind_ == HIGH)
+            hi = std::min(hi, q_ + 1);
+        else if (c_ < 0)
+            hi = lo;
+    }
+    void next_row() {
+        c_ += s_;
+        if (kind_ == FLAT) return;
+        q_ += dq_, r_ += dr_;
+        if (r_ >= k_) r_ -= k_, ++q_;
+    }
+
+private:
+    enum Kind { FLAT, LOW, HIGH };
+    int64_t c_, s_;
+    Kind kind_;
+    int64_t k_ = 1, q_ = 0, r_ = 0, dq_ = 0, dr_ = 0;
 };
 
 void triangle(const SoftBlend::Target& t, const Vec2* p, const Blend& blend) {
@@ -102,19 +123,21 @@ void triangle(const SoftBlend::Target& t, const Vec2* p, const Blend& blend) {
     if (x0 >= x1 || y0 >= y1) return;
     // Edge i runs between the other two corners.
     const int a[3] = {1, 2, 0}, b[3] = {2, 0, 1};
-    int64_t bias[3];
-    for (int i = 0; i < 3; ++i) bias[i] = top_left(d[a[i]], d[b[i]], cw) ? 0 : -1;
     const int64_t sign = cw ? 1 : -1;
+    EdgeWalk edges[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        const Half& e0 = d[a[i]];
+        const Half& e1 = d[b[i]];
+        const int64_t bias = top_left(e0, e1, cw) ? 0 : -1;
+        // cross(e0, e1, 2x + 1, 2y + 1), signed so that the inside is positive.
+        edges[i] = EdgeWalk(sign * cross(e0, e1, 1, 2 * y0 + 1) + bias, -sign * (e1.y - e0.y) * 2,
+                            sign * (e1.x - e0.x) * 2);
+    }
     for (int64_t y = y0; y < y1; ++y) {
-        const int64_t py = 2 * y + 1;
         int64_t lo = x0, hi = x1;
-        for (int i = 0; i < 3 && lo < hi; ++i) {
-            const Half& e0 = d[a[i]];
-            const Half& e1 = d[b[i]];
-            // cross(e0, e1, 2x + 1, py), signed so that the inside is positive.
-            const int64_t at0 = cross(e0, e1, 1, py);
-            const int64_t step = -(e1.y - e0.y) * 2;
-            EdgeRow{sign * at0 + bias[i], sign * step}.narrow(lo, hi);
+        for (EdgeWalk& e : edges) {
+            e.narrow(lo, hi);
+            e.next_row();
         }
         if (lo < hi) blend.row(t.pixels + size_t(y) * size_t(t.pitch) + lo, int(hi - lo));
     }

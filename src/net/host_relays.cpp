@@ -133,10 +133,6 @@ void HostRelays::tell_sighted(const std::vector<std::pair<int, int>>& sighted) {
 
 void HostRelays::relay_enter(int caller) {
     const bool server = line_.is_server();
-    Json others = Json::object();
-    // The roster's ids are unique: appended without the object's key search, which made a
-    // whole roster cost the square of its size.
-    auto& entries = others.get_ref<Json::object_t&>();
     if (server) {
         Json info = line_.srv() ? line_.srv()->enter_world(caller) : Json();
         if (!info.is_object()) return;
@@ -154,19 +150,27 @@ void HostRelays::relay_enter(int caller) {
         named.insert(named.end(), near.begin(), near.end());
         std::sort(named.begin(), named.end());
         named.erase(std::unique(named.begin(), named.end()), named.end());
+        // Packed from the records as they lie: a newcomer among hundreds copied them all.
+        std::vector<std::pair<int, const Json*>> roster;
+        roster.reserve(named.size());
         for (int id : named) {
             const auto p = line_.players.find(id);
             if (id == caller || p == line_.players.end()) continue;
-            entries.emplace_back(std::to_string(id), p->second);
+            roster.emplace_back(id, &p->second);
             audience_.tell(caller, id);
         }
+        line_.send_keyed_records(caller, "_cl_roster", roster);
+        looks_.entered(caller);
     } else {
+        Json others = Json::object();
+        // The roster's ids are unique: appended without the object's key search, which made a
+        // whole roster cost the square of its size.
+        auto& entries = others.get_ref<Json::object_t&>();
         entries.reserve(line_.players.size());
         for (const auto& [id, p] : line_.players)
             if (id != caller) entries.emplace_back(std::to_string(id), p);
+        line_.send_rpc(caller, "_cl_roster", Json::array({std::move(others)}));
     }
-    line_.send_rpc(caller, "_cl_roster", Json::array({std::move(others)}));
-    if (server) looks_.entered(caller);
     if (line_.world) {
         line_.send_rpc(caller, "_cl_snapshot", Json::array({line_.world->snapshot_nodes(), line_.world->snapshot_loot()}));
         if (server) {

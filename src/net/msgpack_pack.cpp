@@ -35,6 +35,12 @@ void MsgpackPack::put_array_head(std::string& out, size_t n) {
     else out.push_back('\xdd'), put_big_endian(out, n, 4);
 }
 
+void MsgpackPack::put_map_head(std::string& out, size_t n) {
+    if (n <= 15) out.push_back(static_cast<char>(0x80 | n));
+    else if (n <= 0xffff) out.push_back('\xde'), put_big_endian(out, n, 2);
+    else out.push_back('\xdf'), put_big_endian(out, n, 4);
+}
+
 void MsgpackPack::put_str(std::string& out, std::string_view s) {
     const size_t n = s.size();
     if (n <= 31) out.push_back(static_cast<char>(0xa0 | n));

@@ -13,6 +13,7 @@ class MsgpackPack {
 public:
     static void put_int(std::string& out, int64_t v);
     static void put_array_head(std::string& out, size_t n);
+    static void put_map_head(std::string& out, size_t n);
     static void put_str(std::string& out, std::string_view s);
 };
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -264,6 +265,9 @@ public:
     // The same for a procedure of a player's id and its record, packed from the record as it
     // lies instead of from a copy of it in an argument list.
     void send_record_to(std::string_view name, int id, const Json& record, const std::vector<int>& peers);
+    // Authority to one client: a procedure whose one argument is a record of the given
+    // players' records keyed by their ids, packed from the records as they lie.
+    bool send_keyed_records(int peer, std::string_view name, std::span<const std::pair<int, const Json*>> records);
     // The routing table every received procedure goes through. Net's own
     // receivers are registered at construction; the server core and the world's
     // objects add theirs, one per procedure.

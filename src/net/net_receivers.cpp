@@ -219,6 +219,18 @@ void Net::send_rpc_to(std::string_view name, const Json& args, const std::vector
             send_message(*l, msg, p->delivery == RpcDelivery::reliable);
 }
 
+bool Net::send_keyed_records(int peer, std::string_view name, std::span<const std::pair<int, const Json*>> records) {
+    const RpcProcedure* p = RpcCatalogue::find(name);
+    PeerLink* l = p && p->dir == RpcDir::to_client && is_host() ? connected_link(peer) : nullptr;
+    if (!l) return false;
+    const std::string msg = RpcCodec::encode_keyed_records(*p, records);
+    if (msg.empty()) {
+        engine::log_warning(std::string("[net] arguments do not fit ") + std::string(p->name));
+        return false;
+    }
+    return send_message(*l, msg, p->delivery == RpcDelivery::reliable);
+}
+
 void Net::send_record_to(std::string_view name, int id, const Json& record, const std::vector<int>& peers) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_client || !is_host() || peers.empty()) return;

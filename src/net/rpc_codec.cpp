@@ -74,6 +74,21 @@ std::string RpcCodec::encode_id_record(const RpcProcedure& proc, int64_t id, con
     return out;
 }
 
+std::string RpcCodec::encode_keyed_records(const RpcProcedure& proc, std::span<const std::pair<int, const Json*>> records) {
+    if (proc.args.size() != 1 || proc.args[0].type != RpcArg::record) return {};
+    std::string out;
+    out.push_back(static_cast<char>(WIRE_RPC));
+    out.push_back(static_cast<char>(proc.index));
+    MsgpackPack::put_array_head(out, 1);
+    MsgpackPack::put_map_head(out, records.size());
+    for (const auto& [id, record] : records) {
+        MsgpackPack::put_str(out, std::to_string(id));
+        Json::to_msgpack(*record, out);
+    }
+    if (MsgpackCheck::check(std::string_view(out).substr(2), MAX_DEPTH) != MsgpackCheck::Result::ok) return {};
+    return out;
+}
+
 std::string RpcCodec::frame(const RpcProcedure& proc, std::string_view packed_args) {
     std::string out;
     out.reserve(2 + packed_args.size());

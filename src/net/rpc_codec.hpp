@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/json.hpp"
 
@@ -37,6 +39,9 @@ public:
     // straight from them: the same bytes as encode() of the two, without copying the record
     // into an argument list. Empty when the procedure takes other arguments.
     static std::string encode_id_record(const RpcProcedure& proc, int64_t id, const Json& record);
+    // The message of a procedure whose one argument is a record of records keyed by player
+    // id, in the order given: the bytes encode() makes of that record built from copies.
+    static std::string encode_keyed_records(const RpcProcedure& proc, std::span<const std::pair<int, const Json*>> records);
     // The message of a procedure whose arguments are already packed and checked.
     static std::string frame(const RpcProcedure& proc, std::string_view packed_args);
     static Decoded decode(std::string_view message, size_t max_size);

@@ -141,6 +141,29 @@ TEST(RpcCodec, AnIdAndARecordPackStraightToTheBytesOfTheirList) {
     EXPECT_TRUE(RpcCodec::encode_id_record(*RpcCatalogue::find("_srv_pos"), 1, Json::object()).empty()) << "other arguments";
 }
 
+TEST(RpcCodec, ARosterPacksStraightFromItsRecordsToTheBytesOfTheBuiltOne) {
+    const RpcProcedure& roster = *RpcCatalogue::find("_cl_roster");
+    std::vector<Json> records;
+    for (int i = 0; i < 20; ++i)
+        records.push_back(Json{{"name", "Bot" + std::to_string(i)}, {"level", i}, {"tile", Json::array({i, -i})}, {"dir", "up"}});
+    // No players, a few, and more than a short map head holds; ids out of order stay in it.
+    for (const size_t n : {size_t{0}, size_t{2}, size_t{20}}) {
+        std::vector<std::pair<int, const Json*>> given;
+        Json built = Json::object();
+        auto& entries = built.get_ref<Json::object_t&>();
+        for (size_t i = 0; i < n; ++i) {
+            const int id = i % 2 ? static_cast<int>(1000 + i) : static_cast<int>(i * 70000);
+            given.emplace_back(id, &records[i]);
+            entries.emplace_back(std::to_string(id), records[i]);
+        }
+        EXPECT_EQ(RpcCodec::encode_keyed_records(roster, given), RpcCodec::encode(roster, Json::array({built}))) << n;
+    }
+    const Json bad{{"hp", std::numeric_limits<double>::quiet_NaN()}};
+    const std::vector<std::pair<int, const Json*>> with_nan = {{1, &records[0]}, {2, &bad}};
+    EXPECT_TRUE(RpcCodec::encode_keyed_records(roster, with_nan).empty()) << "NaN in a record";
+    EXPECT_TRUE(RpcCodec::encode_keyed_records(*RpcCatalogue::find("_cl_upsert"), {}).empty()) << "other arguments";
+}
+
 TEST(RpcCodec, DecodeSortsFaults) {
     const RpcProcedure& chat = *RpcCatalogue::find("_srv_chat");
     const std::string id(1, static_cast<char>(chat.index));

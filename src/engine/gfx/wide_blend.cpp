@@ -24,6 +24,21 @@ WIDE __m256i pixel_lanes(Pixel p) {
 // Each pixel's alpha in the four lanes of its channels.
 WIDE __m256i alpha_lanes(__m256i p) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF); }
 
+// What each pixel's alpha leaves (255 - alpha) in the four 16-bit lanes of its channels,
+// straight from eight packed pixels: for the pixels the low or the high unpacking takes.
+struct Leaves {
+    __m256i lo, hi;
+};
+WIDE Leaves leaves(__m256i packed) {
+    const __m256i inv = _mm256_xor_si256(packed, _mm256_set1_epi32(-1));
+    const char z = char(0x80);
+    const __m256i lo = _mm256_setr_epi8(3, z, 3, z, 3, z, 3, z, 7, z, 7, z, 7, z, 7, z, 3, z, 3, z, 3, z, 3, z, 7, z, 7, z,
+                                        7, z, 7, z);
+    const __m256i hi = _mm256_setr_epi8(11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z, 11, z, 11, z, 11, z, 11,
+                                        z, 15, z, 15, z, 15, z, 15, z);
+    return {_mm256_shuffle_epi8(inv, lo), _mm256_shuffle_epi8(inv, hi)};
+}
+
 // Four pixels, one channel per lane: s (straight alpha) over d, s's weight faded.
 WIDE __m256i over_half(__m256i s, __m256i d, bool fade, __m256i fading) {
     const __m256i full = _mm256_set1_epi16(255);
@@ -126,16 +141,15 @@ __attribute__((target("avx2"))) int fill_row_wide(Pixel* row, int n, Pixel pre, 
 }
 
 __attribute__((target("avx2"))) int layer_row_wide(const Pixel* src, Pixel* dst, int n) {
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    const __m256i zero = _mm256_setzero_si256();
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
         __m256i* dp = reinterpret_cast<__m256i*>(dst + x);
         const __m256i d = _mm256_loadu_si256(dp);
-        const __m256i lo = div255x16(_mm256_mullo_epi16(
-            _mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full, alpha_lanes(_mm256_unpacklo_epi8(s, zero)))));
-        const __m256i hi = div255x16(_mm256_mullo_epi16(
-            _mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full, alpha_lanes(_mm256_unpackhi_epi8(s, zero)))));
+        const Leaves k = leaves(s);
+        const __m256i lo = div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), k.lo));
+        const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), k.hi));
         _mm256_storeu_si256(dp, _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)));
     }
     return x;
@@ -155,15 +169,16 @@ __attribute__((target("avx2"))) int weight_row_wide(const Pixel* src, Pixel* dst
 }
 
 __attribute__((target("avx2"))) int under_row_wide(Pixel* row, int n, Pixel pre) {
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i add = pixel_lanes(pre);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         __m256i* p = reinterpret_cast<__m256i*>(row + x);
         const __m256i d = _mm256_loadu_si256(p);
         const __m256i lo = _mm256_unpacklo_epi8(d, zero), hi = _mm256_unpackhi_epi8(d, zero);
-        const __m256i ulo = div255x16(_mm256_mullo_epi16(add, _mm256_sub_epi16(full, alpha_lanes(lo))));
-        const __m256i uhi = div255x16(_mm256_mullo_epi16(add, _mm256_sub_epi16(full, alpha_lanes(hi))));
+        const Leaves k = leaves(d);
+        const __m256i ulo = div255x16(_mm256_mullo_epi16(add, k.lo));
+        const __m256i uhi = div255x16(_mm256_mullo_epi16(add, k.hi));
         _mm256_storeu_si256(p, _mm256_packus_epi16(_mm256_add_epi16(lo, ulo), _mm256_add_epi16(hi, uhi)));
     }
     return x;

@@ -171,6 +171,15 @@ std::vector<int> EventBatcher::players_near(Tile t, int radius) const {
     return out;
 }
 
+const std::optional<std::array<double, 4>>& EventBatcher::vitals_of(uint32_t slot, int id, const Sources& src) {
+    if (slot >= vitals_seen_.size()) vitals_seen_.resize(slot + 1, 0), vitals_.resize(std::max(vitals_.size(), size_t{slot} + 1));
+    if (!vitals_seen_[slot]) {
+        vitals_seen_[slot] = 1;
+        vitals_[slot] = src.vitals(id);
+    }
+    return vitals_[slot];
+}
+
 uint32_t EventBatcher::slot_for(int id) {
     const uint32_t s = sight_.add(id);
     if (member_at_.size() < sight_.slots()) member_at_.resize(sight_.slots());
@@ -359,6 +368,8 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
     events_.clear();
 
     // Sight: who came into and went out of view of each player who moved.
+    vitals_seen_.assign(sight_.slots(), 0);
+    if (vitals_.size() < sight_.slots()) vitals_.resize(sight_.slots());
     extras_used_ = 0;
     extra_of_.clear();
     auto part = [this](int a, int b, uint32_t b_slot, uint32_t a_slot) {
@@ -397,7 +408,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
                 for (const int32_t v : {other, m.tile.x, m.tile.y, dir_code(m.spot->dir)}) Pack::put_int(x.pos.bytes, v);
                 x.pos.n += 4;
                 if (src.vitals) {
-                    if (auto v = src.vitals(other)) {
+                    if (const auto& v = vitals_of(s, other, src)) {
                         for (const int32_t n : {other, round32(std::max((*v)[0], 0.0)), round32((*v)[1]), round32((*v)[2]),
                                                 round32((*v)[3])})
                             Pack::put_int(x.st.bytes, n);

@@ -176,6 +176,9 @@ private:
     bool own(int id) const;
     bool in_roster(int id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
     uint32_t slot_for(int id);
+    // A player's vitals as the tick's source gives them, asked once a tick: many who move
+    // may each come to see the same player.
+    const std::optional<std::array<double, 4>>& vitals_of(uint32_t slot, int id, const Sources& src);
     void gather(int32_t cx, int32_t cy);
     // Packs the gathered cell batch into the tick, with `x` spliced in and, for `id` other
     // than 0, without that player's own chat lines; false (nothing packed) when empty.
@@ -209,6 +212,8 @@ private:
     std::unordered_map<int, size_t> extra_of_;
     std::vector<uint64_t> now_;        // the row a mover is given
     std::vector<uint32_t> member_at_;  // slot -> place in members_
+    std::vector<std::optional<std::array<double, 4>>> vitals_;  // by slot, for this tick
+    std::vector<uint8_t> vitals_seen_;
 
     std::vector<int> shared_;
     Base base_;

@@ -41,6 +41,13 @@ TlsChannel::TlsChannel(SSL_CTX* ctx, bool is_server, const char* server_name) : 
 void TlsChannel::start() { advance(); }
 
 void TlsChannel::advance() {
+    step();
+    count_outgoing();
+}
+
+void TlsChannel::count_outgoing() { out_pending_ = out_ ? BIO_ctrl_pending(out_) : 0; }
+
+void TlsChannel::step() {
     if (!ok()) return;
     ERR_clear_error();
     if (!done_) {
@@ -93,36 +100,34 @@ bool TlsChannel::write(std::string_view plain) {
     size_t written = 0;
     if (plain.empty()) return true;
     last_write_ = plain.size();
-    if (SSL_write_ex(ssl_.get(), plain.data(), plain.size(), &written) != 1 || written != plain.size()) {
-        failed_ = true;
-        return false;
-    }
-    return true;
+    const bool wrote = SSL_write_ex(ssl_.get(), plain.data(), plain.size(), &written) == 1 && written == plain.size();
+    count_outgoing();
+    if (!wrote) failed_ = true;
+    return wrote;
 }
 
 std::string TlsChannel::take_outgoing() {
     std::string out;
     if (!out_) return out;
-    const size_t pending = BIO_ctrl_pending(out_);
-    if (pending == 0) return out;
-    out.resize(pending);
-    const int n = BIO_read(out_, out.data(), static_cast<int>(pending));
+    if (out_pending_ == 0) return out;
+    out.resize(out_pending_);
+    const int n = BIO_read(out_, out.data(), static_cast<int>(out_pending_));
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    count_outgoing();
     shed_drained_output();
     return out;
 }
 
-size_t TlsChannel::outgoing_size() const { return out_ ? BIO_ctrl_pending(out_) : 0; }
-
 size_t TlsChannel::read_outgoing(char* to, size_t n) {
     if (!out_ || n == 0) return 0;
     const int got = BIO_read(out_, to, static_cast<int>(n));
+    out_pending_ -= got > 0 ? std::min(out_pending_, static_cast<size_t>(got)) : 0;
     shed_drained_output();
     return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
 void TlsChannel::shed_drained_output() {
-    if (BIO_ctrl_pending(out_) != 0) return;
+    if (out_pending_ != 0) return;
     BUF_MEM* mem = nullptr;
     if (BIO_get_mem_ptr(out_, &mem) != 1 || !mem || mem->max <= std::max(KEEP_OUTPUT_BYTES, KEEP_OUTPUT_FACTOR * last_write_))
         return;

@@ -33,7 +33,9 @@ public:
     bool write(std::string_view plain);
     std::string take_outgoing();
     // The bytes for the peer a piece at a time, into memory of the caller's (a packet's).
-    size_t outgoing_size() const;
+    // The size is kept as the session writes and is read: asked of the library each time,
+    // thousands of sessions' buffers a frame were a cache miss each.
+    size_t outgoing_size() const { return out_pending_; }
     size_t read_outgoing(char* to, size_t n);
     std::string take_plain();
 
@@ -47,6 +49,8 @@ public:
 
 private:
     void advance();
+    void step();
+    void count_outgoing();
     void shed_drained_output();
     SslPtr ssl_;
     BIO* in_ = nullptr;
@@ -55,7 +59,8 @@ private:
     bool done_ = false;
     bool failed_ = false;
     bool cert_rejected_ = false;
-    size_t last_write_ = 0;  // bytes of the last write, which the kept output buffer follows
+    size_t last_write_ = 0;
+    size_t out_pending_ = 0;  // bytes waiting in out_  // bytes of the last write, which the kept output buffer follows
     std::string plain_;
     std::unique_ptr<DatagramSeal> seal_;
 };

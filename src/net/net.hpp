@@ -80,12 +80,12 @@ public:
     // of it, so that a crowd leaving together is let go over a few frames instead of one.
     static constexpr size_t LEFT_NOTICES_PER_EVENT = 128;
     // Milliseconds of a dedicated server's frame (its poll and the wait after it) given to
-    // transport events and the tick together: a frame that runs the tick leaves the events
-    // what the last tick did not take, so a crowd coming or going at once is let in or out
-    // over more frames instead of holding one. A frame handles this many events whatever
-    // the time, so a wave is never held up for good.
+    // transport events and the tick together once it has let a player go: a frame that runs
+    // the tick leaves the events what the last tick did not take, so a crowd leaving at once
+    // is let go over more frames instead of falling on the tick. Only leaving stops a frame
+    // early: a frame lets one go whatever the time, and the steady traffic of thousands of
+    // players, which no later frame would have more time for, is never cut short.
     static constexpr double SERVER_FRAME_WORK_MS = 14.0;
-    static constexpr int SERVER_EVENTS_AT_LEAST = 8;
     // Transport services in one go while the socket still holds datagrams after the last: a
     // service stops reading at each connection it completes, and every peer still logging in
     // may complete its connection in the same frame.

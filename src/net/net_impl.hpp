@@ -64,14 +64,15 @@ struct Net::Impl {
     bool in_poll = false;
     int event_weight = 0;  // what the transport event being handled counts beyond itself
     // Server: milliseconds of this frame's work taken so far by its events and its tick,
-    // the events handled in it, and what the last tick took.
+    // the players it let go, and what the last tick took.
     double frame_work_ms = 0;
-    int frame_events = 0;
+    int frame_leavers = 0;
     double last_tick_ms = 0;
     std::chrono::steady_clock::time_point poll_end;
-    // The frame, with `more_ms` of work beyond what it counted, has no time left for events.
+    // The frame let players go and, with `more_ms` of work beyond what it counted, has no
+    // time left for more events.
     bool frame_full(double more_ms = 0) const {
-        return frame_events >= SERVER_EVENTS_AT_LEAST && frame_work_ms + more_ms >= SERVER_FRAME_WORK_MS;
+        return frame_leavers > 0 && frame_work_ms + more_ms >= SERVER_FRAME_WORK_MS;
     }
 
     // Server: since when each transport slot has held a peer not yet admitted,

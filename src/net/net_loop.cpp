@@ -101,9 +101,10 @@ void Net::service_events(int& budget) {
         int got = enet_host_service(m.host, &ev, 0);
         while (got > 0) {
             m.event_weight = 0;
+            const bool leaving = ev.type == ENET_EVENT_TYPE_DISCONNECT;
             service_event(&ev);
             if (!m.host || gen != m.generation) return;
-            ++m.frame_events;
+            if (leaving) ++m.frame_leavers;
             if (budget > 0 && (budget = std::max(0, budget - 1 - m.event_weight)) == 0) break;
             // What the transport has queued already waits there for the next service.
             if ((full = frame_full())) break;
@@ -136,7 +137,7 @@ void Net::poll(double dt) {
     std::optional<std::chrono::steady_clock::time_point> tick_from;
     // A frame that runs the tick keeps for it the time the last tick took.
     const bool tick_due = m.mode == Impl::Mode::server && srv_ && m.tick_acc + dt >= SERVER_TICK;
-    m.frame_events = 0;
+    m.frame_leavers = 0;
     m.frame_work_ms = tick_due ? m.last_tick_ms : 0;
     sweep_pending();
     // A flood must not hold the frame: on the server what is left waits for the next one.

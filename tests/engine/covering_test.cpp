@@ -104,6 +104,7 @@ TEST(NinePatchPanel, OpaqueRectHidesWhateverLiesUnder) {
         {"faded", [&] { panel->modulate.a = 0.95f; }},
         {"hidden with its parent", [&] { holder->visible = false; }},
         {"no centre drawn", [&] { panel->draw_center = false; }},
+        {"cuts inside the rounded corners", [&] { panel->slice = Margins{3}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,6 +112,7 @@ TEST(NinePatchPanel, OpaqueRectHidesWhateverLiesUnder) {
         c.change();
         EXPECT_TRUE(panel->opaque_rect().empty());
         panel->texture = tex, panel->modulate.a = 1, holder->visible = true, panel->draw_center = true;
+        panel->slice = Margins{8};
         EXPECT_FALSE(panel->opaque_rect().empty());
     }
 }

@@ -43,12 +43,15 @@ bool Texture::opaque() const {
 bool Texture::opaque_columns(int x0, int x1) const {
     x0 = std::max(0, x0), x1 = std::min(w_, x1);
     if (!source_ || source_->is_target() || x0 >= x1 || h_ <= 0) return false;
-    for (int y = 0; y < h_; ++y) {
+    // Panels ask every frame, of the same columns.
+    if (columns_x0_ == x0 && columns_x1_ == x1) return columns_opaque_;
+    bool all = true;
+    for (int y = 0; all && y < h_; ++y) {
         const Pixel* row = source_->image.row(y_ + y) + x_;
-        for (int x = x0; x < x1; ++x)
-            if (row[x].a != 255) return false;
+        for (int x = x0; all && x < x1; ++x) all = row[x].a == 255;
     }
-    return true;
+    columns_x0_ = x0, columns_x1_ = x1, columns_opaque_ = all;
+    return all;
 }
 
 Image Texture::to_image() const {

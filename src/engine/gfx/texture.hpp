@@ -49,6 +49,9 @@ private:
     int x_, y_, w_, h_;
     Filter filter_;
     mutable int8_t opaque_ = -1;  // -1 until asked
+    // The columns last asked about, and the answer.
+    mutable int columns_x0_ = 0, columns_x1_ = 0;
+    mutable bool columns_opaque_ = false;
 };
 
 }  // namespace engine

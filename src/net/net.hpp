@@ -439,6 +439,8 @@ private:
     // Hands the links of peers that went to a worker to be freed.
     void free_retired();
     // net_output.cpp: what leaves
+    // A message packed once, to each of `peers` still connected (not this end itself).
+    void send_packed_to(const RpcProcedure& proc, const std::string& msg, const std::vector<int>& peers);
     void send_raw(PeerLink& link, std::string_view bytes, bool reliable);
     void send_secure(PeerLink& link, std::string_view msg);
     void send_tls_out(PeerLink& link, const std::string& out);

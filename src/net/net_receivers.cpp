@@ -16,11 +16,13 @@ namespace {
 using Json = Net::Json;
 
 // The message for a call, or empty (with a warning) when the arguments break its signature.
-std::string encode_or_warn(const RpcProcedure& p, const Json& args) {
-    std::string msg = RpcCodec::encode(p, args);
+// An empty message is our own fault (arguments that do not fit): said, and nothing sent.
+std::string warned_if_empty(const RpcProcedure& p, std::string msg) {
     if (msg.empty()) engine::log_warning(std::string("[net] arguments do not fit ") + std::string(p.name));
     return msg;
 }
+
+std::string encode_or_warn(const RpcProcedure& p, const Json& args) { return warned_if_empty(p, RpcCodec::encode(p, args)); }
 
 using Receiver = void (*)(Net&, const RpcCall&);
 
@@ -212,36 +214,28 @@ void Net::send_rpc_to(std::string_view name, const Json& args, const std::vector
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_client || !is_host() || peers.empty()) return;
     // Packed once for all of them.
-    const std::string msg = encode_or_warn(*p, args);
+    send_packed_to(*p, encode_or_warn(*p, args), peers);
+}
+
+void Net::send_packed_to(const RpcProcedure& p, const std::string& msg, const std::vector<int>& peers) {
     if (msg.empty()) return;
     for (int id : peers)
         if (PeerLink* l = id != my_id() ? connected_link(id) : nullptr)
-            send_message(*l, msg, p->delivery == RpcDelivery::reliable);
+            send_message(*l, msg, p.delivery == RpcDelivery::reliable);
 }
 
 bool Net::send_keyed_records(int peer, std::string_view name, std::span<const std::pair<int, const Json*>> records) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     PeerLink* l = p && p->dir == RpcDir::to_client && is_host() ? connected_link(peer) : nullptr;
     if (!l) return false;
-    const std::string msg = RpcCodec::encode_keyed_records(*p, records);
-    if (msg.empty()) {
-        engine::log_warning(std::string("[net] arguments do not fit ") + std::string(p->name));
-        return false;
-    }
-    return send_message(*l, msg, p->delivery == RpcDelivery::reliable);
+    const std::string msg = warned_if_empty(*p, RpcCodec::encode_keyed_records(*p, records));
+    return !msg.empty() && send_message(*l, msg, p->delivery == RpcDelivery::reliable);
 }
 
 void Net::send_record_to(std::string_view name, int id, const Json& record, const std::vector<int>& peers) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_client || !is_host() || peers.empty()) return;
-    const std::string msg = RpcCodec::encode_id_record(*p, id, record);
-    if (msg.empty()) {
-        engine::log_warning(std::string("[net] arguments do not fit ") + std::string(p->name));
-        return;
-    }
-    for (int to : peers)
-        if (PeerLink* l = to != my_id() ? connected_link(to) : nullptr)
-            send_message(*l, msg, p->delivery == RpcDelivery::reliable);
+    send_packed_to(*p, warned_if_empty(*p, RpcCodec::encode_id_record(*p, id, record)), peers);
 }
 
 bool Net::send_to_authority(std::string_view name, const Json& args) {

@@ -49,6 +49,17 @@ bool RpcCodec::args_match(const RpcProcedure& proc, const Json& args) {
     return true;
 }
 
+template <class PackArgs>
+std::string RpcCodec::packed_in_place(const RpcProcedure& proc, PackArgs pack_args) {
+    std::string out;
+    out.push_back(static_cast<char>(WIRE_RPC));
+    out.push_back(static_cast<char>(proc.index));
+    pack_args(out);
+    // As encode(): nothing the other end would refuse to read.
+    if (MsgpackCheck::check(std::string_view(out).substr(2), MAX_DEPTH) != MsgpackCheck::Result::ok) return {};
+    return out;
+}
+
 std::string RpcCodec::encode(const RpcProcedure& proc, const Json& args) {
     if (!args_match(proc, args)) return {};
     std::vector<uint8_t> packed = Json::to_msgpack(args);
@@ -63,30 +74,23 @@ std::string RpcCodec::encode_id_record(const RpcProcedure& proc, int64_t id, con
     if (proc.args.size() != 2 || proc.args[0].type != RpcArg::integer || proc.args[1].type != RpcArg::record ||
         !record.is_object())
         return {};
-    std::string out;
-    out.push_back(static_cast<char>(WIRE_RPC));
-    out.push_back(static_cast<char>(proc.index));
-    MsgpackPack::put_array_head(out, 2);
-    MsgpackPack::put_int(out, id);
-    Json::to_msgpack(record, out);
-    // As encode(): nothing the other end would refuse to read.
-    if (MsgpackCheck::check(std::string_view(out).substr(2), MAX_DEPTH) != MsgpackCheck::Result::ok) return {};
-    return out;
+    return packed_in_place(proc, [&](std::string& out) {
+        MsgpackPack::put_array_head(out, 2);
+        MsgpackPack::put_int(out, id);
+        Json::to_msgpack(record, out);
+    });
 }
 
 std::string RpcCodec::encode_keyed_records(const RpcProcedure& proc, std::span<const std::pair<int, const Json*>> records) {
     if (proc.args.size() != 1 || proc.args[0].type != RpcArg::record) return {};
-    std::string out;
-    out.push_back(static_cast<char>(WIRE_RPC));
-    out.push_back(static_cast<char>(proc.index));
-    MsgpackPack::put_array_head(out, 1);
-    MsgpackPack::put_map_head(out, records.size());
-    for (const auto& [id, record] : records) {
-        MsgpackPack::put_str(out, std::to_string(id));
-        Json::to_msgpack(*record, out);
-    }
-    if (MsgpackCheck::check(std::string_view(out).substr(2), MAX_DEPTH) != MsgpackCheck::Result::ok) return {};
-    return out;
+    return packed_in_place(proc, [&](std::string& out) {
+        MsgpackPack::put_array_head(out, 1);
+        MsgpackPack::put_map_head(out, records.size());
+        for (const auto& [id, record] : records) {
+            MsgpackPack::put_str(out, std::to_string(id));
+            Json::to_msgpack(*record, out);
+        }
+    });
 }
 
 std::string RpcCodec::frame(const RpcProcedure& proc, std::string_view packed_args) {

@@ -47,6 +47,12 @@ public:
     static Decoded decode(std::string_view message, size_t max_size);
     static bool matches(RpcArg type, const Json& value);
     static bool args_match(const RpcProcedure& proc, const Json& args);
+
+private:
+    // The message header, then `pack_args` writes the arguments after it; empty when they
+    // would not pass the receiver's check.
+    template <class PackArgs>
+    static std::string packed_in_place(const RpcProcedure& proc, PackArgs pack_args);
 };
 
 }  // namespace tavri

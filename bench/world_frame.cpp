@@ -9,7 +9,10 @@
 // In the same run, after every world frame, a plain program draws the same map tiles and
 // map sprites the frame showed, one bare renderer copy each, onto a cleared canvas:
 // `plain_fps` is its rate, `plain_p50_ms` its median and `x_plain` how many times longer
-// the world frame takes.
+// the world frame's median is (`x_plain_mean` the same of the means). Both sides are timed
+// alike: each begins warm, on the same core, right after the other, and ends with the
+// canvas presented, which offscreen only runs what the renderer still holds. Every run
+// takes the whole walk there and back, so runs compare frame for frame.
 //
 // By default both draw on the software renderer, offscreen. With --window they draw in a
 // real window on the renderer SDL gives it (OpenGL here), each frame presented; the label
@@ -50,6 +53,8 @@
 namespace {
 
 constexpr double STEP = tavri::TownWalk::FRAME;
+// The street there and back.
+constexpr int WALK_FRAMES = 2 * (tavri::TownWalk::LAST_X - tavri::TownWalk::FIRST_X) * tavri::TownWalk::FRAMES_PER_CELL;
 // In the order of the benchmark's `phase` argument.
 const char* const PHASES[] = {"snow", "night", "rain", "night>rain", "rain>snow"};
 bool g_window = false;
@@ -144,32 +149,37 @@ void BM_WorldFrame(benchmark::State& state) {
         // world with its head-up display.
         world->windows().close_all();
         shell.frame(STEP, nullptr);
-        // A few drawn frames fill the caches of texts and map chunks before timing starts.
-        for (int i = 0; i < 10; ++i) shell.frame(STEP, &canvas);
+        std::vector<engine::PlainCopyBaseline::Piece> pieces;
+        auto plain_frame = [&] {
+            canvas.clear({0, 0, 0, 1});
+            engine::PlainCopyBaseline::draw(canvas, pieces);
+            canvas.present();
+        };
+        // A few drawn frames on each side fill the caches of texts, map chunks and the
+        // renderer's textures before timing starts.
+        for (int i = 0; i < 10; ++i) {
+            shell.frame(STEP, &canvas);
+            canvas.present();
+            plain_pieces(*world, pieces);
+            plain_frame();
+        }
         using Clock = std::chrono::steady_clock;
         engine::FrameTimes world_ms, plain_ms;
         double world_cpu = 0, plain_cpu = 0;
-        std::vector<engine::PlainCopyBaseline::Piece> pieces;
         for (auto _ : state) {
             elapsed += STEP;
             walk.apply(*world, clock, elapsed);
             const double c0 = process_cpu_ms();
             const auto t0 = Clock::now();
             measured_frame(shell, canvas);
-            if (window) canvas.present();
+            canvas.present();
             const auto t1 = Clock::now();
             const double c1 = process_cpu_ms();
             state.PauseTiming();
             plain_pieces(*world, pieces);
             const double c2 = process_cpu_ms();
             const auto t2 = Clock::now();
-            canvas.clear({0, 0, 0, 1});
-            engine::PlainCopyBaseline::draw(canvas, pieces);
-            // The copies are done when their pixels are shown, or can be read.
-            if (window)
-                canvas.present();
-            else
-                canvas.read_pixels();
+            plain_frame();
             const auto t3 = Clock::now();
             plain_cpu += process_cpu_ms() - c2;
             world_cpu += c1 - c0;
@@ -180,7 +190,8 @@ void BM_WorldFrame(benchmark::State& state) {
         state.SetLabel(std::string(PHASES[which]) + (hud ? " hud" : "") + (window ? " " + canvas.renderer_name() : ""));
         const double plain_s = plain_ms.total_ms() / 1000;
         state.counters["plain_fps"] = plain_s > 0 ? double(plain_ms.count()) / plain_s : 0;
-        state.counters["x_plain"] = plain_s > 0 ? world_ms.total_ms() / plain_ms.total_ms() : 0;
+        state.counters["x_plain"] = plain_ms.p50() > 0 ? world_ms.p50() / plain_ms.p50() : 0;
+        state.counters["x_plain_mean"] = plain_s > 0 ? world_ms.total_ms() / plain_ms.total_ms() : 0;
         state.counters["p50_ms"] = world_ms.p50();
         state.counters["p99_ms"] = world_ms.p99();
         state.counters["max_ms"] = world_ms.max();
@@ -198,6 +209,7 @@ BENCHMARK(BM_WorldFrame)
     ->ArgsProduct({{1280}, {720}, {0, 1, 2, 3, 4}, {0, 1}})
     ->ArgsProduct({{1920}, {1080}, {0, 1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(WALK_FRAMES)
     ->UseRealTime();
 
 }  // namespace

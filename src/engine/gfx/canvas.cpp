@@ -832,7 +832,11 @@ Image Canvas::read_pixels() {
 }
 
 void Canvas::present() {
-    if (impl_->window) SDL_RenderPresent(impl_->renderer);
+    // Offscreen, the frame is done when what SDL still holds has run.
+    if (impl_->window)
+        SDL_RenderPresent(impl_->renderer);
+    else
+        SDL_RenderFlush(impl_->renderer);
 }
 
 }  // namespace engine

@@ -96,9 +96,11 @@ int run_server(const CommandLine& cl) {
     // hears how that went.
     const ServerCore::Shutdown done = core ? core->shutdown_flush() : ServerCore::Shutdown{};
     n.stop();
-    if (!done.ok())
+    if (done.failed > 0)
         engine::log_error(engine::format("[server] %d karakter GAGAL disimpan (lihat pesan di atas).",
                                          {int64_t{done.failed}}));
+    if (done.books_unwritten > 0)
+        engine::log_error("[server] Data pasar atau guild GAGAL disimpan (lihat pesan di atas).");
     engine::log_print(engine::format("[server] %d karakter disimpan. Server berhenti.", {int64_t{done.saved}}));
     return done.ok() ? status : 1;
 }

@@ -88,9 +88,15 @@ bool Guilds::commit_founding(const Json& account) {
     return core_.commit(step);
 }
 
-// A failed write keeps the change in memory; the next one carries it.
+// A failed write keeps the change in memory; the server tick and the shutdown try again.
 void Guilds::book_changed() {
-    if (!engine::write_atomic(path_, book_.file_text(), engine::kModeOwnerOnly)) engine::log_error("Gagal menulis " + path_);
+    unwritten_ = !engine::write_atomic(path_, book_.file_text(), engine::kModeOwnerOnly);
+    if (unwritten_) engine::log_error("Gagal menulis " + path_);
+}
+
+bool Guilds::write_if_unwritten() {
+    if (unwritten_) book_changed();
+    return !unwritten_;
 }
 
 void Guilds::invited(const std::string& who, const std::string& guild_name, const std::string& from) {

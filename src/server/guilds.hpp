@@ -51,6 +51,8 @@ public:
     std::vector<std::string> members() const { return book_.members(); }
     // The player just entered the world: its guild view goes to it.
     void entered(int peer);
+    // Writes the book again when its last write failed; false while it still cannot.
+    bool write_if_unwritten();
 
     const engine::Json& data() const { return book_.data(); }
 
@@ -72,6 +74,7 @@ private:
     GuildBook book_;
     GuildRules rules_{book_, *this};
     std::map<std::string, std::string> shown_;  // lower-case character -> guild name in its roster entry
+    bool unwritten_ = false;  // the last write failed; the book lives on in memory
 };
 
 }  // namespace tavri

@@ -66,6 +66,11 @@ bool Market::tick() {
     return true;
 }
 
+bool Market::write_if_unwritten() {
+    if (unwritten_) book_changed();
+    return !unwritten_;
+}
+
 int64_t Market::now() const { return core_.now(); }
 
 // The book and the trader's character file change in one step; the accepted save follows.

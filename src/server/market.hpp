@@ -29,6 +29,8 @@ public:
     void add_rows(RequestTable& table);
     // Expiry pass; true when it ran this call.
     bool tick();
+    // Writes the book again when its last write failed; false while it still cannot.
+    bool write_if_unwritten();
 
     const MarketBook& book() const { return book_; }
     const std::string& book_path() const { return path_; }
@@ -51,7 +53,7 @@ private:
     MarketBook book_;
     MarketRules rules_{book_, settings_, *this};
     double last_pass_ = 0;
-    bool unwritten_ = false;  // the last expiry write failed; the book lives on in memory
+    bool unwritten_ = false;  // the last write failed; the book lives on in memory
 };
 
 }  // namespace tavri

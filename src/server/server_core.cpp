@@ -298,6 +298,7 @@ ServerCore::Shutdown ServerCore::shutdown_flush() {
     }
     // An earlier write still on the writer's thread that will not land counts as lost.
     if (!file_writes_.settle_all() && out.failed == 0) out.failed = 1;
+    out.books_unwritten = !market.write_if_unwritten() + !guilds.write_if_unwritten();
     return out;
 }
 
@@ -417,6 +418,8 @@ void ServerCore::tick(double) {
 
     if (t - flush_t_ >= kFlushEvery) {
         flush_t_ = t;
+        guilds.write_if_unwritten();
+        market.write_if_unwritten();
         const double interval = n("save_disk_interval", 10);
         for (auto& [peer, s] : sessions)
             if (s.disk.dirty && t - s.disk.t >= interval) flush_save_soon(s);

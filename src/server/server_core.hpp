@@ -172,7 +172,8 @@ public:
     // are on disk now and how many could not be written.
     struct Shutdown {
         int saved = 0, failed = 0;
-        bool ok() const { return failed == 0; }
+        int books_unwritten = 0;  // the market's or the guilds' file, still not written
+        bool ok() const { return failed == 0 && books_unwritten == 0; }
     };
     Shutdown shutdown_flush();
 

@@ -163,7 +163,7 @@ TEST_F(GuildsTest, FoundingCleansTheNameRefusesCaseTwinsAndCostsThePrice) {
     EXPECT_EQ(again.data(), core->guilds.data());
 }
 
-TEST_F(GuildsTest, AFailedWriteCostsNothingAndKeepsTheChangeInMemory) {
+TEST_F(GuildsTest, AFailedWriteCostsNothingKeepsTheChangeInMemoryAndIsTriedAgain) {
     // A folder where the account's new text goes: the account cannot be written.
     const std::string acc_tmp = CommitJournal::staged_path(core->acc.path_of(user(2)), "guild.create");
     engine::make_dirs(acc_tmp);
@@ -181,6 +181,15 @@ TEST_F(GuildsTest, AFailedWriteCostsNothingAndKeepsTheChangeInMemory) {
     join(3);
     EXPECT_EQ(core->guilds.guild_name_of("Pemimpin"), "Naga");
     EXPECT_EQ(file(), before);
+
+    // A shutdown while the file still cannot be written says so.
+    EXPECT_EQ(core->shutdown_flush().books_unwritten, 1);
+    // Once the disk takes it again, the server's tick writes the change no other change followed.
+    engine::remove_file(engine::user_path("server/guilds.json.tmp"));
+    clock.advance(ServerCore::kFlushEvery + 1);
+    core->tick(0.1);
+    EXPECT_EQ(file(), core->guilds.data());
+    EXPECT_TRUE(core->shutdown_flush().ok());
 }
 
 TEST_F(GuildsTest, RightsAreCheckedOnTheLiveGuild) {

@@ -151,7 +151,7 @@ void BM_WorldFrame(benchmark::State& state) {
         shell.frame(STEP, nullptr);
         std::vector<engine::PlainCopyBaseline::Piece> pieces;
         auto plain_frame = [&] {
-            canvas.clear({0, 0, 0, 1});
+            engine::PlainCopyBaseline::clear(canvas, {0, 0, 0, 1});
             engine::PlainCopyBaseline::draw(canvas, pieces);
             canvas.present();
         };

@@ -560,3 +560,99 @@ TEST(Canvas, MirroredDrawingIsTheMirrorImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The canvas' own memory leaves its clear for later, sparing what opaque copies cover
+// first. Over a stale frame, every sequence must come out as on a canvas that clears at
+// once and draws everything through the renderer.
+TEST(Canvas, ClearLeftForLaterComesOutAsAClearAtOnce) {
+    constexpr int W = 320, H = 200;
+    Image ground(100, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x) ground.set(x, y, {uint8_t(2 * x), uint8_t(3 * y), uint8_t(x ^ y), 255});
+    // A big picture with a hole, laid blended (a block of ground at the map's edge).
+    Image holed(150, 140, kRed);
+    for (int y = 40; y < 90; ++y)
+        for (int x = 30; x < 120; ++x) holed.set(x, y, kClear);
+    const TextureRef tile = Texture::from_image(ground), big = Texture::from_image(holed);
+    const TextureRef sprite = Texture::from_image(solid(6, 5, kGreen));
+    DrawOptions copy;
+    copy.blend = false;
+    const Color dark{0.05f, 0.04f, 0.04f, 1}, other{0.5f, 0.1f, 0.9f, 1};
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&)> draw;
+    };
+    const std::vector<Case> cases{
+        {"copies only, some past the edges", [&](Canvas& c) {
+             c.draw(tile, {0, 0}, copy);
+             c.draw(tile, {100, 0}, copy);
+             c.draw(tile, {260, 170}, copy);
+             c.draw(tile, {-40, 150}, copy);
+         }},
+        {"a picture over what no copy covered, then copies over it", [&](Canvas& c) {
+             c.draw(tile, {10, 10}, copy);
+             c.draw(sprite, {150, 90});
+             c.draw(tile, {140, 80}, copy);
+         }},
+        {"a big picture with a hole among copies", [&](Canvas& c) {
+             c.draw(tile, {0, 0}, copy);
+             c.draw(big, {60, 30});
+             c.draw(tile, {200, 100}, copy);
+             c.draw(big, {170, 20});
+         }},
+        {"drawing inside clips", [&](Canvas& c) {
+             c.push_clip({0, 0, 120, 200});
+             c.draw(tile, {0, 0}, copy);
+             c.fill_rect({0, 0, 320, 200}, {0.2f, 0.9f, 0.2f, 1});
+             c.pop_clip();
+             c.push_clip({120, 0, 200, 200});
+             c.draw(tile, {110, 20}, copy);
+             // Shaded, drawn by the renderer itself.
+             c.triangles({{{130, 10}, {1, 0, 0, 1}}, {{310, 30}, {0, 1, 0, 1}}, {{200, 150}, {0, 0, 1, 1}}}, nullptr, {});
+             c.line({100, 50}, {300, 180}, {1, 1, 0, 1}, 9);
+             c.draw(tile, {180, 120}, copy);
+             c.pop_clip();
+         }},
+        {"a second clear", [&](Canvas& c) {
+             c.draw(tile, {20, 20}, copy);
+             c.clear(other);
+             c.draw(tile, {200, 100}, copy);
+         }},
+        {"copies drawn into a target", [&](Canvas& c) {
+             const TextureRef target = c.make_target(100, 60);
+             c.draw(tile, {0, 0}, copy);
+             c.set_target(target);
+             c.draw(tile, {0, 0}, copy);
+             c.set_target(nullptr);
+             c.draw(target, {20, 130});
+             c.draw(c.settle(target), {150, 100}, copy);
+             c.draw(tile, {10, 120}, copy);
+         }},
+    };
+    auto own = Canvas::offscreen(W, H);
+    auto sdl = Canvas::offscreen_as_window(W, H);
+    for (const Case& k : cases) {
+        Image seen[2];
+        int i = 0;
+        for (Canvas* c : {own.get(), sdl.get()}) {
+            c->clear({1, 1, 1, 1});
+            c->fill_rect({0, 0, W, H}, {0.9f, 0.6f, 0.1f, 1});  // the frame before
+            c->present();
+            c->clear(dark);
+            k.draw(*c);
+            seen[i++] = c->read_pixels();
+        }
+        int differ = 0, stale = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                differ += seen[0].get(x, y) != seen[1].get(x, y);
+                stale += seen[0].get(x, y) == Pixel{230, 153, 26, 255};
+            }
+        EXPECT_EQ(differ, 0) << k.what;
+        EXPECT_EQ(stale, 0) << k.what;
+    }
+}
+
+}  // namespace

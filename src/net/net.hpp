@@ -26,6 +26,7 @@
 struct _ENetHost;
 struct _ENetEvent;
 struct _ENetPeer;
+struct _ENetPacket;
 
 namespace tavri {
 
@@ -447,6 +448,8 @@ private:
     // Hands the transport the session's encrypted bytes: as much as the peer's window takes
     // now, or with `all` everything (the link is about to close).
     void flush_tls(PeerLink& link, bool all = false);
+    // Hands the transport a link's packets in order; those it refuses are freed.
+    void hand_over(PeerLink& link, std::vector<_ENetPacket*>& packets);
     // Encrypts and hands the transport all of a link's waiting output at once; false while
     // it is held back.
     bool push_secure(PeerLink& link, bool force);

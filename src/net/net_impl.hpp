@@ -101,6 +101,10 @@ struct Net::Impl {
     std::unique_ptr<WorkerPool> sealers;
     unsigned seal_threads = 0;         // asked for; 0 is the machine's share
     std::vector<PeerLink*> out_ready;  // reused by every flush
+    // Each ready link's packets, cut on the sealers and handed over on the main loop; and
+    // one link's, for a flush of a single link. Emptied by every flush.
+    std::vector<std::vector<ENetPacket*>> out_cut;
+    std::vector<ENetPacket*> cut_scratch;
 
     bool encrypted() const { return tls != nullptr; }
     // The receiving process as a routing-table mode bit (0 when off).

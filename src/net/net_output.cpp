@@ -45,6 +45,29 @@ size_t window_room(const ENetPeer& p) {
     return room >= p.mtu ? room : 0;
 }
 
+// The session's encrypted bytes cut into transport packets, read straight into them: as
+// much as the peer's window takes now, or with `all` everything. It touches that link alone
+// and only reads its peer, so links are cut on several threads at once while the main loop
+// hands earlier ones to the transport.
+void cut_packets(PeerLink& l, bool all, std::vector<ENetPacket*>& out) noexcept {
+    if (!l.tls || !l.peer) return;
+    size_t room = all ? SIZE_MAX : window_room(*l.peer);
+    for (size_t n = l.tls->outgoing_size(); n > 0 && room > 1; n = l.tls->outgoing_size()) {
+        const size_t take = std::min({n, Net::TLS_CHUNK, room - 1});
+        ENetPacket* p = enet_packet_create(nullptr, 1 + take, ENET_PACKET_FLAG_RELIABLE);
+        if (!p) return;
+        p->data[0] = static_cast<uint8_t>(wire::TLS);
+        const size_t got = l.tls->read_outgoing(reinterpret_cast<char*>(p->data) + 1, take);
+        if (got == 0) {
+            enet_packet_destroy(p);
+            return;
+        }
+        if (got < take) enet_packet_resize(p, 1 + got);
+        out.push_back(p);
+        if (!all) room -= std::min(room, 1 + got);
+    }
+}
+
 }  // namespace
 
 void Net::send_raw(PeerLink& l, std::string_view bytes, bool reliable) {
@@ -57,23 +80,17 @@ void Net::send_raw(PeerLink& l, std::string_view bytes, bool reliable) {
 
 void Net::flush_tls(PeerLink& l, bool all) {
     if (!l.tls || l.tls_busy || !l.peer) return;
-    size_t room = all ? SIZE_MAX : window_room(*l.peer);
-    // Read straight into the packets: no copy on the way.
-    for (size_t n = l.tls->outgoing_size(); n > 0 && room > 1; n = l.tls->outgoing_size()) {
-        const size_t take = std::min({n, TLS_CHUNK, room - 1});
-        ENetPacket* p = enet_packet_create(nullptr, 1 + take, ENET_PACKET_FLAG_RELIABLE);
-        if (!p) return;
-        p->data[0] = static_cast<uint8_t>(wire::TLS);
-        const size_t got = l.tls->read_outgoing(reinterpret_cast<char*>(p->data) + 1, take);
-        if (got == 0) {
-            enet_packet_destroy(p);
-            return;
-        }
-        if (got < take) enet_packet_resize(p, 1 + got);
-        if (enet_peer_send(l.peer, 0, p) < 0) enet_packet_destroy(p);
+    std::vector<ENetPacket*>& cut = impl_->cut_scratch;
+    cut_packets(l, all, cut);
+    hand_over(l, cut);
+}
+
+void Net::hand_over(PeerLink& l, std::vector<_ENetPacket*>& packets) {
+    for (ENetPacket* p : packets) {
+        if (!l.peer || enet_peer_send(l.peer, 0, p) < 0) enet_packet_destroy(p);
         else ++traffic_.packets_out;
-        if (!all) room -= std::min(room, 1 + got);
     }
+    packets.clear();
 }
 
 void Net::send_tls_out(PeerLink& l, const std::string& out) {
@@ -154,18 +171,27 @@ void Net::flush_output() {
         if (state == Output::draining || state == Output::held) {
             line[kept++] = line[i];
         } else if (state == Output::ready) {
+            // Off the line until sealed: a link listed twice is still sealed on one thread.
+            l->out_listed = false;
             ready.push_back(l);
         }
     }
     line.resize(kept);
-    const auto send = [this, &ready](size_t i) { flush_tls(*ready[i]); };
-    // Each link's session is its own, so they are encrypted side by side; the transport gets
-    // them from here alone, link by link in the line's order, while the later ones are done.
+    if (m.out_cut.size() < ready.size()) m.out_cut.resize(ready.size());
+    std::vector<std::vector<ENetPacket*>>& cut = m.out_cut;
+    const auto seal = [&ready, &cut](size_t i) {
+        seal_waiting(*ready[i]);
+        cut_packets(*ready[i], false, cut[i]);
+    };
+    const auto send = [this, &ready, &cut](size_t i) { hand_over(*ready[i], cut[i]); };
+    // Each link's session is its own, so they are encrypted and cut into packets side by
+    // side; the transport gets them from here alone, link by link in the line's order,
+    // while the later ones are done.
     if (m.sealers) {
-        m.sealers->run_in_order(ready.size(), [&ready](size_t i) { seal_waiting(*ready[i]); }, send, SEAL_GRAIN);
+        m.sealers->run_in_order(ready.size(), seal, send, SEAL_GRAIN);
     } else {
         for (size_t i = 0; i < ready.size(); ++i) {
-            seal_waiting(*ready[i]);
+            seal(i);
             send(i);
         }
     }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/gfx/canvas_impl.hpp"
-#include "engine/gfx/uncovered.hpp"
 #include "engine/gfx/flat_triangles.hpp"
 #include "engine/gfx/nine_slice.hpp"
 #include "engine/gfx/texture_source.hpp"
@@ -119,33 +118,9 @@ void Canvas::Impl::apply_clip() {
     SDL_RenderSetClipRect(renderer, &r);
 }
 
-void Canvas::Impl::settle_clear(const Rect* within) {
-    // Drawing into a render target leaves the canvas' memory as it is.
-    if (!clearing.on || target) return;
-    const Rect whole{0, 0, float(surface->w), float(surface->h)};
-    const Rect area = within ? within->intersect(whole) : whole;
-    if (within && (area.empty() || area == clearing.settled)) return;
+std::optional<SoftBlend::Target> Canvas::Impl::memory() {
+    if (!own_memory || !surface || target || surface->format->format != SDL_PIXELFORMAT_RGBA32) return std::nullopt;
     SDL_RenderFlush(renderer);
-    // As the renderer's own clear: one colour, the clip not heeded (the renderer leaves
-    // its last clip on the surface).
-    SDL_Rect kept;
-    SDL_GetClipRect(surface, &kept);
-    SDL_SetClipRect(surface, nullptr);
-    for (const Rect& r : uncovered(area, clearing.covered)) {
-        const SDL_Rect part{int(r.x), int(r.y), int(r.w), int(r.h)};
-        SDL_FillRect(surface, &part, clearing.colour);
-    }
-    SDL_SetClipRect(surface, &kept);
-    if (!within) {
-        clearing.on = false;
-        clearing.covered.clear();
-        return;
-    }
-    clearing.covered.push_back(area);
-    clearing.settled = area;
-}
-
-SoftBlend::Target Canvas::Impl::clipped_surface() const {
     SoftBlend::Target t{static_cast<Pixel*>(surface->pixels), surface->pitch / 4, 0, 0, surface->w, surface->h};
     if (const auto& c = state().clips.back()) {
         // Rounded as the renderer's own clip is.
@@ -156,38 +131,11 @@ SoftBlend::Target Canvas::Impl::clipped_surface() const {
     return t;
 }
 
-void Canvas::Impl::settle_clip() {
-    if (!clearing.on || target) return;
-    if (!state().clips.back()) return settle_clear();
-    // Drawing inside a clip clears only what it can reach.
-    const SoftBlend::Target t = clipped_surface();
-    const Rect reach{float(t.x0), float(t.y0), float(std::max(0, t.x1 - t.x0)), float(std::max(0, t.y1 - t.y0))};
-    settle_clear(&reach);
-}
-
-std::optional<SoftBlend::Target> Canvas::Impl::memory(bool settle) {
-    if (settle) settle_clip();
-    if (!own_memory || !surface || target || surface->format->format != SDL_PIXELFORMAT_RGBA32) return std::nullopt;
-    SDL_RenderFlush(renderer);
-    return clipped_surface();
-}
-
 void Canvas::clear(Color c) {
     if (impl_->noting) return impl_->mix(int(5)), impl_->mix(c), impl_->note_area({0, 0, float(width()), float(height())});
-    Impl& m = *impl_;
-    SDL_Color s = sdl_color(c);
-    if (!m.target) {
-        ++m.frame;
-        if (!m.layer.on && m.own_memory && m.surface && m.surface->format->format == SDL_PIXELFORMAT_RGBA32) {
-            m.clearing.on = true;
-            m.clearing.colour = SDL_MapRGBA(m.surface->format, s.r, s.g, s.b, s.a);
-            m.clearing.covered.clear();
-            m.clearing.settled = {};
-            return;
-        }
-    }
-    m.settle_clear();
+    if (!impl_->target) ++impl_->frame;
     SDL_RenderSetClipRect(impl_->renderer, nullptr);
+    SDL_Color s = sdl_color(c);
     SDL_SetRenderDrawColor(impl_->renderer, s.r, s.g, s.b, s.a);
     SDL_RenderClear(impl_->renderer);
     impl_->apply_clip();
@@ -246,21 +194,9 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
         fill(d, under);
     }
     if (pixels && !pixels->is_target() && !pixels->image.empty() && (o.blend || (alpha == 255 && !stretched))) {
-        // A copy replaces every pixel it reaches: a clear waiting under it is spared there.
-        const bool copy = !o.blend && clearing.on && !layer.on && !target;
-        // A big picture (a block of ground with holes) clears only what it covers, with a
-        // pixel to spare round it; smaller ones all they could reach.
-        const bool big = clearing.on && !target && d.w * d.h >= BIG_REACH;
-        if (big && !copy) {
-            const SoftBlend::Target t = clipped_surface();
-            const Rect reach = Rect{std::floor(d.x) - 1, std::floor(d.y) - 1, std::ceil(d.w) + 3, std::ceil(d.h) + 3}
-                                   .intersect({float(t.x0), float(t.y0), float(t.x1 - t.x0), float(t.y1 - t.y0)});
-            settle_clear(&reach);
-        }
-        if (auto m = memory(!copy && !big)) {
+        if (auto m = memory()) {
             Rect at;
             if (TextureRef kept = paint.linear ? stretched_picture(tex, src, d, paint, at) : nullptr) {
-                settle_clip();
                 const TextureSource& k = *kept->source();
                 SoftBlend::Paint copy = paint;
                 copy.linear = copy.flip_h = copy.flip_v = false;
@@ -271,11 +207,8 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
             if (draw_faded(*m, tex, src, d, paint, stretched)) return;
             const SoftBlend::Span part{tex.src_x(), tex.src_y(), tex.src_x() + tex.width(),
                                        tex.src_y() + tex.height()};
-            const SoftBlend::Span s = SoftBlend::picture(
-                *m, pixels->image, part, {tex.src_x() + src.x, tex.src_y() + src.y, src.w, src.h}, d, paint,
-                &pixels->runs());
-            if (copy && !s.empty())
-                clearing.covered.push_back({float(s.x0), float(s.y0), float(s.x1 - s.x0), float(s.y1 - s.y0)});
+            SoftBlend::picture(*m, pixels->image, part, {tex.src_x() + src.x, tex.src_y() + src.y, src.w, src.h}, d,
+                               paint, &pixels->runs());
             return;
         }
     }
@@ -291,7 +224,6 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
             flip_h = false;
         }
     }
-    settle_clip();
     SDL_SetTextureBlendMode(t, o.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(t, to_byte(o.modulate.r), to_byte(o.modulate.g), to_byte(o.modulate.b));
     SDL_SetTextureAlphaMod(t, alpha);
@@ -455,7 +387,6 @@ void Canvas::triangles(const std::vector<Vertex>& verts, const TextureRef& tex, 
         return;
     }
     if (!t && impl_->draw_shape(out)) return;
-    impl_->settle_clip();
     SDL_RenderGeometry(impl_->renderer, t, out.data(), int(out.size() / 3 * 3), nullptr, 0);
 }
 
@@ -883,7 +814,6 @@ void Canvas::draw_layer(const TextureRef& layer) {
         if (!t) return;
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
-        impl_->settle_clip();
         for (const SDL_Rect& r : layer->source()->layer_parts) SDL_RenderCopy(impl_->renderer, t, &r, &r);
         return;
     }
@@ -894,7 +824,6 @@ void Canvas::draw_layer(const TextureRef& layer) {
 }
 
 Image Canvas::read_pixels() {
-    impl_->settle_clear();
     int w = width(), h = height();
     Image img(w, h);
     SDL_Rect r{0, 0, w, h};
@@ -903,7 +832,6 @@ Image Canvas::read_pixels() {
 }
 
 void Canvas::present() {
-    impl_->settle_clear();
     // Offscreen, the frame is done when what SDL still holds has run.
     if (impl_->window)
         SDL_RenderPresent(impl_->renderer);

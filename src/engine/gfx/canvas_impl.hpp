@@ -103,28 +103,8 @@ struct Canvas::Impl {
     // A picture over a rectangle of device pixels.
     void draw(const Texture& tex, const Rect& src, const Rect& dest, const DrawOptions& o);
     // The canvas' own memory, for blending into it directly: only an offscreen canvas
-    // drawing to itself (not to a render target) has one. Runs what SDL still holds first,
-    // and a clear still waiting unless `settle` is off (an opaque copy is to come).
-    std::optional<SoftBlend::Target> memory(bool settle = true);
-    // A clear of the canvas' own memory waits for the first drawing that is not an
-    // opaque copy: what the copies cover by then (a screen of ground) is never cleared,
-    // sparing a pass over the whole frame.
-    struct Clearing {
-        bool on = false;
-        uint32_t colour = 0;  // in the surface's format
-        // Copied over or cleared already, and the last area cleared.
-        std::vector<Rect> covered;
-        Rect settled{};
-    } clearing;
-    // Clears what the copies since the clear left uncovered, all of it or `within` an area
-    // (device pixels); every drawing that is not such a copy, and every read, comes after
-    // this for the pixels it can reach.
-    void settle_clear(const Rect* within = nullptr);
-    // The same within what the clip lets drawing reach.
-    void settle_clip();
-    static constexpr float BIG_REACH = 128 * 128;
-    // The surface's pixels inside the clip.
-    SoftBlend::Target clipped_surface() const;
+    // drawing to itself (not to a render target) has one. Runs what SDL still holds first.
+    std::optional<SoftBlend::Target> memory();
 };
 
 }  // namespace engine

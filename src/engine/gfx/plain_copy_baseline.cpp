@@ -10,7 +10,6 @@ void PlainCopyBaseline::draw(Canvas& canvas, const TextureRef& atlas, const std:
     Canvas::Impl& impl = canvas.impl();
     SDL_Texture* t = impl.gpu(*atlas);
     if (!t) return;
-    impl.settle_clear();
     for (const Item& it : items) {
         SDL_Rect s{it.sx, it.sy, it.w, it.h}, d{it.dx, it.dy, it.w, it.h};
         SDL_RenderCopy(impl.renderer, t, &s, &d);
@@ -19,7 +18,6 @@ void PlainCopyBaseline::draw(Canvas& canvas, const TextureRef& atlas, const std:
 
 void PlainCopyBaseline::draw(Canvas& canvas, const std::vector<Piece>& pieces) {
     Canvas::Impl& impl = canvas.impl();
-    impl.settle_clear();
     for (const Piece& p : pieces) {
         if (!p.tex || !p.tex->source()) continue;
         TextureSource& src = *p.tex->source();
@@ -42,7 +40,6 @@ void PlainCopyBaseline::draw(Canvas& canvas, const std::vector<Piece>& pieces) {
 
 void PlainCopyBaseline::clear(Canvas& canvas, Color c) {
     Canvas::Impl& impl = canvas.impl();
-    impl.settle_clear();
     SDL_RenderSetClipRect(impl.renderer, nullptr);
     SDL_SetRenderDrawColor(impl.renderer, to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a));
     SDL_RenderClear(impl.renderer);

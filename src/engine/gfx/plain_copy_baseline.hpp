@@ -24,8 +24,8 @@ public:
         bool mirrored = false;
     };
     static void draw(Canvas& canvas, const std::vector<Piece>& pieces);
-    // The renderer's own clear, as a plain program starts its frame (none of the canvas'
-    // sparing of what copies will cover).
+    // The renderer's own clear, as a plain program starts its frame, whatever the canvas
+    // does with its own.
     static void clear(Canvas& canvas, Color c);
 };
 

@@ -453,14 +453,14 @@ void SoftBlend::weighted_over(Pixel* px, int n, Pixel below) {
     }
 }
 
-SoftBlend::Span SoftBlend::picture(const Target& t, const Image& pic, const Span& part, const Rect& src,
-                                   const Rect& dest, const Paint& paint, const AlphaRuns* runs) {
+void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
+                        const Paint& paint, const AlphaRuns* runs) {
     const uint8_t alpha = paint.alpha;
     const bool blend = paint.blend;
     const Span s = covered(t, dest, false);
     if (s.empty() || alpha == 0 || part.empty() || part.x0 < 0 || part.y0 < 0 || part.x1 > pic.width() ||
         part.y1 > pic.height() || src.w <= 0 || src.h <= 0)
-        return {};
+        return;
     const int n = s.x1 - s.x0;
     // The source is spread over the whole pixels the rectangle was cut to.
     const Span d = covered({nullptr, 0, INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}, dest, false);
@@ -500,7 +500,7 @@ SoftBlend::Span SoftBlend::picture(const Target& t, const Image& pic, const Span
             pick_over(pic.row(r), straight || reversed ? nullptr : cols.data(), first, alpha, paint.tint, blend, out, n,
                       reversed);
         }
-        return s;
+        return;
     }
     static thread_local std::vector<Tap> taps;
     static thread_local TapWeights weights;
@@ -534,7 +534,6 @@ SoftBlend::Span SoftBlend::picture(const Target& t, const Image& pic, const Span
         mix_over(spread[a].data(), spread[b].data(), ty.w, alpha, paint.tint, blend,
                  t.pixels + size_t(y) * size_t(t.pitch) + s.x0, n);
     }
-    return s;
 }
 
 void SoftBlend::layer(const Target& t, const Image& pic, const AlphaRuns& runs) {

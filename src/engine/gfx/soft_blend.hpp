@@ -55,9 +55,8 @@ public:
     // The region `src` of a picture (its own pixels, fractions allowed) drawn over `dest`,
     // scaled as needed. Samples are taken at pixel centres and never outside `part` (the
     // texture's own piece of the picture). With the picture's `runs`, its clear and opaque
-    // stretches are passed over or copied instead of blended pixel by pixel. Gives the
-    // pixels it reached (none when nothing was drawn); unblended it replaced all of them.
-    static Span picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
+    // stretches are passed over or copied instead of blended pixel by pixel.
+    static void picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
                         const Paint& paint, const AlphaRuns* runs = nullptr);
     // A picture of the target's size whose colours are weighted by their opacity (a
     // layer drawn onto clear pixels) laid over the target at its corner.

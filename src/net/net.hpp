@@ -93,6 +93,10 @@ public:
     static constexpr int SERVICE_ROUNDS = SERVER_PENDING_PEERS + 1;
     // Longest what the server receives between frames waits to be handled with what follows.
     static constexpr double SERVER_FLUSH_GAP = 0.002;
+    // How often the server hands the system back the memory its allocator holds free: what a
+    // burst freed (a crowd's rosters, a login wave's records) otherwise stays in the heaps
+    // of the threads that made it, between blocks still in use.
+    static constexpr double SERVER_TRIM_SECONDS = 5.0;
     // Output buffer a link keeps between frames, at least: a walking player's batch fits.
     // Beyond it a link keeps four times what it last sent, so what a newcomer was sent at
     // once (roster, map, lands) is given back: thousands of links each holding their
@@ -439,6 +443,8 @@ private:
     void service_events(int& budget);
     // Hands the links of peers that went to a worker to be freed.
     void free_retired();
+    // Server: every few seconds, has a worker give the system back the heaps' free memory.
+    void trim_heap_now_and_then();
     // net_output.cpp: what leaves
     // A message packed once, to each of `peers` still connected (not this end itself).
     void send_packed_to(const RpcProcedure& proc, const std::string& msg, const std::vector<int>& peers);

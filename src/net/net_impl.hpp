@@ -68,6 +68,7 @@ struct Net::Impl {
     double frame_work_ms = 0;
     int frame_leavers = 0;
     double last_tick_ms = 0;
+    double next_trim = 0;  // Net's clock
     std::chrono::steady_clock::time_point poll_end;
     // The frame let players go and, with `more_ms` of work beyond what it counted, has no
     // time left for more events.

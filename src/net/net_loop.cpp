@@ -4,6 +4,8 @@
 #include <optional>
 #include <thread>
 
+#include <malloc.h>
+
 #include <enet/time.h>
 
 #include "engine/core/json.hpp"
@@ -119,6 +121,18 @@ void Net::service_events(int& budget) {
     if (timed) m.frame_work_ms += taken_ms();
 }
 
+void Net::trim_heap_now_and_then() {
+    Impl& m = *impl_;
+    if (!m.jobs || m.timers.now() < m.next_trim) return;
+    m.next_trim = m.timers.now() + SERVER_TRIM_SECONDS;
+    // Off the main loop, right after the tick's output was sealed: the allocator takes each
+    // heap's lock in turn, and the sealers' heaps are idle now.
+    m.jobs->submit([]() -> std::function<void()> {
+        malloc_trim(0);
+        return {};
+    });
+}
+
 void Net::free_retired() {
     Impl& m = *impl_;
     if (m.retired.empty() || !m.jobs) return;
@@ -173,6 +187,7 @@ void Net::poll(double dt) {
             } catch (const std::exception& e) {
                 engine::log_error(std::string("[server] tick: ") + e.what());
             }
+            trim_heap_now_and_then();
         }
     }
     auto later = std::move(m.at_end_of_poll);

@@ -10,9 +10,10 @@
 // map sprites the frame showed, one bare renderer copy each, onto a cleared canvas:
 // `plain_fps` is its rate, `plain_p50_ms` its median and `x_plain` how many times longer
 // the world frame's median is (`x_plain_mean` the same of the means). Both sides are timed
-// alike: each begins warm, on the same core, right after the other, and ends with the
-// canvas presented, which offscreen only runs what the renderer still holds. Every run
-// takes the whole walk there and back, so runs compare frame for frame.
+// alike: each begins warm, on the same core, right after the other (each first every other
+// frame), and ends with the canvas presented, which offscreen only runs what the renderer
+// still holds. Every run takes the whole walk there and back, so runs compare frame for
+// frame.
 //
 // By default both draw on the software renderer, offscreen. With --window they draw in a
 // real window on the renderer SDL gives it (OpenGL here), each frame presented; the label
@@ -166,26 +167,40 @@ void BM_WorldFrame(benchmark::State& state) {
         using Clock = std::chrono::steady_clock;
         engine::FrameTimes world_ms, plain_ms;
         double world_cpu = 0, plain_cpu = 0;
-        for (auto _ : state) {
-            elapsed += STEP;
-            walk.apply(*world, clock, elapsed);
+        auto time_world = [&] {
             const double c0 = process_cpu_ms();
             const auto t0 = Clock::now();
             measured_frame(shell, canvas);
             canvas.present();
             const auto t1 = Clock::now();
-            const double c1 = process_cpu_ms();
+            world_cpu += process_cpu_ms() - c0;
+            world_ms.add(ms_between(t0, t1));
+        };
+        auto time_plain = [&] {
+            const double c0 = process_cpu_ms();
+            const auto t0 = Clock::now();
+            plain_frame();
+            const auto t1 = Clock::now();
+            plain_cpu += process_cpu_ms() - c0;
+            plain_ms.add(ms_between(t0, t1));
+        };
+        for (auto _ : state) {
+            elapsed += STEP;
+            walk.apply(*world, clock, elapsed);
+            // Each side goes first every other frame, so that neither always finds the
+            // caches as the other left them; going first, the plain side draws the
+            // pieces of the frame before.
+            const bool plain_first = world_ms.count() % 2 == 1;
+            if (plain_first) {
+                state.PauseTiming();
+                time_plain();
+                state.ResumeTiming();
+            }
+            time_world();
             state.PauseTiming();
             plain_pieces(*world, pieces);
-            const double c2 = process_cpu_ms();
-            const auto t2 = Clock::now();
-            plain_frame();
-            const auto t3 = Clock::now();
-            plain_cpu += process_cpu_ms() - c2;
-            world_cpu += c1 - c0;
+            if (!plain_first) time_plain();
             state.ResumeTiming();
-            world_ms.add(ms_between(t0, t1));
-            plain_ms.add(ms_between(t2, t3));
         }
         state.SetLabel(std::string(PHASES[which]) + (hud ? " hud" : "") + (window ? " " + canvas.renderer_name() : ""));
         const double plain_s = plain_ms.total_ms() / 1000;

@@ -101,6 +101,8 @@ void HostRelays::add_routes(RpcRouter& router) {
 }
 
 void HostRelays::broadcast_upsert(int id) {
+    // Called after a record changed (entering, the server's own republishing).
+    packed_.changed(id);
     auto it = line_.players.find(id);
     if (it == line_.players.end()) return;
     const Json args = Json::array({id, it->second});
@@ -126,7 +128,7 @@ void HostRelays::tell_sighted(const std::vector<std::pair<int, int>>& sighted) {
         const int subject = told[i].first;
         to.clear();
         for (; i < told.size() && told[i].first == subject; ++i) to.push_back(told[i].second);
-        line_.send_record_to("_cl_upsert", subject, line_.players.at(subject), to);
+        line_.send_record_to("_cl_upsert", subject, packed_.of(subject, line_.players.at(subject)), to);
         for (int viewer : to) looks_.told(viewer, subject);
     }
 }
@@ -139,6 +141,7 @@ void HostRelays::relay_enter(int caller) {
         info["tile"] = tile_json(NO_TILE);
         info["dir"] = "down";
         line_.players[caller] = std::move(info);
+        packed_.changed(caller);
         spots_[caller] = {};
         // The client builds its roster afresh: what it was told before, and who it saw, no
         // longer count. Its roster holds those in sight of where it will stand and its
@@ -150,13 +153,13 @@ void HostRelays::relay_enter(int caller) {
         named.insert(named.end(), near.begin(), near.end());
         std::sort(named.begin(), named.end());
         named.erase(std::unique(named.begin(), named.end()), named.end());
-        // Packed from the records as they lie: a newcomer among hundreds copied them all.
-        std::vector<std::pair<int, const Json*>> roster;
+        // Each record packed once for every newcomer: hundreds may stand at the start tile.
+        std::vector<std::pair<int, std::string_view>> roster;
         roster.reserve(named.size());
         for (int id : named) {
             const auto p = line_.players.find(id);
             if (id == caller || p == line_.players.end()) continue;
-            roster.emplace_back(id, &p->second);
+            roster.emplace_back(id, packed_.of(id, p->second));
             audience_.tell(caller, id);
         }
         line_.send_keyed_records(caller, "_cl_roster", roster);
@@ -196,6 +199,7 @@ void HostRelays::relay_info(int caller, const Json& info) {
     rec["tile"] = entry.contains("tile") ? entry["tile"] : tile_json(NO_TILE);
     rec["dir"] = entry.contains("dir") ? entry["dir"] : Json("down");
     entry = std::move(rec);
+    packed_.changed(caller);
     if (!line_.is_server()) return broadcast_upsert(caller);
     line_.peer_upsert.emit(caller, entry);
     // A look is news only to those who see the player; the others hear of it when it
@@ -203,7 +207,7 @@ void HostRelays::relay_info(int caller, const Json& info) {
     looks_.changed(caller);
     std::vector<int> to = batcher_.seen_by(caller);
     std::erase(to, caller);
-    line_.send_record_to("_cl_upsert", caller, entry, to);
+    line_.send_record_to("_cl_upsert", caller, packed_.of(caller, entry), to);
     for (int viewer : to) looks_.told(viewer, caller);
 }
 
@@ -234,6 +238,7 @@ void HostRelays::relay_pos(int caller, Tile tile, std::string dir, bool moving) 
     Json& entry = line_.players[caller];
     entry["tile"] = tile_json(tile);
     entry["dir"] = dir;
+    packed_.changed(caller);
     line_.peer_pos.emit(caller, tile, dir, moving);
     if (server) {
         batcher_.pos(caller, tile, dir, moving);
@@ -346,12 +351,14 @@ void HostRelays::relay_pvp(int caller, int to, const std::string& kind, const Js
 void HostRelays::clear_roster() {
     spots_.clear();
     audience_.clear();
+    packed_.clear();
 }
 
 std::vector<int> HostRelays::forget(int id) {
     batcher_.forget(id);
     looks_.forget(id);
     spots_.erase(id);
+    packed_.forget(id);
     std::vector<int> told;
     audience_.forget(id, &told);
     return told;
@@ -385,6 +392,7 @@ void HostRelays::on_hello(int caller, const Json& info) {
     entry["tile"] = net_text::tile_json(NO_TILE);
     entry["dir"] = "down";
     line_.players[caller] = std::move(entry);
+    packed_.changed(caller);
     line_.send_rpc(caller, "_cl_welcome", Json::array({true, ""}));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/json.hpp"
 #include "net/event_batcher.hpp"
 #include "net/look_sync.hpp"
+#include "net/packed_records.hpp"
 #include "net/roster_audience.hpp"
 #include "net/rpc_router.hpp"
 #include "net/tile.hpp"
@@ -76,6 +77,9 @@ private:
     // Server: who holds whose record, so that a record's changes and its leaving reach
     // only them.
     RosterAudience audience_;
+    // Server: each record packed once a change, for all it goes to. Every change to a
+    // record in the roster passes through here and says so.
+    PackedRecords packed_;
 };
 
 }  // namespace tavri

@@ -267,12 +267,12 @@ public:
     void send_rpc_roster(std::string_view name, const Json& args, int except);
     // Authority to the connected ones of `peers`.
     void send_rpc_to(std::string_view name, const Json& args, const std::vector<int>& peers);
-    // The same for a procedure of a player's id and its record, packed from the record as it
-    // lies instead of from a copy of it in an argument list.
-    void send_record_to(std::string_view name, int id, const Json& record, const std::vector<int>& peers);
+    // The same for a procedure of a player's id and its record, given packed (as
+    // PackedRecords keeps it) instead of in an argument list.
+    void send_record_to(std::string_view name, int id, std::string_view packed_record, const std::vector<int>& peers);
     // Authority to one client: a procedure whose one argument is a record of the given
-    // players' records keyed by their ids, packed from the records as they lie.
-    bool send_keyed_records(int peer, std::string_view name, std::span<const std::pair<int, const Json*>> records);
+    // players' records keyed by their ids, each given packed.
+    bool send_keyed_records(int peer, std::string_view name, std::span<const std::pair<int, std::string_view>> records);
     // The routing table every received procedure goes through. Net's own
     // receivers are registered at construction; the server core and the world's
     // objects add theirs, one per procedure.

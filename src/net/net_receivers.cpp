@@ -224,18 +224,18 @@ void Net::send_packed_to(const RpcProcedure& p, const std::string& msg, const st
             send_message(*l, msg, p.delivery == RpcDelivery::reliable);
 }
 
-bool Net::send_keyed_records(int peer, std::string_view name, std::span<const std::pair<int, const Json*>> records) {
+bool Net::send_keyed_records(int peer, std::string_view name, std::span<const std::pair<int, std::string_view>> records) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     PeerLink* l = p && p->dir == RpcDir::to_client && is_host() ? connected_link(peer) : nullptr;
     if (!l) return false;
-    const std::string msg = warned_if_empty(*p, RpcCodec::encode_keyed_records(*p, records));
+    const std::string msg = warned_if_empty(*p, RpcCodec::encode_keyed_packed(*p, records));
     return !msg.empty() && send_message(*l, msg, p->delivery == RpcDelivery::reliable);
 }
 
-void Net::send_record_to(std::string_view name, int id, const Json& record, const std::vector<int>& peers) {
+void Net::send_record_to(std::string_view name, int id, std::string_view packed_record, const std::vector<int>& peers) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_client || !is_host() || peers.empty()) return;
-    send_packed_to(*p, warned_if_empty(*p, RpcCodec::encode_id_record(*p, id, record)), peers);
+    send_packed_to(*p, warned_if_empty(*p, RpcCodec::encode_id_packed(*p, id, packed_record)), peers);
 }
 
 bool Net::send_to_authority(std::string_view name, const Json& args) {

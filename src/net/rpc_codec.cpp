@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "net/msgpack_check.hpp"
 #include "net/msgpack_pack.hpp"
@@ -70,25 +71,60 @@ std::string RpcCodec::encode(const RpcProcedure& proc, const Json& args) {
     return frame(proc, body);
 }
 
+namespace {
+
+bool takes_id_and_record(const RpcProcedure& proc) {
+    return proc.args.size() == 2 && proc.args[0].type == RpcArg::integer && proc.args[1].type == RpcArg::record;
+}
+
+bool takes_one_record(const RpcProcedure& proc) { return proc.args.size() == 1 && proc.args[0].type == RpcArg::record; }
+
+// Whether packed bytes begin a map, as a record's do.
+bool packed_map(std::string_view b) {
+    if (b.empty()) return false;
+    const auto c = static_cast<uint8_t>(b[0]);
+    return (c & 0xf0) == 0x80 || c == 0xde || c == 0xdf;
+}
+
+}  // namespace
+
 std::string RpcCodec::encode_id_record(const RpcProcedure& proc, int64_t id, const Json& record) {
-    if (proc.args.size() != 2 || proc.args[0].type != RpcArg::integer || proc.args[1].type != RpcArg::record ||
-        !record.is_object())
-        return {};
+    if (!record.is_object()) return {};
+    std::string packed;
+    Json::to_msgpack(record, packed);
+    return encode_id_packed(proc, id, packed);
+}
+
+std::string RpcCodec::encode_id_packed(const RpcProcedure& proc, int64_t id, std::string_view record) {
+    if (!takes_id_and_record(proc) || !packed_map(record)) return {};
     return packed_in_place(proc, [&](std::string& out) {
         MsgpackPack::put_array_head(out, 2);
         MsgpackPack::put_int(out, id);
-        Json::to_msgpack(record, out);
+        out += record;
     });
 }
 
 std::string RpcCodec::encode_keyed_records(const RpcProcedure& proc, std::span<const std::pair<int, const Json*>> records) {
-    if (proc.args.size() != 1 || proc.args[0].type != RpcArg::record) return {};
+    std::vector<std::string> packed(records.size());
+    std::vector<std::pair<int, std::string_view>> keyed;
+    keyed.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        Json::to_msgpack(*records[i].second, packed[i]);
+        keyed.emplace_back(records[i].first, packed[i]);
+    }
+    return encode_keyed_packed(proc, keyed);
+}
+
+std::string RpcCodec::encode_keyed_packed(const RpcProcedure& proc, std::span<const std::pair<int, std::string_view>> records) {
+    if (!takes_one_record(proc)) return {};
+    for (const auto& r : records)
+        if (!packed_map(r.second)) return {};
     return packed_in_place(proc, [&](std::string& out) {
         MsgpackPack::put_array_head(out, 1);
         MsgpackPack::put_map_head(out, records.size());
         for (const auto& [id, record] : records) {
             MsgpackPack::put_str(out, std::to_string(id));
-            Json::to_msgpack(*record, out);
+            out += record;
         }
     });
 }

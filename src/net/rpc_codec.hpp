@@ -42,6 +42,10 @@ public:
     // The message of a procedure whose one argument is a record of records keyed by player
     // id, in the order given: the bytes encode() makes of that record built from copies.
     static std::string encode_keyed_records(const RpcProcedure& proc, std::span<const std::pair<int, const Json*>> records);
+    // The same two from records already packed (each a whole packed record): the bytes are
+    // laid in as they are, and the message is checked as a whole as encode() checks it.
+    static std::string encode_id_packed(const RpcProcedure& proc, int64_t id, std::string_view record);
+    static std::string encode_keyed_packed(const RpcProcedure& proc, std::span<const std::pair<int, std::string_view>> records);
     // The message of a procedure whose arguments are already packed and checked.
     static std::string frame(const RpcProcedure& proc, std::string_view packed_args);
     static Decoded decode(std::string_view message, size_t max_size);

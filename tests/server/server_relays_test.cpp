@@ -45,13 +45,17 @@ struct Player {
     int batches_heard = 0;
     std::set<int> roster, records, left;  // ids in its roster, whose record it was sent, that left
     std::set<int> shown_unknown;          // ids it heard a position of before it knew them
+    std::map<int, Json> roster_records;   // peer -> its record as the roster gave it
 
     Player(std::string u, std::string n) : user(std::move(u)), name(std::move(n)) {
         net.online_result.connect([this](bool ok, std::string) { logged = ok; });
         net.session().play_result.connect([this](bool ok, std::string) { played = ok; });
         net.roster.connect([this](Json r) {
             entered = true;
-            for (auto it = r.begin(); it != r.end(); ++it) roster.insert(std::stoi(it.key()));
+            for (auto it = r.begin(); it != r.end(); ++it) {
+                roster.insert(std::stoi(it.key()));
+                roster_records[std::stoi(it.key())] = it.value();
+            }
         });
         net.peer_upsert.connect([this](int id, Json) { records.insert(id); });
         net.peer_left.connect([this](int id) { left.insert(id); });
@@ -249,6 +253,55 @@ TEST_F(ServerRelaysTest, ALookChangeReachesThoseInSightAtOnceAndTheOthersWhenThe
     settle();
     EXPECT_EQ(cia.told(id, "hair", 7), 1) << "and only once";
     EXPECT_EQ(bob.told(id, "hair", 7), 1);
+}
+
+// A record is packed once and its bytes shared until it changes: whoever is told of it
+// later, in a roster or on coming into sight, gets it as it stands then, after steps and
+// a look change, never as it was when first packed.
+TEST_F(ServerRelaysTest, ARecordToldLaterIsTheRecordAsItStandsThen) {
+    server.stop();  // five accounts from one address
+    ASSERT_EQ(server.start_server(test_config(Json{{"port", 0}, {"max_players", 8}, {"register_per_ip_per_hour", 5}})),
+              Net::Error::ok);
+    Player& ann = join("ann", "Ann");
+    const int id = id_of(ann);
+    ann.net.send_pos({10, 10}, "right", false);
+    Player& bob = join("bob", "Bob");
+    bob.net.send_pos({14, 10}, "left", false);
+    ASSERT_TRUE(run([&] { return bob.records.contains(id); }));
+    auto last_told = [id](const Player& p) {
+        Json last;
+        for (const auto& [who, info] : p.upserts)
+            if (who == id) last = info;
+        return last;
+    };
+    auto befriend_and_enter = [&](Player& p) {
+        bool added = false;
+        p.net.session().request("friend", Json{{"op", "add"}, {"name", "Ann"}},
+                                [&](bool ok, const std::string&, const Json&) { added = ok; });
+        ASSERT_TRUE(run([&] { return added; }));
+        p.net.enter_world();
+        ASSERT_TRUE(run([&] { return p.entered; }));
+    };
+
+    ann.net.set_info(Json{{"name", "Ann"}, {"hair", 7}});
+    ASSERT_TRUE(run([&] { return bob.told(id, "hair", 7) == 1; }, 3));
+    EXPECT_EQ(last_told(bob), server.players.at(id));
+    ann.net.send_pos({11, 10}, "down", true);
+    Player& cia = join("cia", "Cia");
+    cia.net.send_pos({15, 10}, "left", false);
+    ASSERT_TRUE(run([&] { return cia.records.contains(id); }));
+    EXPECT_EQ(last_told(cia), server.players.at(id)) << "told on coming into sight";
+    EXPECT_EQ(last_told(cia)["tile"], Json::array({11, 10}));
+
+    Player& dio = join("dio", "Dio", false);
+    befriend_and_enter(dio);
+    EXPECT_EQ(dio.roster_records.at(id), server.players.at(id)) << "in a roster";
+    ann.net.send_pos({12, 10}, "left", true);
+    ASSERT_TRUE(run([&] { return server.players.at(id)["tile"] == Json::array({12, 10}); }));
+    Player& eve = join("eve", "Eve", false);
+    befriend_and_enter(eve);
+    EXPECT_EQ(eve.roster_records.at(id)["tile"], Json::array({12, 10})) << "a step after the last packing";
+    EXPECT_EQ(eve.roster_records.at(id), server.players.at(id));
 }
 
 TEST_F(ServerRelaysTest, ALagRefusalCorrectsWithoutACheatLine) {

@@ -2,6 +2,7 @@
 // shared out over several threads: every peer reads what was sent to it, in the order sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -60,6 +61,75 @@ TEST_P(ManyPeers, EachPeerReadsItsMessagesInTheOrderSent) {
         return true;
     }, 60));
     for (int i = 0; i < PEERS; ++i) EXPECT_EQ(got[i], sent[i]) << "peer " << i;
+    EXPECT_EQ(server.stats().total(), 0u);
+}
+
+// A tick's batches are added to thousands of links' waiting output on several threads at
+// once: each peer still reads them between what was sent to it before the tick and after.
+TEST_P(ManyPeers, EachPeerReadsItsBatchesBetweenWhatWasSentBeforeAndAfterTheTick) {
+    constexpr int PEERS = 3 * static_cast<int>(Net::SEAL_GRAIN);
+    Net server;
+    server.set_seal_threads(GetParam());
+    FakeServer* fake = nullptr;
+    server.set_server_factory([&fake](Net&, const Json&) {
+        auto f = std::make_unique<FakeServer>();
+        f->world = true;
+        fake = f.get();
+        return f;
+    });
+    ASSERT_EQ(server.start_server(Json{{"port", 0}, {"max_players", PEERS}}), Net::Error::ok);
+    ScopedDataDir data(server_cert_pem());
+
+    std::vector<std::unique_ptr<Net>> peers;
+    // Per peer: "n:" and a notice's text, or "b" for a batch.
+    std::vector<std::vector<std::string>> got(PEERS);
+    int logged_in = 0;
+    std::vector<std::function<void(double)>> steps{step(server)};
+    for (int i = 0; i < PEERS; ++i) {
+        auto c = std::make_unique<Net>();
+        c->source_ip = "127.0.8." + std::to_string(i + 1);
+        c->heard = [&got, i](int, const RpcProcedure& p, const Json& args) {
+            if (p.name == std::string_view("_cl_notice")) got[i].push_back("n:" + args[0].get<std::string>());
+            if (p.name == std::string_view("_cl_batch")) got[i].push_back("b");
+        };
+        c->online_result.connect([&logged_in](bool ok, std::string) { logged_in += ok; });
+        c->connect_online("127.0.0.1", server.hosted_port, "u" + std::to_string(i), "good");
+        steps.push_back(step(*c));
+        peers.push_back(std::move(c));
+    }
+    ASSERT_TRUE(pump(steps, [&] { return logged_in == PEERS; }, 60));
+    for (auto& c : peers) c->enter_world();
+    ASSERT_TRUE(pump(steps, [&] { return server.players.size() == static_cast<size_t>(PEERS); }, 20));
+    ASSERT_NE(fake, nullptr);
+
+    constexpr int ROUNDS = 3;
+    for (int round = 0; round < ROUNDS; ++round) {
+        // Everyone takes a step on the same few tiles, so everyone is in everyone's batch.
+        const size_t moves = fake->moves.size();
+        for (int i = 0; i < PEERS; ++i) peers[i]->send_pos({10 + (i + round) % 4, 10}, "down", true);
+        ASSERT_TRUE(pump(steps, [&] { return fake->moves.size() >= moves + PEERS; }, 20));
+        const std::string r = std::to_string(round);
+        for (auto& c : peers) ASSERT_TRUE(server.send_rpc(c->my_id(), "_cl_notice", Json::array({"before " + r})));
+        server.poll(Net::SERVER_TICK);  // a tick: its batches follow the notices
+        for (auto& c : peers) ASSERT_TRUE(server.send_rpc(c->my_id(), "_cl_notice", Json::array({"after " + r})));
+        server.poll(0);
+    }
+    const std::string last = "n:after " + std::to_string(ROUNDS - 1);
+    ASSERT_TRUE(pump(steps, [&] {
+        for (const auto& g : got)
+            if (std::find(g.begin(), g.end(), last) == g.end()) return false;
+        return true;
+    }, 60));
+    for (int i = 0; i < PEERS; ++i) {
+        const std::vector<std::string>& g = got[i];
+        for (int round = 0; round < ROUNDS; ++round) {
+            const auto before = std::find(g.begin(), g.end(), "n:before " + std::to_string(round));
+            const auto after = std::find(g.begin(), g.end(), "n:after " + std::to_string(round));
+            ASSERT_TRUE(before != g.end() && after != g.end()) << "peer " << i << " round " << round;
+            EXPECT_LT(before, after) << "peer " << i << " round " << round;
+            EXPECT_NE(std::find(before, after, "b"), after) << "peer " << i << " got no batch in round " << round;
+        }
+    }
     EXPECT_EQ(server.stats().total(), 0u);
 }
 

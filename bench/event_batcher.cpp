@@ -49,7 +49,7 @@ void BM_BatchTick(benchmark::State& state) {
     }
     state.counters["batches"] = benchmark::Counter(static_cast<double>(batches), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_BatchTick)->Arg(250)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatchTick)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -188,20 +188,28 @@ uint32_t EventBatcher::slot_for(int id) {
 
 // --- the tick -----------------------------------------------------------------------------
 
-EventBatcher::Extra& EventBatcher::extra(int id) {
-    const auto [it, fresh] = extra_of_.try_emplace(id, extras_used_);
-    if (fresh) {
+EventBatcher::Extra& EventBatcher::extra(uint32_t slot) {
+    if (slot >= extra_at_.size()) extra_at_.resize(sight_.slots(), NO_EXTRA);
+    uint32_t& at = extra_at_[slot];
+    if (at == NO_EXTRA) {
+        at = static_cast<uint32_t>(extras_used_);
         if (extras_used_ == extras_.size()) extras_.emplace_back();
         Extra& x = extras_[extras_used_++];
+        x.slot = slot;
         x.pos.clear();
         x.st.clear();
         x.list.clear();
     }
-    return extras_[it->second];
+    return extras_[at];
 }
 
-bool EventBatcher::own(int id) const {
-    return extra_of_.contains(id) || std::binary_search(senders_.begin(), senders_.end(), id);
+const EventBatcher::Extra* EventBatcher::extra_of(std::optional<uint32_t> slot) const {
+    if (!slot || *slot >= extra_at_.size() || extra_at_[*slot] == NO_EXTRA) return nullptr;
+    return &extras_[extra_at_[*slot]];
+}
+
+bool EventBatcher::own(std::optional<uint32_t> slot, int id) const {
+    return extra_of(slot) || std::binary_search(senders_.begin(), senders_.end(), id);
 }
 
 void EventBatcher::gather(int32_t cx, int32_t cy) {
@@ -261,10 +269,9 @@ void EventBatcher::add_span(size_t at, std::span<const int> to) {
     tick_.players.insert(tick_.players.end(), to.begin(), to.end());
 }
 
-void EventBatcher::put_own(int id) {
-    const auto x = extra_of_.find(id);
+void EventBatcher::put_own(std::optional<uint32_t> slot, int id) {
     const size_t at = tick_.bytes.size();
-    if (put_batch(x == extra_of_.end() ? nullptr : &extras_[x->second], id)) add_span(at, std::span<const int>(&id, 1));
+    if (put_batch(extra_of(slot), id)) add_span(at, std::span<const int>(&id, 1));
 }
 
 const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster, const Sources& src) {
@@ -370,13 +377,16 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
     // Sight: who came into and went out of view of each player who moved.
     vitals_seen_.assign(sight_.slots(), 0);
     if (vitals_.size() < sight_.slots()) vitals_.resize(sight_.slots());
+    // Last tick's extras are struck off by slot: a map of them cost a clear every tick.
+    for (size_t i = 0; i < extras_used_; ++i) extra_at_[extras_[i].slot] = NO_EXTRA;
     extras_used_ = 0;
-    extra_of_.clear();
     auto part = [this](int a, int b, uint32_t b_slot, uint32_t a_slot) {
-        put_tagged_id(extra(a).list.bytes, "o", b);
-        ++extra(a).list.n;
-        put_tagged_id(extra(b).list.bytes, "o", a);
-        ++extra(b).list.n;
+        Extra& xa = extra(a_slot);
+        put_tagged_id(xa.list.bytes, "o", b);
+        ++xa.list.n;
+        Extra& xb = extra(b_slot);
+        put_tagged_id(xb.list.bytes, "o", a);
+        ++xb.list.n;
         sight_.set(b_slot, a_slot, false);
     };
     for (const auto& [mover, tile] : movers_) {
@@ -403,7 +413,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
                     if (in_roster(other)) part(mover, other, s, me);
                     continue;
                 }
-                Extra& x = extra(mover);
+                Extra& x = extra(me);
                 const Member& m = members_[member_at_[s]];
                 for (const int32_t v : {other, m.tile.x, m.tile.y, dir_code(m.spot->dir)}) Pack::put_int(x.pos.bytes, v);
                 x.pos.n += 4;
@@ -426,7 +436,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
             auto c = mon_chunk_.find(mover);
             if (c == mon_chunk_.end() || c->second != chunk) {
                 mon_chunk_[mover] = chunk;
-                Extra& x = extra(mover);
+                Extra& x = extra(me);
                 if (put_monsters_near(x.list.bytes, src.monsters_near(tile, VIEW))) ++x.list.n;
             }
         }
@@ -444,7 +454,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
         gather(cx, cy);
         shared_.clear();
         for (; i < members_.size() && members_[i].cx == cx && members_[i].cy == cy; ++i) {
-            if (own(members_[i].id)) put_own(members_[i].id);
+            if (own(members_[i].slot, members_[i].id)) put_own(members_[i].slot, members_[i].id);
             else shared_.push_back(members_[i].id);
         }
         const size_t at = tick_.bytes.size();
@@ -458,7 +468,8 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
     shared_.clear();
     for (const auto& [id, spot] : roster) {
         if (!spot.tile.is_none()) continue;
-        if (own(id)) put_own(id);
+        const auto slot = sight_.slot_of(id);
+        if (own(slot, id)) put_own(slot, id);
         else shared_.push_back(id);
     }
     const size_t at = tick_.bytes.size();

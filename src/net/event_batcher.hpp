@@ -160,6 +160,7 @@ private:
     };
     // What one player gets beyond the batch of its cell.
     struct Extra {
+        uint32_t slot = 0;  // the player's
         Packed pos, st, list;
     };
     // An entry for everyone; a chat line skips its sender.
@@ -172,8 +173,11 @@ private:
         Packed pos, st, mon, list;
     };
 
-    Extra& extra(int id);
-    bool own(int id) const;
+    // This tick's extras of the player in `slot`, made when it has none yet.
+    Extra& extra(uint32_t slot);
+    const Extra* extra_of(std::optional<uint32_t> slot) const;
+    // Whether a player gets a batch of its own: it has extras or sent a chat line.
+    bool own(std::optional<uint32_t> slot, int id) const;
     bool in_roster(int id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
     uint32_t slot_for(int id);
     // A player's vitals as the tick's source gives them, asked once a tick: many who move
@@ -183,7 +187,7 @@ private:
     // Packs the gathered cell batch into the tick, with `x` spliced in and, for `id` other
     // than 0, without that player's own chat lines; false (nothing packed) when empty.
     bool put_batch(const Extra* x, int id);
-    void put_own(int id);
+    void put_own(std::optional<uint32_t> slot, int id);
     void add_span(size_t at, std::span<const int> to);
 
     std::vector<Event> events_;
@@ -209,7 +213,8 @@ private:
     std::vector<int> senders_;  // sorted
     std::vector<Extra> extras_;  // the first extras_used_ are this tick's
     size_t extras_used_ = 0;
-    std::unordered_map<int, size_t> extra_of_;
+    static constexpr uint32_t NO_EXTRA = UINT32_MAX;
+    std::vector<uint32_t> extra_at_;  // slot -> place in extras_ this tick, or NO_EXTRA
     std::vector<uint64_t> now_;        // the row a mover is given
     std::vector<uint32_t> member_at_;  // slot -> place in members_
     std::vector<std::optional<std::array<double, 4>>> vitals_;  // by slot, for this tick

@@ -32,13 +32,12 @@ void WeatherVeil::make_light(const Layers& l, float H, int q, double strength) {
         }
     if (!lights_.empty() && !lights_.front().first.same_veil(key)) lights_.clear();
     if (lights_.size() >= MAX_KEPT_LIGHTS) lights_.erase(lights_.begin());
-    engine::Image img(2 * q, q);
+    engine::Image img(q, q);
     // Past the soft edge the darkness is even: no root is taken there.
     const double edge = (l.radius + std::max(0.0, l.soft)) * H * 1.0001;
     const engine::Pixel far = engine::Pixel::from(darkness(WeatherDarkness::opacity_at(1e9, strength, l.radius, l.soft)));
-    // The upper half, one texel a pixel, the centre at the middle of its lower edge; its
-    // left quarter is the same across its diagonal, so an eighth is worked out, and the
-    // right quarter is its mirror image.
+    // The upper left quarter, one texel a pixel, the centre at its lower right corner; it
+    // is the same across its diagonal, so an eighth is worked out.
     for (int j = 0; j < q; ++j) {
         const double dy = q - j - 0.5;
         for (int i = j; i < q; ++i) {
@@ -50,8 +49,6 @@ void WeatherVeil::make_light(const Layers& l, float H, int q, double strength) {
                           darkness(WeatherDarkness::opacity_at(std::sqrt(d2) / H, strength, l.radius, l.soft)));
             img.set(i, j, p);
             img.set(j, i, p);
-            img.set(2 * q - 1 - i, j, p);
-            img.set(2 * q - 1 - j, i, p);
         }
     }
     light_ = engine::Texture::from_image(std::move(img));
@@ -64,9 +61,8 @@ void WeatherVeil::draw(engine::Canvas& canvas, const Layers& l, engine::Vec2 scr
     if (l.tint.a > 0 && l.night <= 0) canvas.fill_rect({0, 0, W, H}, l.tint);
     if (l.night > 0) {
         // The square reaches a little past the soft edge, so that its outer texels are the
-        // even darkness and meet the fill around it without a seam. It is laid as its upper
-        // half and that half upside down, meeting at the pixel corner nearest the light's
-        // centre.
+        // even darkness and meet the fill around it without a seam. It is laid as four
+        // mirrored quarters round the pixel corner nearest the light's centre.
         const int q = std::max(4, int(std::ceil((l.radius + std::max(0.0, l.soft)) * H + LIGHT_MARGIN)));
         // The picture is of the darkness at full strength, laid as faint as the night is:
         // a fade keeps it. Only a darkness past full is worked into the picture itself.
@@ -82,12 +78,12 @@ void WeatherVeil::draw(engine::Canvas& canvas, const Layers& l, engine::Vec2 scr
         canvas.fill_rect({0, bottom, W, H - bottom}, far, l.tint);
         canvas.fill_rect({0, top, left, bottom - top}, far, l.tint);
         canvas.fill_rect({right, top, W - right, bottom - top}, far, l.tint);
-        for (bool lower : {false, true}) {
+        for (int k = 0; k < 4; ++k) {
             engine::DrawOptions o;
-            o.flip_v = lower;
+            o.flip_h = k & 1, o.flip_v = k & 2;
             o.modulate.a = float(std::min(1.0, l.night));
             o.under = l.tint;
-            canvas.draw_rect(light_, {x0, lower ? cy : y0, side, float(q)}, o);
+            canvas.draw_rect(light_, {o.flip_h ? cx : x0, o.flip_v ? cy : y0, float(q), float(q)}, o);
         }
     } else {
         light_.reset();

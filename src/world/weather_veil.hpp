@@ -2,8 +2,8 @@
 // Everything of the weather that covers the whole screen, bottom to top: the tints, the
 // night and the cloud shadows. The tints are one plain fill, at night laid under the
 // darkness as one layer with it. At night only a square round the light differs from place
-// to place: its picture, the upper half of the square, is laid as it is and upside down,
-// and the even darkness is filled around it. The light flickers
+// to place: its picture, a quarter of the square, is laid mirrored four times, and the
+// even darkness is filled around it. The light flickers
 // through a few sizes: the picture of each is made once, of the darkness at full strength,
 // and laid as faint as the night is, so a fade keeps the pictures. The cloud picture is
 // turned into a texture once per new picture and slid over the screen as the field drifts.
@@ -46,8 +46,8 @@ public:
 
 private:
     static constexpr size_t MAX_KEPT_LIGHTS = 16;
-    // The light's picture: the upper half of its square, `2q` by `q` pixels, of the
-    // darkness at `strength`.
+    // The light's picture: a quarter of its square, `q` pixels a side, of the darkness at
+    // `strength`.
     void make_light(const Layers& l, float height, int q, double strength);
     // What the light's picture was made of.
     struct LightKey {

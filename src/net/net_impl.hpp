@@ -106,6 +106,14 @@ struct Net::Impl {
     // one link's, for a flush of a single link. Emptied by every flush.
     std::vector<std::vector<ENetPacket*>> out_cut;
     std::vector<ENetPacket*> cut_scratch;
+    // A tick's batches, each encoded once, and what each sealer's share of the links added
+    // to the line of links with output waiting.
+    std::vector<std::string> batch_msgs;
+    struct BatchPart {
+        std::vector<int> listed;
+        int64_t rpcs = 0;
+    };
+    std::vector<BatchPart> batch_parts;
 
     bool encrypted() const { return tls != nullptr; }
     // The receiving process as a routing-table mode bit (0 when off).

@@ -254,20 +254,50 @@ Net::Perf Net::take_perf() {
 
 void Net::flush_events() {
     if (relays_->batcher().idle()) return;
+    Impl& m = *impl_;
     EventBatcher::Sources src;
     ServerHandler* core = srv_.get();
     src.vitals = [core](int id) { return core ? core->vitals(id) : std::nullopt; };
     if (world) src.monsters_near = [w = world](Tile t, int radius) { return w->monsters_near(t, radius); };
     const RpcProcedure* proc = RpcCatalogue::find("_cl_batch");
     const EventBatcher::Tick& tick = relays_->flush_tick(src);
-    for (size_t i = 0; i < tick.size(); ++i) {
-        // Encoded once for every player it goes to.
-        const std::string msg = RpcCodec::frame(*proc, tick.args(i));
-        for (int id : tick.to(i)) {
-            PeerLink* l = connected_link(id);
-            if (l && send_message(*l, msg, true)) ++perf_.rpcs;
-        }
+    // Each encoded once for every player it goes to.
+    std::vector<std::string>& msgs = m.batch_msgs;
+    msgs.resize(tick.size());
+    for (size_t i = 0; i < tick.size(); ++i) msgs[i] = RpcCodec::frame(*proc, tick.args(i));
+    const unsigned parts = m.sealers && m.encrypted() ? m.sealers->threads() : 1;
+    if (parts <= 1) {
+        for (size_t i = 0; i < tick.size(); ++i)
+            for (int id : tick.to(i)) {
+                PeerLink* l = connected_link(id);
+                if (l && send_message(*l, msgs[i], true)) ++perf_.rpcs;
+            }
+        msgs.clear();
+        return;
     }
+    // Thousands of links each get their batches added to their waiting output on the
+    // sealers, every link by one of them alone, in the batches' order: looking each link up
+    // and writing to it is a cache miss a player, and the tick waits for them.
+    m.batch_parts.resize(parts);
+    m.sealers->run(parts, [&](size_t part) {
+        Impl::BatchPart& mine = m.batch_parts[part];
+        mine.listed.clear();
+        mine.rpcs = 0;
+        for (size_t i = 0; i < tick.size(); ++i)
+            for (int id : tick.to(i)) {
+                if (static_cast<unsigned>(id) % parts != part) continue;
+                // Encrypted, every admitted link has its session.
+                PeerLink* l = connected_link(id);
+                if (!l || !l->tls || l->tls_busy || !l->tls->handshake_done()) continue;
+                if (append_secure(*l, msgs[i])) mine.listed.push_back(id);
+                if (l->tls->ok()) ++mine.rpcs;
+            }
+    });
+    for (const Impl::BatchPart& p : m.batch_parts) {
+        m.out_line.insert(m.out_line.end(), p.listed.begin(), p.listed.end());
+        perf_.rpcs += p.rpcs;
+    }
+    msgs.clear();
 }
 
 }  // namespace tavri

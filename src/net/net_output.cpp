@@ -102,7 +102,11 @@ void Net::send_tls_out(PeerLink& l, const std::string& out) {
 }
 
 void Net::send_secure(PeerLink& l, std::string_view msg) {
-    if (!l.tls || l.tls_busy || !l.tls->handshake_done()) return;
+    if (append_secure(l, msg)) impl_->out_line.push_back(l.id);
+}
+
+bool Net::append_secure(PeerLink& l, std::string_view msg) {
+    if (!l.tls || l.tls_busy || !l.tls->handshake_done()) return false;
     // Grown in place: a copy left behind could keep a password in freed memory.
     if (l.out_plain.size() + 4 + msg.size() > l.out_plain.capacity()) {
         std::string grown;
@@ -112,10 +116,9 @@ void Net::send_secure(PeerLink& l, std::string_view msg) {
         l.out_plain.swap(grown);
     }
     StreamFramer::append_wrapped(l.out_plain, msg);
-    if (!l.out_listed) {
-        l.out_listed = true;
-        impl_->out_line.push_back(l.id);
-    }
+    if (l.out_listed) return false;
+    l.out_listed = true;
+    return true;
 }
 
 Net::Output Net::output_state(PeerLink& l, bool force) {

@@ -172,7 +172,10 @@ std::vector<int> EventBatcher::players_near(Tile t, int radius) const {
 }
 
 const std::optional<std::array<double, 4>>& EventBatcher::vitals_of(uint32_t slot, int id, const Sources& src) {
-    if (slot >= vitals_seen_.size()) vitals_seen_.resize(slot + 1, 0), vitals_.resize(std::max(vitals_.size(), size_t{slot} + 1));
+    if (slot >= vitals_seen_.size()) {
+        vitals_seen_.resize(slot + 1, 0);
+        vitals_.resize(slot + 1);
+    }
     if (!vitals_seen_[slot]) {
         vitals_seen_[slot] = 1;
         vitals_[slot] = src.vitals(id);
@@ -376,7 +379,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
 
     // Sight: who came into and went out of view of each player who moved.
     vitals_seen_.assign(sight_.slots(), 0);
-    if (vitals_.size() < sight_.slots()) vitals_.resize(sight_.slots());
+    vitals_.resize(sight_.slots());
     // Last tick's extras are struck off by slot: a map of them cost a clear every tick.
     for (size_t i = 0; i < extras_used_; ++i) extra_at_[extras_[i].slot] = NO_EXTRA;
     extras_used_ = 0;

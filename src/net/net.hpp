@@ -450,9 +450,12 @@ private:
     void send_packed_to(const RpcProcedure& proc, const std::string& msg, const std::vector<int>& peers);
     void send_raw(PeerLink& link, std::string_view bytes, bool reliable);
     void send_secure(PeerLink& link, std::string_view msg);
-    // Adds a message to a link's waiting output; true when the link is to join the line of
-    // links with output waiting. Touches that link alone.
-    bool append_secure(PeerLink& link, std::string_view msg);
+    // Adds a message to a link's waiting output, touching that link alone: whether it went
+    // in, and whether the link is to join the line of links with output waiting.
+    struct Appended {
+        bool sent = false, to_list = false;
+    };
+    Appended append_secure(PeerLink& link, std::string_view msg);
     void send_tls_out(PeerLink& link, const std::string& out);
     // Hands the transport the session's encrypted bytes: as much as the peer's window takes
     // now, or with `all` everything (the link is about to close).

@@ -286,11 +286,11 @@ void Net::flush_events() {
         for (size_t i = 0; i < tick.size(); ++i)
             for (int id : tick.to(i)) {
                 if (static_cast<unsigned>(id) % parts != part) continue;
-                // Encrypted, every admitted link has its session.
                 PeerLink* l = connected_link(id);
-                if (!l || !l->tls || l->tls_busy || !l->tls->handshake_done()) continue;
-                if (append_secure(*l, msgs[i])) mine.listed.push_back(id);
-                if (l->tls->ok()) ++mine.rpcs;
+                if (!l) continue;
+                const Appended a = append_secure(*l, msgs[i]);
+                if (a.to_list) mine.listed.push_back(id);
+                if (a.sent) ++mine.rpcs;
             }
     });
     for (const Impl::BatchPart& p : m.batch_parts) {

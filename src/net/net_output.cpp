@@ -102,11 +102,11 @@ void Net::send_tls_out(PeerLink& l, const std::string& out) {
 }
 
 void Net::send_secure(PeerLink& l, std::string_view msg) {
-    if (append_secure(l, msg)) impl_->out_line.push_back(l.id);
+    if (append_secure(l, msg).to_list) impl_->out_line.push_back(l.id);
 }
 
-bool Net::append_secure(PeerLink& l, std::string_view msg) {
-    if (!l.tls || l.tls_busy || !l.tls->handshake_done()) return false;
+Net::Appended Net::append_secure(PeerLink& l, std::string_view msg) {
+    if (!l.tls || l.tls_busy || !l.tls->handshake_done()) return {};
     // Grown in place: a copy left behind could keep a password in freed memory.
     if (l.out_plain.size() + 4 + msg.size() > l.out_plain.capacity()) {
         std::string grown;
@@ -116,9 +116,9 @@ bool Net::append_secure(PeerLink& l, std::string_view msg) {
         l.out_plain.swap(grown);
     }
     StreamFramer::append_wrapped(l.out_plain, msg);
-    if (l.out_listed) return false;
+    const bool to_list = !l.out_listed;
     l.out_listed = true;
-    return true;
+    return {l.tls->ok(), to_list};
 }
 
 Net::Output Net::output_state(PeerLink& l, bool force) {

@@ -293,6 +293,7 @@ ServerCore::Shutdown ServerCore::shutdown_flush() {
     Shutdown out;
     for (auto& [peer, s] : sessions) {
         if (s.character.name.empty()) continue;
+        keep_standing_place(s);
         if (flush_save(s)) ++out.saved;
         else ++out.failed;
     }
@@ -339,18 +340,19 @@ void ServerCore::on_admitted(int peer) {
     if (const PlayerSession* s = find_session(peer)) resume_tokens.confirm(s->account.user);
 }
 
+void ServerCore::keep_standing_place(PlayerSession& s) {
+    if (!s.avatar.in_world || s.avatar.tile.is_none() || !s.character.save.is_object() || s.character.save.empty())
+        return;
+    const Json pos = Json::array({s.avatar.tile.x, s.avatar.tile.y, on_dungeon_floor(s.avatar.tile) ? 1 : 0});
+    if (s.character.save.value("pos", Json()) == pos) return;
+    s.character.save["pos"] = pos;
+    s.disk.dirty = true;
+}
+
 void ServerCore::on_left(int peer) {
     PlayerSession* s = find_session(peer);
     if (!s) return;
-    // A player whose line broke comes back (by the resume) where the server last let them
-    // stand, not where their last save was taken.
-    if (s->avatar.in_world && !s->avatar.tile.is_none() && s->character.save.is_object() && !s->character.save.empty()) {
-        const Json pos = Json::array({s->avatar.tile.x, s->avatar.tile.y, on_dungeon_floor(s->avatar.tile) ? 1 : 0});
-        if (s->character.save.value("pos", Json()) != pos) {
-            s->character.save["pos"] = pos;
-            s->disk.dirty = true;
-        }
-    }
+    keep_standing_place(*s);
     // To the writer, which keeps trying a failed write: a thousand leaving at once would
     // otherwise hold the frame for a thousand synced writes. Until it is on disk the record
     // is read from the writer, and any later write of the file waits for it.

@@ -153,6 +153,9 @@ public:
     bool flush_save(PlayerSession& s);
     // The same on the writer's thread: the file holds it a moment later, load_char at once.
     void flush_save_soon(PlayerSession& s);
+    // Puts the tile the server last let the player stand on into the session's save, so a
+    // player who leaves or is stopped comes back there and not where the last save was taken.
+    void keep_standing_place(PlayerSession& s);
     // The session's character record as it would be with `save` and `credits` (the
     // session's own when null) and the session's look, which is written with its saves;
     // empty when it has no file.

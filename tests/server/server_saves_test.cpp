@@ -1,4 +1,5 @@
 // A client's save proposals on the server: timing, the check, the merge and the answers.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -337,16 +338,25 @@ TEST_F(SavesTest, ARefusalGoesBackWithTheLastAcceptedSaveAndRequestsGetTheirRepl
     EXPECT_EQ(replies[0].args[3]["account"]["user"], "rana");
 }
 
-TEST_F(SavesTest, APlayerWhoseLineBreaksIsStoredWhereTheServerLastLetThemStand) {
-    s().avatar.in_world = true;
-    s().avatar.tile = {4, 4};
-    EXPECT_EQ(client_save(2, proposal({{"gold", 10}})), "");
-    EXPECT_EQ(s().character.save["pos"], Json::array({4, 4, 0}));
-    s().avatar.tile = {7, 4};  // steps accepted since that save
-    core->on_left(2);
-    const Json rec = core->load_char("Rana");
-    EXPECT_EQ(rec["save"]["pos"], Json::array({7, 4, 0}));
-    EXPECT_EQ(rec["save"]["gold"], 10) << "the rest is the last accepted save";
+TEST_F(SavesTest, APlayerWhoseLineBreaksOrWhoseServerStopsIsStoredWhereTheServerLastLetThemStand) {
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"server stopped", [&] { ASSERT_TRUE(core->shutdown_flush().ok()); }},
+        {"line broken", [&] { core->on_left(2); }},  // last: it ends the session
+    };
+    int gold = 10;
+    for (const auto& [how, end] : ends) {
+        SCOPED_TRACE(how);
+        clock.advance(60);
+        s().avatar.in_world = true;
+        s().avatar.tile = {4, 4};
+        EXPECT_EQ(client_save(2, proposal({{"gold", ++gold}}), true), "");
+        EXPECT_EQ(core->load_char("Rana")["save"]["pos"], Json::array({4, 4, 0}));
+        s().avatar.tile = {7, 4};  // steps accepted since that save
+        end();
+        const Json rec = core->load_char("Rana");
+        EXPECT_EQ(rec["save"]["pos"], Json::array({7, 4, 0}));
+        EXPECT_EQ(rec["save"]["gold"], gold) << "the rest is the last accepted save";
+    }
 }
 
 TEST_F(SavesTest, EveryFinalSaveIsAnsweredWithWhetherItWasStored) {

@@ -1,6 +1,8 @@
 // The server's batch building alone: N players walking on a 200 x 150 tile field (about
 // the load bots' spread on the sample map, some thirty in sight of each), a few chat lines
 // and vitals a tick, and the batches built for all of them. Reports microseconds per tick.
+// The second argument is the share of players stepping in a tick, in percent: the load
+// bots step together, so that on the server every few ticks nearly all of them step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <random>
 
 #include "net/event_batcher.hpp"
+#include "net/rpc_catalogue.hpp"
+#include "net/rpc_codec.hpp"
 
 namespace {
 
@@ -18,9 +22,11 @@ using tavri::Tile;
 
 void BM_BatchTick(benchmark::State& state) {
     const int players = static_cast<int>(state.range(0));
+    const int stepping = static_cast<int>(state.range(1));
     std::mt19937 rng(7);
     auto roll = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     EventBatcher q;
+    q.set_head(tavri::RpcCodec::head(*tavri::RpcCatalogue::find("_cl_batch")));
     std::map<int, EventBatcher::Spot> roster;
     for (int id = 2; id < players + 2; ++id) roster[id] = {{roll(0, 199), roll(0, 149)}, "down"};
     EventBatcher::Sources src;
@@ -29,7 +35,7 @@ void BM_BatchTick(benchmark::State& state) {
     static const char* const DIRS[] = {"down", "up", "left", "right"};
     auto walk = [&] {
         for (auto& [id, s] : roster) {
-            if (roll(0, 9) < 3) continue;  // about seven in ten step in a tick
+            if (roll(0, 99) >= stepping) continue;
             const int d = roll(0, 3);
             const Tile t{std::clamp(s.tile.x + (d == 2 ? -1 : d == 3 ? 1 : 0), 0, 199),
                          std::clamp(s.tile.y + (d == 1 ? -1 : d == 0 ? 1 : 0), 0, 149)};
@@ -40,16 +46,24 @@ void BM_BatchTick(benchmark::State& state) {
         }
     };
     for (int i = 0; i < 5; ++i) walk(), q.flush(roster, src);  // everyone has been seen once
-    size_t batches = 0;
+    size_t batches = 0, sighted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         walk();
         state.ResumeTiming();
-        batches += q.flush(roster, src).size();
+        const EventBatcher::Tick& t = q.flush(roster, src);
+        batches += t.size();
+        sighted += t.sighted.size();
     }
     state.counters["batches"] = benchmark::Counter(static_cast<double>(batches), benchmark::Counter::kAvgIterations);
+    state.counters["sighted"] = benchmark::Counter(static_cast<double>(sighted), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_BatchTick)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatchTick)
+    ->Args({250, 70})
+    ->Args({1000, 70})
+    ->Args({2000, 70})
+    ->Args({2000, 100})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

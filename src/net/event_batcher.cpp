@@ -147,10 +147,14 @@ void EventBatcher::chat(int from_id, std::string_view from_name, std::string_vie
 
 void EventBatcher::forget(int id) {
     // Struck from everyone's sight at the next tick, together with whoever else left.
+    forget_chunk(id);
     sight_.remove(id);
-    mon_chunk_.erase(id);
     // Its vitals queued so far go at the tick too: many leaving must not each search the queue.
     if (!statq_.empty()) forgot_at_[id] = statq_.size();
+}
+
+void EventBatcher::forget_chunk(int id) {
+    if (const auto s = sight_.slot_of(id); s && *s < mon_chunk_.size()) mon_chunk_[*s] = NO_CHUNK;
 }
 
 std::vector<int> EventBatcher::seen_by(int id) const {
@@ -183,9 +187,21 @@ const std::optional<std::array<double, 4>>& EventBatcher::vitals_of(uint32_t slo
     return vitals_[slot];
 }
 
+void EventBatcher::ask_all_vitals(const Sources& src) {
+    if (!src.vitals || !src.all_vitals || movers_.size() * 4 < ids_.size()) return;
+    all_vitals_.assign(ids_.size(), std::nullopt);
+    src.all_vitals(ids_, all_vitals_);
+    for (size_t i = 0; i < ids_.size(); ++i) {
+        if (id_slots_[i] == NO_SLOT) continue;
+        vitals_seen_[id_slots_[i]] = 1;
+        vitals_[id_slots_[i]] = all_vitals_[i];
+    }
+}
+
 uint32_t EventBatcher::slot_for(int id) {
     const uint32_t s = sight_.add(id);
     if (member_at_.size() < sight_.slots()) member_at_.resize(sight_.slots());
+    if (mon_chunk_.size() < sight_.slots()) mon_chunk_.resize(sight_.slots(), NO_CHUNK);
     return s;
 }
 
@@ -245,6 +261,7 @@ bool EventBatcher::put_batch(const Extra* x, int id) {
     const size_t nlist = base_.list.n + globals + (x ? x->list.n : 0);
     if (npos == 0 && nst == 0 && base_.mon.n == 0 && nlist == 0) return false;
     std::string& out = tick_.bytes;
+    out += head_;
     Pack::put_array_head(out, 4);
     Pack::put_array_head(out, npos);
     out += base_.pos.bytes;
@@ -267,6 +284,7 @@ bool EventBatcher::put_batch(const Extra* x, int id) {
 }
 
 void EventBatcher::add_span(size_t at, std::span<const int> to) {
+    at += head_.size();
     tick_.spans.push_back({at, tick_.bytes.size() - at, static_cast<uint32_t>(tick_.players.size()),
                            static_cast<uint32_t>(to.size())});
     tick_.players.insert(tick_.players.end(), to.begin(), to.end());
@@ -282,16 +300,21 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
     tick_.players.clear();
     tick_.spans.clear();
     tick_.sighted.clear();
+    tick_.head = head_.size();
     if (idle()) return tick_;
     sight_.settle();
 
     // Players by cell.
     members_.clear();
     ids_.clear();
+    id_slots_.clear();
     for (const auto& [id, spot] : roster) {
         ids_.push_back(id);
-        if (!spot.tile.is_none())
-            members_.push_back({cell_of(spot.tile.x, GRID), cell_of(spot.tile.y, GRID), id, slot_for(id), spot.tile, &spot});
+        id_slots_.push_back(NO_SLOT);
+        if (spot.tile.is_none()) continue;
+        id_slots_.back() = slot_for(id);
+        members_.push_back(
+            {cell_of(spot.tile.x, GRID), cell_of(spot.tile.y, GRID), id, id_slots_.back(), spot.tile, dir_code(spot.dir)});
     }
     std::sort(members_.begin(), members_.end(),
               [](const Member& a, const Member& b) { return std::tie(a.cx, a.cy, a.id) < std::tie(b.cx, b.cy, b.id); });
@@ -380,6 +403,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
     // Sight: who came into and went out of view of each player who moved.
     vitals_seen_.assign(sight_.slots(), 0);
     vitals_.resize(sight_.slots());
+    ask_all_vitals(src);
     // Last tick's extras are struck off by slot: a map of them cost a clear every tick.
     for (size_t i = 0; i < extras_used_; ++i) extra_at_[extras_[i].slot] = NO_EXTRA;
     extras_used_ = 0;
@@ -418,7 +442,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
                 }
                 Extra& x = extra(me);
                 const Member& m = members_[member_at_[s]];
-                for (const int32_t v : {other, m.tile.x, m.tile.y, dir_code(m.spot->dir)}) Pack::put_int(x.pos.bytes, v);
+                for (const int32_t v : {other, m.tile.x, m.tile.y, m.dir}) Pack::put_int(x.pos.bytes, v);
                 x.pos.n += 4;
                 if (src.vitals) {
                     if (const auto& v = vitals_of(s, other, src)) {
@@ -436,9 +460,8 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
         std::copy(now_.begin(), now_.end(), before);
         if (src.monsters_near) {
             const Chunk chunk{cell_of(tile.x, CHUNK), cell_of(tile.y, CHUNK)};
-            auto c = mon_chunk_.find(mover);
-            if (c == mon_chunk_.end() || c->second != chunk) {
-                mon_chunk_[mover] = chunk;
+            if (mon_chunk_[me] != chunk) {
+                mon_chunk_[me] = chunk;
                 Extra& x = extra(me);
                 if (put_monsters_near(x.list.bytes, src.monsters_near(tile, VIEW))) ++x.list.n;
             }

@@ -49,20 +49,25 @@ public:
 
     // What a tick sends: each batch as the packed arguments of _cl_batch (its four lists:
     // positions, vitals, monster moves and tagged entries) with the players it goes to.
-    // Two flat buffers hold them all, and the next tick reuses them.
+    // Two flat buffers hold them all, and the next tick reuses them. Each batch's arguments
+    // follow the head set with set_head(), so that head and arguments are the message.
     struct Tick {
         struct Span {
-            size_t at, size;
+            size_t at, size;  // the arguments
             uint32_t to_at, to_size;
         };
         std::string bytes;
         std::vector<int> players;
         std::vector<Span> spans;
+        size_t head = 0;
         // (viewer, seen) for every pair that came into sight this tick, each way once.
         std::vector<std::pair<int, int>> sighted;
 
         size_t size() const { return spans.size(); }
         std::string_view args(size_t i) const { return std::string_view(bytes).substr(spans[i].at, spans[i].size); }
+        std::string_view message(size_t i) const {
+            return std::string_view(bytes).substr(spans[i].at - head, spans[i].size + head);
+        }
         std::span<const int> to(size_t i) const { return std::span<const int>(players).subspan(spans[i].to_at, spans[i].to_size); }
     };
     // Where a roster player stands and faces; players without a tile are in no cell.
@@ -74,6 +79,9 @@ public:
     struct Sources {
         // A player's vitals when its session has a combat state.
         std::function<std::optional<std::array<double, 4>>(int)> vitals;
+        // The same for many players, `out[i]` for `ids[i]` (rising); asked instead of
+        // `vitals` when most of the roster moved. Unset: `vitals` alone.
+        std::function<void(std::span<const int> ids, std::span<std::optional<std::array<double, 4>>> out)> all_vitals;
         // MonsterEntry list of the live monsters around a tile; unset without a world.
         std::function<Json(Tile, int radius)> monsters_near;
     };
@@ -105,13 +113,16 @@ public:
     // A player who left: who saw it, what it saw and its chunk are forgotten.
     void forget(int id);
     // A player entering the world gets the monsters around its next position.
-    void forget_chunk(int id) { mon_chunk_.erase(id); }
+    void forget_chunk(int id);
     bool idle() const { return events_.empty() && statq_.empty(); }
     // Who `id` currently sees, in rising order (for tests and tools).
     std::vector<int> seen_by(int id) const;
     // The roster players that stood within `radius` tiles of `t` at the last tick.
     std::vector<int> players_near(Tile t, int radius) const;
 
+    // The bytes laid before each batch's arguments from the next tick on: the transport's
+    // message head, so that thousands of batches need no copy each to become messages.
+    void set_head(std::string_view head) { head_ = head; }
     // Builds the tick's batches for the roster and empties the queue. A list entry that
     // could not be sent (a non-finite number or bad text in a record) is left out. What
     // it returns holds until the next flush.
@@ -156,7 +167,7 @@ private:
         int id;
         uint32_t slot;
         Tile tile;
-        const Spot* spot;
+        int32_t dir;  // dir_code of its facing
     };
     // What one player gets beyond the batch of its cell.
     struct Extra {
@@ -183,11 +194,15 @@ private:
     // A player's vitals as the tick's source gives them, asked once a tick: many who move
     // may each come to see the same player.
     const std::optional<std::array<double, 4>>& vitals_of(uint32_t slot, int id, const Sources& src);
+    // When most of the roster moved, every placed player's vitals are asked at once.
+    void ask_all_vitals(const Sources& src);
     void gather(int32_t cx, int32_t cy);
-    // Packs the gathered cell batch into the tick, with `x` spliced in and, for `id` other
-    // than 0, without that player's own chat lines; false (nothing packed) when empty.
+    // Packs the gathered cell batch into the tick after the head, with `x` spliced in and,
+    // for `id` other than 0, without that player's own chat lines; false (nothing packed)
+    // when empty.
     bool put_batch(const Extra* x, int id);
     void put_own(std::optional<uint32_t> slot, int id);
+    // The batch whose head begins at `at` goes to `to`.
     void add_span(size_t at, std::span<const int> to);
 
     std::vector<Event> events_;
@@ -197,12 +212,17 @@ private:
     // Who sees whom: every player placed in a cell holds a slot. Sight goes both ways, so
     // each pair's two bits are set and cleared together.
     PlayerPairs sight_;
-    std::map<int, Chunk> mon_chunk_;
+    // By slot: the monster chunk each player was last told about. A search by id cost a
+    // walk of a tree far out of the cache for every mover.
+    static constexpr Chunk NO_CHUNK{INT32_MIN, INT32_MIN};
+    std::vector<Chunk> mon_chunk_;
 
     // Work space of a tick, kept so that a steady tick allocates nothing.
     Tick tick_;
     std::vector<Member> members_;  // by cell, then id
     std::vector<int> ids_;         // the roster's, rising
+    std::vector<uint32_t> id_slots_;  // beside ids_: the slot of each placed in a cell, else NO_SLOT
+    static constexpr uint32_t NO_SLOT = UINT32_MAX;
     std::vector<std::pair<int, Tile>> movers_;  // each mover's last tile, in the order they first moved
     std::unordered_map<int, size_t> mover_at_;
     std::vector<Placed> placed_;
@@ -219,9 +239,11 @@ private:
     std::vector<uint32_t> member_at_;  // slot -> place in members_
     std::vector<std::optional<std::array<double, 4>>> vitals_;  // by slot, for this tick
     std::vector<uint8_t> vitals_seen_;
+    std::vector<std::optional<std::array<double, 4>>> all_vitals_;  // beside ids_
 
     std::vector<int> shared_;
     Base base_;
+    std::string head_;
 };
 
 }  // namespace tavri

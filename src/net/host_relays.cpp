@@ -115,20 +115,25 @@ void HostRelays::broadcast_upsert(int id) {
 }
 
 void HostRelays::tell_sighted(const std::vector<std::pair<int, int>>& sighted) {
-    // (subject, viewer) for each record someone sees for the first time, so that each
-    // record is packed once for all who get it.
-    std::vector<std::pair<int, int>> told;
-    for (const auto& [viewer, subject] : sighted)
-        // A look changed while out of sight is told again.
-        if (line_.players.contains(subject) && (audience_.tell(viewer, subject) | looks_.stale(viewer, subject)))
-            told.emplace_back(subject, viewer);
-    std::sort(told.begin(), told.end());
+    // By subject, so that each record is looked up and packed once for all who get it: a
+    // crowd stepping together brings thousands of pairs into sight in one tick.
+    std::vector<std::pair<int, int>>& pairs = sighted_scratch_;
+    pairs.clear();
+    for (const auto& [viewer, subject] : sighted) pairs.emplace_back(subject, viewer);
+    std::sort(pairs.begin(), pairs.end());
     std::vector<int> to;
-    for (size_t i = 0; i < told.size();) {
-        const int subject = told[i].first;
+    for (size_t i = 0; i < pairs.size();) {
+        const int subject = pairs[i].first;
+        const auto record = line_.players.find(subject);
         to.clear();
-        for (; i < told.size() && told[i].first == subject; ++i) to.push_back(told[i].second);
-        line_.send_record_to("_cl_upsert", subject, packed_.of(subject, line_.players.at(subject)), to);
+        for (; i < pairs.size() && pairs[i].first == subject; ++i) {
+            const int viewer = pairs[i].second;
+            // Told for the first time, or a look changed while out of sight is told again.
+            if (record != line_.players.end() && (audience_.tell(viewer, subject) | looks_.stale(viewer, subject)))
+                to.push_back(viewer);
+        }
+        if (to.empty()) continue;
+        line_.send_record_to("_cl_upsert", subject, packed_.of(subject, record->second), to);
         for (int viewer : to) looks_.told(viewer, subject);
     }
 }

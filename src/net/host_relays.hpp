@@ -80,6 +80,7 @@ private:
     // Server: each record packed once a change, for all it goes to. Every change to a
     // record in the roster passes through here and says so.
     PackedRecords packed_;
+    std::vector<std::pair<int, int>> sighted_scratch_;  // a tick's (subject, viewer), kept between ticks
 };
 
 }  // namespace tavri

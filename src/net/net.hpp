@@ -472,7 +472,7 @@ private:
     // longer a way to send it) leaves the line.
     Output output_state(PeerLink& link, bool force);
     void flush_output();
-    bool send_message(PeerLink& link, const std::string& msg, bool reliable);
+    bool send_message(PeerLink& link, std::string_view msg, bool reliable);
     // net_handshakes.cpp: the server's handshakes and logins, a bounded share per frame
     void queue_handshake(PeerLink& link, std::string_view bytes);
     void run_handshakes();

@@ -106,9 +106,8 @@ struct Net::Impl {
     // one link's, for a flush of a single link. Emptied by every flush.
     std::vector<std::vector<ENetPacket*>> out_cut;
     std::vector<ENetPacket*> cut_scratch;
-    // A tick's batches, each encoded once, and what each sealer's share of the links added
-    // to the line of links with output waiting.
-    std::vector<std::string> batch_msgs;
+    // What each sealer's share of the links added to the line of links with output waiting
+    // in a tick's batches.
     struct BatchPart {
         std::vector<int> listed;
         int64_t rpcs = 0;

@@ -258,21 +258,20 @@ void Net::flush_events() {
     EventBatcher::Sources src;
     ServerHandler* core = srv_.get();
     src.vitals = [core](int id) { return core ? core->vitals(id) : std::nullopt; };
+    if (core) src.all_vitals = [core](std::span<const int> ids, std::span<std::optional<std::array<double, 4>>> out) {
+        core->vitals_of(ids, out);
+    };
     if (world) src.monsters_near = [w = world](Tile t, int radius) { return w->monsters_near(t, radius); };
-    const RpcProcedure* proc = RpcCatalogue::find("_cl_batch");
+    // Each batch is built as a whole message, once for every player it goes to.
+    relays_->batcher().set_head(RpcCodec::head(*RpcCatalogue::find("_cl_batch")));
     const EventBatcher::Tick& tick = relays_->flush_tick(src);
-    // Each encoded once for every player it goes to.
-    std::vector<std::string>& msgs = m.batch_msgs;
-    msgs.resize(tick.size());
-    for (size_t i = 0; i < tick.size(); ++i) msgs[i] = RpcCodec::frame(*proc, tick.args(i));
     const unsigned parts = m.sealers && m.encrypted() ? m.sealers->threads() : 1;
     if (parts <= 1) {
         for (size_t i = 0; i < tick.size(); ++i)
             for (int id : tick.to(i)) {
                 PeerLink* l = connected_link(id);
-                if (l && send_message(*l, msgs[i], true)) ++perf_.rpcs;
+                if (l && send_message(*l, tick.message(i), true)) ++perf_.rpcs;
             }
-        msgs.clear();
         return;
     }
     // Thousands of links each get their batches added to their waiting output on the
@@ -288,7 +287,7 @@ void Net::flush_events() {
                 if (static_cast<unsigned>(id) % parts != part) continue;
                 PeerLink* l = connected_link(id);
                 if (!l) continue;
-                const Appended a = append_secure(*l, msgs[i]);
+                const Appended a = append_secure(*l, tick.message(i));
                 if (a.to_list) mine.listed.push_back(id);
                 if (a.sent) ++mine.rpcs;
             }
@@ -297,7 +296,6 @@ void Net::flush_events() {
         m.out_line.insert(m.out_line.end(), p.listed.begin(), p.listed.end());
         perf_.rpcs += p.rpcs;
     }
-    msgs.clear();
 }
 
 }  // namespace tavri

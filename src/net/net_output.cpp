@@ -206,7 +206,7 @@ void Net::flush_output() {
     ready.clear();
 }
 
-bool Net::send_message(PeerLink& l, const std::string& msg, bool reliable) {
+bool Net::send_message(PeerLink& l, std::string_view msg, bool reliable) {
     if (!l.peer) return false;
     if (!l.tls) {
         send_raw(l, msg, reliable);

@@ -52,9 +52,7 @@ bool RpcCodec::args_match(const RpcProcedure& proc, const Json& args) {
 
 template <class PackArgs>
 std::string RpcCodec::packed_in_place(const RpcProcedure& proc, PackArgs pack_args) {
-    std::string out;
-    out.push_back(static_cast<char>(WIRE_RPC));
-    out.push_back(static_cast<char>(proc.index));
+    std::string out = head(proc);
     pack_args(out);
     // As encode(): nothing the other end would refuse to read.
     if (MsgpackCheck::check(std::string_view(out).substr(2), MAX_DEPTH) != MsgpackCheck::Result::ok) return {};
@@ -129,11 +127,12 @@ std::string RpcCodec::encode_keyed_packed(const RpcProcedure& proc, std::span<co
     });
 }
 
+std::string RpcCodec::head(const RpcProcedure& proc) {
+    return {static_cast<char>(WIRE_RPC), static_cast<char>(proc.index)};
+}
+
 std::string RpcCodec::frame(const RpcProcedure& proc, std::string_view packed_args) {
-    std::string out;
-    out.reserve(2 + packed_args.size());
-    out.push_back(static_cast<char>(WIRE_RPC));
-    out.push_back(static_cast<char>(proc.index));
+    std::string out = head(proc);
     out.append(packed_args);
     return out;
 }

@@ -48,6 +48,8 @@ public:
     static std::string encode_keyed_packed(const RpcProcedure& proc, std::span<const std::pair<int, std::string_view>> records);
     // The message of a procedure whose arguments are already packed and checked.
     static std::string frame(const RpcProcedure& proc, std::string_view packed_args);
+    // What frame() lays before the arguments.
+    static std::string head(const RpcProcedure& proc);
     static Decoded decode(std::string_view message, size_t max_size);
     static bool matches(RpcArg type, const Json& value);
     static bool args_match(const RpcProcedure& proc, const Json& args);

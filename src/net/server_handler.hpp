@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,10 @@ public:
     virtual void use_potion(int /*peer*/, int64_t /*item_id*/) {}
     // The player's vitals when its session has a combat state (hp, mp, hp_max, mp_max).
     virtual std::optional<std::array<double, 4>> vitals(int /*peer*/) const { return std::nullopt; }
+    // The vitals of many players, `out[i]` for `peers[i]` (rising), as vitals() gives them.
+    virtual void vitals_of(std::span<const int> peers, std::span<std::optional<std::array<double, 4>>> out) const {
+        for (size_t i = 0; i < peers.size(); ++i) out[i] = vitals(peers[i]);
+    }
 };
 
 // Builds the server core for start_server with the merged server configuration.

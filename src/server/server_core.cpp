@@ -778,11 +778,29 @@ std::optional<ServerHandler::GuildAudience> ServerCore::guild_audience(int peer)
     return out;
 }
 
+namespace {
+
+std::optional<std::array<double, 4>> vitals_in(const PlayerSession& s) {
+    if (!s.cs) return std::nullopt;
+    return std::array<double, 4>{s.cs->hp, s.cs->mp, s.cs->hp_max, s.cs->mp_max};
+}
+
+}  // namespace
+
 std::optional<std::array<double, 4>> ServerCore::vitals(int peer) const {
     auto it = sessions.find(peer);
-    if (it == sessions.end() || !it->second.cs) return std::nullopt;
-    const CombatState& cs = *it->second.cs;
-    return std::array<double, 4>{cs.hp, cs.mp, cs.hp_max, cs.mp_max};
+    if (it == sessions.end()) return std::nullopt;
+    return vitals_in(it->second);
+}
+
+void ServerCore::vitals_of(std::span<const int> peers, std::span<std::optional<std::array<double, 4>>> out) const {
+    // One walk beside the sessions: thousands of searches down the tree, each far out of
+    // the cache, cost a tick milliseconds.
+    auto it = sessions.begin();
+    for (size_t i = 0; i < peers.size(); ++i) {
+        while (it != sessions.end() && it->first < peers[i]) ++it;
+        out[i] = it != sessions.end() && it->first == peers[i] ? vitals_in(it->second) : std::nullopt;
+    }
 }
 
 // --- characters ----------------------------------------------------------------------------------

@@ -109,6 +109,7 @@ public:
     int online_char(std::string_view name) const override;
     std::optional<GuildAudience> guild_audience(int peer) override;
     std::optional<std::array<double, 4>> vitals(int peer) const override;
+    void vitals_of(std::span<const int> peers, std::span<std::optional<std::array<double, 4>>> out) const override;
     void player_hit(int peer, int64_t mon_id, double dmg, const Json& splash) override {
         combat.player_hit(peer, mon_id, dmg, splash);
     }

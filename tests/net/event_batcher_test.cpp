@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <span>
 
 #include "net/event_batcher.hpp"
 #include "net/rpc_catalogue.hpp"
@@ -33,14 +34,20 @@ Got decode(std::string_view args) {
     return {ints(a.at(0)), ints(a.at(1)), ints(a.at(2)), a.at(3)};
 }
 
-// The batches of one tick by player.
+const RpcProcedure& batch_proc() { return *RpcCatalogue::find("_cl_batch"); }
+
+// The batches of one tick by player; with a head set, each must be the whole message.
 std::map<int, Got> by_player(const EventBatcher::Tick& t) {
     std::map<int, Got> out;
-    for (size_t i = 0; i < t.size(); ++i)
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t.head > 0) {
+            EXPECT_EQ(t.message(i), RpcCodec::frame(batch_proc(), t.args(i))) << "batch " << i;
+        }
         for (int id : t.to(i)) {
             EXPECT_FALSE(out.contains(id)) << "player " << id << " got two batches";
             out[id] = decode(t.args(i));
         }
+    }
     return out;
 }
 
@@ -66,6 +73,7 @@ struct Fixture {
     EventBatcher q;
     std::map<int, Spot> roster;
     EventBatcher::Sources src;
+    Fixture() { q.set_head(RpcCodec::head(batch_proc())); }
     // A player steps: the roster takes the tile, the queue the news (as the relays do).
     void step(int id, Tile t, const char* dir = "right", bool moving = true) {
         roster[id] = {t, dir};
@@ -129,6 +137,34 @@ TEST(EventBatcher, WalkingOutOfSightAndBackTellsBothSides) {
     got = f.tick();
     EXPECT_EQ(positions(got[1]).at(2), (std::vector<int32_t>{0, 0, 1}));
     EXPECT_FALSE(has_op(got[1], Json::array({"o", 2})));
+}
+
+// When most of the roster moves, everyone's vitals are asked in one call; what reaches each
+// player must be what asking one by one gives, whoever comes into sight of whom.
+TEST(EventBatcher, VitalsAskedAllAtOnceMakeTheSameBatchesAsAskedOneByOne) {
+    auto vitals = [](int id) -> std::optional<std::array<double, 4>> {
+        if (id % 3 == 0) return std::nullopt;  // no combat state
+        return std::array<double, 4>{10.0 + id, 2.0 * id, 100.0 + id, 50.0 + id};
+    };
+    Fixture one, all;
+    one.src.vitals = all.src.vitals = vitals;
+    int asked = 0;
+    all.src.all_vitals = [&](std::span<const int> ids, std::span<std::optional<std::array<double, 4>>> out) {
+        ++asked;
+        EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+        for (size_t i = 0; i < ids.size(); ++i) out[i] = vitals(ids[i]);
+    };
+    for (Fixture* f : {&one, &all}) f->roster[40] = {NO_TILE, "down"};  // entered, not placed
+    for (int tick = 0; tick < 4; ++tick) {
+        for (Fixture* f : {&one, &all})
+            for (int id = 1; id <= 12; ++id) f->step(id, {id * 7 - tick * (id % 4) * 9, id % 5}, "left");
+        const EventBatcher::Tick& a = one.q.flush(one.roster, one.src);
+        const EventBatcher::Tick& b = all.q.flush(all.roster, all.src);
+        ASSERT_FALSE(a.sighted.empty() && tick == 0);
+        EXPECT_EQ(a.bytes, b.bytes) << "tick " << tick;
+        EXPECT_EQ(a.players, b.players) << "tick " << tick;
+    }
+    EXPECT_EQ(asked, 4);
 }
 
 TEST(EventBatcher, TwoStepsInOneTickTravelBothButCountOnceForSight) {
@@ -348,8 +384,7 @@ TEST(EventBatcher, AnUnsendableEntryIsLeftOutOfAnOtherwiseWholeBatch) {
     const EventBatcher::Tick& t = f.q.flush(f.roster, f.src);
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(decode(t.args(0)).list, Json::array({Json::array({"a", 1})}));
-    const std::string msg = RpcCodec::frame(*RpcCatalogue::find("_cl_batch"), t.args(0));
-    const auto back = RpcCodec::decode(msg, msg.size());
+    const auto back = RpcCodec::decode(t.message(0), t.message(0).size());
     EXPECT_EQ(back.status, RpcCodec::Status::ok);
 }
 

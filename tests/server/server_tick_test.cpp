@@ -47,6 +47,25 @@ protected:
     }
 };
 
+// The tick asks many players' vitals in one walk beside the sessions: each answer is the
+// one asked alone, with peers between, before and after the sessions and without a fight.
+TEST_F(TickTest, VitalsOfManyPeersAreEachAsAskedAlone) {
+    for (const int peer : {3, 5, 7, 8}) {
+        PlayerSession s;
+        if (peer != 5) {
+            s.cs.emplace();
+            s.cs->hp = peer * 10, s.cs->mp = peer, s.cs->hp_max = 100 + peer, s.cs->mp_max = 50;
+        }
+        core->sessions[peer] = std::move(s);
+    }
+    const std::vector<int> peers = {1, 3, 4, 5, 7, 8, 9};
+    std::vector<std::optional<std::array<double, 4>>> many(peers.size());
+    core->vitals_of(peers, many);
+    for (size_t i = 0; i < peers.size(); ++i) EXPECT_EQ(many[i], core->vitals(peers[i])) << "peer " << peers[i];
+    EXPECT_EQ(many[1], (std::array<double, 4>{30, 3, 103, 50}));
+    EXPECT_FALSE(many[3]) << "a session without a fight has no vitals";
+}
+
 TEST_F(TickTest, FiveStrikesInsideTheWindowKick) {
     playing(2, "eman", "Eman");
     for (int i = 0; i < 4; ++i) {

@@ -8,11 +8,12 @@
 // machine's load, since other work on the machine moves every figure. When the bots' process
 // ends, every player leaves at once: the server goes on until it has let them all go, and
 // the longest frame of that wave is printed.
-// With --fight the world gets one more monster for every two players (or M), scattered over
-// the map outside the safe zones, and the bots walk to the nearest monster and strike it;
-// the world's own frame (monsters, server combat) is timed apart, and the monster steps,
-// hits, hurts, kills and rewards the bots saw are printed (a run that saw none says so and
-// the program exits with 1).
+// With --fight the world gets one more monster for every two players (or M), spread over
+// the nearest ground outside the safe zones around the start, where the bots come in, and
+// the bots walk to the nearest monster and strike it; the world's own frame (monsters,
+// server combat) is timed apart, and the monster steps, hits, hurts, kills and rewards the
+// bots saw are printed (a run in which the bots landed no hit, or saw neither a kill nor a
+// hurt, says so and the program exits with 1).
 // After each size build/bench/plain_sender sends the same bytes to as many peers through bare
 // ENet, and the server's tick is set beside its time (--no-plain leaves that out).
 // With --storm each size is instead a registration storm at the shipped password cost and
@@ -46,7 +47,6 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/core/paths.hpp"
-#include "engine/core/rng.hpp"
 #include "net/net.hpp"
 #include "world/monster.hpp"
 #include "world/monster_spawner.hpp"
@@ -113,21 +113,35 @@ struct Run {
     size_t log_lines = 0, cheat_lines = 0;
 };
 
-// The fighting run's monsters: the kinds of the fields, spread over the map's walkable
-// cells outside the safe zones, each back on its cell after the usual respawn delay.
+// The fighting run's monsters: the kinds of the fields, on the walkable cells outside the
+// safe zones nearest the map's start, two tiles apart at least, each back on its cell after
+// the usual respawn delay. Scattered over the whole map, most stood minutes' walk from the
+// bots, which spent the measured seconds walking, landed a few hundred hits and took
+// almost none.
 int place_monsters(World& w, int count) {
     static const char* const KINDS[] = {"slime_hijau", "goblin", "serigala_abu", "kadal_batu", "goblin_dukun"};
     const engine::CellRect b = w.map().bounds;
-    if (b.empty()) return 0;
-    engine::Rng rng(22);
+    if (b.empty() || count <= 0) return 0;
+    const engine::Cell start = w.map().start;
+    std::vector<std::pair<int, engine::Cell>> ground;  // distance from the start, cell
+    for (int y = b.y; y < b.y + b.h; ++y)
+        for (int x = b.x; x < b.x + b.w; ++x) {
+            const engine::Cell c{x, y};
+            if (w.monster_walkable(c) && !w.safe().is_safe(c) && !w.monster_at(c))
+                ground.push_back({std::max(std::abs(x - start.x), std::abs(y - start.y)), c});
+        }
+    std::stable_sort(ground.begin(), ground.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+    std::vector<uint8_t> taken(static_cast<size_t>(b.w) * b.h, 0);  // within a tile of a placed one
     int made = 0;
-    for (int tries = 0; made < count && tries < count * 100; ++tries) {
-        const engine::Cell c{b.x + static_cast<int>(rng.randi_range(0, b.w - 1)),
-                             b.y + static_cast<int>(rng.randi_range(0, b.h - 1))};
-        if (!w.monster_walkable(c) || w.safe().is_safe(c) || w.monster_at(c)) continue;
+    for (const auto& [d, c] : ground) {
+        if (made >= count) break;
+        if (taken[static_cast<size_t>(c.y - b.y) * b.w + (c.x - b.x)]) continue;
         const Json entry{{"x", c.x}, {"y", c.y}, {"monster", KINDS[made % std::size(KINDS)]}, {"respawn", 30}};
         if (!w.spawner().spawn_monster(entry)) break;
         ++made;
+        for (int y = std::max(b.y, c.y - 1); y <= std::min(b.y + b.h - 1, c.y + 1); ++y)
+            for (int x = std::max(b.x, c.x - 1); x <= std::min(b.x + b.w - 1, c.x + 1); ++x)
+                taken[static_cast<size_t>(y - b.y) * b.w + (x - b.x)] = 1;
     }
     return made;
 }
@@ -504,8 +518,12 @@ int main(int argc, char** argv) {
                         "got %lld rewards\n",
                         static_cast<long long>(moves), static_cast<long long>(hits), static_cast<long long>(hurts),
                         kills.size(), static_cast<long long>(rewards));
-            if (moves == 0 || hits == 0 || hurts == 0 || kills.empty()) {
-                std::printf("        NO FIGHT: the monsters did not move, strike or die\n");
+            // A fight is blows exchanged: the bots' own landed, and a monster killed or striking
+            // back. A crowd can kill its monsters before they strike, or be struck before any dies.
+            if (moves == 0 || hits == 0 || (hurts == 0 && kills.empty())) {
+                std::printf("        NO FIGHT: %s\n", moves == 0 ? "the monsters did not move"
+                                                      : hits == 0 ? "the bots landed no hit"
+                                                                  : "no monster died or struck back");
                 ++unfought;
             }
         }

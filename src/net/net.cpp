@@ -177,7 +177,10 @@ void Net::run_leaving(int id) {
 void Net::service_event(void* event) {
     ENetEvent& ev = *static_cast<ENetEvent*>(event);
     switch (ev.type) {
-    case ENET_EVENT_TYPE_CONNECT: on_peer_connected(ev.peer); break;
+    case ENET_EVENT_TYPE_CONNECT:
+        impl_->watch_of(ev.peer) = {};  // the slot's last peer is not this one
+        on_peer_connected(ev.peer);
+        break;
     case ENET_EVENT_TYPE_DISCONNECT: {
         const int id = static_cast<int>(reinterpret_cast<intptr_t>(ev.peer->data));
         ev.peer->data = nullptr;
@@ -192,7 +195,7 @@ void Net::service_event(void* event) {
         ++traffic_.packets_in;
         const int id = static_cast<int>(reinterpret_cast<intptr_t>(ev.peer->data));
         if (PeerLink* l = link(id)) {
-            l->heard_at = impl_->timers.now();
+            impl_->watch_of(ev.peer).heard_at = impl_->timers.now();
             on_packet(*l, bytes, reliable);
         }
         break;

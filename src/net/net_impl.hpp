@@ -59,6 +59,21 @@ struct Net::Impl {
     // more. A line gone silent (cut, or dead) waits ever longer as the transport would, so
     // a dead line is found as soon as before.
     void bound_live_resends();
+    // Per slot of the host's peers: when a packet last came from it (Net's clock), and the
+    // transport's loss count as last seen, so only a new loss or a line heard again has its
+    // waits looked at. Kept beside the peers, not in their links: the walk of every line
+    // each frame then reads no link.
+    struct LineWatch {
+        double heard_at = -1;
+        uint32_t seen_lost = 0, seen_loss_epoch = 0;
+        bool seen_live = false;
+    };
+    std::vector<LineWatch> watch;
+    LineWatch& watch_of(const ENetPeer* p) {
+        const auto slot = static_cast<size_t>(p - host->peers);
+        if (watch.size() <= slot) watch.resize(std::max(slot + 1, host->peerCount));
+        return watch[slot];
+    }
     // Why the server refused this login: its drop may be read in the same poll as the reply.
     std::string login_refusal;
     bool in_poll = false;

@@ -67,17 +67,21 @@ void Net::Impl::hurry_resends() {
 }
 
 void Net::Impl::bound_live_resends() {
+    if (!host) return;
     const double now = timers.now();
-    for (auto& [id, l] : links) {
-        ENetPeer* p = l->peer;
-        if (!p) continue;
-        const bool live = now - l->heard_at < LIVE_SECONDS || acknowledged_within(p, LIVE_SECONDS);
-        const bool lost = p->packetsLost != l->seen_lost || p->packetLossEpoch != l->seen_loss_epoch;
+    // The host's peers lie in one array, so the walk of every line is a read straight
+    // through it; a slot holds a line of ours while its peer carries the link's id.
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer* p = &host->peers[i];
+        if (!p->data) continue;
+        LineWatch& w = watch_of(p);
+        const bool live = now - w.heard_at < LIVE_SECONDS || acknowledged_within(p, LIVE_SECONDS);
+        const bool lost = p->packetsLost != w.seen_lost || p->packetLossEpoch != w.seen_loss_epoch;
         // A line heard again after a silence has the long waits of the silence to shorten.
-        if (live && (lost || !l->seen_live)) shorten_resend_waits(p);
-        l->seen_lost = p->packetsLost;
-        l->seen_loss_epoch = p->packetLossEpoch;
-        l->seen_live = live;
+        if (live && (lost || !w.seen_live)) shorten_resend_waits(p);
+        w.seen_lost = p->packetsLost;
+        w.seen_loss_epoch = p->packetLossEpoch;
+        w.seen_live = live;
     }
 }
 
@@ -115,6 +119,10 @@ void Net::service_events(int& budget) {
         // A read cut short leaves datagrams on the socket: another round takes them.
         if (got < 0 || budget == 0 || full || !socket_readable(m.host)) break;
     }
+    // A frame out of time still reads what came, without handing out events: the
+    // acknowledgements in it free the peers' windows and keep their round trips true. The
+    // events wait in the transport's queue for the next frame.
+    if (full && socket_readable(m.host)) enet_host_service(m.host, nullptr, 0);
     flush_output();
     enet_host_flush(m.host);
     free_retired();

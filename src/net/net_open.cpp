@@ -112,6 +112,7 @@ Net::Error Net::host(const Json& info, int port) {
     Impl& m = *impl_;
     m.host = h;
     ++m.generation;
+    m.watch.clear();
     m.mode = Impl::Mode::host;
     m.my_id = 1;
     hosted_port = bound_port(h);
@@ -134,6 +135,7 @@ void Net::join(const Json& info, std::string_view ip, int port) {
     Impl& m = *impl_;
     m.host = peer->host;
     ++m.generation;
+    m.watch.clear();
     auto l = std::make_unique<PeerLink>(1, peer, MAX_MESSAGE_TO_CLIENT);
     peer->data = reinterpret_cast<void*>(intptr_t{1});
     m.links[1] = std::move(l);
@@ -193,6 +195,7 @@ void Net::open_online(std::string_view ip, int port, std::string_view user, std:
     Impl& m = *impl_;
     m.host = h;
     ++m.generation;
+    m.watch.clear();
     m.tls = std::move(ctx);
     peer->data = reinterpret_cast<void*>(intptr_t{1});
     m.links[1] = std::make_unique<PeerLink>(1, peer, MAX_MESSAGE_TO_CLIENT);
@@ -267,6 +270,7 @@ Net::Error Net::start_server(const Json& cfg) {
     Impl& m = *impl_;
     m.host = h;
     ++m.generation;
+    m.watch.clear();
     m.tls = std::move(ctx);
     m.pending.clear();
     m.pending_slots = static_cast<size_t>(room.pending);
@@ -293,6 +297,7 @@ void Net::stop() {
         enet_host_flush(m.host);
         enet_host_destroy(m.host);
         m.host = nullptr;
+        m.watch.clear();
     }
     ++m.generation;
     // Workers end here, not at exit: the TLS library's per-thread state can only be freed

@@ -46,11 +46,6 @@ struct PeerLink {
     // record and one packet, and wait here while the transport still holds the last ones.
     std::string out_plain;
     bool out_listed = false;  // in Net's line of links with output waiting
-    // When a packet last came from the peer (Net's clock), and the transport's loss count
-    // as last seen, so only a new loss or a line heard again has its waits looked at.
-    double heard_at = -1;
-    uint32_t seen_lost = 0, seen_loss_epoch = 0;
-    bool seen_live = false;
 };
 
 }  // namespace tavri

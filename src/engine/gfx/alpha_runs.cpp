@@ -56,6 +56,8 @@ const std::vector<AlphaRuns::Run>& AlphaRuns::even_row(int y) const {
 }
 
 const AlphaRuns::Run* AlphaRuns::at(const std::vector<Run>& runs, int x) {
+    // Most pictures are laid whole, from their first column.
+    if (x < runs.front().x1) return &runs.front();
     auto r = std::upper_bound(runs.begin(), runs.end(), x, [](int v, const Run& run) { return v < run.x1; });
     return r == runs.end() ? &runs.back() : &*r;
 }

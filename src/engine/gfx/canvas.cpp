@@ -134,8 +134,13 @@ std::optional<SoftBlend::Target> Canvas::Impl::memory() {
 void Canvas::clear(Color c) {
     if (impl_->noting) return impl_->mix(int(5)), impl_->mix(c), impl_->note_area({0, 0, float(width()), float(height())});
     if (!impl_->target) ++impl_->frame;
-    SDL_RenderSetClipRect(impl_->renderer, nullptr);
     SDL_Color s = sdl_color(c);
+    if (!impl_->target && !impl_->layer.on)
+        if (auto m = impl_->memory()) {
+            impl_->owed.owe(m->pixels, m->pitch, impl_->surface->w, impl_->surface->h, {s.r, s.g, s.b, s.a});
+            return;
+        }
+    SDL_RenderSetClipRect(impl_->renderer, nullptr);
     SDL_SetRenderDrawColor(impl_->renderer, s.r, s.g, s.b, s.a);
     SDL_RenderClear(impl_->renderer);
     impl_->apply_clip();
@@ -186,6 +191,18 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
     const bool stretched = int(d.w) != int(src.w) || int(d.h) != int(src.h);
     const TextureSource* pixels = tex.source().get();
     const Pixel under = Pixel::from(o.under);
+    if (owes()) {
+        // A copy at full size that replaces what is below needs no clear under it.
+        const bool replaces = !o.blend && alpha == 255 && !stretched && under.a == 0 && f == Filter::nearest && pixels &&
+                              !pixels->is_target() && !pixels->image.empty();
+        std::optional<SoftBlend::Target> m;
+        if (replaces && (m = memory())) {
+            const SoftBlend::Span s = SoftBlend::covered(*m, d, false);
+            owed.replace(s.x0, s.y0, s.x1, s.y1);
+        } else {
+            settle(d);
+        }
+    }
     if (under.a > 0) {
         auto m = memory();
         if (m && pixels && !pixels->is_target() && !pixels->image.empty() &&
@@ -386,6 +403,14 @@ void Canvas::triangles(const std::vector<Vertex>& verts, const TextureRef& tex, 
         impl_->note_area({x0, y0, x1 - x0, y1 - y0});
         return;
     }
+    if (impl_->owes()) {
+        float x0 = out[0].position.x, y0 = out[0].position.y, x1 = x0, y1 = y0;
+        for (const SDL_Vertex& v : out) {
+            x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
+        }
+        impl_->settle({x0, y0, x1 - x0, y1 - y0});
+    }
     if (!t && impl_->draw_shape(out)) return;
     SDL_RenderGeometry(impl_->renderer, t, out.data(), int(out.size() / 3 * 3), nullptr, 0);
 }
@@ -412,7 +437,18 @@ void Canvas::fill_rect(const Rect& r, Color c) {
     impl_->fill(d, {s.r, s.g, s.b, s.a});
 }
 
+void Canvas::Impl::settle(const Rect& d) {
+    if (!owes()) return;
+    // A pixel more each way than any drawing may round to.
+    Rect r = d.grow(2);
+    if (const auto& c = state().clips.back()) r = r.intersect(c->grow(1));
+    if (r.empty()) return;
+    auto whole = [](float v) { return int(std::clamp(v, -1e9f, 1e9f)); };
+    owed.settle(whole(std::floor(r.x)), whole(std::floor(r.y)), whole(std::ceil(r.x + r.w)), whole(std::ceil(r.y + r.h)));
+}
+
 void Canvas::Impl::fill(const Rect& d, Pixel c) {
+    settle(d);
     // SDL's software fill blends through its general pixel code, even when opaque.
     if (auto m = memory()) return SoftBlend::fill(*m, d, c);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
@@ -426,6 +462,7 @@ void Canvas::fill_rect(const Rect& r, Color c, Color under) {
         if (auto m = impl_->memory()) {
             Pixel pre = SoftBlend::weighted({over.r, over.g, over.b, over.a});
             SoftBlend::weighted_over(&pre, 1, {below.r, below.g, below.b, below.a});
+            impl_->settle(transform().apply(r));
             SoftBlend::fill_weighted(*m, transform().apply(r), pre);
             return;
         }
@@ -819,11 +856,13 @@ void Canvas::draw_layer(const TextureRef& layer) {
     }
     if (auto m = impl_->memory()) {
         const TextureSource& s = *layer->source();
+        if (impl_->owes()) impl_->owed.lay(s.layer_reach(), m->x0, m->y0, m->x1, m->y1);
         SoftBlend::layer(*m, s.image, s.runs());
     }
 }
 
 Image Canvas::read_pixels() {
+    impl_->owed.settle_all();
     int w = width(), h = height();
     Image img(w, h);
     SDL_Rect r{0, 0, w, h};
@@ -832,6 +871,7 @@ Image Canvas::read_pixels() {
 }
 
 void Canvas::present() {
+    impl_->owed.settle_all();
     // Offscreen, the frame is done when what SDL still holds has run.
     if (impl_->window)
         SDL_RenderPresent(impl_->renderer);

@@ -8,6 +8,7 @@
 #include "engine/gfx/canvas.hpp"
 #include "engine/gfx/fade_cache.hpp"
 #include "engine/gfx/gpu_atlas.hpp"
+#include "engine/gfx/owed_clear.hpp"
 #include "engine/gfx/panel_cache.hpp"
 #include "engine/gfx/stretch_cache.hpp"
 #include "engine/gfx/soft_blend.hpp"
@@ -105,6 +106,11 @@ struct Canvas::Impl {
     // The canvas' own memory, for blending into it directly: only an offscreen canvas
     // drawing to itself (not to a render target) has one. Runs what SDL still holds first.
     std::optional<SoftBlend::Target> memory();
+    // The clear of the canvas' own frame, left until something draws where it is owed.
+    OwedClear owed;
+    bool owes() const { return owed.owed() && !target && !layer.on; }
+    // Before drawing into the frame that may reach `d` (device pixels), inside the clip.
+    void settle(const Rect& d);
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@ namespace engine {
 void PlainCopyBaseline::draw(Canvas& canvas, const TextureRef& atlas, const std::vector<Item>& items) {
     if (!atlas) return;
     Canvas::Impl& impl = canvas.impl();
+    impl.owed.settle_all();
     SDL_Texture* t = impl.gpu(*atlas);
     if (!t) return;
     for (const Item& it : items) {
@@ -18,6 +19,7 @@ void PlainCopyBaseline::draw(Canvas& canvas, const TextureRef& atlas, const std:
 
 void PlainCopyBaseline::draw(Canvas& canvas, const std::vector<Piece>& pieces) {
     Canvas::Impl& impl = canvas.impl();
+    impl.owed.settle_all();
     for (const Piece& p : pieces) {
         if (!p.tex || !p.tex->source()) continue;
         TextureSource& src = *p.tex->source();
@@ -40,6 +42,8 @@ void PlainCopyBaseline::draw(Canvas& canvas, const std::vector<Piece>& pieces) {
 
 void PlainCopyBaseline::clear(Canvas& canvas, Color c) {
     Canvas::Impl& impl = canvas.impl();
+    // The whole frame is drawn over: what the canvas still owed it is no longer.
+    impl.owed.forget();
     SDL_RenderSetClipRect(impl.renderer, nullptr);
     SDL_SetRenderDrawColor(impl.renderer, to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a));
     SDL_RenderClear(impl.renderer);

@@ -43,6 +43,11 @@ const AlphaRuns& TextureSource::runs() const {
     return *runs_;
 }
 
+const std::vector<OwedClear::Reach>& TextureSource::layer_reach() const {
+    if (reach_.empty() && !image.empty()) reach_ = OwedClear::reach_of(runs(), image.width(), image.height());
+    return reach_;
+}
+
 const std::vector<uint8_t>& TextureSource::shown_tiles() const {
     if (!shown_.empty() || image.empty()) return shown_;
     const int cols = shown_columns(), rows = (height() + SHOWN_TILE - 1) / SHOWN_TILE;

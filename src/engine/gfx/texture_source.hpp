@@ -8,6 +8,7 @@
 
 #include "engine/gfx/alpha_runs.hpp"
 #include "engine/gfx/gpu_atlas.hpp"
+#include "engine/gfx/owed_clear.hpp"
 #include "engine/gfx/image.hpp"
 
 namespace engine {
@@ -34,6 +35,8 @@ public:
     Image image;
     // The picture's clear, opaque and translucent runs, worked out on first use.
     const AlphaRuns& runs() const;
+    // For a picture laid as a layer of the frame: how it reaches each square of it.
+    const std::vector<OwedClear::Reach>& layer_reach() const;
     // Its room on a shared page, by filter, on the canvas that last placed it there.
     std::shared_ptr<GpuAtlas::Slot> slots[2];
     // The canvas whose pages had no room for it, by filter: it keeps a texture of its own there.
@@ -55,6 +58,7 @@ public:
 
 private:
     mutable std::unique_ptr<AlphaRuns> runs_;
+    mutable std::vector<OwedClear::Reach> reach_;
     mutable std::vector<uint8_t> shown_;
     SDL_Texture* tex_ = nullptr;
     uint64_t serial_ = 0;

@@ -1,0 +1,108 @@
+#include "engine/gfx/owed_clear.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/gfx/alpha_runs.hpp"
+
+namespace engine {
+
+void OwedClear::owe(Pixel* pixels, int pitch, int width, int height, Pixel colour) {
+    pixels_ = pixels, pitch_ = pitch, width_ = width, height_ = height;
+    std::memcpy(&word_, &colour, sizeof word_);
+    cols_ = (width + TILE - 1) / TILE, rows_ = (height + TILE - 1) / TILE;
+    owed_.assign(size_t(cols_) * size_t(rows_), 1);
+    left_ = cols_ * rows_;
+}
+
+void OwedClear::clear_span(int tx0, int tx1, int ty) {
+    const int x0 = tx0 * TILE, x1 = std::min(width_, tx1 * TILE);
+    const int y1 = std::min(height_, (ty + 1) * TILE);
+    for (int y = ty * TILE; y < y1; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(pixels_ + size_t(y) * size_t(pitch_) + x0), x1 - x0, word_);
+    uint8_t* o = owed_.data() + size_t(ty) * size_t(cols_);
+    for (int tx = tx0; tx < tx1; ++tx) left_ -= o[tx], o[tx] = 0;
+}
+
+void OwedClear::clear_square(int tx, int ty) { clear_span(tx, tx + 1, ty); }
+
+template <typename Each>
+void OwedClear::each_owed(int x0, int y0, int x1, int y1, Each each) {
+    if (left_ <= 0) return;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int tx1 = (x1 + TILE - 1) / TILE, ty1 = (y1 + TILE - 1) / TILE;
+    for (int ty = y0 / TILE; ty < ty1; ++ty) {
+        // A square at the frame's edge counts whole where the area reaches that edge.
+        const bool rows_in = ty * TILE >= y0 && std::min(height_, (ty + 1) * TILE) <= y1;
+        for (int tx = x0 / TILE; tx < tx1; ++tx)
+            if (owed_[size_t(ty) * size_t(cols_) + size_t(tx)])
+                each(tx, ty, rows_in && tx * TILE >= x0 && std::min(width_, (tx + 1) * TILE) <= x1);
+    }
+}
+
+void OwedClear::settle(int x0, int y0, int x1, int y1) {
+    each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool) { clear_square(tx, ty); });
+}
+
+void OwedClear::replace(int x0, int y0, int x1, int y1) {
+    each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool inside) {
+        if (inside)
+            owed_[size_t(ty) * size_t(cols_) + size_t(tx)] = 0, --left_;
+        else
+            clear_square(tx, ty);
+    });
+}
+
+void OwedClear::lay(const std::vector<Reach>& reach, int x0, int y0, int x1, int y1) {
+    if (reach.size() != owed_.size()) return settle(x0, y0, x1, y1);
+    each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool inside) {
+        const size_t i = size_t(ty) * size_t(cols_) + size_t(tx);
+        if (reach[i] == untouched) return;
+        // Cut by the clip, the part outside keeps what was there: it must be cleared.
+        if (reach[i] == replaced && inside)
+            owed_[i] = 0, --left_;
+        else
+            clear_square(tx, ty);
+    });
+}
+
+void OwedClear::settle_all() {
+    // Neighbouring squares still owed are cleared as one span.
+    for (int ty = 0; ty < rows_ && left_ > 0; ++ty) {
+        const uint8_t* o = owed_.data() + size_t(ty) * size_t(cols_);
+        for (int tx = 0; tx < cols_;) {
+            if (!o[tx]) {
+                ++tx;
+                continue;
+            }
+            const int from = tx;
+            while (tx < cols_ && o[tx]) ++tx;
+            clear_span(from, tx, ty);
+        }
+    }
+}
+
+std::vector<OwedClear::Reach> OwedClear::reach_of(const AlphaRuns& runs, int width, int height) {
+    const int cols = (width + TILE - 1) / TILE, rows = (height + TILE - 1) / TILE;
+    // Per square: whether any pixel is laid, and whether any is not replaced.
+    std::vector<uint8_t> laid(size_t(cols) * size_t(rows), 0), kept(laid.size(), 0);
+    for (int y = 0; y < height; ++y) {
+        const size_t base = size_t(y / TILE) * size_t(cols);
+        for (const AlphaRuns::Run& run : runs.row(y)) {
+            // The layer blends only opaque and translucent runs; clear ones leave the frame.
+            const bool lays = run.kind == AlphaRuns::opaque || run.kind == AlphaRuns::mixed;
+            const bool whole = run.kind == AlphaRuns::opaque;
+            for (int tx = run.x0 / TILE; tx <= (run.x1 - 1) / TILE; ++tx) {
+                if (lays) laid[base + size_t(tx)] = 1;
+                if (!whole) kept[base + size_t(tx)] = 1;
+            }
+        }
+    }
+    std::vector<Reach> out(laid.size(), untouched);
+    for (size_t i = 0; i < out.size(); ++i)
+        if (laid[i]) out[i] = kept[i] ? blended : replaced;
+    return out;
+}
+
+}  // namespace engine

@@ -283,22 +283,15 @@ bool EventBatcher::put_batch(const Extra* x, int id) {
     return true;
 }
 
-void EventBatcher::add_span(size_t at, std::span<const int> to) {
-    at += head_.size();
-    tick_.spans.push_back({at, tick_.bytes.size() - at, static_cast<uint32_t>(tick_.players.size()),
-                           static_cast<uint32_t>(to.size())});
-    tick_.players.insert(tick_.players.end(), to.begin(), to.end());
-}
+
 
 void EventBatcher::put_own(std::optional<uint32_t> slot, int id) {
     const size_t at = tick_.bytes.size();
-    if (put_batch(extra_of(slot), id)) add_span(at, std::span<const int>(&id, 1));
+    if (put_batch(extra_of(slot), id)) tick_.close(at, std::span<const int>(&id, 1));
 }
 
 const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster, const Sources& src) {
-    tick_.bytes.clear();
-    tick_.players.clear();
-    tick_.spans.clear();
+    tick_.clear();
     tick_.sighted.clear();
     tick_.head = head_.size();
     if (idle()) return tick_;
@@ -484,7 +477,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
             else shared_.push_back(members_[i].id);
         }
         const size_t at = tick_.bytes.size();
-        if (!shared_.empty() && put_batch(nullptr, 0)) add_span(at, shared_);
+        if (!shared_.empty() && put_batch(nullptr, 0)) tick_.close(at, shared_);
     }
     // Players in no cell: their own sight changes, and the news for everyone.
     base_.pos.clear();
@@ -499,7 +492,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
         else shared_.push_back(id);
     }
     const size_t at = tick_.bytes.size();
-    if (!shared_.empty() && put_batch(nullptr, 0)) add_span(at, shared_);
+    if (!shared_.empty() && put_batch(nullptr, 0)) tick_.close(at, shared_);
     return tick_;
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/core/json.hpp"
 
+#include "net/message_list.hpp"
 #include "net/player_pairs.hpp"
 #include "net/tile.hpp"
 
@@ -47,28 +48,15 @@ public:
     static constexpr int VIEW = 24;   // radius of the monster list on entering a chunk
     static constexpr int CHUNK = 8;   // side of a monster chunk
 
-    // What a tick sends: each batch as the packed arguments of _cl_batch (its four lists:
-    // positions, vitals, monster moves and tagged entries) with the players it goes to.
-    // Two flat buffers hold them all, and the next tick reuses them. Each batch's arguments
-    // follow the head set with set_head(), so that head and arguments are the message.
-    struct Tick {
-        struct Span {
-            size_t at, size;  // the arguments
-            uint32_t to_at, to_size;
-        };
-        std::string bytes;
-        std::vector<int> players;
-        std::vector<Span> spans;
+    // What a tick sends: each batch as a message of _cl_batch (the head set with set_head(),
+    // then the packed arguments: its four lists of positions, vitals, monster moves and
+    // tagged entries) with the players it goes to.
+    struct Tick : MessageList {
         size_t head = 0;
         // (viewer, seen) for every pair that came into sight this tick, each way once.
         std::vector<std::pair<int, int>> sighted;
 
-        size_t size() const { return spans.size(); }
-        std::string_view args(size_t i) const { return std::string_view(bytes).substr(spans[i].at, spans[i].size); }
-        std::string_view message(size_t i) const {
-            return std::string_view(bytes).substr(spans[i].at - head, spans[i].size + head);
-        }
-        std::span<const int> to(size_t i) const { return std::span<const int>(players).subspan(spans[i].to_at, spans[i].to_size); }
+        std::string_view args(size_t i) const { return message(i).substr(head); }
     };
     // Where a roster player stands and faces; players without a tile are in no cell.
     struct Spot {
@@ -202,8 +190,6 @@ private:
     // when empty.
     bool put_batch(const Extra* x, int id);
     void put_own(std::optional<uint32_t> slot, int id);
-    // The batch whose head begins at `at` goes to `to`.
-    void add_span(size_t at, std::span<const int> to);
 
     std::vector<Event> events_;
     std::vector<std::pair<int, std::array<double, 4>>> statq_;

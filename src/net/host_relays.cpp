@@ -119,6 +119,7 @@ void HostRelays::tell_sighted(const std::vector<std::pair<int, int>>& sighted) {
     // crowd stepping together brings thousands of pairs into sight in one tick.
     std::vector<std::pair<int, int>>& pairs = sighted_scratch_;
     pairs.clear();
+    sighted_records_.clear();
     for (const auto& [viewer, subject] : sighted) pairs.emplace_back(subject, viewer);
     std::sort(pairs.begin(), pairs.end());
     std::vector<int> to;
@@ -133,7 +134,10 @@ void HostRelays::tell_sighted(const std::vector<std::pair<int, int>>& sighted) {
                 to.push_back(viewer);
         }
         if (to.empty()) continue;
-        line_.send_record_to("_cl_upsert", subject, packed_.of(subject, record->second), to);
+        // Sent with the batches: appended to thousands of links, on the sealers.
+        const size_t at = sighted_records_.bytes.size();
+        if (line_.append_record_message(sighted_records_.bytes, "_cl_upsert", subject, packed_.of(subject, record->second)))
+            sighted_records_.close(at, to);
         for (int viewer : to) looks_.told(viewer, subject);
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/core/json.hpp"
 #include "net/event_batcher.hpp"
 #include "net/look_sync.hpp"
+#include "net/message_list.hpp"
 #include "net/packed_records.hpp"
 #include "net/roster_audience.hpp"
 #include "net/rpc_router.hpp"
@@ -38,9 +39,11 @@ public:
     void clear_roster();
     // A player left: nothing of it is kept. Returns those who held its record.
     std::vector<int> forget(int id);
-    // The tick's batches, with each player the tick brought into another's sight made
-    // known to it first (its record sent ahead of the batch that shows it).
+    // The tick's batches. Each player the tick brought into another's sight is made known
+    // to it first: its record goes in sighted_records(), to be sent ahead of the batches.
     const EventBatcher::Tick& flush_tick(const EventBatcher::Sources& src);
+    // The records of the last flush_tick(), each message once with those it goes to.
+    const MessageList& sighted_records() const { return sighted_records_; }
 
     // A player's record spread to those who should hold it.
     void broadcast_upsert(int id);
@@ -81,6 +84,7 @@ private:
     // record in the roster passes through here and says so.
     PackedRecords packed_;
     std::vector<std::pair<int, int>> sighted_scratch_;  // a tick's (subject, viewer), kept between ticks
+    MessageList sighted_records_;
 };
 
 }  // namespace tavri

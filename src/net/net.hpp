@@ -270,6 +270,9 @@ public:
     // The same for a procedure of a player's id and its record, given packed (as
     // PackedRecords keeps it) instead of in an argument list.
     void send_record_to(std::string_view name, int id, std::string_view packed_record, const std::vector<int>& peers);
+    // The message send_record_to() sends, appended to `out`; false (nothing appended) when
+    // the procedure is not a reliable one of an id and a record to clients.
+    bool append_record_message(std::string& out, std::string_view name, int id, std::string_view packed_record) const;
     // Authority to one client: a procedure whose one argument is a record of the given
     // players' records keyed by their ids, each given packed.
     bool send_keyed_records(int peer, std::string_view name, std::span<const std::pair<int, std::string_view>> records);

@@ -1,5 +1,6 @@
 // Net: the main loop's side: servicing the transport, the timers and the server's tick.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -273,13 +274,16 @@ void Net::flush_events() {
     // Each batch is built as a whole message, once for every player it goes to.
     relays_->batcher().set_head(RpcCodec::head(*RpcCatalogue::find("_cl_batch")));
     const EventBatcher::Tick& tick = relays_->flush_tick(src);
+    // The records of those who came into sight go ahead of the batches that show them.
+    const std::array<const MessageList*, 2> lists = {&relays_->sighted_records(), &tick};
     const unsigned parts = m.sealers && m.encrypted() ? m.sealers->threads() : 1;
     if (parts <= 1) {
-        for (size_t i = 0; i < tick.size(); ++i)
-            for (int id : tick.to(i)) {
-                PeerLink* l = connected_link(id);
-                if (l && send_message(*l, tick.message(i), true)) ++perf_.rpcs;
-            }
+        for (const MessageList* list : lists)
+            for (size_t i = 0; i < list->size(); ++i)
+                for (int id : list->to(i)) {
+                    PeerLink* l = id != my_id() ? connected_link(id) : nullptr;
+                    if (l && send_message(*l, list->message(i), true) && list == &tick) ++perf_.rpcs;
+                }
         return;
     }
     // Thousands of links each get their batches added to their waiting output on the
@@ -290,15 +294,16 @@ void Net::flush_events() {
         Impl::BatchPart& mine = m.batch_parts[part];
         mine.listed.clear();
         mine.rpcs = 0;
-        for (size_t i = 0; i < tick.size(); ++i)
-            for (int id : tick.to(i)) {
-                if (static_cast<unsigned>(id) % parts != part) continue;
-                PeerLink* l = connected_link(id);
-                if (!l) continue;
-                const Appended a = append_secure(*l, tick.message(i));
-                if (a.to_list) mine.listed.push_back(id);
-                if (a.sent) ++mine.rpcs;
-            }
+        for (const MessageList* list : lists)
+            for (size_t i = 0; i < list->size(); ++i)
+                for (int id : list->to(i)) {
+                    if (static_cast<unsigned>(id) % parts != part) continue;
+                    PeerLink* l = id != my_id() ? connected_link(id) : nullptr;
+                    if (!l) continue;
+                    const Appended a = append_secure(*l, list->message(i));
+                    if (a.to_list) mine.listed.push_back(id);
+                    if (a.sent && list == &tick) ++mine.rpcs;
+                }
     });
     for (const Impl::BatchPart& p : m.batch_parts) {
         m.out_line.insert(m.out_line.end(), p.listed.begin(), p.listed.end());

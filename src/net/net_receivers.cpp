@@ -238,6 +238,14 @@ void Net::send_record_to(std::string_view name, int id, std::string_view packed_
     send_packed_to(*p, warned_if_empty(*p, RpcCodec::encode_id_packed(*p, id, packed_record)), peers);
 }
 
+bool Net::append_record_message(std::string& out, std::string_view name, int id, std::string_view packed_record) const {
+    const RpcProcedure* p = RpcCatalogue::find(name);
+    if (!p || p->dir != RpcDir::to_client || p->delivery != RpcDelivery::reliable || !is_host()) return false;
+    const std::string msg = warned_if_empty(*p, RpcCodec::encode_id_packed(*p, id, packed_record));
+    out += msg;
+    return !msg.empty();
+}
+
 bool Net::send_to_authority(std::string_view name, const Json& args) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_authority || impl_->mode != Impl::Mode::client || !is_connected(1)) return false;

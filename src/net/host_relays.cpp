@@ -117,18 +117,21 @@ void HostRelays::broadcast_upsert(int id) {
 void HostRelays::tell_sighted(const std::vector<std::pair<int, int>>& sighted) {
     // By subject, so that each record is looked up and packed once for all who get it: a
     // crowd stepping together brings thousands of pairs into sight in one tick.
-    std::vector<std::pair<int, int>>& pairs = sighted_scratch_;
+    // Each pair as one number, subject above viewer, sorts as the pairs would, twice as fast.
+    std::vector<uint64_t>& pairs = sighted_scratch_;
     pairs.clear();
     sighted_records_.clear();
-    for (const auto& [viewer, subject] : sighted) pairs.emplace_back(subject, viewer);
+    const auto key = [](int id) { return static_cast<uint64_t>(static_cast<uint32_t>(id) ^ 0x80000000u); };
+    const auto id_of = [](uint64_t k) { return static_cast<int>(static_cast<uint32_t>(k) ^ 0x80000000u); };
+    for (const auto& [viewer, subject] : sighted) pairs.push_back(key(subject) << 32 | key(viewer));
     std::sort(pairs.begin(), pairs.end());
     std::vector<int> to;
     for (size_t i = 0; i < pairs.size();) {
-        const int subject = pairs[i].first;
+        const int subject = id_of(pairs[i] >> 32);
         const auto record = line_.players.find(subject);
         to.clear();
-        for (; i < pairs.size() && pairs[i].first == subject; ++i) {
-            const int viewer = pairs[i].second;
+        for (; i < pairs.size() && id_of(pairs[i] >> 32) == subject; ++i) {
+            const int viewer = id_of(pairs[i]);
             // Told for the first time, or a look changed while out of sight is told again.
             if (record != line_.players.end() && (audience_.tell(viewer, subject) | looks_.stale(viewer, subject)))
                 to.push_back(viewer);

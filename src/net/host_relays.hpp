@@ -1,5 +1,6 @@
 #pragma once
 // The authority's receivers of its clients' news, and who else hears it.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -83,7 +84,7 @@ private:
     // Server: each record packed once a change, for all it goes to. Every change to a
     // record in the roster passes through here and says so.
     PackedRecords packed_;
-    std::vector<std::pair<int, int>> sighted_scratch_;  // a tick's (subject, viewer), kept between ticks
+    std::vector<uint64_t> sighted_scratch_;  // a tick's (subject, viewer), kept between ticks
     MessageList sighted_records_;
 };
 

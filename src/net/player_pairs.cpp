@@ -5,16 +5,17 @@
 namespace tavri {
 
 uint32_t PlayerPairs::add(int id) {
-    const auto [it, fresh] = slot_of_.try_emplace(id, 0);
-    if (!fresh) return it->second;
+    if (const auto held = slot_of_.find(id)) return *held;
     if (free_.empty() && gone_count_ > 0) settle();
     if (!free_.empty()) {
-        it->second = free_.back();
+        const uint32_t slot = free_.back();
         free_.pop_back();
-        slot_id_[it->second] = id;
-        return it->second;
+        slot_id_[slot] = id;
+        slot_of_.put(id, slot);
+        return slot;
     }
-    it->second = static_cast<uint32_t>(slot_id_.size());
+    const auto slot = static_cast<uint32_t>(slot_id_.size());
+    slot_of_.put(id, slot);
     slot_id_.push_back(id);
     if (slot_id_.size() > words_ * 64) {
         // Rows grow twice as wide, each copied to its new place.
@@ -27,7 +28,7 @@ uint32_t PlayerPairs::add(int id) {
         bits_.resize(slot_id_.size() * words_, 0);
         if (both_ways_) back_.resize(slot_id_.size() * words_, 0);
     }
-    return it->second;
+    return slot;
 }
 
 void PlayerPairs::grow(std::vector<uint64_t>& m, size_t wider) const {
@@ -36,11 +37,7 @@ void PlayerPairs::grow(std::vector<uint64_t>& m, size_t wider) const {
     m = std::move(grown);
 }
 
-std::optional<uint32_t> PlayerPairs::slot_of(int id) const {
-    const auto it = slot_of_.find(id);
-    if (it == slot_of_.end()) return std::nullopt;
-    return it->second;
-}
+std::optional<uint32_t> PlayerPairs::slot_of(int id) const { return slot_of_.find(id); }
 
 void PlayerPairs::clear_row(uint32_t slot) {
     if (both_ways_) each(slot, [&](uint32_t to) { put(back_, to, slot, false); });
@@ -57,11 +54,11 @@ void PlayerPairs::clear_column(uint32_t slot) {
 }
 
 void PlayerPairs::remove(int id) {
-    const auto it = slot_of_.find(id);
-    if (it == slot_of_.end()) return;
-    gone_[it->second >> 6] |= uint64_t{1} << (it->second & 63);
+    const auto slot = slot_of_.find(id);
+    if (!slot) return;
+    gone_[*slot >> 6] |= uint64_t{1} << (*slot & 63);
     ++gone_count_;
-    slot_of_.erase(it);
+    slot_of_.erase(id);
 }
 
 void PlayerPairs::settle() {

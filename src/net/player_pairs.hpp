@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
+
+#include "net/id_slots.hpp"
 
 namespace tavri {
 
@@ -79,7 +80,7 @@ private:
     void grow(std::vector<uint64_t>& m, size_t wider) const;
 
     bool both_ways_;
-    std::unordered_map<int, uint32_t> slot_of_;
+    IdSlots slot_of_;
     std::vector<int> slot_id_;
     std::vector<uint32_t> free_;
     size_t words_ = 0;            // per row

@@ -283,8 +283,6 @@ bool EventBatcher::put_batch(const Extra* x, int id) {
     return true;
 }
 
-
-
 void EventBatcher::put_own(std::optional<uint32_t> slot, int id) {
     const size_t at = tick_.bytes.size();
     if (put_batch(extra_of(slot), id)) tick_.close(at, std::span<const int>(&id, 1));

@@ -276,14 +276,21 @@ void Net::flush_events() {
     const EventBatcher::Tick& tick = relays_->flush_tick(src);
     // The records of those who came into sight go ahead of the batches that show them.
     const std::array<const MessageList*, 2> lists = {&relays_->sighted_records(), &tick};
-    const unsigned parts = m.sealers && m.encrypted() ? m.sealers->threads() : 1;
-    if (parts <= 1) {
+    // Each message to every connected link whose id falls to `part` of `parts`, and whether
+    // the message is one of the tick's batches.
+    const auto deliver = [&](unsigned part, unsigned parts, auto&& put) {
         for (const MessageList* list : lists)
             for (size_t i = 0; i < list->size(); ++i)
                 for (int id : list->to(i)) {
-                    PeerLink* l = id != my_id() ? connected_link(id) : nullptr;
-                    if (l && send_message(*l, list->message(i), true) && list == &tick) ++perf_.rpcs;
+                    if (static_cast<unsigned>(id) % parts != part) continue;
+                    if (PeerLink* l = id != my_id() ? connected_link(id) : nullptr) put(*l, list->message(i), list == &tick);
                 }
+    };
+    const unsigned parts = m.sealers && m.encrypted() ? m.sealers->threads() : 1;
+    if (parts <= 1) {
+        deliver(0, 1, [&](PeerLink& l, std::string_view msg, bool batch) {
+            if (send_message(l, msg, true) && batch) ++perf_.rpcs;
+        });
         return;
     }
     // Thousands of links each get their batches added to their waiting output on the
@@ -294,16 +301,11 @@ void Net::flush_events() {
         Impl::BatchPart& mine = m.batch_parts[part];
         mine.listed.clear();
         mine.rpcs = 0;
-        for (const MessageList* list : lists)
-            for (size_t i = 0; i < list->size(); ++i)
-                for (int id : list->to(i)) {
-                    if (static_cast<unsigned>(id) % parts != part) continue;
-                    PeerLink* l = id != my_id() ? connected_link(id) : nullptr;
-                    if (!l) continue;
-                    const Appended a = append_secure(*l, list->message(i));
-                    if (a.to_list) mine.listed.push_back(id);
-                    if (a.sent && list == &tick) ++mine.rpcs;
-                }
+        deliver(static_cast<unsigned>(part), parts, [&](PeerLink& l, std::string_view msg, bool batch) {
+            const Appended a = append_secure(l, msg);
+            if (a.to_list) mine.listed.push_back(l.id);
+            if (a.sent && batch) ++mine.rpcs;
+        });
     });
     for (const Impl::BatchPart& p : m.batch_parts) {
         m.out_line.insert(m.out_line.end(), p.listed.begin(), p.listed.end());

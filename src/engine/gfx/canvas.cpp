@@ -391,26 +391,23 @@ void Canvas::triangles(const std::vector<Vertex>& verts, const TextureRef& tex, 
         }
         out[i].tex_coord = {u.x, u.y};
     }
+    // What the triangles can reach.
+    const auto bounds = [&out] {
+        float x0 = out[0].position.x, y0 = out[0].position.y, x1 = x0, y1 = y0;
+        for (const SDL_Vertex& v : out) {
+            x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
+        }
+        return Rect{x0, y0, x1 - x0, y1 - y0};
+    };
     if (impl_->noting) {
         impl_->mix(int(3)), impl_->mix(tex ? tex->id() : 0);
-        float x0 = out[0].position.x, y0 = out[0].position.y, x1 = x0, y1 = y0;
-        for (const SDL_Vertex& v : out) {
-            impl_->mix(v);
-            x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
-            x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
-        }
+        for (const SDL_Vertex& v : out) impl_->mix(v);
         impl_->mix_clip();
-        impl_->note_area({x0, y0, x1 - x0, y1 - y0});
+        impl_->note_area(bounds());
         return;
     }
-    if (impl_->owes()) {
-        float x0 = out[0].position.x, y0 = out[0].position.y, x1 = x0, y1 = y0;
-        for (const SDL_Vertex& v : out) {
-            x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
-            x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
-        }
-        impl_->settle({x0, y0, x1 - x0, y1 - y0});
-    }
+    if (impl_->owes()) impl_->settle(bounds());
     if (!t && impl_->draw_shape(out)) return;
     SDL_RenderGeometry(impl_->renderer, t, out.data(), int(out.size() / 3 * 3), nullptr, 0);
 }

@@ -364,6 +364,9 @@ public:
     // Meaningful once join_result or online_result has reported false.
     Failure last_failure() const { return failure_; }
     bool kicked = false;
+    // An online client: where the server last had this client stand, from its own steps
+    // coming back in the batches or a correction; no tile until then.
+    Tile server_tile = NO_TILE;
     std::map<int, Json> players;  // roster: peer id -> PeerInfo
     NetWorld* world = nullptr;    // the world screen while it lives (set and cleared by it)
     Json local_info = Json::object();

@@ -184,6 +184,7 @@ void Net::open_online(std::string_view ip, int port, std::string_view user, std:
     const std::string account_name = engine::ascii_lower(engine::trim_blanks(user));
     session_->attempt_begins(resolved, port, account_name);
     kicked = false;
+    server_tile = NO_TILE;
 
     SslCtxPtr ctx = TlsContext::make_client(pinned_cert_path());
     if (!ctx) {

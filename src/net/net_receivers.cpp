@@ -1,4 +1,6 @@
 // Net: procedures arriving, checked, and handed to their receivers.
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -52,12 +54,26 @@ void decode_op(Net& n, const Json& e) {
 
 // A batch of the dedicated server: all positions, then vitals, then monster moves, then
 // the tagged entries in order. A trailing incomplete group is ignored.
+// Steps reach the 3 by 3 cells around them, further than sight: another player's step
+// beyond sight of where the server has us is that player out of sight. Shown instead, the
+// avatar would stay where it was last heard once the player walked out of reach of the
+// news, and appear there, alone and still, when we came near the spot.
 void decode_batch(Net& n, const RpcCall& c) {
     const Json& pos = c.at("pos");
+    const int me = n.my_id();
+    auto tile_at = [&pos](size_t i) { return Tile{pos[i + 1].get<int32_t>(), pos[i + 2].get<int32_t>()}; };
+    for (size_t i = 0; i + 4 <= pos.size(); i += 4)
+        if (net_text::peer_from(pos[i]) == me) n.server_tile = tile_at(i);  // the last is where the tick left us
     for (size_t i = 0; i + 4 <= pos.size(); i += 4) {
+        const int id = net_text::peer_from(pos[i]);
+        const Tile t = tile_at(i);
+        if (id != me && !n.server_tile.is_none() &&
+            std::max(std::llabs(int64_t{t.x} - n.server_tile.x), std::llabs(int64_t{t.y} - n.server_tile.y)) > EventBatcher::AOI) {
+            n.peer_far.emit(id);
+            continue;
+        }
         const auto code = static_cast<uint32_t>(pos[i + 3].get<int64_t>());
-        n.peer_pos.emit(net_text::peer_from(pos[i]), Tile{pos[i + 1].get<int32_t>(), pos[i + 2].get<int32_t>()},
-                        EventBatcher::dir_name(static_cast<int>(code & 3)), (code & 4) != 0);
+        n.peer_pos.emit(id, t, EventBatcher::dir_name(static_cast<int>(code & 3)), (code & 4) != 0);
     }
     const Json& st = c.at("st");
     for (size_t i = 0; i + 5 <= st.size(); i += 5)
@@ -94,7 +110,11 @@ const std::vector<std::pair<std::string_view, Receiver>>& client_receivers() {
              n.kicked = true;
              n.notice_received.emit(c.text("msg"));
          }},
-        {"_cl_correct", [](Net& n, const RpcCall& c) { n.corrected.emit(c.tile("tile")); }},
+        {"_cl_correct",
+         [](Net& n, const RpcCall& c) {
+             n.server_tile = c.tile("tile");
+             n.corrected.emit(c.tile("tile"));
+         }},
         {"_cl_pvp_state", [](Net& n, const RpcCall& c) { n.pvp_state.emit(c.flag("on"), c.whole("since")); }},
         {"_cl_pvp", [](Net& n, const RpcCall& c) { n.pvp_event.emit(c.peer("from_id"), c.text("kind"), c.at("data")); }},
         {"_cl_snapshot", [](Net& n, const RpcCall& c) { n.snapshot.emit(c.at("nodes"), c.at("loot")); }},

@@ -488,5 +488,37 @@ TEST_F(ServerRelaysTest, ABatchDecodesPositionsThenVitalsThenMonstersThenEntries
     EXPECT_EQ(order, (std::vector<std::string>{"pos 7 -3,4 left moving", "stat 7 13", "mon 5 right", "far 7", "chat hai"}));
 }
 
+// Steps reach further than sight. One beyond sight of where the server has the listener is
+// that player out of sight: shown, it would stay there once the player walked out of reach
+// of the news, a still figure where nobody stands.
+TEST_F(ServerRelaysTest, AStepHeardBeyondSightOfWhereTheServerHasUsIsOutOfSight) {
+    Player& ann = join("ann", "Ann");
+    std::vector<std::string> heard;
+    ann.net.peer_pos.connect([&](int id, Tile t, std::string, bool) {
+        heard.push_back("pos " + std::to_string(id) + " " + std::to_string(t.x) + "," + std::to_string(t.y));
+    });
+    ann.net.peer_far.connect([&](int id) { heard.push_back("far " + std::to_string(id)); });
+    const int me = id_of(ann);
+    auto batch = [&](Json pos) {
+        heard.clear();
+        ASSERT_TRUE(server.send_rpc(me, "_cl_batch", Json::array({std::move(pos), Json::array(), Json::array(), Json::array()})));
+        ASSERT_TRUE(run([&] { return heard.size() >= 2; }));
+    };
+    // Not yet told where it stands, the listener takes every step as it comes.
+    batch(Json::array({7, 60, 60, 0, 8, 1, 1, 0}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"pos 7 60,60", "pos 8 1,1"}));
+    // Its own step, wherever in the batch, says where the tick left it.
+    batch(Json::array({7, 27, 10, 4, 8, 26, -6, 4, me, 9, 10, 4, me, 10, 10, 0}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"far 7", "pos 8 26,-6", "pos " + std::to_string(me) + " 9,10",
+                                               "pos " + std::to_string(me) + " 10,10"}));
+    // It stays so for the batches without one, until a correction moves it.
+    batch(Json::array({7, 26, 10, 4, 8, 27, 10, 4}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"pos 7 26,10", "far 8"}));
+    ASSERT_TRUE(server.send_rpc(me, "_cl_correct", Json::array({Json::array({40, 10})})));
+    ASSERT_TRUE(run([&] { return ann.corrections.size() == 1; }));
+    batch(Json::array({7, 26, 10, 4, 8, 56, 26, 4}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"pos 7 26,10", "pos 8 56,26"}));
+}
+
 }  // namespace
 }  // namespace tavri::test

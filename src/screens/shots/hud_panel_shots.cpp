@@ -69,9 +69,7 @@ bool HudPanelShots::render(std::string_view screen, engine::Canvas& canvas) {
     if (!w) return false;
     HudFrame* hud = HudFrame::of(*w);
     if (!hud || !hud->landscape()) return false;
-    w->movement().place(w->map().start);
-    w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
-    w->cam().reset_smoothing();
+    WorldShots::stand_at_start(*w);
     fill(hud->inv, *w);
     for (int i = 0; i < 4; ++i) shell.frame(STEP, nullptr);
     if (screen == "questlog") {

@@ -56,10 +56,7 @@ bool HudShots::render(std::string_view screen, engine::GuiRoot&, engine::Canvas&
     ClientShell shell(canvas.size());
     World* w = WorldShots::enter(shell, WorldShots::sample_character());
     if (!w) return false;
-    PlayerMovement& mv = w->movement();
-    mv.place(w->map().start);
-    w->cam().target = mv.foot_position() + engine::Vec2{32, -32};
-    w->cam().reset_smoothing();
+    WorldShots::stand_at_start(*w);
 
     HudFrame* h = HudFrame::of(*w);
     if (!h || !h->chat_parts.chat_panel || !h->chat_parts.target_panel) return false;
@@ -71,7 +68,7 @@ bool HudShots::render(std::string_view screen, engine::GuiRoot&, engine::Canvas&
         chat.log().set_tab(ChatLog::Tab::world);
         chat.input().set_text("Siap, aku ke sana");
     } else {
-        const engine::Cell at = mv.tile_pos;
+        const engine::Cell at = w->movement().tile_pos;
         auto* m = w->make_child<Monster>();
         m->setup("slime_hijau", Items::instance().get_monster("slime_hijau"), {at.x + 2, at.y}, *w);
         m->hp = m->hp_max = 200;

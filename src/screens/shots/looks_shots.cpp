@@ -95,9 +95,7 @@ bool LooksShots::render(std::string_view screen, engine::Canvas& canvas) {
     World* w = WorldShots::enter(shell, WorldShots::sample_character());
     HudFrame* hud = w ? HudFrame::of(*w) : nullptr;
     if (!hud) return false;
-    w->movement().place(w->map().start);
-    w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
-    w->cam().reset_smoothing();
+    WorldShots::stand_at_start(*w);
     // The shot works on a copy of the character: the sample's save stays as it was.
     Inventory& inv = hud->inv;
     const std::string name = inv.char_name;

@@ -90,9 +90,7 @@ bool shoot(engine::Canvas& canvas, const std::function<void(World&, HudFrame&, S
     World* w = WorldShots::enter(shell, c);
     HudFrame* hud = w ? HudFrame::of(*w) : nullptr;
     if (!hud) return false;
-    w->movement().place(w->map().start);
-    w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
-    w->cam().reset_smoothing();
+    WorldShots::stand_at_start(*w);
     const std::string name = hud->inv.char_name;
     hud->inv.char_name.clear();  // the shot saves nothing
     fill_bag(hud->inv);

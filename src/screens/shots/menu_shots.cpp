@@ -27,9 +27,7 @@ bool MenuShots::render(std::string_view screen, engine::Canvas& canvas) {
     World* w = WorldShots::enter(shell, WorldShots::sample_character());
     HudFrame* hud = w ? HudFrame::of(*w) : nullptr;
     if (!hud) return false;
-    w->movement().place(w->map().start);
-    w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
-    w->cam().reset_smoothing();
+    WorldShots::stand_at_start(*w);
     double settle = 10 * STEP;
     if (screen == "menu") {
         hud->toggle_menu();

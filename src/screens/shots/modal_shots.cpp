@@ -67,9 +67,7 @@ bool shoot(engine::Canvas& canvas, const std::function<bool(World&, HudFrame&)>&
     World* w = WorldShots::enter(shell, WorldShots::sample_character());
     HudFrame* hud = w ? HudFrame::of(*w) : nullptr;
     if (!hud) return false;
-    w->movement().place(w->map().start);
-    w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
-    w->cam().reset_smoothing();
+    WorldShots::stand_at_start(*w);
     KeptCharacter kept(hud->inv);
     if (!pose(*w, *hud)) return false;
     shots::run_frames(shell, 0.5);

@@ -25,9 +25,8 @@ namespace {
 
 constexpr double STEP = 1.0 / 60;
 
-// Two characters, so the list shows a selected and a plain row.
-std::string sample_list() {
-    auto path = (std::filesystem::temp_directory_path() / "tavri-shot-characters.json").string();
+// Two characters, so a list shows a selected and a plain row.
+engine::Json sample_characters() {
     engine::Json a = Outfit::default_data("male", "warrior", "e0ac7e", "2b1b10");
     a["name"] = "Bram";
     a["level"] = 12;
@@ -36,7 +35,12 @@ std::string sample_list() {
     b["name"] = "Sekar Ayu";
     b["level"] = 3;
     b["vocation"] = "wizard";
-    engine::write_atomic(path, engine::dump_compact(engine::Json::array({a, b})));
+    return engine::Json::array({a, b});
+}
+
+std::string sample_list() {
+    auto path = (std::filesystem::temp_directory_path() / "tavri-shot-characters.json").string();
+    engine::write_atomic(path, engine::dump_compact(sample_characters()));
     return path;
 }
 
@@ -101,15 +105,7 @@ bool TitleShots::render(std::string_view screen, const std::string& lang, engine
             OnlineSession& n = shell.session();
             n.server_name = "Server Tavri";
             n.account = {{"user", "rana"}, {"platinum", 120}};
-            engine::Json a = Outfit::default_data("male", "warrior", "e0ac7e", "2b1b10");
-            a["name"] = "Bram";
-            a["level"] = 12;
-            a["vocation"] = "warrior";
-            engine::Json b = Outfit::default_data("female", "wizard", "f2c9a0", "b3281e");
-            b["name"] = "Sekar Ayu";
-            b["level"] = 3;
-            b["vocation"] = "wizard";
-            n.server_chars = engine::Json::array({a, b});
+            n.server_chars = sample_characters();
             menu->server_list().is_online = [] { return true; };
             menu->server_list().logged_in("Selamat datang di Server Tavri!");
         }

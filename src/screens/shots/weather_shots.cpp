@@ -35,9 +35,7 @@ bool WeatherShots::render(std::string_view screen, engine::Canvas& canvas) {
     {
         ClientShell shell(canvas.size());
         if (World* w = WorldShots::enter(shell, WorldShots::sample_character())) {
-            w->movement().place(w->map().start);
-            w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
-            w->cam().reset_smoothing();
+            WorldShots::stand_at_start(*w);
             // Long enough for the clouds to form; in the rain a flash may be caught fading.
             for (int i = 0; i < 90; ++i) {
                 clock.advance(STEP);

@@ -45,6 +45,12 @@ World* WorldShots::enter(ClientShell& shell, const engine::Json& character) {
     return w;
 }
 
+void WorldShots::stand_at_start(World& w) {
+    w.movement().place(w.map().start);
+    w.cam().target = w.movement().foot_position() + engine::Vec2{32, -32};
+    w.cam().reset_smoothing();
+}
+
 void WorldShots::add_players(World& w) {
     const engine::Cell s = w.map().start;
     struct Other {
@@ -96,9 +102,7 @@ bool WorldShots::render(std::string_view screen, engine::Canvas& canvas) {
     World* w = enter(shell, sample_character());
     if (!w) return false;
     // The shot shows the start cell whatever an earlier run stored for the sample.
-    w->movement().place(w->map().start);
-    w->cam().target = w->movement().foot_position() + engine::Vec2{32, -32};
-    w->cam().reset_smoothing();
+    stand_at_start(*w);
     if (screen == "players" || menu) add_players(*w);
     // The town's middle: the crafting row with its masters, quest givers with their signs
     // and the market trader.

@@ -20,6 +20,8 @@ public:
     static engine::Json sample_character();
     // Puts the world scene with that character into the shell; null when it cannot start.
     static World* enter(ClientShell& shell, const engine::Json& character);
+    // The player on the map's start cell with the camera settled on it.
+    static void stand_at_start(World& w);
     // "world", "players", "player-menu": false for any other name.
     static bool render(std::string_view screen, engine::Canvas& canvas);
     // Three other players round the start cell, one speaking (the "players" screen).

@@ -48,6 +48,14 @@ struct Scene {
         if (settled) c.read_pixels();
         DrawOptions copy;
         copy.blend = false;
+        if (n == 3) {
+            // Two copies that meet off the squares' grid cover the squares on their seam
+            // between them; a sprite then blends across the seam and the pixels below
+            // them, which neither covers, are cleared when something reaches them.
+            c.draw(ground, {100.5f, 3}, copy);
+            c.draw(ground, {170.5f, 3}, copy);
+            c.draw(figure, {160, 40});
+        }
         if (n == 0) {
             c.draw(sky, {-7, -5}, copy);  // everything, for the next frame to leave behind
         } else {
@@ -88,7 +96,7 @@ TEST(OwedClear, FramesComeOutAsOverAFullClear) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         auto owed = Canvas::offscreen(w, h), full = Canvas::offscreen(w, h);
         Scene a, b;
-        for (int n = 0; n < 4; ++n) {
+        for (int n = 0; n < 5; ++n) {
             SCOPED_TRACE("frame " + std::to_string(n));
             const Image got = a.frame(*owed, n, false), want = b.frame(*full, n, true);
             EXPECT_EQ(differing(got, want), 0);

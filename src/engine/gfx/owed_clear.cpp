@@ -11,17 +11,55 @@ void OwedClear::owe(Pixel* pixels, int pitch, int width, int height, Pixel colou
     pixels_ = pixels, pitch_ = pitch, width_ = width, height_ = height;
     std::memcpy(&word_, &colour, sizeof word_);
     cols_ = (width + TILE - 1) / TILE, rows_ = (height + TILE - 1) / TILE;
-    owed_.assign(size_t(cols_) * size_t(rows_), 1);
+    owed_.assign(size_t(cols_) * size_t(rows_), whole);
+    parts_.resize(owed_.size() * TILE);
     left_ = cols_ * rows_;
 }
 
 void OwedClear::clear_span(int tx0, int tx1, int ty) {
-    const int x0 = tx0 * TILE, x1 = std::min(width_, tx1 * TILE);
-    const int y1 = std::min(height_, (ty + 1) * TILE);
-    for (int y = ty * TILE; y < y1; ++y)
-        std::fill_n(reinterpret_cast<uint32_t*>(pixels_ + size_t(y) * size_t(pitch_) + x0), x1 - x0, word_);
+    const int y0 = ty * TILE, y1 = std::min(height_, y0 + TILE);
     uint8_t* o = owed_.data() + size_t(ty) * size_t(cols_);
-    for (int tx = tx0; tx < tx1; ++tx) left_ -= o[tx], o[tx] = 0;
+    auto fill = [&](int y, int x0, int x1) {
+        std::fill_n(reinterpret_cast<uint32_t*>(pixels_ + size_t(y) * size_t(pitch_) + x0), x1 - x0, word_);
+    };
+    for (int tx = tx0; tx < tx1;) {
+        if (o[tx] == part) {
+            // Only the columns no copy replaced, a stretch at a time.
+            const int x0 = tx * TILE, cols = std::min(TILE, width_ - x0);
+            const uint16_t* rows = parts_.data() + (size_t(ty) * size_t(cols_) + size_t(tx)) * TILE;
+            for (int y = y0; y < y1; ++y) {
+                const uint32_t replaced = rows[y - y0];
+                for (int c = 0; c < cols;) {
+                    if (replaced >> c & 1) {
+                        ++c;
+                        continue;
+                    }
+                    const int from = c;
+                    while (c < cols && !(replaced >> c & 1)) ++c;
+                    fill(y, x0 + from, x0 + c);
+                }
+            }
+            ++tx;
+            continue;
+        }
+        const int from = tx;
+        while (tx < tx1 && o[tx] == whole) ++tx;
+        if (tx == from) {
+            ++tx;
+            continue;
+        }
+        for (int y = y0; y < y1; ++y) fill(y, from * TILE, std::min(width_, tx * TILE));
+    }
+    for (int tx = tx0; tx < tx1; ++tx) left_ -= o[tx] != nothing, o[tx] = nothing;
+}
+
+bool OwedClear::covered(int tx, int ty) const {
+    const int cols = std::min(TILE, width_ - tx * TILE), rows = std::min(TILE, height_ - ty * TILE);
+    const uint32_t all = (1u << cols) - 1;
+    const uint16_t* r = parts_.data() + (size_t(ty) * size_t(cols_) + size_t(tx)) * TILE;
+    for (int y = 0; y < rows; ++y)
+        if ((r[y] & all) != all) return false;
+    return true;
 }
 
 void OwedClear::clear_square(int tx, int ty) { clear_span(tx, tx + 1, ty); }
@@ -47,10 +85,17 @@ void OwedClear::settle(int x0, int y0, int x1, int y1) {
 
 void OwedClear::replace(int x0, int y0, int x1, int y1) {
     each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool inside) {
-        if (inside)
-            owed_[size_t(ty) * size_t(cols_) + size_t(tx)] = 0, --left_;
-        else
-            clear_square(tx, ty);
+        const size_t i = size_t(ty) * size_t(cols_) + size_t(tx);
+        if (!inside) {
+            uint16_t* rows = parts_.data() + i * TILE;
+            if (owed_[i] == whole) std::fill_n(rows, TILE, uint16_t(0)), owed_[i] = part;
+            const int sx = tx * TILE, sy = ty * TILE;
+            const int a = std::max(x0, sx) - sx, b = std::min(x1, sx + TILE) - sx;
+            const auto bits = uint16_t(((1u << b) - 1) & ~((1u << a) - 1));
+            for (int y = std::max(y0, sy); y < std::min(y1, sy + TILE); ++y) rows[y - sy] |= bits;
+            if (!covered(tx, ty)) return;
+        }
+        owed_[i] = nothing, --left_;
     });
 }
 
@@ -61,7 +106,7 @@ void OwedClear::lay(const std::vector<Reach>& reach, int x0, int y0, int x1, int
         if (reach[i] == untouched) return;
         // Cut by the clip, the part outside keeps what was there: it must be cleared.
         if (reach[i] == replaced && inside)
-            owed_[i] = 0, --left_;
+            owed_[i] = nothing, --left_;
         else
             clear_square(tx, ty);
     });

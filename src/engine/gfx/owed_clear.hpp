@@ -29,7 +29,8 @@ public:
     // Before drawing that may reach the pixels x0..x1, y0..y1 (end exclusive).
     void settle(int x0, int y0, int x1, int y1);
     // Before a copy that replaces every pixel of x0..x1, y0..y1: squares inside it owe
-    // nothing any more, those it only partly covers are cleared.
+    // nothing any more; of those it only partly covers, the pixels it replaces are
+    // struck from what they owe (neighbouring copies often cover a square between them).
     void replace(int x0, int y0, int x1, int y1);
     // Before laying a layer of the frame's size, inside the clip x0..x1, y0..y1, whose
     // squares reach the frame as `reach` says (TILE squares, row by row).
@@ -44,8 +45,14 @@ private:
     int cols_ = 0, rows_ = 0, width_ = 0, height_ = 0, pitch_ = 0;
     Pixel* pixels_ = nullptr;
     uint32_t word_ = 0;
+    // Per square: nothing owed, the whole square, or only the pixels its `parts_` leave.
+    enum Owes : uint8_t { nothing, whole, part };
     std::vector<uint8_t> owed_;
+    // Per square, a row a number: the columns that copies replaced since it was owed.
+    std::vector<uint16_t> parts_;
     int left_ = 0;
+    // Whether a square's replaced columns now cover it whole.
+    bool covered(int tx, int ty) const;
     void clear_square(int tx, int ty);
     // Each square still owed that meets x0..x1, y0..y1, and whether it lies inside whole.
     template <typename Each>

@@ -182,6 +182,8 @@ TEST(SoftBlend, WideLoopsDrawAsTheNarrowOnes) {
         }
         SoftBlend::fill(t, {5.5f, 3, 117, 40}, {20, 30, 90, 160});
         SoftBlend::layer(t, layer, layer_runs);
+        // A weighted picture laid in part, either way round, at rows of odd lengths.
+        for (const bool flip : {false, true}) SoftBlend::premultiplied(t, layer, layer_runs, {3, 2, 124, 50}, 2, 5, flip, !flip, flip);
         for (int y = 0; y < H; y += 3) SoftBlend::faded_weighted(img.row(y) + 1, img.row(y) + 1, W - 2 - y % 5, 173);
         for (int y = 1; y < H; y += 3) {
             SoftBlend::faded_weighted(img.row(y), img.row(y), W, 90);

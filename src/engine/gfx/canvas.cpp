@@ -267,12 +267,11 @@ bool Canvas::Impl::draw_faded(const SoftBlend::Target& m, const Texture& tex, co
                        src.h == std::floor(src.h) && src.x >= 0 && src.y >= 0 && src.x + src.w <= float(tex.width()) &&
                        src.y + src.h <= float(tex.height());
     if (!whole || !(std::abs(d.x) < 1e8f && std::abs(d.y) < 1e8f)) return false;
-    const FadeCache::Faded pre = faded.get(tex, paint.alpha, paint.flip_h, under);
+    const FadeCache::Faded pre = faded.get(tex, paint.alpha, under);
     if (!pre.picture) return false;
-    // Mirrored, the columns are counted from the picture's other side.
-    const int sx0 = paint.flip_h ? tex.width() - int(src.x + src.w) : int(src.x);
-    SoftBlend::premultiplied(m, *pre.picture, *pre.runs, {sx0, int(src.y), sx0 + int(src.w), int(src.y + src.h)},
-                             int(std::floor(d.x)), int(std::floor(d.y)), paint.flip_v, under.a > 0);
+    SoftBlend::premultiplied(m, *pre.picture, *pre.runs,
+                             {int(src.x), int(src.y), int(src.x + src.w), int(src.y + src.h)}, int(std::floor(d.x)),
+                             int(std::floor(d.y)), paint.flip_h, paint.flip_v, under.a > 0);
     return true;
 }
 

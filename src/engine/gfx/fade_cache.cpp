@@ -27,14 +27,9 @@ int64_t look_of(uint8_t alpha, Pixel below) {
     const uint32_t c = below.a ? uint32_t(below.r) | uint32_t(below.g) << 8 | uint32_t(below.b) << 16 | uint32_t(below.a) << 24 : 0;
     return int64_t(alpha) << 32 | c;
 }
-
-void mirror_into(const Image& from, Image& to) {
-    sized_as(from, to);
-    for (int y = 0; y < from.height(); ++y) std::reverse_copy(from.row(y), from.row(y) + from.width(), to.row(y));
-}
 }  // namespace
 
-FadeCache::Faded FadeCache::get(const Texture& tex, uint8_t alpha, bool mirrored, Pixel below) {
+FadeCache::Faded FadeCache::get(const Texture& tex, uint8_t alpha, Pixel below) {
     const auto& src = tex.source();
     if (!src || src->image.empty() || tex.width() * tex.height() < MIN_PIXELS || tex.src_x() != 0 || tex.src_y() != 0 ||
         tex.width() != src->image.width() || tex.height() != src->image.height())
@@ -50,30 +45,12 @@ FadeCache::Faded FadeCache::get(const Texture& tex, uint8_t alpha, bool mirrored
             h = std::min_element(held_.begin(), held_.end(), [](const auto& a, const auto& b) { return a->used < b->used; })
                     ->get();
         h->id = tex.id(), h->source = src;
-        h->turned = {};
-        h->turned_runs.reset();
-        h->alpha = h->turned_alpha = -1;
+        h->alpha = -1;
     }
     h->used = clock_;
-    const Image& image = src->image;
     const int64_t look = look_of(alpha, below);
-    if (!mirrored) {
-        if (h->alpha != look) fade_into(image, alpha, below, h->faded), h->alpha = look;
-        return {&h->faded, &src->runs()};
-    }
-    if (h->turned.empty()) {
-        mirror_into(image, h->turned);
-        h->turned_runs = std::make_unique<AlphaRuns>(h->turned);
-    }
-    if (h->turned_alpha != look) {
-        // The faded copy turned round, when it is of this fade, is quicker than fading again.
-        if (h->alpha == look)
-            mirror_into(h->faded, h->faded_turned);
-        else
-            fade_into(h->turned, alpha, below, h->faded_turned);
-        h->turned_alpha = look;
-    }
-    return {&h->faded_turned, h->turned_runs.get()};
+    if (h->alpha != look) fade_into(src->image, alpha, below, h->faded), h->alpha = look;
+    return {&h->faded, &src->runs()};
 }
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 // opacity. Laid that way a pixel takes one multiply a channel instead of three, with the
 // very sums the faded blend would do, and a stretch of one pixel repeated is a fill. A
 // change of fade works the kept copy out again in place; the picture's runs serve it as
-// they are, and its mirror image is turned once.
+// they are. Mirror images are laid from the same copy read the other way: a turned copy
+// beside it would double what the cache must hold while the four quarters are laid.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,7 +23,7 @@ public:
     static constexpr size_t MAX_PICTURES = 4;
 
     // A texture's pixels faded by `alpha`, colours weighted by the faded opacity, and the
-    // runs of the pixels they came from (mirrored left to right when asked).
+    // runs of the pixels they came from.
     struct Faded {
         const Image* picture = nullptr;
         const AlphaRuns* runs = nullptr;
@@ -30,19 +31,17 @@ public:
     // Nothing for pictures too small to be worth it or only part of their source. With a
     // colour `below` (straight alpha), the faded picture is laid over it first: the copy
     // is the two as one layer, covering the picture's whole rectangle.
-    Faded get(const Texture& tex, uint8_t alpha, bool mirrored, Pixel below = {0, 0, 0, 0});
+    Faded get(const Texture& tex, uint8_t alpha, Pixel below = {0, 0, 0, 0});
 
 private:
     struct Held {
         uint64_t id = 0;
         std::shared_ptr<const TextureSource> source;  // kept alive with its runs
         uint64_t used = 0;
-        Image turned;  // the source mirrored, made when first asked for
-        std::unique_ptr<AlphaRuns> turned_runs;
-        // What the copies below were faded by and laid over (as 0xAABBGGRR, above 32 bits
-        // when there is no copy).
-        int64_t alpha = -1, turned_alpha = -1;
-        Image faded, faded_turned;
+        // What the copy was faded by and laid over (as 0xAABBGGRR, above 32 bits; -1 when
+        // there is no copy).
+        int64_t alpha = -1;
+        Image faded;
     };
     std::vector<std::unique_ptr<Held>> held_;
     uint64_t clock_ = 0;

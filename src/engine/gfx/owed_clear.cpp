@@ -79,8 +79,27 @@ void OwedClear::each_owed(int x0, int y0, int x1, int y1, Each each) {
     }
 }
 
+void OwedClear::settle_row(int tx0, int tx1, int ty) {
+    // Neighbouring squares still owed are cleared as one span: rows of 16 pixels at a
+    // time fill at a fraction of the speed of long ones.
+    const uint8_t* o = owed_.data() + size_t(ty) * size_t(cols_);
+    for (int tx = tx0; tx < tx1;) {
+        if (!o[tx]) {
+            ++tx;
+            continue;
+        }
+        const int from = tx;
+        while (tx < tx1 && o[tx]) ++tx;
+        clear_span(from, tx, ty);
+    }
+}
+
 void OwedClear::settle(int x0, int y0, int x1, int y1) {
-    each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool) { clear_square(tx, ty); });
+    if (left_ <= 0) return;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int tx0 = x0 / TILE, tx1 = (x1 + TILE - 1) / TILE, ty1 = (y1 + TILE - 1) / TILE;
+    for (int ty = y0 / TILE; ty < ty1 && left_ > 0; ++ty) settle_row(tx0, tx1, ty);
 }
 
 void OwedClear::replace(int x0, int y0, int x1, int y1) {
@@ -113,19 +132,7 @@ void OwedClear::lay(const std::vector<Reach>& reach, int x0, int y0, int x1, int
 }
 
 void OwedClear::settle_all() {
-    // Neighbouring squares still owed are cleared as one span.
-    for (int ty = 0; ty < rows_ && left_ > 0; ++ty) {
-        const uint8_t* o = owed_.data() + size_t(ty) * size_t(cols_);
-        for (int tx = 0; tx < cols_;) {
-            if (!o[tx]) {
-                ++tx;
-                continue;
-            }
-            const int from = tx;
-            while (tx < cols_ && o[tx]) ++tx;
-            clear_span(from, tx, ty);
-        }
-    }
+    for (int ty = 0; ty < rows_ && left_ > 0; ++ty) settle_row(0, cols_, ty);
 }
 
 std::vector<OwedClear::Reach> OwedClear::reach_of(const AlphaRuns& runs, int width, int height) {

@@ -58,6 +58,8 @@ private:
     template <typename Each>
     void each_owed(int x0, int y0, int x1, int y1, Each each);
     void clear_span(int tx0, int tx1, int ty);
+    // The squares still owed from tx0 up to tx1 of a row of them.
+    void settle_row(int tx0, int tx1, int ty);
 };
 
 }  // namespace engine

@@ -320,9 +320,10 @@ void even_over(Pixel p, unsigned alpha, Pixel tint, Pixel* dst, int n) {
     Fill({c.r, c.g, c.b, uint8_t(faded(p, alpha))}).row(dst, n);
 }
 
-// Pixels whose colours are weighted by their opacity laid over dst.
-void layer_span(const Pixel* src, Pixel* dst, int n) {
-    int x = WideBlend::layer_row(src, dst, n);
+// Pixels whose colours are weighted by their opacity laid over dst; mirrored, they are
+// src[0], src[-1], ...
+void layer_span(const Pixel* src, Pixel* dst, int n, bool mirrored = false) {
+    int x = WideBlend::layer_row(src, mirrored, dst, n);
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     auto d255 = [](__m128i v) { return div255x8(v); };
@@ -332,7 +333,8 @@ void layer_span(const Pixel* src, Pixel* dst, int n) {
         return d255(_mm_mullo_epi16(dp, k));
     };
     for (; x + 4 <= n; x += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i sv = mirrored ? _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - x - 3)), 0x1B)
+                                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
         __m128i* dq = reinterpret_cast<__m128i*>(dst + x);
         const __m128i dv = _mm_loadu_si128(dq);
         const __m128i lo = under(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
@@ -341,7 +343,7 @@ void layer_span(const Pixel* src, Pixel* dst, int n) {
     }
 #endif
     for (; x < n; ++x) {
-        const Pixel s = src[x];
+        const Pixel s = mirrored ? src[-x] : src[x];
         Pixel& d = dst[x];
         const unsigned ia = 255u - s.a;
         d = {uint8_t(std::min(255u, s.r + div255(d.r * ia))), uint8_t(std::min(255u, s.g + div255(d.g * ia))),
@@ -580,17 +582,21 @@ void SoftBlend::faded_weighted(const Pixel* in, Pixel* out, int n, uint8_t alpha
 }
 
 void SoftBlend::premultiplied(const Target& t, const Image& pic, const AlphaRuns& runs, const Span& src, int x, int y,
-                              bool flip_v, bool covers) {
+                              bool flip_h, bool flip_v, bool covers) {
     const int w = src.x1 - src.x0, h = src.y1 - src.y0;
     const int x0 = std::max(x, t.x0), x1 = std::min(x + w, t.x1), y0 = std::max(y, t.y0), y1 = std::min(y + h, t.y1);
     if (x0 >= x1 || y0 >= y1 || src.x0 < 0 || src.y0 < 0 || src.x1 > pic.width() || src.y1 > pic.height()) return;
-    // Picture columns c0..c1 land from dst column x0 on.
-    const int c0 = src.x0 + (x0 - x), c1 = c0 + (x1 - x0);
+    // Picture columns c0..c1 land on dst columns x0..x1, the other way round when mirrored.
+    const int c0 = flip_h ? src.x1 - (x1 - x) : src.x0 + (x0 - x), c1 = c0 + (x1 - x0);
     for (int row = y0; row < y1; ++row) {
         const int r = flip_v ? src.y1 - 1 - (row - y) : src.y0 + (row - y);
         const Pixel* in = pic.row(r);
         Pixel* const line = t.pixels + size_t(row) * size_t(t.pitch) + x0;
-        auto out = [&](int c) { return line + (c - c0); };  // where picture column c lands
+        // Picture columns a..e laid where they land.
+        auto lay = [&](int a, int e) {
+            if (flip_h) layer_span(in + e - 1, line + (c1 - e), e - a, true);
+            else layer_span(in + a, line + (a - c0), e - a);
+        };
         const std::vector<AlphaRuns::Run>& rr = runs.even_row(r);
         const AlphaRuns::Run* const last = rr.data() + rr.size();
         int pending = c0;
@@ -600,16 +606,18 @@ void SoftBlend::premultiplied(const Target& t, const Image& pic, const AlphaRuns
             const bool clear = k->kind == AlphaRuns::empty || k->kind == AlphaRuns::clear;
             const bool skip = clear && !covers, even = (k->even || clear) && !skip;
             if ((!skip && !even) || e - a < 8) continue;
-            if (a > pending) layer_span(in + pending, out(pending), a - pending);
+            if (a > pending) lay(pending, a);
             if (even) {
                 // The weighted colour added to what is left of the target: a fill's sums.
+                // One pixel all along, so the stretch reads the same either way round.
                 const Pixel p = in[a];
-                int i = a + WideBlend::fill_row(out(a), e - a, p, 255u - p.a);
-                if (i < e) layer_span(in + i, out(i), e - i);
+                Pixel* const to = line + (flip_h ? c1 - e : a - c0);
+                const int i = WideBlend::fill_row(to, e - a, p, 255u - p.a);
+                if (i < e - a) layer_span(in + a + i, to + i, e - a - i);
             }
             pending = e;
         }
-        if (c1 > pending) layer_span(in + pending, out(pending), c1 - pending);
+        if (c1 > pending) lay(pending, c1);
     }
 }
 

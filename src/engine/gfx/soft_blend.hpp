@@ -65,11 +65,11 @@ public:
     // blend weights them.
     static void faded_weighted(const Pixel* in, Pixel* out, int n, uint8_t alpha);
     // The region `src` of a picture whose colours are weighted by their opacity laid with
-    // its corner at device pixel (x, y), upside down when asked; by the runs of the
+    // its corner at device pixel (x, y), mirrored either way when asked; by the runs of the
     // pixels it was weighted from, clear stretches are passed over and even ones filled;
     // `covers` (the picture was laid over a colour) fills clear stretches too.
     static void premultiplied(const Target& t, const Image& pic, const AlphaRuns& runs, const Span& src, int x, int y,
-                              bool flip_v, bool covers = false);
+                              bool flip_h, bool flip_v, bool covers = false);
 };
 
 }  // namespace engine

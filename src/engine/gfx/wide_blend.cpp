@@ -140,11 +140,13 @@ __attribute__((target("avx2"))) int fill_row_wide(Pixel* row, int n, Pixel pre, 
     return x;
 }
 
-__attribute__((target("avx2"))) int layer_row_wide(const Pixel* src, Pixel* dst, int n) {
-    const __m256i zero = _mm256_setzero_si256();
+__attribute__((target("avx2"))) int layer_row_wide(const Pixel* src, bool mirrored, Pixel* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256(), back = _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        const __m256i s =
+            mirrored ? _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - x - 7)), back)
+                     : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
         __m256i* dp = reinterpret_cast<__m256i*>(dst + x);
         const __m256i d = _mm256_loadu_si256(dp);
         const Leaves k = leaves(s);
@@ -200,7 +202,9 @@ int WideBlend::mix_row(const uint32_t* a, const uint32_t* b, unsigned w, unsigne
 
 int WideBlend::fill_row(Pixel* row, int n, Pixel pre, unsigned keep) { return available() ? fill_row_wide(row, n, pre, keep) : 0; }
 
-int WideBlend::layer_row(const Pixel* src, Pixel* dst, int n) { return available() ? layer_row_wide(src, dst, n) : 0; }
+int WideBlend::layer_row(const Pixel* src, bool mirrored, Pixel* dst, int n) {
+    return available() ? layer_row_wide(src, mirrored, dst, n) : 0;
+}
 
 namespace {
 bool g_used = true;
@@ -218,7 +222,7 @@ bool WideBlend::available() { return false; }
 int WideBlend::over_row(const Pixel*, bool, unsigned, Pixel, Pixel*, int) { return 0; }
 int WideBlend::mix_row(const uint32_t*, const uint32_t*, unsigned, unsigned, Pixel, Pixel*, int) { return 0; }
 int WideBlend::fill_row(Pixel*, int, Pixel, unsigned) { return 0; }
-int WideBlend::layer_row(const Pixel*, Pixel*, int) { return 0; }
+int WideBlend::layer_row(const Pixel*, bool, Pixel*, int) { return 0; }
 int WideBlend::weight_row(const Pixel*, Pixel*, int, unsigned) { return 0; }
 int WideBlend::under_row(Pixel*, int, Pixel) { return 0; }
 #endif

@@ -24,8 +24,9 @@ public:
     // One colour whose share `pre` (colour and alpha already weighted) is added to what is
     // left, `keep` / 255, of each pixel.
     static int fill_row(Pixel* row, int n, Pixel pre, unsigned keep);
-    // Pixels whose colours are weighted by their opacity laid over dst.
-    static int layer_row(const Pixel* src, Pixel* dst, int n);
+    // Pixels whose colours are weighted by their opacity (mirrored as over_row's) laid
+    // over dst.
+    static int layer_row(const Pixel* src, bool mirrored, Pixel* dst, int n);
     // Pixels faded by `alpha`, their colours weighted by the faded opacity.
     static int weight_row(const Pixel* src, Pixel* dst, int n, unsigned alpha);
     // Weighted pixels laid, in place, over one weighted colour `pre`.

@@ -97,12 +97,6 @@ public:
     // burst freed (a crowd's rosters, a login wave's records) otherwise stays in the heaps
     // of the threads that made it, between blocks still in use.
     static constexpr double SERVER_TRIM_SECONDS = 5.0;
-    // Output buffer a link keeps between frames, at least: a walking player's batch fits.
-    // Beyond it a link keeps four times what it last sent, so what a newcomer was sent at
-    // once (roster, map, lands) is given back: thousands of links each holding their
-    // largest burst were most of the transport's memory.
-    static constexpr size_t OUT_KEEP_BYTES = 4 * 1024;
-    static constexpr size_t OUT_KEEP_FACTOR = 4;
     // Handshake steps and logins the server starts in one frame, in all and per
     // address, and how many may be on the worker threads at once.
     static constexpr int HANDSHAKES_PER_FRAME = 8;

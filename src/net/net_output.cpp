@@ -15,13 +15,11 @@ namespace {
 // Encrypts a link's waiting output into its session's outgoing records. It touches that
 // link alone, so links can be done on several threads at once.
 void seal_waiting(PeerLink& l) noexcept {
-    const size_t used = l.out_plain.size();
     l.tls->write(l.out_plain);
     OPENSSL_cleanse(l.out_plain.data(), l.out_plain.size());
-    l.out_plain.clear();
-    // A peer that once got a roster keeps no roster-sized buffer.
-    if (l.out_plain.capacity() > std::max(Net::OUT_KEEP_BYTES, Net::OUT_KEEP_FACTOR * used))
-        std::string().swap(l.out_plain);
+    // Given back, not kept for the next tick: thousands of links each keeping the most they
+    // were sent in one tick was more memory than the output of any tick.
+    std::string().swap(l.out_plain);
 }
 
 // What the peer's window of reliable data in flight still takes, less what the transport

@@ -1,8 +1,9 @@
 #include "net/tls_channel.hpp"
 
 #include <algorithm>
+#include <cstring>
 
-#include <openssl/buffer.h>
+#include <openssl/bio.h>
 #include <openssl/err.h>
 
 namespace tavri {
@@ -18,15 +19,18 @@ TlsChannel::TlsChannel(SSL_CTX* ctx, bool is_server, const char* server_name) : 
     }
     ssl_.reset(SSL_new(ctx));
     in_ = BIO_new(BIO_s_mem());
-    out_ = BIO_new(BIO_s_mem());
-    if (!ssl_ || !in_ || !out_) {
+    BIO_METHOD* method = output_method();
+    BIO* out = method ? BIO_new(method) : nullptr;
+    if (!ssl_ || !in_ || !out) {
         BIO_free(in_);
-        BIO_free(out_);
-        in_ = out_ = nullptr;
+        BIO_free(out);
+        in_ = nullptr;
         failed_ = true;
         return;
     }
-    SSL_set_bio(ssl_.get(), in_, out_);  // the SSL now owns both
+    BIO_set_data(out, this);
+    BIO_set_init(out, 1);
+    SSL_set_bio(ssl_.get(), in_, out);  // the SSL now owns both
     if (is_server) {
         SSL_set_accept_state(ssl_.get());
     } else {
@@ -40,12 +44,42 @@ TlsChannel::TlsChannel(SSL_CTX* ctx, bool is_server, const char* server_name) : 
 
 void TlsChannel::start() { advance(); }
 
-void TlsChannel::advance() {
-    step();
-    count_outgoing();
+void TlsChannel::advance() { step(); }
+
+BIO_METHOD* TlsChannel::output_method() {
+    static BIO_METHOD* const method = [] {
+        BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "tavri session output");
+        if (m && (BIO_meth_set_write_ex(m, output_write) != 1 || BIO_meth_set_ctrl(m, output_ctrl) != 1)) {
+            BIO_meth_free(m);
+            m = nullptr;
+        }
+        return m;
+    }();
+    return method;
 }
 
-void TlsChannel::count_outgoing() { out_pending_ = out_ ? BIO_ctrl_pending(out_) : 0; }
+int TlsChannel::output_write(BIO* bio, const char* data, size_t size, size_t* written) {
+    auto* self = static_cast<TlsChannel*>(BIO_get_data(bio));
+    if (!self) return 0;
+    // A peer read out slowly does not keep what it was sent ahead of what it waits for.
+    if (self->out_at_ > 0 && self->out_at_ >= self->out_.size() / 2) {
+        self->out_.erase(0, self->out_at_);
+        self->out_at_ = 0;
+    }
+    self->out_.append(data, size);
+    *written = size;
+    return 1;
+}
+
+long TlsChannel::output_ctrl(BIO* bio, int cmd, long, void*) {
+    const auto* self = static_cast<const TlsChannel*>(BIO_get_data(bio));
+    switch (cmd) {
+    case BIO_CTRL_FLUSH: return 1;  // nothing is held between the session and out_
+    case BIO_CTRL_PENDING:
+    case BIO_CTRL_WPENDING: return self ? static_cast<long>(self->outgoing_size()) : 0;
+    default: return 0;
+    }
+}
 
 void TlsChannel::step() {
     if (!ok()) return;
@@ -99,43 +133,31 @@ bool TlsChannel::write(std::string_view plain) {
     ERR_clear_error();
     size_t written = 0;
     if (plain.empty()) return true;
-    last_write_ = plain.size();
     const bool wrote = SSL_write_ex(ssl_.get(), plain.data(), plain.size(), &written) == 1 && written == plain.size();
-    count_outgoing();
     if (!wrote) failed_ = true;
     return wrote;
 }
 
 std::string TlsChannel::take_outgoing() {
     std::string out;
-    if (!out_) return out;
-    if (out_pending_ == 0) return out;
-    out.resize(out_pending_);
-    const int n = BIO_read(out_, out.data(), static_cast<int>(out_pending_));
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    count_outgoing();
-    shed_drained_output();
+    if (out_at_ == 0) out.swap(out_);
+    else out.assign(out_, out_at_);
+    drop_drained_output();
     return out;
 }
 
 size_t TlsChannel::read_outgoing(char* to, size_t n) {
-    if (!out_ || n == 0) return 0;
-    const int got = BIO_read(out_, to, static_cast<int>(n));
-    out_pending_ -= got > 0 ? std::min(out_pending_, static_cast<size_t>(got)) : 0;
-    shed_drained_output();
-    return got > 0 ? static_cast<size_t>(got) : 0;
+    const size_t got = std::min(n, outgoing_size());
+    if (got == 0) return 0;
+    std::memcpy(to, out_.data() + out_at_, got);
+    out_at_ += got;
+    if (out_at_ == out_.size()) drop_drained_output();
+    return got;
 }
 
-void TlsChannel::shed_drained_output() {
-    if (out_pending_ != 0) return;
-    BUF_MEM* mem = nullptr;
-    if (BIO_get_mem_ptr(out_, &mem) != 1 || !mem || mem->max <= std::max(KEEP_OUTPUT_BYTES, KEEP_OUTPUT_FACTOR * last_write_))
-        return;
-    // A memory BIO never gives back what it grew to: the session takes a fresh one.
-    BIO* fresh = BIO_new(BIO_s_mem());
-    if (!fresh) return;
-    SSL_set0_wbio(ssl_.get(), fresh);  // frees the old one
-    out_ = fresh;
+void TlsChannel::drop_drained_output() {
+    std::string().swap(out_);
+    out_at_ = 0;
 }
 
 std::string TlsChannel::take_plain() {

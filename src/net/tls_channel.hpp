@@ -18,6 +18,9 @@ class TlsChannel {
 public:
     // server_name is checked against the certificate on the client end.
     TlsChannel(SSL_CTX* ctx, bool is_server, const char* server_name);
+    // The session's output writes into this object: it stays where it was made.
+    TlsChannel(const TlsChannel&) = delete;
+    TlsChannel& operator=(const TlsChannel&) = delete;
 
     bool ok() const { return ssl_ != nullptr && !failed_; }
     bool failed() const { return failed_; }
@@ -33,34 +36,31 @@ public:
     bool write(std::string_view plain);
     std::string take_outgoing();
     // The bytes for the peer a piece at a time, into memory of the caller's (a packet's).
-    // The size is kept as the session writes and is read: asked of the library each time,
-    // thousands of sessions' buffers a frame were a cache miss each.
-    size_t outgoing_size() const { return out_pending_; }
+    size_t outgoing_size() const { return out_.size() - out_at_; }
     size_t read_outgoing(char* to, size_t n);
     std::string take_plain();
 
     DatagramSeal* seal() { return seal_.get(); }
 
-    // Output buffer a session keeps once all it held was read, at least: a walking player's
-    // records fit in it. Beyond it the session keeps four times its last write, so a burst
-    // (a newcomer's roster and map) is given back.
-    static constexpr size_t KEEP_OUTPUT_BYTES = 4 * 1024;
-    static constexpr size_t KEEP_OUTPUT_FACTOR = 4;
-
 private:
     void advance();
     void step();
-    void count_outgoing();
-    void shed_drained_output();
-    SslPtr ssl_;
+    void drop_drained_output();
+    // The session's records are written here, not into a memory BIO: once read out they
+    // are given back whole, where a memory BIO keeps the most it ever held. Thousands of
+    // sessions each keeping a tick's or a newcomer's output were the server's largest
+    // memory after the sessions themselves.
+    static BIO_METHOD* output_method();
+    static int output_write(BIO* bio, const char* data, size_t size, size_t* written);
+    static long output_ctrl(BIO* bio, int cmd, long num, void* ptr);
+    std::string out_;  // encrypted bytes for the peer; those before out_at_ were read
+    size_t out_at_ = 0;
+    SslPtr ssl_;       // after out_, so it is freed before out_ is
     BIO* in_ = nullptr;
-    BIO* out_ = nullptr;
     bool is_server_;
     bool done_ = false;
     bool failed_ = false;
     bool cert_rejected_ = false;
-    size_t last_write_ = 0;
-    size_t out_pending_ = 0;  // bytes waiting in out_  // bytes of the last write, which the kept output buffer follows
     std::string plain_;
     std::unique_ptr<DatagramSeal> seal_;
 };

@@ -187,6 +187,32 @@ const std::optional<std::array<double, 4>>& EventBatcher::vitals_of(uint32_t slo
     return vitals_[slot];
 }
 
+void EventBatcher::SmallPacked::set(const std::string& from) {
+    size = static_cast<uint8_t>(std::min(from.size(), sizeof bytes));
+    std::copy_n(from.data(), size, bytes);
+}
+
+const EventBatcher::Sighting& EventBatcher::sighting(uint32_t slot, int id, const Sources& src) {
+    if (sightings_.size() < sight_.slots()) sightings_.resize(sight_.slots());
+    Sighting& seen = sightings_[slot];
+    if (seen.tick == ticks_) return seen;
+    seen.tick = ticks_;
+    std::string& scratch = sighting_scratch_;
+    scratch.clear();
+    const Member& m = members_[member_at_[slot]];
+    for (const int32_t v : {id, m.tile.x, m.tile.y, m.dir}) Pack::put_int(scratch, v);
+    seen.pos.set(scratch);
+    scratch.clear();
+    if (src.vitals) {
+        if (const auto& v = vitals_of(slot, id, src)) {
+            for (const int32_t n : {id, round32(std::max((*v)[0], 0.0)), round32((*v)[1]), round32((*v)[2]), round32((*v)[3])})
+                Pack::put_int(scratch, n);
+        }
+    }
+    seen.st.set(scratch);
+    return seen;
+}
+
 void EventBatcher::ask_all_vitals(const Sources& src) {
     if (!src.vitals || !src.all_vitals || movers_.size() * 4 < ids_.size()) return;
     all_vitals_.assign(ids_.size(), std::nullopt);
@@ -293,6 +319,7 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
     tick_.sighted.clear();
     tick_.head = head_.size();
     if (idle()) return tick_;
+    ++ticks_;
     sight_.settle();
 
     // Players by cell.
@@ -407,19 +434,18 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
         ++xb.list.n;
         sight_.set(b_slot, a_slot, false);
     };
+    if (!movers_.empty()) {
+        placed_slots_.clear();
+        for (const Member& m : members_) placed_slots_.push_back({m.tile, m.slot});
+        windows_.build(placed_slots_, sight_.words());
+    }
     for (const auto& [mover, tile] : movers_) {
         if (!in_roster(mover)) continue;
         const uint32_t me = slot_for(mover);
+        // A mover in no cell may have just been given a slot past the windows' rows.
         now_.assign(sight_.words(), 0);
-        const int32_t cx0 = cell_of(clamp32(int64_t{tile.x} - AOI), GRID), cx1 = cell_of(clamp32(int64_t{tile.x} + AOI), GRID);
-        const int32_t cy0 = cell_of(clamp32(int64_t{tile.y} - AOI), GRID), cy1 = cell_of(clamp32(int64_t{tile.y} + AOI), GRID);
-        for (int64_t cx = cx0; cx <= cx1; ++cx)
-            for (auto m = first_at(members_, cx, cy0); m != members_.end() && m->cx == cx && m->cy <= cy1; ++m) {
-                // Set without a branch: whether one is in sight is a coin toss the processor
-                // cannot guess, and a wrong guess costs more than the write.
-                const bool in = m->id != mover && chebyshev(m->tile, tile) <= AOI;
-                now_[m->slot >> 6] |= uint64_t{in} << (m->slot & 63);
-            }
+        windows_.within(tile, AOI, now_.data());
+        now_[me >> 6] &= ~(uint64_t{1} << (me & 63));
         // Who came and who went, in one pass over the bits that differ.
         uint64_t* before = sight_.row(me);
         for (size_t w = 0; w < sight_.words(); ++w) {
@@ -432,16 +458,12 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
                     continue;
                 }
                 Extra& x = extra(me);
-                const Member& m = members_[member_at_[s]];
-                for (const int32_t v : {other, m.tile.x, m.tile.y, m.dir}) Pack::put_int(x.pos.bytes, v);
+                const Sighting& seen = sighting(s, other, src);
+                x.pos.bytes.append(seen.pos.bytes, seen.pos.size);
                 x.pos.n += 4;
-                if (src.vitals) {
-                    if (const auto& v = vitals_of(s, other, src)) {
-                        for (const int32_t n : {other, round32(std::max((*v)[0], 0.0)), round32((*v)[1]), round32((*v)[2]),
-                                                round32((*v)[3])})
-                            Pack::put_int(x.st.bytes, n);
-                        x.st.n += 5;
-                    }
+                if (seen.st.size) {
+                    x.st.bytes.append(seen.st.bytes, seen.st.size);
+                    x.st.n += 5;
                 }
                 sight_.set(s, me, true);
                 tick_.sighted.emplace_back(mover, other);

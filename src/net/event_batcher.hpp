@@ -16,6 +16,7 @@
 
 #include "net/message_list.hpp"
 #include "net/player_pairs.hpp"
+#include "net/sight_windows.hpp"
 #include "net/tile.hpp"
 
 namespace tavri {
@@ -172,6 +173,20 @@ private:
         Packed pos, st, mon, list;
     };
 
+    // Up to 5 whole numbers of 32 bits, packed.
+    struct SmallPacked {
+        uint8_t size = 0;
+        char bytes[25];
+        void set(const std::string& from);
+    };
+    // How a player shows to those who come to see it this tick: its position entry and,
+    // when it has a combat state, its vitals entry. Packed once a tick, for every viewer:
+    // a crowd stepping together brings thousands into sight of each other.
+    struct Sighting {
+        uint64_t tick = 0;
+        SmallPacked pos, st;
+    };
+
     // This tick's extras of the player in `slot`, made when it has none yet.
     Extra& extra(uint32_t slot);
     const Extra* extra_of(std::optional<uint32_t> slot) const;
@@ -184,6 +199,7 @@ private:
     const std::optional<std::array<double, 4>>& vitals_of(uint32_t slot, int id, const Sources& src);
     // When most of the roster moved, every placed player's vitals are asked at once.
     void ask_all_vitals(const Sources& src);
+    const Sighting& sighting(uint32_t slot, int id, const Sources& src);
     void gather(int32_t cx, int32_t cy);
     // Packs the gathered cell batch into the tick after the head, with `x` spliced in and,
     // for `id` other than 0, without that player's own chat lines; false (nothing packed)
@@ -226,6 +242,12 @@ private:
     std::vector<std::optional<std::array<double, 4>>> vitals_;  // by slot, for this tick
     std::vector<uint8_t> vitals_seen_;
     std::vector<std::optional<std::array<double, 4>>> all_vitals_;  // beside ids_
+    // Who stands in each mover's sight, built once a tick for all movers.
+    SightWindows windows_;
+    std::vector<SightWindows::Placed> placed_slots_;
+    uint64_t ticks_ = 0;                 // flushes that built something
+    std::vector<Sighting> sightings_;    // by slot, good for the tick they name
+    std::string sighting_scratch_;
 
     std::vector<int> shared_;
     Base base_;

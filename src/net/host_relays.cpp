@@ -250,7 +250,7 @@ void HostRelays::relay_pos(int caller, Tile tile, std::string dir, bool moving) 
     Json& entry = line_.players[caller];
     entry["tile"] = tile_json(tile);
     entry["dir"] = dir;
-    packed_.changed(caller);
+    packed_.moved(caller);
     line_.peer_pos.emit(caller, tile, dir, moving);
     if (server) {
         batcher_.pos(caller, tile, dir, moving);

@@ -93,6 +93,12 @@ public:
     static constexpr int SERVICE_ROUNDS = SERVER_PENDING_PEERS + 1;
     // Longest what the server receives between frames waits to be handled with what follows.
     static constexpr double SERVER_FLUSH_GAP = 0.002;
+    // Encrypted bytes the dedicated server hands the transport between two of its sends to
+    // the system, at most (one link more when none went yet). A tick's output, sent at
+    // once, held its frame for the kernel's sends of every datagram: the links beyond this
+    // wait their turn, oldest first, for the sends the server makes while it waits for the
+    // next frame.
+    static constexpr size_t SERVER_HANDOVER_BYTES = 256 * 1024;
     // How often the server hands the system back the memory its allocator holds free: what a
     // burst freed (a crowd's rosters, a login wave's records) otherwise stays in the heaps
     // of the threads that made it, between blocks still in use.

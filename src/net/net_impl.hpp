@@ -1,6 +1,7 @@
 #pragma once
 // Net's private state, shared by the files that implement Net.
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -112,6 +113,12 @@ struct Net::Impl {
     int handshakes_running = 0;
     int logins_running = 0;
     std::vector<int> out_line;  // links with secure output waiting (PeerLink::out_plain)
+    // Server: what may still be handed to the transport before its next send to the system,
+    // and whether the last flush left links in the line for want of it.
+    size_t handover_left = SIZE_MAX;
+    bool handover_owed = false;
+    // The transport has just sent what it held: the next hand-over may be a whole share.
+    void sent_to_system() { handover_left = mode == Mode::server ? Net::SERVER_HANDOVER_BYTES : SIZE_MAX; }
     // Server: encrypts the links' waiting output in parallel, each link on one thread;
     // the transport is only ever called from the main loop. Kept for the life of the server.
     std::unique_ptr<WorkerPool> sealers;

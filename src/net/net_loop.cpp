@@ -126,6 +126,7 @@ void Net::service_events(int& budget) {
     if (full && socket_readable(m.host)) enet_host_service(m.host, nullptr, 0);
     flush_output();
     enet_host_flush(m.host);
+    m.sent_to_system();
     free_retired();
     if (timed) m.frame_work_ms += taken_ms();
 }
@@ -205,6 +206,7 @@ void Net::poll(double dt) {
     if (m.host) {
         flush_output();
         enet_host_flush(m.host);
+        m.sent_to_system();
     }
     const auto poll_end = std::chrono::steady_clock::now();
     const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
@@ -237,11 +239,14 @@ void Net::wait(double seconds) {
         // Whole milliseconds are the socket wait's unit; what is left under one is slept.
         const double left = ms(until - Clock::now());
         if (left < 1.0) break;
+        // Output left waiting for its share goes at the next gap, whatever arrives.
+        const bool owed = m.handover_owed;
+        const double gap_left = owed ? std::max(1.0, ms(served + gap - Clock::now())) : left;
         enet_uint32 cond = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
-        if (enet_socket_wait(m.host->socket, &cond, static_cast<enet_uint32>(left)) != 0) break;
+        if (enet_socket_wait(m.host->socket, &cond, static_cast<enet_uint32>(std::min(left, gap_left))) != 0) break;
         if (!(cond & ENET_SOCKET_WAIT_RECEIVE)) {
             if (cond & ENET_SOCKET_WAIT_INTERRUPT) continue;
-            break;  // the time is up
+            if (!owed) break;  // the time is up
         }
         std::this_thread::sleep_until(std::min(served + gap, until));
         service_events(budget);

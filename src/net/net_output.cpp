@@ -159,22 +159,33 @@ void Net::flush_output() {
     std::vector<int>& line = m.out_line;
     std::vector<PeerLink*>& ready = m.out_ready;
     ready.clear();
+    m.handover_owed = false;
+    // What the transport was given since its last send to the system; past the share, the
+    // links left wait in the line as they are, in their order.
+    const auto spend = [&m](size_t bytes) { m.handover_left -= std::min(m.handover_left, bytes); };
     size_t kept = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         PeerLink* l = link(line[i]);
         if (!l || !l->out_listed) continue;
         Output state = output_state(*l, false);
-        if (state == Output::draining) {
+        if (state == Output::draining && m.handover_left > 0) {
+            const size_t before = l->tls->outgoing_size();
             flush_tls(*l);
+            spend(before - l->tls->outgoing_size());
             // Drained, what waited behind may follow at once.
             state = output_state(*l, false);
         }
-        if (state == Output::draining || state == Output::held) {
+        if (state == Output::ready && m.handover_left == 0) {
+            m.handover_owed = true;
+            line[kept++] = line[i];
+        } else if (state == Output::draining || state == Output::held) {
+            m.handover_owed |= state == Output::draining && m.handover_left == 0;
             line[kept++] = line[i];
         } else if (state == Output::ready) {
             // Off the line until sealed: a link listed twice is still sealed on one thread.
             l->out_listed = false;
             ready.push_back(l);
+            spend(l->out_plain.size());
         }
     }
     line.resize(kept);

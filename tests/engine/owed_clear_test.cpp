@@ -55,7 +55,6 @@ struct Scene {
             c.draw(ground, {100.5f, 3}, copy);
             c.draw(ground, {170.5f, 3}, copy);
             c.draw(figure, {160, 40});
-            c.draw(ground, {21, 60});  // blended, yet opaque all over: it replaces what it covers
         }
         if (n == 0) {
             c.draw(sky, {-7, -5}, copy);  // everything, for the next frame to leave behind

@@ -195,21 +195,10 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
         // A copy at full size that replaces what is below needs no clear under it.
         const bool replaces = !o.blend && alpha == 255 && !stretched && under.a == 0 && f == Filter::nearest && pixels &&
                               !pixels->is_target() && !pixels->image.empty();
-        // Blended at its own size and full strength on whole pixels, its opaque pixels
-        // come out the same whatever lies below them.
-        const bool whole = d.x == std::floor(d.x) && d.y == std::floor(d.y) && src.x == std::floor(src.x) &&
-                           src.y == std::floor(src.y) && std::abs(d.x) < 1e8f && std::abs(d.y) < 1e8f;
-        const bool lays = o.blend && alpha == 255 && paint.tint.r == 255 && paint.tint.g == 255 && paint.tint.b == 255 &&
-                          !stretched && !o.flip_h && !o.flip_v && under.a == 0 && f == Filter::nearest && whole &&
-                          pixels && !pixels->is_target() && !pixels->image.empty();
         std::optional<SoftBlend::Target> m;
-        if ((replaces || lays) && (m = memory())) {
+        if (replaces && (m = memory())) {
             const SoftBlend::Span s = SoftBlend::covered(*m, d, false);
-            if (replaces)
-                owed.replace(s.x0, s.y0, s.x1, s.y1);
-            else
-                owed.blend(pixels->runs(), tex.src_x() + int(src.x) + (s.x0 - int(d.x)),
-                           tex.src_y() + int(src.y) + (s.y0 - int(d.y)), s.x0, s.y0, s.x1, s.y1);
+            owed.replace(s.x0, s.y0, s.x1, s.y1);
         } else {
             settle(d);
         }

@@ -102,48 +102,19 @@ void OwedClear::settle(int x0, int y0, int x1, int y1) {
     for (int ty = y0 / TILE; ty < ty1 && left_ > 0; ++ty) settle_row(tx0, tx1, ty);
 }
 
-template <typename Columns>
-void OwedClear::strike(int tx, int ty, int y0, int y1, Columns columns) {
-    const size_t i = size_t(ty) * size_t(cols_) + size_t(tx);
-    uint16_t* rows = parts_.data() + i * TILE;
-    if (owed_[i] == whole) std::fill_n(rows, TILE, uint16_t(0)), owed_[i] = part;
-    const int sy = ty * TILE;
-    for (int y = std::max(y0, sy); y < std::min(y1, sy + TILE); ++y) rows[y - sy] |= columns(y);
-}
-
 void OwedClear::replace(int x0, int y0, int x1, int y1) {
     each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool inside) {
+        const size_t i = size_t(ty) * size_t(cols_) + size_t(tx);
         if (!inside) {
-            const int sx = tx * TILE;
+            uint16_t* rows = parts_.data() + i * TILE;
+            if (owed_[i] == whole) std::fill_n(rows, TILE, uint16_t(0)), owed_[i] = part;
+            const int sx = tx * TILE, sy = ty * TILE;
             const int a = std::max(x0, sx) - sx, b = std::min(x1, sx + TILE) - sx;
             const auto bits = uint16_t(((1u << b) - 1) & ~((1u << a) - 1));
-            strike(tx, ty, y0, y1, [&](int) { return bits; });
+            for (int y = std::max(y0, sy); y < std::min(y1, sy + TILE); ++y) rows[y - sy] |= bits;
             if (!covered(tx, ty)) return;
         }
-        owed_[size_t(ty) * size_t(cols_) + size_t(tx)] = nothing, --left_;
-    });
-}
-
-void OwedClear::blend(const AlphaRuns& runs, int sx, int sy, int x0, int y0, int x1, int y1) {
-    each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool) {
-        // The square's columns, and where they lie in the picture.
-        const int left = std::max(x0, tx * TILE), right = std::min(x1, (tx + 1) * TILE);
-        const int c0 = sx + (left - x0), c1 = sx + (right - x0), shift = left - tx * TILE - c0;
-        strike(tx, ty, y0, y1, [&](int y) {
-            const std::vector<AlphaRuns::Run>& row = runs.row(sy + (y - y0));
-            uint32_t bits = 0;
-            for (const AlphaRuns::Run* r = AlphaRuns::at(row, c0); r != row.data() + row.size() && r->x0 < c1; ++r)
-                if (r->kind == AlphaRuns::opaque) {
-                    const int a = std::max(r->x0, c0) + shift, b = std::min(r->x1, c1) + shift;
-                    bits |= ((1u << b) - 1) & ~((1u << a) - 1);
-                }
-            return uint16_t(bits);
-        });
-        // What the picture blends into must be cleared first.
-        if (covered(tx, ty))
-            owed_[size_t(ty) * size_t(cols_) + size_t(tx)] = nothing, --left_;
-        else
-            clear_square(tx, ty);
+        owed_[i] = nothing, --left_;
     });
 }
 

@@ -32,10 +32,6 @@ public:
     // nothing any more; of those it only partly covers, the pixels it replaces are
     // struck from what they owe (neighbouring copies often cover a square between them).
     void replace(int x0, int y0, int x1, int y1);
-    // Before a picture is blended over x0..x1, y0..y1 at its own size, at full strength,
-    // its column sx and row sy landing on (x0, y0): its opaque pixels replace what is
-    // there, whatever it is, and owe nothing; the rest of each square is cleared.
-    void blend(const class AlphaRuns& runs, int sx, int sy, int x0, int y0, int x1, int y1);
     // Before laying a layer of the frame's size, inside the clip x0..x1, y0..y1, whose
     // squares reach the frame as `reach` says (TILE squares, row by row).
     void lay(const std::vector<Reach>& reach, int x0, int y0, int x1, int y1);
@@ -57,10 +53,6 @@ private:
     int left_ = 0;
     // Whether a square's replaced columns now cover it whole.
     bool covered(int tx, int ty) const;
-    // The replaced columns of a square that is owed, its rows from y0 up to y1 (pixels);
-    // `columns` gives each row's as bits from the square's left edge.
-    template <typename Columns>
-    void strike(int tx, int ty, int y0, int y1, Columns columns);
     void clear_square(int tx, int ty);
     // Each square still owed that meets x0..x1, y0..y1, and whether it lies inside whole.
     template <typename Each>

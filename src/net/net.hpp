@@ -131,6 +131,11 @@ public:
     static constexpr size_t SERVER_MAX_PACKET = TLS_CHUNK + PACKET_SLACK;
     // Handshake bytes a peer may send before its handshake is done.
     static constexpr size_t HANDSHAKE_MAX_BYTES = 2 * TLS_CHUNK;
+    // What the server keeps waiting for one player, encrypted or not, before it drops them:
+    // the largest message a client reads and a megabyte more. A poor line takes that in
+    // well under a minute; a peer that acknowledges too slowly for it (or on purpose) would
+    // otherwise have the server hold everything it was ever sent.
+    static constexpr size_t SERVER_MAX_BEHIND = MAX_MESSAGE_TO_CLIENT + 1024 * 1024;
     // What one peer may keep in packets not yet handed to us: the largest message
     // in its TLS records (their overhead stays under one chunk), plus the one
     // packet the transport still takes while under the limit.
@@ -178,6 +183,7 @@ public:
         uint64_t packets_out = 0;
         uint64_t refused_connects = 0;  // connection attempts over an address's or the pending share
         uint64_t dropped_pending = 0;   // peers dropped before logging in: silent, slow or gone quiet
+        uint64_t dropped_behind = 0;    // players dropped with more waiting for them than SERVER_MAX_BEHIND
     };
 
     Net();
@@ -478,6 +484,9 @@ private:
     // longer a way to send it) leaves the line.
     Output output_state(PeerLink& link, bool force);
     void flush_output();
+    // Server: drops a player whose waiting output is past SERVER_MAX_BEHIND, with it; their
+    // leaving steps run when the transport reports them gone.
+    bool drop_if_behind(PeerLink& link);
     bool send_message(PeerLink& link, std::string_view msg, bool reliable);
     // net_handshakes.cpp: the server's handshakes and logins, a bounded share per frame
     void queue_handshake(PeerLink& link, std::string_view bytes);

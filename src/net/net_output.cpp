@@ -4,6 +4,7 @@
 
 #include <openssl/crypto.h>
 
+#include "engine/core/log.hpp"
 #include "net/net.hpp"
 #include "net/net_impl.hpp"
 #include "net/wire_kind.hpp"
@@ -104,7 +105,7 @@ void Net::send_secure(PeerLink& l, std::string_view msg) {
 }
 
 Net::Appended Net::append_secure(PeerLink& l, std::string_view msg) {
-    if (!l.tls || l.tls_busy || !l.tls->handshake_done()) return {};
+    if (!l.tls || l.tls_busy || !l.tls->handshake_done() || l.behind) return {};
     // Grown in place: a copy left behind could keep a password in freed memory.
     if (l.out_plain.size() + 4 + msg.size() > l.out_plain.capacity()) {
         std::string grown;
@@ -166,7 +167,7 @@ void Net::flush_output() {
     size_t kept = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         PeerLink* l = link(line[i]);
-        if (!l || !l->out_listed) continue;
+        if (!l || !l->out_listed || drop_if_behind(*l)) continue;
         Output state = output_state(*l, false);
         if (state == Output::draining && m.handover_left > 0) {
             const size_t before = l->tls->outgoing_size();
@@ -213,6 +214,24 @@ void Net::flush_output() {
         if (l->out_listed) line.push_back(l->id);
     }
     ready.clear();
+}
+
+bool Net::drop_if_behind(PeerLink& l) {
+    if (impl_->mode != Impl::Mode::server || !l.tls || !l.peer) return false;
+    const size_t waiting = l.out_plain.size() + l.tls->outgoing_size();
+    if (waiting <= SERVER_MAX_BEHIND) return false;
+    engine::log_warning("[server] Pemain #" + std::to_string(l.id) + " diputus: " + std::to_string(waiting / 1024) +
+                     " KB keluaran menumpuk, koneksinya tidak menerima secepat itu.");
+    OPENSSL_cleanse(l.out_plain.data(), l.out_plain.size());
+    std::string().swap(l.out_plain);
+    l.tls->discard_outgoing();
+    l.out_listed = false;
+    l.behind = true;
+    ++traffic_.dropped_behind;
+    // What the transport still holds for it goes too; the disconnect's end (or its time
+    // running out) reports the player gone, and their leaving steps and final save run then.
+    enet_peer_disconnect(l.peer, 0);
+    return true;
 }
 
 bool Net::send_message(PeerLink& l, std::string_view msg, bool reliable) {

@@ -46,6 +46,7 @@ struct PeerLink {
     // record and one packet, and wait here while the transport still holds the last ones.
     std::string out_plain;
     bool out_listed = false;  // in Net's line of links with output waiting
+    bool behind = false;      // server: dropped for output it did not take; nothing more is added
 };
 
 }  // namespace tavri

@@ -38,6 +38,8 @@ public:
     // The bytes for the peer a piece at a time, into memory of the caller's (a packet's).
     size_t outgoing_size() const { return out_.size() - out_at_; }
     size_t read_outgoing(char* to, size_t n);
+    // What the peer was not sent yet is not sent at all.
+    void discard_outgoing() { drop_drained_output(); }
     std::string take_plain();
 
     DatagramSeal* seal() { return seal_.get(); }

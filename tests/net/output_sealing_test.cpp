@@ -173,6 +173,62 @@ TEST(WindowBacklog, AKickedPeerReadsEverythingSentBeforeTheKickThenTheKick) {
     EXPECT_TRUE(got == sent) << "the messages changed or came out of order";
 }
 
+// A peer that acknowledges too slowly for what it is sent is dropped once the server holds
+// more than SERVER_MAX_BEHIND for it, and leaves as any player does; a peer sent the same
+// that keeps up plays on.
+TEST(WindowBacklog, APeerFarBehindIsDroppedAndLeavesWhileOneKeepingUpPlaysOn) {
+    using Clock = std::chrono::steady_clock;
+    Net server;
+    FakeServer* fake = nullptr;
+    server.set_server_factory([&fake](Net&, const Json&) {
+        auto f = std::make_unique<FakeServer>();
+        fake = f.get();
+        return f;
+    });
+    ASSERT_EQ(server.start_server(Json{{"port", 0}, {"max_players", 2}}), Net::Error::ok);
+    ScopedDataDir data(server_cert_pem());
+    Net fast, slow;
+    fast.source_ip = "127.0.9.1";
+    slow.source_ip = "127.0.9.2";
+    size_t fast_read = 0;
+    fast.heard = [&fast_read](int, const RpcProcedure& p, const Json&) {
+        fast_read += p.name == std::string_view("_cl_notice");
+    };
+    int in = 0;
+    fast.online_result.connect([&in](bool ok, std::string) { in += ok; });
+    slow.online_result.connect([&in](bool ok, std::string) { in += ok; });
+    fast.connect_online("127.0.0.1", server.hosted_port, "fast", "good");
+    slow.connect_online("127.0.0.1", server.hosted_port, "slow", "good");
+    ASSERT_TRUE(pump({step(server), step(fast), step(slow)}, [&] { return in == 2; }, 20));
+    const int fast_id = fast.my_id(), slow_id = slow.my_id();
+
+    // Both are sent 32 KB every 5 ms; the slow one reads (and so acknowledges) twice a second.
+    const std::string chunk(32 * 1024, 'x');
+    auto next_send = Clock::now(), slow_read = Clock::now();
+    size_t sent = 0;
+    const auto serve = [&](double dt) {
+        if (Clock::now() >= next_send) {
+            next_send += std::chrono::milliseconds(5);
+            for (int id : {fast_id, slow_id}) server.send_rpc(id, "_cl_notice", Json::array({chunk}));
+            ++sent;
+        }
+        server.poll(dt);
+    };
+    const auto slow_step = [&](double dt) {
+        if (Clock::now() - slow_read < std::chrono::milliseconds(500)) return;
+        slow_read = Clock::now();
+        slow.poll(dt);
+    };
+    ASSERT_TRUE(pump({serve, step(fast), slow_step}, [&] { return !fake->left.empty(); }, 30));
+    EXPECT_EQ(fake->left, std::vector<int>{slow_id});
+    EXPECT_EQ(server.traffic().dropped_behind, 1u);
+    // More went to each than the limit, and the one keeping up read most of it as it came.
+    EXPECT_GT(sent * chunk.size(), Net::SERVER_MAX_BEHIND);
+    EXPECT_TRUE(server.is_connected(fast_id));
+    EXPECT_GT(fast_read, sent / 2);
+    EXPECT_EQ(server.stats().total(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(SealThreads, ManyPeers, ::testing::Values(1u, 4u),
                          [](const ::testing::TestParamInfo<unsigned>& p) { return std::to_string(p.param); });
 

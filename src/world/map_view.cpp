@@ -189,6 +189,20 @@ void MapView::draw_signs(engine::Canvas& canvas, const engine::Rect& view, engin
     }
 }
 
+bool MapView::make_ahead(engine::Canvas& canvas, const engine::Rect& view) {
+    const engine::Rect near = view.grow(AHEAD);
+    for (int layer = 0; layer < 2; ++layer)
+        for (auto& [k, c] : chunks_[layer]) {
+            if (!touches(c.extent(), near)) continue;
+            // Kept like the chunks in view, or the oldest in the cache would be the one just made.
+            c.last_drawn = stamp_;
+            TileChunk* cover = layer == 0 ? cover_of(k, c) : nullptr;
+            if (cover) cover->last_drawn = stamp_;
+            if (c.make_next_picture(canvas, cover)) return true;
+        }
+    return false;
+}
+
 void MapView::finish_frame() {
     // A frame may draw the ground in several parts: the frame ends here, not at each part.
     evict();

@@ -81,6 +81,12 @@ public:
     void draw_over(engine::Canvas& canvas, const engine::Rect& view);
     void draw_signs(engine::Canvas& canvas, const engine::Rect& view, engine::FontLibrary& fonts);
     void finish_frame();
+    // One step toward the missing chunk pictures of the ground and the border within AHEAD
+    // of `view` (map space), so that a walk finds the chunks it brings into view made: on a
+    // renderer without a graphics card the pictures of one chunk took a frame of 20-30 ms
+    // when made at once. False when none is missing.
+    static constexpr float AHEAD = 128;  // pixels: two cells, a second of walking
+    bool make_ahead(engine::Canvas& canvas, const engine::Rect& view);
     // Every phase in order.
     void draw(engine::Canvas& canvas, const engine::Rect& view, std::vector<Figure> figures,
               engine::FontLibrary* fonts);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace tavri {
@@ -9,6 +10,13 @@ namespace tavri {
 namespace {
 bool touches(const engine::Rect& a, const engine::Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+void lay(engine::Canvas& canvas, const TileChunk::Item& it, engine::Vec2 origin) {
+    if (!it.tex) return;
+    engine::DrawOptions o;
+    o.flip_h = it.mirrored;
+    canvas.draw_rect(it.tex, {it.pos.x - origin.x, it.pos.y - origin.y, it.size.x, it.size.y}, o);
 }
 }  // namespace
 
@@ -75,12 +83,7 @@ const std::vector<TileChunk::Block>& TileChunk::blocks() const {
 }
 
 void TileChunk::draw_items(engine::Canvas& canvas, engine::Vec2 origin) const {
-    for (const auto& it : items_) {
-        if (!it.tex) continue;
-        engine::DrawOptions o;
-        o.flip_h = it.mirrored;
-        canvas.draw_rect(it.tex, {it.pos.x - origin.x, it.pos.y - origin.y, it.size.x, it.size.y}, o);
-    }
+    for (const auto& it : items_) lay(canvas, it, origin);
 }
 
 const engine::TextureRef& TileChunk::picture(engine::Canvas& canvas, TileChunk* cover) {
@@ -89,45 +92,77 @@ const engine::TextureRef& TileChunk::picture(engine::Canvas& canvas, TileChunk* 
         cache_canvas_ = &canvas;
     }
     if (cover) {
-        if (!covered_) covered_ = lay_in(canvas, *cover);
+        if (!covered_) lay_in(canvas, *cover, std::numeric_limits<int>::max());
         return covered_;
     }
-    if (cache_) return cache_;
-    const int w = int(std::ceil(extent_.w)), h = int(std::ceil(extent_.h));
-    cache_ = canvas.make_target(std::max(1, w), std::max(1, h));
-    if (cache_) {
-        canvas.set_target(cache_);
-        canvas.clear({0, 0, 0, 0});
-        draw_items(canvas, {extent_.x, extent_.y});
-        canvas.set_target(nullptr);
-        cache_ = canvas.settle(cache_);
-    }
+    if (!cache_) make_items(canvas, items_.size());
     return cache_;
 }
 
-engine::TextureRef TileChunk::lay_in(engine::Canvas& canvas, TileChunk& cover) {
+bool TileChunk::make_items(engine::Canvas& canvas, size_t most) {
+    if (cache_canvas_ != &canvas) {
+        drop_cache();
+        cache_canvas_ = &canvas;
+    }
+    if (!making_.target) {
+        const int w = int(std::ceil(extent_.w)), h = int(std::ceil(extent_.h));
+        making_.target = canvas.make_target(std::max(1, w), std::max(1, h));
+        // Without a target the chunk draws its tiles each frame (draw_items).
+        if (!making_.target) return true;
+        canvas.set_target(making_.target);
+        canvas.clear({0, 0, 0, 0});
+    } else {
+        canvas.set_target(making_.target);
+    }
+    const size_t end = std::min(items_.size(), making_.next + most);
+    for (; making_.next < end; ++making_.next) lay(canvas, items_[making_.next], extent_.pos());
+    canvas.set_target(nullptr);
+    if (making_.next < items_.size()) return false;
+    cache_ = canvas.settle(making_.target);
+    making_ = {};
+    return true;
+}
+
+bool TileChunk::make_next_picture(engine::Canvas& canvas, TileChunk* cover) {
+    if (!has_picture(canvas)) return make_items(canvas, STEP_ITEMS), true;
+    if (!cover) return false;
+    if (!cover->has_picture(canvas)) return cover->make_items(canvas, STEP_ITEMS), true;
+    const auto& bs = blocks();
+    if (covered_ || std::none_of(bs.begin(), bs.end(), [](const Block& b) { return b.fill == Fill::solid; })) return false;
+    return lay_in(canvas, *cover, 1), true;
+}
+
+bool TileChunk::lay_in(engine::Canvas& canvas, TileChunk& cover, int bands) {
     // The two pictures put together as the frame would: this one copied, the cover's
-    // blended over it. Pictures the canvas keeps in memory are put together on a canvas
-    // of their own, so that they blend as they do on the frame.
+    // blended over it, a band of rows at a time. Pictures the canvas keeps in memory are
+    // put together on a canvas of their own, so that they blend as they do on the frame.
     const engine::TextureRef& under = picture(canvas, nullptr);
     const engine::TextureRef& over = cover.picture(canvas, nullptr);
-    if (!under || !over) return nullptr;
+    if (!under || !over) return laying_ = {}, true;
+    const int w = under->width(), h = under->height();
+    if (!laying_.own && !laying_.pic) {
+        // A render target's pixels are not in memory: it gives no image.
+        if (!under->to_image().empty()) laying_.own = engine::Canvas::offscreen(w, h);
+        else laying_.pic = canvas.make_target(w, h);
+        if (!laying_.own && !laying_.pic) return true;
+    }
     const engine::Rect at{cover.extent_.x - extent_.x, cover.extent_.y - extent_.y, over->size().x, over->size().y};
     engine::DrawOptions copy;
     copy.blend = false;
-    // A render target's pixels are not in memory: it gives no image.
-    const bool in_memory = !under->to_image().empty();
-    std::unique_ptr<engine::Canvas> own;
-    if (in_memory && !(own = engine::Canvas::offscreen(under->width(), under->height()))) return nullptr;
-    engine::Canvas& c = own ? *own : canvas;
-    engine::TextureRef pic = own ? nullptr : canvas.make_target(under->width(), under->height());
-    if (!own && !pic) return nullptr;
-    if (pic) canvas.set_target(pic);
-    c.draw(under, {0, 0}, copy);
-    c.draw_rect(over, at);
-    if (own) return engine::Texture::from_image(own->read_pixels());
-    canvas.set_target(nullptr);
-    return pic;
+    engine::Canvas& c = laying_.own ? *laying_.own : canvas;
+    if (laying_.pic) canvas.set_target(laying_.pic);
+    for (; bands > 0 && laying_.band * BLOCK < float(h); --bands, ++laying_.band) {
+        const float y = laying_.band * BLOCK;
+        const engine::Rect band{0, y, float(w), std::min(BLOCK, float(h) - y)};
+        c.draw_sub(under, band, band, copy);
+        const engine::Rect part = band.intersect(at);
+        if (!part.empty()) c.draw_sub(over, {part.x - at.x, part.y - at.y, part.w, part.h}, part);
+    }
+    if (laying_.pic) canvas.set_target(nullptr);
+    if (laying_.band * BLOCK < float(h)) return false;
+    covered_ = laying_.own ? engine::Texture::from_image(laying_.own->read_pixels()) : laying_.pic;
+    laying_ = {};
+    return true;
 }
 
 void TileChunk::draw_block(engine::Canvas& canvas, const engine::TextureRef& pic, const engine::Rect& area,

@@ -11,6 +11,7 @@
 // without blending, and the border draws only the rest.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/gfx/canvas.hpp"
@@ -51,11 +52,17 @@ public:
     // This chunk drawn as the cover of `under`: only over the blocks of `under` that did
     // not take it in.
     void draw_left_out(engine::Canvas& canvas, const engine::Rect& view, const TileChunk& under, const Apart& apart);
+    // Takes one step toward the pictures a draw of this chunk (with `cover` taken in, when
+    // given) will ask for: up to STEP_ITEMS tiles of a picture, or the picture of both laid
+    // together; false when none is missing. For making them before the chunk comes into
+    // view, a step a frame.
+    static constexpr size_t STEP_ITEMS = 64;
+    bool make_next_picture(engine::Canvas& canvas, TileChunk* cover);
     // Draws the list directly, without a cache.
     void draw_items(engine::Canvas& canvas, engine::Vec2 origin) const;
     // Pictures held: of the chunk, and of the chunk with its cover.
     size_t cached() const { return size_t(cache_ != nullptr) + size_t(covered_ != nullptr); }
-    void drop_cache() { cache_.reset(), covered_.reset(); }
+    void drop_cache() { cache_.reset(), covered_.reset(), making_ = {}, laying_ = {}; }
     uint64_t last_drawn = 0;  // frame stamp set by the owner
 
     // Opaque pictures, drawn at their own size, leave no pixel of the extent uncovered.
@@ -67,12 +74,30 @@ private:
     Fill fill_of(const engine::Rect& area) const;
     // The picture of the items (and the cover's over them), made when missing.
     const engine::TextureRef& picture(engine::Canvas& canvas, TileChunk* cover);
-    engine::TextureRef lay_in(engine::Canvas& canvas, TileChunk& cover);
+    // Lays up to `bands` more bands of BLOCK rows of the cover's picture into the picture of
+    // both; true once it is done (covered_ set, or left empty when it cannot be made).
+    bool lay_in(engine::Canvas& canvas, TileChunk& cover, int bands);
     void draw_block(engine::Canvas& canvas, const engine::TextureRef& pic, const engine::Rect& area, Fill fill) const;
     std::vector<Item> items_;
     engine::Rect extent_{};
+    // Draws up to `most` more tiles into the picture under way; true once it is done.
+    bool make_items(engine::Canvas& canvas, size_t most);
+    bool has_picture(const engine::Canvas& canvas) const { return items_.empty() || (cache_canvas_ == &canvas && cache_); }
     engine::TextureRef cache_, covered_;
     const engine::Canvas* cache_canvas_ = nullptr;
+    // The picture of the tiles while it is made a step at a time: drawn in list order up to
+    // `next`, the same picture as one drawn at once.
+    struct Making {
+        engine::TextureRef target;
+        size_t next = 0;
+    } making_;
+    // The picture of both under way: the bands above `band` laid. Pictures the canvas keeps
+    // in memory are put together on a canvas of their own (`own`), else on a target (`pic`).
+    struct Laying {
+        std::unique_ptr<engine::Canvas> own;
+        engine::TextureRef pic;
+        int band = 0;
+    } laying_;
     mutable std::vector<Block> blocks_;  // empty until asked
     // As a cover: what this chunk covers of each block of the chunk under it.
     std::vector<Fill> over_blocks_;

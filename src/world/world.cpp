@@ -640,6 +640,7 @@ void World::draw_world(engine::Canvas& canvas, engine::Vec2 view_size, const std
         canvas.pop_transform();
         canvas.pop_clip();
     }
+    view_->make_ahead(canvas, visible);
     view_->finish_frame();
 }
 

@@ -277,5 +277,43 @@ TEST(MapViewTest, BorderLaidIntoTheGroundDrawsAsTheTwoLayersApart) {
     }
 }
 
+// Chunk pictures made ahead of the view, a step a frame, draw the frame exactly as the two
+// layers' pictures made at once and drawn apart, and the frame then makes none.
+TEST(MapViewTest, PicturesMadeAheadAStepAFrameDrawAsThoseMadeAtOnce) {
+    auto map = sample_map();
+    ASSERT_TRUE(map);
+    const engine::Rect view{float(map->start.x * 64 - 640) + 0.5f, float(map->start.y * 64 - 360) + 0.25f, 1280, 720};
+    auto draw = [&](MapView& v, engine::Canvas& canvas, const engine::Rect& between) {
+        canvas.clear({1, 0, 1, 1});
+        canvas.push_transform({{-view.x, -view.y}, 1});
+        v.draw_ground(canvas, view, between);
+        v.draw_border(canvas, view, between);
+        canvas.pop_transform();
+        v.finish_frame();
+        return canvas.read_pixels();
+    };
+    MapView ahead, at_once;
+    ahead.build(*map);
+    at_once.build(*map);
+    auto canvas = engine::Canvas::offscreen(1280, 720), other = engine::Canvas::offscreen(1280, 720);
+    int steps = 0;
+    for (; steps < 1000 && ahead.make_ahead(*canvas, view); ++steps) {
+        ahead.finish_frame();
+        // No step makes a whole chunk's tiles.
+        if (steps == 0) {
+            EXPECT_EQ(ahead.cached_chunks(), 0u);
+        }
+    }
+    const size_t made = ahead.cached_chunks();
+    EXPECT_GT(made, 2u);
+    EXPECT_GT(size_t(steps), 2 * made);
+    const engine::Image a = draw(ahead, *canvas, {}), b = draw(at_once, *other, {-1e7f, -1e7f, 2e7f, 2e7f});
+    EXPECT_EQ(ahead.cached_chunks(), made);
+    size_t differ = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) differ += !(a.get(x, y) == b.get(x, y));
+    EXPECT_EQ(differ, 0u);
+}
+
 }  // namespace
 }  // namespace tavri

@@ -214,6 +214,11 @@ void ActivitySet::build_zones() {
 
 engine::Json ActivitySet::net_nodes() { return gathering ? gathering->net_snapshot() : engine::Json::array(); }
 
+void ActivitySet::pack_net_nodes(std::string& out) {
+    if (gathering) gathering->pack_net_snapshot(out);
+    else engine::Json::to_msgpack(engine::Json::array(), out);
+}
+
 double ActivitySet::pvp_num(std::string_view key, double def) const { return pvp ? pvp->num(key, def) : def; }
 
 bool ActivitySet::in_arena(engine::Cell c) const { return pvp && pvp->in_arena(c); }

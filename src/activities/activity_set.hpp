@@ -35,6 +35,7 @@ public:
     engine::CellRect grid_area() override;
     std::vector<engine::Cell> trigger_cells() override;
     engine::Json net_nodes() override;
+    void pack_net_nodes(std::string& out) override;
     double pvp_num(std::string_view key, double def) const override;
     bool in_arena(engine::Cell c) const override;
     bool near_gate(engine::Cell c, int radius) const override;

@@ -152,6 +152,9 @@ public:
     // come through the floor loot, which receives the snapshot.
     void connect_net();
     engine::Json net_snapshot() const;
+    // net_snapshot() packed straight from the nodes, appended to `out`: every newcomer gets
+    // it, and hundreds may come in a minute.
+    void pack_net_snapshot(std::string& out) const;
     void net_server_hit(engine::Cell c);
     void net_event(const std::string& op, const engine::Json& d);
     void net_apply_snapshot(const engine::Json& list);

@@ -2,6 +2,7 @@
 // node events, and the harvest hits clients report.
 #include "activities/gathering.hpp"
 #include "engine/core/clock.hpp"
+#include "net/msgpack_pack.hpp"
 #include "net/net.hpp"
 #include "world/cell_json.hpp"
 #include "world/world.hpp"
@@ -31,6 +32,28 @@ Json Gathering::net_snapshot() const {
     for (const auto& [c, n] : nodes)
         if (n.shared()) out.push_back(node_state(c, n));
     return out;
+}
+
+void Gathering::pack_net_snapshot(std::string& out) const {
+    using Pack = MsgpackPack;
+    size_t shared = 0;
+    for (const auto& [c, n] : nodes) shared += n.shared() ? 1 : 0;
+    Pack::put_array_head(out, shared);
+    // Key by key as node_state() lays them.
+    for (const auto& [c, n] : nodes) {
+        if (!n.shared()) continue;
+        Pack::put_map_head(out, 6);
+        Pack::put_str(out, "c");
+        Pack::put_array_head(out, 2);
+        Pack::put_int(out, c.x);
+        Pack::put_int(out, c.y);
+        Pack::put_str(out, "kind");
+        Pack::put_str(out, n.kind);
+        for (const auto& [key, value] : {std::pair{"tier", n.tier}, {"v", n.v}, {"n", n.charges}, {"max", n.max}}) {
+            Pack::put_str(out, key);
+            Pack::put_int(out, value);
+        }
+    }
 }
 
 void Gathering::net_server_hit(Cell c) {

@@ -9,7 +9,9 @@
 #include "engine/core/utf8_text.hpp"
 #include "engine/ui/rich_text.hpp"
 #include "net/net.hpp"
+#include "net/msgpack_pack.hpp"
 #include "net/net_text.hpp"
+#include "net/rpc_codec.hpp"
 
 namespace tavri {
 
@@ -187,7 +189,17 @@ void HostRelays::relay_enter(int caller) {
         line_.send_rpc(caller, "_cl_roster", Json::array({std::move(others)}));
     }
     if (line_.world) {
-        line_.send_rpc(caller, "_cl_snapshot", Json::array({line_.world->snapshot_nodes(), line_.world->snapshot_loot()}));
+        // The nodes are packed straight from the world: every newcomer gets them all.
+        std::string args;
+        MsgpackPack::put_array_head(args, 2);
+        line_.world->pack_snapshot_nodes(args);
+        const Json loot = line_.world->snapshot_loot();
+        if (RpcCodec::matches(RpcArg::list, loot)) {
+            Json::to_msgpack(loot, args);
+            line_.send_packed_rpc(caller, "_cl_snapshot", args);
+        } else {
+            line_.send_rpc(caller, "_cl_snapshot", Json::array({line_.world->snapshot_nodes(), loot}));  // refused, and said so
+        }
         if (server) {
             const Json owners = line_.world->land_owners();
             if (owners.is_object()) line_.send_rpc(caller, "_cl_pvp", Json::array({1, "lands", Json{{"owners", owners}}}));

@@ -262,6 +262,9 @@ public:
     // not connected (or not admitted on the server) or the call does not match
     // the catalogue.
     bool send_rpc(int peer, std::string_view name, const Json& args);
+    // The same with the argument list packed by the caller, who vouches for its types; it
+    // is checked as send_rpc() checks what it packs.
+    bool send_packed_rpc(int peer, std::string_view name, std::string_view packed_args);
     // Authority to every connected (admitted) peer except `except` (0: nobody excepted).
     void send_rpc_all(std::string_view name, const Json& args, int except = 0);
     // Client to the authority (a "_srv_" procedure).

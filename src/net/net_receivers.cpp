@@ -7,6 +7,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
 #include "net/net.hpp"
+#include "net/msgpack_check.hpp"
 #include "net/net_impl.hpp"
 #include "net/net_text.hpp"
 #include "net/rpc_codec.hpp"
@@ -219,6 +220,17 @@ void Net::send_rpc_all(std::string_view name, const Json& args, int except) {
         if (id != except && is_connected(id)) send_message(*l, msg, p->delivery == RpcDelivery::reliable);
 }
 
+bool Net::send_packed_rpc(int peer, std::string_view name, std::string_view packed_args) {
+    const RpcProcedure* p = RpcCatalogue::find(name);
+    PeerLink* l = p && p->dir == RpcDir::to_client && is_host() ? connected_link(peer) : nullptr;
+    if (!l) return false;
+    if (MsgpackCheck::check(packed_args, RpcCodec::MAX_DEPTH) != MsgpackCheck::Result::ok) {
+        warned_if_empty(*p, {});
+        return false;
+    }
+    return send_message(*l, RpcCodec::frame(*p, packed_args), p->delivery == RpcDelivery::reliable);
+}
+
 void Net::send_rpc_roster(std::string_view name, const Json& args, int except) {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_client || !is_host()) return;
@@ -261,9 +273,9 @@ void Net::send_record_to(std::string_view name, int id, std::string_view packed_
 bool Net::append_record_message(std::string& out, std::string_view name, int id, std::string_view packed_record) const {
     const RpcProcedure* p = RpcCatalogue::find(name);
     if (!p || p->dir != RpcDir::to_client || p->delivery != RpcDelivery::reliable || !is_host()) return false;
-    const std::string msg = warned_if_empty(*p, RpcCodec::encode_id_packed(*p, id, packed_record));
-    out += msg;
-    return !msg.empty();
+    if (RpcCodec::append_id_packed(out, *p, id, packed_record)) return true;
+    warned_if_empty(*p, {});
+    return false;
 }
 
 bool Net::send_to_authority(std::string_view name, const Json& args) {

@@ -1,5 +1,7 @@
 #pragma once
 // What the network service reads of the world screen on the authority.
+#include <string>
+
 #include "engine/core/json.hpp"
 
 #include "net/tile.hpp"
@@ -15,6 +17,8 @@ public:
     virtual ~NetWorld() = default;
     // The shared gathering nodes, as NodeState records.
     virtual Json snapshot_nodes() const = 0;
+    // The same list packed, appended to `out`: the same bytes as snapshot_nodes() packed.
+    virtual void pack_snapshot_nodes(std::string& out) const { Json::to_msgpack(snapshot_nodes(), out); }
     // Every floor tile's loot, as FloorLootEntry records.
     virtual Json snapshot_loot() const = 0;
     // The TileLootEntry list of one floor tile (empty when nothing lies there).

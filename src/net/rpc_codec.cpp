@@ -94,12 +94,23 @@ std::string RpcCodec::encode_id_record(const RpcProcedure& proc, int64_t id, con
 }
 
 std::string RpcCodec::encode_id_packed(const RpcProcedure& proc, int64_t id, std::string_view record) {
-    if (!takes_id_and_record(proc) || !packed_map(record)) return {};
-    return packed_in_place(proc, [&](std::string& out) {
-        MsgpackPack::put_array_head(out, 2);
-        MsgpackPack::put_int(out, id);
-        out += record;
-    });
+    std::string out;
+    append_id_packed(out, proc, id, record);
+    return out;
+}
+
+bool RpcCodec::append_id_packed(std::string& out, const RpcProcedure& proc, int64_t id, std::string_view record) {
+    if (!takes_id_and_record(proc) || !packed_map(record)) return false;
+    const size_t at = out.size();
+    out += head(proc);
+    const size_t args_at = out.size();
+    MsgpackPack::put_array_head(out, 2);
+    MsgpackPack::put_int(out, id);
+    out += record;
+    // As encode(): nothing the other end would refuse to read.
+    if (MsgpackCheck::check(std::string_view(out).substr(args_at), MAX_DEPTH) == MsgpackCheck::Result::ok) return true;
+    out.resize(at);
+    return false;
 }
 
 std::string RpcCodec::encode_keyed_records(const RpcProcedure& proc, std::span<const std::pair<int, const Json*>> records) {

@@ -46,6 +46,9 @@ public:
     // laid in as they are, and the message is checked as a whole as encode() checks it.
     static std::string encode_id_packed(const RpcProcedure& proc, int64_t id, std::string_view record);
     static std::string encode_keyed_packed(const RpcProcedure& proc, std::span<const std::pair<int, std::string_view>> records);
+    // encode_id_packed() laid at the end of `out`, where thousands of messages gather;
+    // false, with `out` as it was, when it would be empty.
+    static bool append_id_packed(std::string& out, const RpcProcedure& proc, int64_t id, std::string_view record);
     // The message of a procedure whose arguments are already packed and checked.
     static std::string frame(const RpcProcedure& proc, std::string_view packed_args);
     // What frame() lays before the arguments.

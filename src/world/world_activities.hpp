@@ -47,6 +47,8 @@ public:
     virtual std::vector<engine::Cell> trigger_cells() { return {}; }
     // The shared gathering nodes a player entering this world receives (NodeState records).
     virtual engine::Json net_nodes() { return engine::Json::array(); }
+    // net_nodes() packed, appended to `out`.
+    virtual void pack_net_nodes(std::string& out) { engine::Json::to_msgpack(net_nodes(), out); }
     // What the authority's rules read of the activities; without one: its defaults.
     virtual double pvp_num(std::string_view /*key*/, double def) const { return def; }
     virtual bool in_arena(engine::Cell /*c*/) const { return false; }

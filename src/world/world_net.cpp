@@ -290,6 +290,12 @@ Json WorldNet::snapshot_nodes() const {
     return a ? a->net_nodes() : Json::array();
 }
 
+void WorldNet::pack_snapshot_nodes(std::string& out) const {
+    WorldActivities* a = world_.activities();
+    if (a) a->pack_net_nodes(out);
+    else Json::to_msgpack(Json::array(), out);
+}
+
 Json WorldNet::snapshot_loot() const { return world_.loot().loot_snapshot(); }
 
 Json WorldNet::loot_items_at(Tile tile) const { return world_.loot().loot_items_at(cell(tile)); }

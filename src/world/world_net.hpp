@@ -53,6 +53,7 @@ public:
     ReconnectOverlay* reconnect_overlay() const { return cover_; }
 
     Json snapshot_nodes() const override;
+    void pack_snapshot_nodes(std::string& out) const override;
     Json snapshot_loot() const override;
     Json loot_items_at(Tile tile) const override;
     Json monsters_near(Tile tile, int radius) const override;

@@ -102,6 +102,32 @@ TEST_F(GatheringNetTest, ASnapshotReplacesTheSharedNodesAndKeepsCarcassesAndDung
     EXPECT_EQ(gt.nodes.size(), 3u);
 }
 
+TEST_F(GatheringNetTest, TheSnapshotPackedStraightFromTheNodesIsTheSnapshotPacked) {
+    const auto packed = [](const Gathering& gt) {
+        std::string direct, whole;
+        gt.pack_net_snapshot(direct);
+        Json::to_msgpack(gt.net_snapshot(), whole);
+        return std::pair{direct, whole};
+    };
+    // More nodes than a small list holds, a carcass and a dungeon node left out, and numbers
+    // of every width.
+    Json list = Json::array();
+    for (int x = 1; x < 19; ++x) list.push_back(node(x, 0, x % 2 ? "wood" : "ore", 1 + x % 3));
+    Gathering& gt = open({"S...................", "...................."}, list);
+    gt.spawn_carcass({0, 1}, Json{{"tier", 1}, {"hide", 490}});
+    gt.nodes.at({2, 0}).dungeon = true;
+    gt.nodes.at({3, 0}).charges = 70000;
+    gt.nodes.at({3, 0}).max = int64_t{1} << 40;
+    gt.nodes.at({4, 0}).v = 200;
+    gt.nodes.at({5, 0}).tier = -40;
+    const auto [direct, whole] = packed(gt);
+    ASSERT_GT(gt.net_snapshot().size(), 15u);
+    EXPECT_EQ(direct, whole);
+    gt.net_apply_snapshot(Json::array());
+    const auto [none, none_whole] = packed(gt);
+    EXPECT_EQ(none, none_whole);
+}
+
 TEST_F(GatheringNetTest, AHitTakesAChargeAndTheLastRemovesTheNodeForARespawn) {
     Gathering& gt = open({"S....."}, Json::array({node(1, 0, "wood", 1)}));
     gt.spawn_carcass({4, 0}, Json{{"tier", 1}, {"hide", 490}});

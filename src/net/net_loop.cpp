@@ -179,7 +179,13 @@ void Net::poll(double dt) {
         if (m.tick_acc >= SERVER_TICK) {
             // What lies beyond one tick is dropped: after a stall, one tick, not a burst.
             m.tick_acc = 0;
-            flush_output();  // the frame's other messages go first, and are not the tick's
+            // The frame's other messages go first, and are not the tick's; with them whatever
+            // the last tick's shares left waiting, whole: output is spread over the frames
+            // between two ticks, never carried past the next, so a server too busy for the
+            // sends between frames falls no further behind than it did sending all at once.
+            m.handover_left = SIZE_MAX;
+            flush_output();
+            m.handover_left = SERVER_HANDOVER_BYTES;
             const auto from = std::chrono::steady_clock::now();
             tick_from = from;
             try {

@@ -10,7 +10,6 @@ namespace tavri {
 
 namespace {
 
-int64_t cheb(Tile a, Tile b) { return std::max(std::llabs(int64_t{a.x} - b.x), std::llabs(int64_t{a.y} - b.y)); }
 
 }  // namespace
 
@@ -54,7 +53,7 @@ std::optional<int64_t> BotFighter::target(Tile at) const {
     int64_t best_d = 0;
     for (const auto& [id, m] : mons_) {
         if (m.dead) continue;
-        const int64_t d = cheb(at, m.tile);
+        const int64_t d = chebyshev(at, m.tile);
         if (!best || d < best_d) best = id, best_d = d;
     }
     return best;
@@ -76,7 +75,7 @@ std::optional<Tile> BotFighter::step(Tile at) {
     chased_.reset();
     std::vector<std::pair<int64_t, int64_t>> alive;  // distance, id
     for (const auto& [id, m] : mons_)
-        if (!m.dead) alive.emplace_back(cheb(at, m.tile), id);
+        if (!m.dead) alive.emplace_back(chebyshev(at, m.tile), id);
     std::stable_sort(alive.begin(), alive.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // The nearest few: a monster across the water is passed over.
     constexpr size_t TRIED = 4;
@@ -90,7 +89,7 @@ std::optional<Tile> BotFighter::step(Tile at) {
 
 std::optional<int64_t> BotFighter::in_reach(Tile at) const {
     const auto id = target(at);
-    if (!id || cheb(at, mons_.at(*id).tile) > 1) return std::nullopt;
+    if (!id || chebyshev(at, mons_.at(*id).tile) > 1) return std::nullopt;
     return id;
 }
 

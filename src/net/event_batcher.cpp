@@ -26,11 +26,6 @@ int32_t clamp32(int64_t v) {
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// Chebyshev distance in 64 bits: tiles far apart in 32 bits do not wrap.
-int64_t chebyshev(Tile a, Tile b) {
-    return std::max(std::llabs(int64_t{a.x} - b.x), std::llabs(int64_t{a.y} - b.y));
-}
-
 // The first element of a list sorted by cell at or after cell (cx, cy).
 template <class T>
 auto first_at(const std::vector<T>& v, int64_t cx, int64_t cy) {

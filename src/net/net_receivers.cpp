@@ -1,6 +1,4 @@
 // Net: procedures arriving, checked, and handed to their receivers.
-#include <algorithm>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -69,7 +67,7 @@ void decode_batch(Net& n, const RpcCall& c) {
         const int id = net_text::peer_from(pos[i]);
         const Tile t = tile_at(i);
         if (id != me && !n.server_tile.is_none() &&
-            std::max(std::llabs(int64_t{t.x} - n.server_tile.x), std::llabs(int64_t{t.y} - n.server_tile.y)) > EventBatcher::AOI) {
+            chebyshev(t, n.server_tile) > EventBatcher::AOI) {
             n.peer_far.emit(id);
             continue;
         }

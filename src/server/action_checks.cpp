@@ -26,7 +26,6 @@ namespace {
 
 // Distances in 64 bits: tiles at the ends of the 32-bit range must not wrap.
 int64_t manhattan(Tile a, Tile b) { return std::llabs(int64_t{a.x} - b.x) + std::llabs(int64_t{a.y} - b.y); }
-int64_t chebyshev(Tile a, Tile b) { return std::max(std::llabs(int64_t{a.x} - b.x), std::llabs(int64_t{a.y} - b.y)); }
 
 bool is_dead(const PlayerSession& s) { return s.cs && s.cs->dead; }
 

@@ -21,7 +21,6 @@ using engine::Json;
 
 namespace {
 
-int64_t cheb(Tile a, Tile b) { return std::max(std::llabs(int64_t{a.x} - b.x), std::llabs(int64_t{a.y} - b.y)); }
 
 int64_t whole_of(double v) { return std::isfinite(v) ? static_cast<int64_t>(std::trunc(v)) : 0; }
 
@@ -42,7 +41,7 @@ void Combat::player_hit(int peer, int64_t mon_id, double claim, const Json& spla
     if (!target || target->dead) return;
     if (w->is_safe(s->avatar.tile)) return;
     CombatState& cs = *s->cs;
-    const int64_t dist = cheb(s->avatar.tile, target->net.tile);
+    const int64_t dist = chebyshev(s->avatar.tile, target->net.tile);
     if (dist > cs.range + 1) {
         core_.log_cheat(peer, engine::format("pukul monster dari jarak %d (%s -> %s)",
                                              {dist, ActionChecks::tile_text(s->avatar.tile),
@@ -82,7 +81,7 @@ void Combat::player_hit(int peer, int64_t mon_id, double claim, const Json& spla
         const int64_t id = e[0].get<int64_t>();
         if (id == mon_id) continue;
         const auto other = w->server_monster(id);
-        if (!other || other->dead || static_cast<double>(cheb(other->net.tile, target->net.tile)) > radius) continue;
+        if (!other || other->dead || static_cast<double>(chebyshev(other->net.tile, target->net.tile)) > radius) continue;
         const double c = e[1].get<double>();
         apply_monster_damage(*other, std::max(1.0, std::min(std::isfinite(c) ? c : 0.0, SPLASH_SHARE * cap)), peer);
         ++hit;

@@ -18,7 +18,6 @@ using engine::Json;
 
 namespace {
 
-int64_t chebyshev(Tile a, Tile b) { return std::max(std::llabs(int64_t{a.x} - b.x), std::llabs(int64_t{a.y} - b.y)); }
 
 Json tile_json(Tile t) { return Json::array({t.x, t.y}); }
 

@@ -86,11 +86,14 @@ void TileChunk::draw_items(engine::Canvas& canvas, engine::Vec2 origin) const {
     for (const auto& it : items_) lay(canvas, it, origin);
 }
 
+void TileChunk::use_canvas(const engine::Canvas& canvas) {
+    if (cache_canvas_ == &canvas) return;
+    drop_cache();
+    cache_canvas_ = &canvas;
+}
+
 const engine::TextureRef& TileChunk::picture(engine::Canvas& canvas, TileChunk* cover) {
-    if (cache_canvas_ != &canvas) {
-        drop_cache();
-        cache_canvas_ = &canvas;
-    }
+    use_canvas(canvas);
     if (cover) {
         if (!covered_) lay_in(canvas, *cover, std::numeric_limits<int>::max());
         return covered_;
@@ -100,10 +103,7 @@ const engine::TextureRef& TileChunk::picture(engine::Canvas& canvas, TileChunk* 
 }
 
 bool TileChunk::make_items(engine::Canvas& canvas, size_t most) {
-    if (cache_canvas_ != &canvas) {
-        drop_cache();
-        cache_canvas_ = &canvas;
-    }
+    use_canvas(canvas);
     if (!making_.target) {
         const int w = int(std::ceil(extent_.w)), h = int(std::ceil(extent_.h));
         making_.target = canvas.make_target(std::max(1, w), std::max(1, h));

@@ -80,6 +80,8 @@ private:
     void draw_block(engine::Canvas& canvas, const engine::TextureRef& pic, const engine::Rect& area, Fill fill) const;
     std::vector<Item> items_;
     engine::Rect extent_{};
+    // Pictures belong to the canvas that made them: another one starts them anew.
+    void use_canvas(const engine::Canvas& canvas);
     // Draws up to `most` more tiles into the picture under way; true once it is done.
     bool make_items(engine::Canvas& canvas, size_t most);
     bool has_picture(const engine::Canvas& canvas) const { return items_.empty() || (cache_canvas_ == &canvas && cache_); }

@@ -102,12 +102,16 @@ TEST_P(ManyPeers, EachPeerReadsItsBatchesBetweenWhatWasSentBeforeAndAfterTheTick
     ASSERT_TRUE(pump(steps, [&] { return server.players.size() == static_cast<size_t>(PEERS); }, 20));
     ASSERT_NE(fake, nullptr);
 
+    // While the steps come in the server polls with no time passing: a tick of its own there
+    // would send the round's batches ahead of "before" (seen on slow sanitizer runs).
+    std::vector<std::function<void(double)>> held = steps;
+    held[0] = [&server](double) { server.poll(0); };
     constexpr int ROUNDS = 3;
     for (int round = 0; round < ROUNDS; ++round) {
         // Everyone takes a step on the same few tiles, so everyone is in everyone's batch.
         const size_t moves = fake->moves.size();
         for (int i = 0; i < PEERS; ++i) peers[i]->send_pos({10 + (i + round) % 4, 10}, "down", true);
-        ASSERT_TRUE(pump(steps, [&] { return fake->moves.size() >= moves + PEERS; }, 20));
+        ASSERT_TRUE(pump(held, [&] { return fake->moves.size() >= moves + PEERS; }, 20));
         const std::string r = std::to_string(round);
         for (auto& c : peers) ASSERT_TRUE(server.send_rpc(c->my_id(), "_cl_notice", Json::array({"before " + r})));
         server.poll(Net::SERVER_TICK);  // a tick: its batches follow the notices

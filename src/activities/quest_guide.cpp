@@ -293,15 +293,20 @@ void QuestGuide::draw(engine::Canvas& canvas, const engine::Rect& view) const {
         canvas.fill_circle(points_[i], r, c);
     }
     const engine::Vec2 end = points_.back();
-    const float ring = float(18 + 4 * std::sin(5 * t));
-    engine::Color c = COLOR;
-    c.a = 0.9f;
-    canvas.ring(end, ring - 1.5f, ring + 1.5f, c);
-    canvas.fill_circle(end, 5, COLOR);
+    // The ring reaches at most 23.5 pixels from the end.
+    if (view.grow(26).contains(end)) {
+        const float ring = float(18 + 4 * std::sin(5 * t));
+        engine::Color c = COLOR;
+        c.a = 0.9f;
+        canvas.ring(end, ring - 1.5f, ring + 1.5f, c);
+        canvas.fill_circle(end, 5, COLOR);
+    }
     if (label_.empty()) return;
     auto& fonts = engine::FontLibrary::global();
     const engine::TextStyle st = label_style();
-    engine::TextPainter::line(canvas, fonts, st, label_, label_rect(engine::TextPainter::block_size(fonts, st, {label_})).pos());
+    const engine::Rect at = label_rect(engine::TextPainter::block_size(fonts, st, {label_}));
+    // The rendered line may stand a little taller than its measure.
+    if (at.grow(2, 2, 2, at.h).intersects(view)) engine::TextPainter::line(canvas, fonts, st, label_, at.pos());
 }
 
 engine::TextStyle QuestGuide::label_style() {

@@ -164,20 +164,46 @@ engine::TextureRef Outfit::painted(const Picture& p, const engine::TextureRef& t
                                                [eye](engine::Image& img) { engine::Recolor::eyes(img, eye); });
 }
 
+namespace {
+// A picture of the outfit as the sprite that draws it, in the outfit's own units.
+engine::Sprite placed(const Outfit::Picture& p, const SpritePicture& pic) {
+    engine::Sprite s;
+    s.texture = pic.tex;
+    s.offset = {float(pic.off_x), float(pic.off_y)};
+    s.mirrored = p.mirrored;
+    s.mirror_width = float(SpritePicture::TILE);
+    return s;
+}
+}  // namespace
+
 void Outfit::draw(engine::Canvas& canvas, engine::Vec2 origin, float scale) {
     canvas.push_transform({origin, scale});
     for (const Picture& p : pictures()) {
         const SpritePicture& pic = Assets::instance().sprite(p.pack, p.tex_id);
         if (pic.empty() || !pic.tex) continue;
-        engine::Sprite s;
+        engine::Sprite s = placed(p, pic);
         s.texture = painted(p, pic.tex);
-        s.offset = {float(pic.off_x), float(pic.off_y)};
-        s.mirrored = p.mirrored;
-        s.mirror_width = float(SpritePicture::TILE);
         s.modulate = (p.paint == Paint::multiply ? p.color : engine::Color{1, 1, 1, 1}) * tint;
         s.draw(canvas, {0, 0});
     }
     canvas.pop_transform();
+}
+
+engine::Rect Outfit::bounds(engine::Vec2 origin, float scale) {
+    // A recoloured copy keeps the picture's size.
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const Picture& p : pictures()) {
+        const SpritePicture& pic = Assets::instance().sprite(p.pack, p.tex_id);
+        if (pic.empty() || !pic.tex) continue;
+        const engine::Rect d = placed(p, pic).dest({0, 0});
+        if (d.empty()) continue;
+        x0 = any ? std::min(x0, d.x) : d.x, y0 = any ? std::min(y0, d.y) : d.y;
+        x1 = any ? std::max(x1, d.x + d.w) : d.x + d.w, y1 = any ? std::max(y1, d.y + d.h) : d.y + d.h;
+        any = true;
+    }
+    if (!any) return {};
+    return {origin.x + x0 * scale, origin.y + y0 * scale, (x1 - x0) * scale, (y1 - y0) * scale};
 }
 
 }  // namespace tavri

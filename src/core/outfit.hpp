@@ -153,6 +153,8 @@ public:
     const std::vector<Picture>& pictures();
     // Draws at origin, the top-left corner of the character's cell.
     void draw(engine::Canvas& canvas, engine::Vec2 origin, float scale = 1.f);
+    // The rectangle a draw at origin covers; empty when it draws nothing.
+    engine::Rect bounds(engine::Vec2 origin, float scale = 1.f);
     // Colour over the whole figure (a hurt flash, a faded dead character).
     engine::Color tint{1, 1, 1, 1};
 

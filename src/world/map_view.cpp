@@ -1,6 +1,7 @@
 #include "world/map_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/assets.hpp"
 #include "engine/ui/text_painter.hpp"
@@ -60,6 +61,13 @@ void MapView::add_tile(Layer layer, const WorldMap::TileRow& row, bool sorted) {
     p.layer = layer;
     p.foot_y = sorted ? row.cell.y * T + T : 0;
     pictures_.push_back(p);
+    {
+        const auto index = uint32_t(pictures_.size() - 1);
+        const int x0 = int(std::floor(p.pos.x / PLACE_SQUARE)), x1 = int(std::floor((p.pos.x + p.size.x) / PLACE_SQUARE));
+        const int y0 = int(std::floor(p.pos.y / PLACE_SQUARE)), y1 = int(std::floor((p.pos.y + p.size.y) / PLACE_SQUARE));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) placed_[{x, y}].push_back(index);
+    }
     if (layer == GROUND) {
         // Noted in every chunk it reaches and their neighbours (a chunk's tiles may reach a
         // little past its cells): it lies between the ground there and its border.
@@ -100,8 +108,24 @@ TileChunk* MapView::cover_of(const std::pair<int, int>& chunk, const TileChunk& 
     return it != chunks_[1].end() && ground.can_take_in(it->second) ? &it->second : nullptr;
 }
 
+const std::vector<uint32_t>& MapView::pictures_near(const engine::Rect& view) {
+    if (view == near_view_ && near_count_ == pictures_.size()) return near_;
+    near_view_ = view, near_count_ = pictures_.size();
+    near_.clear();
+    const int x0 = int(std::floor(view.x / PLACE_SQUARE)), x1 = int(std::floor((view.x + view.w) / PLACE_SQUARE));
+    const int y0 = int(std::floor(view.y / PLACE_SQUARE)), y1 = int(std::floor((view.y + view.h) / PLACE_SQUARE));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (const auto it = placed_.find({x, y}); it != placed_.end())
+                near_.insert(near_.end(), it->second.begin(), it->second.end());
+    std::sort(near_.begin(), near_.end());
+    near_.erase(std::unique(near_.begin(), near_.end()), near_.end());
+    return near_;
+}
+
 void MapView::draw_pictures(engine::Canvas& canvas, Layer layer, const engine::Rect& view) {
-    for (const auto& p : pictures_) {
+    for (const uint32_t i : pictures_near(view)) {
+        const Picture& p = pictures_[i];
         if (p.layer != layer || !p.tex || !touches({p.pos.x, p.pos.y, p.size.x, p.size.y}, view)) continue;
         engine::DrawOptions o;
         o.flip_h = p.mirrored;
@@ -153,7 +177,8 @@ void MapView::draw_border(engine::Canvas& canvas, const engine::Rect& view, cons
 }
 
 void MapView::draw_objects(engine::Canvas& canvas, const engine::Rect& view, std::vector<Figure> figures) {
-    for (const auto& p : pictures_) {
+    for (const uint32_t i : pictures_near(view)) {
+        const Picture& p = pictures_[i];
         if (p.layer != OBJECTS || !p.tex || !touches({p.pos.x, p.pos.y, p.size.x, p.size.y}, view)) continue;
         const Picture* pp = &p;
         figures.push_back({p.foot_y,

@@ -102,10 +102,19 @@ private:
     bool apart(const std::pair<int, int>& chunk, const engine::Rect& area, const engine::Rect& between);
     TileChunk* cover_of(const std::pair<int, int>& chunk, const TileChunk& ground);
     void draw_pictures(engine::Canvas& canvas, Layer layer, const engine::Rect& view);
+    // The pictures that may touch `view`, in the order of the list: a view sees a few
+    // hundred of the thousands a town has, and each phase of a part asks again.
+    const std::vector<uint32_t>& pictures_near(const engine::Rect& view);
     void evict();
 
     std::map<std::pair<int, int>, TileChunk> chunks_[2];
     std::vector<Picture> pictures_;
+    // Each picture's place in the list under every square of PLACE_SQUARE pixels it touches.
+    static constexpr float PLACE_SQUARE = 256;
+    std::map<std::pair<int, int>, std::vector<uint32_t>> placed_;
+    engine::Rect near_view_{};
+    size_t near_count_ = 0;
+    std::vector<uint32_t> near_;
     std::vector<Sign> signs_;
     LabelRoom label_room_;
     // The ground's own pictures (animated tiles) by the chunk they lie in, map space.

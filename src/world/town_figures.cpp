@@ -75,11 +75,13 @@ void TownFigures::load(const TownLayout& town, bool draw) {
     if (!draw) return;
     drawn_ = true;
     WorldLayers& layers = world_.layers();
-    figures_handle_ = layers.add_figures([this](const engine::Rect&, std::vector<MapView::Figure>& out) {
+    figures_handle_ = layers.add_figures([this](const engine::Rect& view, std::vector<MapView::Figure>& out) {
         for (const Figure& f : figures_) {
             if (!f.outfit) continue;
             const engine::Vec2 foot = G::foot(f.cell);
             Outfit* o = f.outfit.get();
+            // Most of the town stands outside the view: its figures are not even sorted.
+            if (!o->bounds(foot - engine::Vec2{0, T}).grow(1).intersects(view)) continue;
             out.push_back({foot.y, [o, foot](engine::Canvas& c) { o->draw(c, foot - engine::Vec2{0, T}); }});
         }
     });
@@ -231,7 +233,7 @@ std::optional<float> TownFigures::labels_top(Cell c) const {
     return l.sign.empty() ? l.name.y : std::min(l.name.y, l.sign.y);
 }
 
-void TownFigures::draw_texts(engine::Canvas& canvas, const engine::Rect&) {
+void TownFigures::draw_texts(engine::Canvas& canvas, const engine::Rect& view) {
     if (!GuiScene::gui()) return;
     engine::FontLibrary& fonts = engine::FontLibrary::global();
     engine::Vec2 shift;
@@ -242,6 +244,10 @@ void TownFigures::draw_texts(engine::Canvas& canvas, const engine::Rect&) {
         st.outline = 3;
         const engine::Rect box{c.x * T + T / 2 - tiles * T / 2 + shift.x, c.y * T - top + shift.y, tiles * T,
                                float(size) + 8};
+        // The line is centred on the box and may be wider; it is never three sizes high.
+        const float w = fonts.measure(st.font, t, st.outline).x;
+        const engine::Rect drawn{box.x + (box.w - w) / 2, box.y, w, 3.f * float(size) + 2.f * float(st.outline)};
+        if (!drawn.grow(2).intersects(view)) return;
         engine::TextPainter::block(canvas, fonts, st, {t}, box, engine::HAlign::center, engine::VAlign::top);
     };
     for (const Figure& f : figures_) {
@@ -258,6 +264,7 @@ void TownFigures::draw_texts(engine::Canvas& canvas, const engine::Rect&) {
         case Kind::quest_giver: {
             text(f.name, NAME_SIZE, GIVER_NAME, f.cell, 3, NAME_TOP);
             if (l.sign.empty()) break;
+            if (!l.sign.grow(1).intersects(view)) break;
             const engine::TextureRef strip = Assets::instance().ui(f.sign);
             if (!strip) break;
             const engine::Rect src{float(SIGN_SIZE * sign_frame_), 0, float(SIGN_SIZE), float(SIGN_SIZE)};

@@ -661,10 +661,8 @@ void World::draw_part(engine::Canvas& canvas, const engine::Rect& seen) {
     paint(L::ON_BORDER, 0);
 
     std::vector<MapView::Figure> figures;
-    if (!player_hidden_)
-        figures.push_back({foot.y, [this, foot](engine::Canvas& c) {
-                               if (outfit_) outfit_->draw(c, foot - engine::Vec2{0, float(T)});
-                           }});
+    if (!player_hidden_ && outfit_ && outfit_->bounds(foot - engine::Vec2{0, float(T)}).grow(1).intersects(seen))
+        figures.push_back({foot.y, [this, foot](engine::Canvas& c) { outfit_->draw(c, foot - engine::Vec2{0, float(T)}); }});
     layers_.collect_figures(seen, figures);
     view_->draw_objects(canvas, seen, std::move(figures));
     paint(0, L::OVER_LAYER);

@@ -282,6 +282,44 @@ TEST(Canvas, ClipFollowsTheTransform) {
     EXPECT_EQ(out.get(1, 1), kClear);
 }
 
+// Drawings wholly outside the clip are left out before any work; at the clip's edges,
+// at fractional places and a fractional clip, what shows is what the unclipped drawing
+// shows there.
+TEST(Canvas, DrawingAtTheClipsEdgesShowsAsUnclipped) {
+    const TextureRef pic = Texture::from_image(solid(3, 3, kRed));
+    const TextureRef frame = Texture::from_image(solid(9, 9, kBlue));
+    const Rect clip{6.4f, 5.6f, 8.2f, 7.7f};
+    auto draw = [&](Canvas& c, Vec2 at) {
+        c.draw(pic, at);
+        c.draw_nine_slice(frame, {at.x + 0.25f, at.y - 0.5f, 3.5f, 2.5f}, Margins{1}, {1, 1, 1, 1}, true);
+        c.fill_rect({at.x - 0.75f, at.y + 0.5f, 1.5f, 1.25f}, {0, 1, 0, 0.5f});
+    };
+    for (float x = 0; x <= 17; x += 0.25f)
+        for (float y : {2.f, 2.75f, 3.5f, 8.25f, 12.5f, 13.25f, 14.f}) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            auto whole = Canvas::offscreen(20, 20), clipped = Canvas::offscreen(20, 20);
+            whole->clear({0, 0, 0, 0}), clipped->clear({0, 0, 0, 0});
+            draw(*whole, {x, y});
+            clipped->push_clip(clip);
+            draw(*clipped, {x, y});
+            draw(*clipped, {y, x});
+            clipped->pop_clip();
+            draw(*whole, {y, x});
+            const auto device = *[&] {
+                auto c = Canvas::offscreen(20, 20);
+                c->push_clip(clip);
+                return c->clip();
+            }();
+            const Image a = whole->read_pixels(), b = clipped->read_pixels();
+            for (int py = 0; py < 20; ++py)
+                for (int px = 0; px < 20; ++px) {
+                    const bool inside = px >= std::lround(device.x) && px < std::lround(device.x) + std::lround(device.w) &&
+                                        py >= std::lround(device.y) && py < std::lround(device.y) + std::lround(device.h);
+                    ASSERT_EQ(b.get(px, py), inside ? a.get(px, py) : kClear) << px << "," << py;
+                }
+        }
+}
+
 TEST(Canvas, RenderTargetKeepsWhatWasDrawnIntoIt) {
     auto canvas = Canvas::offscreen(16, 16);
     TextureRef target = canvas->make_target(8, 8);

@@ -151,6 +151,13 @@ bool clipped_away(const Canvas& c) {
     auto clip = c.clip();
     return clip && clip->empty();
 }
+
+// A drawing whose device rectangle lies wholly outside the clip leaves every pixel as it
+// is: a pixel of margin each way outlasts any rounding of either.
+bool outside_clip(const Canvas& c, const Rect& d) {
+    auto clip = c.clip();
+    return clip && !d.grow(1).intersects(clip->grow(1));
+}
 }  // namespace
 
 void Canvas::draw(const TextureRef& tex, Vec2 pos, const DrawOptions& o) {
@@ -166,18 +173,20 @@ void Canvas::draw_rect(const TextureRef& tex, const Rect& dest, const DrawOption
 
 void Canvas::draw_sub(const TextureRef& tex, const Rect& src, const Rect& dest, const DrawOptions& o) {
     if (!tex || clipped_away(*this) || src.empty() || dest.empty()) return;
+    const Rect d = transform().apply(dest);
+    if (outside_clip(*this, d)) return;
     if (impl_->noting) {
         Impl& m = *impl_;
         // A render target's pixels change under the same texture: never the same twice.
         static uint64_t target_draws = 0;
         if (tex->source() && tex->source()->is_target()) m.mix(++target_draws);
-        m.mix(int(1)), m.mix(tex->id()), m.mix(src), m.mix(transform().apply(dest)), m.mix(o.modulate);
+        m.mix(int(1)), m.mix(tex->id()), m.mix(src), m.mix(d), m.mix(o.modulate);
         m.mix(o.flip_h), m.mix(o.flip_v), m.mix(o.blend), m.mix(int(o.filter.value_or(tex->filter()))), m.mix(o.under);
         m.mix_clip();
-        m.note_area(transform().apply(dest));
+        m.note_area(d);
         return;
     }
-    impl_->draw(*tex, src, transform().apply(dest), o);
+    impl_->draw(*tex, src, d, o);
 }
 
 void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, const DrawOptions& o) {
@@ -341,6 +350,7 @@ void Canvas::draw_nine_slice(const TextureRef& tex, const Rect& dest, const Marg
     if (!tex || clipped_away(*this) || dest.empty()) return;
     const Transform2D& tr = transform();
     const Rect d = tr.apply(dest);
+    if (outside_clip(*this, d)) return;
     if (impl_->noting) {
         Impl& m = *impl_;
         m.mix(int(2)), m.mix(tex->id()), m.mix(d), m.mix(slice), m.mix(tr.scale), m.mix(modulate), m.mix(draw_center);
@@ -429,6 +439,7 @@ void Canvas::fill_rect(const Rect& r, Color c) {
     if (r.empty() || clipped_away(*this)) return;
     SDL_Color s = sdl_color(c);
     Rect d = transform().apply(r);
+    if (outside_clip(*this, d)) return;
     if (impl_->noting) return impl_->mix(int(4)), impl_->mix(d), impl_->mix(s), impl_->mix_clip(), impl_->note_area(d);
     impl_->fill(d, {s.r, s.g, s.b, s.a});
 }

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -227,11 +228,19 @@ Vec2 FontLibrary::measure(const Font& font, std::string_view text, int outline) 
 TextureRef FontLibrary::render(const Font& font, std::string_view text, Color color, int outline, Color oc) {
     if (text.empty()) return nullptr;
     outline = std::clamp(outline, 0, 16);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "|%d|%d|%d|%08x|%08x|", font.size, int(font.bold), outline,
-                  unsigned(to_byte(color.r) << 24 | to_byte(color.g) << 16 | to_byte(color.b) << 8 | to_byte(color.a)),
-                  unsigned(to_byte(oc.r) << 24 | to_byte(oc.g) << 16 | to_byte(oc.b) << 8 | to_byte(oc.a)));
-    std::string key = font.path + buf;
+    // Looked up for every line of every frame: put together without formatting.
+    std::string key;
+    key.reserve(font.path.size() + 40 + text.size());
+    key.append(font.path);
+    auto number = [&key](uint32_t v, int base) {
+        char b[16];
+        key.push_back('|');
+        key.append(b, std::to_chars(b, b + sizeof b, v, base).ptr);
+    };
+    number(uint32_t(font.size), 10), number(font.bold ? 1 : 0, 10), number(uint32_t(outline), 10);
+    number(uint32_t(to_byte(color.r) << 24 | to_byte(color.g) << 16 | to_byte(color.b) << 8 | to_byte(color.a)), 16);
+    number(uint32_t(to_byte(oc.r) << 24 | to_byte(oc.g) << 16 | to_byte(oc.b) << 8 | to_byte(oc.a)), 16);
+    key.push_back('|');
     key.append(text);
     if (auto it = cache_.find(key); it != cache_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);

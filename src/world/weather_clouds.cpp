@@ -51,8 +51,16 @@ struct FieldMemo {
     PuffMemo puffs[3];
 };
 
+// std::floor is a library call on the plain x86-64 target, and the noise takes nine pairs
+// a pixel; inside the lattice's range the conversion to a whole number is exact.
+double floor_of(double v) {
+    if (!(v > -1e15 && v < 1e15)) return std::floor(v);
+    const double t = double(int64_t(v));
+    return t > v ? t - 1 : t;
+}
+
 double noise_at(double x, double y, NoiseMemo& m) {
-    const double fx = std::floor(x), fy = std::floor(y);
+    const double fx = floor_of(x), fy = floor_of(y);
     const int64_t ix = lattice(fx), iy = lattice(fy);
     const double tx = x - fx, ty = y - fy;
     const double ux = tx * tx * (3 - 2 * tx), uy = ty * ty * (3 - 2 * ty);

@@ -323,6 +323,20 @@ TEST_F(WeatherTest, CloudPictureMatchesEachPixel) {
     }
 }
 
+// The cloud noise takes the hash at each lattice point and runs on without a step across
+// the lattice lines, on either side of zero and far out along the drift.
+TEST_F(WeatherTest, CloudNoiseMeetsItsLatticeAndHasNoSteps) {
+    for (const double at : {-3.0, -1.0, 0.0, 1.0, 7.0, 4.0e6, -9.0e7}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(WeatherClouds::noise(at, at + 2), WeatherClouds::hash(int64_t(at), int64_t(at) + 2, 0));
+        for (const double e : {1e-7, 1e-4})
+            for (const double other : {0.25, -0.6}) {
+                EXPECT_NEAR(WeatherClouds::noise(at - e, other), WeatherClouds::noise(at + e, other), 1e-3);
+                EXPECT_NEAR(WeatherClouds::noise(other, at - e), WeatherClouds::noise(other, at + e), 1e-3);
+            }
+    }
+}
+
 TEST_F(WeatherTest, CloudShadowsOnlyInRain) {
     const WeatherClouds::Params p;
     EXPECT_EQ(WeatherClouds::pixel(p, 0.3, 0.3, 0, 0.002, 0, 16.0 / 9).a, 0);

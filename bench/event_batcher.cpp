@@ -31,7 +31,7 @@ void BM_BatchTick(benchmark::State& state) {
     for (int id = 2; id < players + 2; ++id) roster[id] = {{roll(0, 199), roll(0, 149)}, "down"};
     EventBatcher::Sources src;
     src.vitals = [](int id) -> std::optional<std::array<double, 4>> { return std::array<double, 4>{100.0 + id % 7, 50, 120, 60}; };
-    src.monsters_near = [](Tile, int) { return EventBatcher::Json::array(); };
+    src.pack_monsters_near = [](Tile, int, std::string& out) { out.push_back('\x90'); };  // none
     static const char* const DIRS[] = {"down", "up", "left", "right"};
     auto walk = [&] {
         for (auto& [id, s] : roster) {

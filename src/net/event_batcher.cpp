@@ -54,13 +54,15 @@ bool put_checked(std::string& out, const Json& op, size_t depth = ENTRY_DEPTH) {
     return false;
 }
 
-// ["mn", monsters]: the list, often long, is packed where it is rather than copied into
-// the entry first.
-bool put_monsters_near(std::string& out, const Json& monsters) {
+// ["mn", monsters]: the list, often long, is packed where it goes, straight from the
+// monsters; what the client would refuse is taken back out.
+bool put_monsters_near(std::string& out, const EventBatcher::Sources& src, Tile tile) {
     const size_t at = out.size();
     Pack::put_array_head(out, 2);
     Pack::put_str(out, "mn");
-    if (put_checked(out, monsters, ENTRY_DEPTH - 1)) return true;
+    const size_t list = out.size();
+    src.pack_monsters_near(tile, EventBatcher::VIEW, out);
+    if (MsgpackCheck::check(std::string_view(out).substr(list), ENTRY_DEPTH - 1) == MsgpackCheck::Result::ok) return true;
     out.resize(at);
     return false;
 }
@@ -92,6 +94,18 @@ int32_t EventBatcher::cell_of(int32_t v, int side) {
 
 Json EventBatcher::mon_entry(const NetMonster& m) {
     return Json::array({m.id, m.mid, m.tile.x, m.tile.y, m.hp, m.hp_max, m.dir, m.level});
+}
+
+void EventBatcher::put_mon_entry(std::string& out, const NetMonster& m) {
+    Pack::put_array_head(out, 8);
+    Pack::put_int(out, m.id);
+    Pack::put_str(out, m.mid);
+    Pack::put_int(out, m.tile.x);
+    Pack::put_int(out, m.tile.y);
+    Pack::put_float(out, m.hp);
+    Pack::put_float(out, m.hp_max);
+    Pack::put_str(out, m.dir);
+    Pack::put_int(out, m.level);
 }
 
 // --- news -------------------------------------------------------------------------------
@@ -466,12 +480,12 @@ const EventBatcher::Tick& EventBatcher::flush(const std::map<int, Spot>& roster,
             }
         }
         std::copy(now_.begin(), now_.end(), before);
-        if (src.monsters_near) {
+        if (src.pack_monsters_near) {
             const Chunk chunk{cell_of(tile.x, CHUNK), cell_of(tile.y, CHUNK)};
             if (mon_chunk_[me] != chunk) {
                 mon_chunk_[me] = chunk;
                 Extra& x = extra(me);
-                if (put_monsters_near(x.list.bytes, src.monsters_near(tile, VIEW))) ++x.list.n;
+                if (put_monsters_near(x.list.bytes, src, tile)) ++x.list.n;
             }
         }
     }

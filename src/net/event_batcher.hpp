@@ -71,8 +71,9 @@ public:
         // The same for many players, `out[i]` for `ids[i]` (rising); asked instead of
         // `vitals` when most of the roster moved. Unset: `vitals` alone.
         std::function<void(std::span<const int> ids, std::span<std::optional<std::array<double, 4>>> out)> all_vitals;
-        // MonsterEntry list of the live monsters around a tile; unset without a world.
-        std::function<Json(Tile, int radius)> monsters_near;
+        // Appends the MonsterEntry list of the live monsters around a tile, packed; unset
+        // without a world.
+        std::function<void(Tile, int radius, std::string& out)> pack_monsters_near;
     };
 
     // "down" 0, "up" 1, "left" 2, "right" 3; anything else 0.
@@ -80,6 +81,8 @@ public:
     static const char* dir_name(int code);
     // The wire form of one monster: [id, mid, x, y, hp, hp_max, dir, level].
     static Json mon_entry(const NetMonster& m);
+    // The same entry packed, the bytes mon_entry(m) packs to.
+    static void put_mon_entry(std::string& out, const NetMonster& m);
     // Nearest whole number, halves away from zero, kept within 32 bits.
     static int32_t round32(double v);
     // Floor division, so tile -1 lies in cell -1.

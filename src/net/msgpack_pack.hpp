@@ -12,6 +12,8 @@ namespace tavri {
 class MsgpackPack {
 public:
     static void put_int(std::string& out, int64_t v);
+    // As 32 bits when that holds the value exactly, else as 64.
+    static void put_float(std::string& out, double v);
     static void put_array_head(std::string& out, size_t n);
     static void put_map_head(std::string& out, size_t n);
     static void put_str(std::string& out, std::string_view s);

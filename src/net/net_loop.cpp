@@ -281,7 +281,7 @@ void Net::flush_events() {
     if (core) src.all_vitals = [core](std::span<const int> ids, std::span<std::optional<std::array<double, 4>>> out) {
         core->vitals_of(ids, out);
     };
-    if (world) src.monsters_near = [w = world](Tile t, int radius) { return w->monsters_near(t, radius); };
+    if (world) src.pack_monsters_near = [w = world](Tile t, int radius, std::string& out) { w->pack_monsters_near(t, radius, out); };
     // Each batch is built as a whole message, once for every player it goes to.
     relays_->batcher().set_head(RpcCodec::head(*RpcCatalogue::find("_cl_batch")));
     const EventBatcher::Tick& tick = relays_->flush_tick(src);

@@ -25,6 +25,10 @@ public:
     virtual Json loot_items_at(Tile /*tile*/) const { return Json::array(); }
     // MonsterEntry of every live monster within `radius` tiles (Chebyshev) of a tile.
     virtual Json monsters_near(Tile /*tile*/, int /*radius*/) const { return Json::array(); }
+    // The same list packed, appended to `out`: the same bytes as monsters_near() packed.
+    virtual void pack_monsters_near(Tile tile, int radius, std::string& out) const {
+        Json::to_msgpack(monsters_near(tile, radius), out);
+    }
     // One harvest hit on a shared node; the gathering announces the node's new state.
     virtual void node_hit(Tile /*cell*/) {}
     // The rented lands' owner map; null without a rented-land service.

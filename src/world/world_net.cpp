@@ -11,6 +11,7 @@
 #include "engine/core/format.hpp"
 #include "engine/core/node_tree.hpp"
 #include "engine/ui/rich_text.hpp"
+#include "net/msgpack_pack.hpp"
 #include "net/net.hpp"
 #include "net/net_text.hpp"
 #include "server/server_core.hpp"
@@ -300,22 +301,33 @@ Json WorldNet::snapshot_loot() const { return world_.loot().loot_snapshot(); }
 
 Json WorldNet::loot_items_at(Tile tile) const { return world_.loot().loot_items_at(cell(tile)); }
 
-Json WorldNet::monsters_near(Tile tile, int radius) const {
-    Json out = Json::array();
+void WorldNet::gather_monsters_near(Tile tile, int radius) const {
+    near_.clear();
     auto add = [&](const Monster& m) {
-        if (!m.dead() && m.network_id != 0) out.push_back(Net::mon_entry(net_monster(m)));
+        if (!m.dead() && m.network_id != 0) near_.push_back(&m);
     };
     if (tick_) {
         for (const Monster* m : tick_->monsters_near(cell(tile), radius)) add(*m);
-        return out;
+        return;
     }
     for (const engine::NodeRef& ref : world_.monsters) {
         const auto* m = dynamic_cast<const Monster*>(ref.get());
-        if (!m) continue;
-        const int64_t d = std::max(std::llabs(int64_t{m->tile.x} - tile.x), std::llabs(int64_t{m->tile.y} - tile.y));
-        if (d <= radius) add(*m);
+        if (m && chebyshev(tile_of(m->tile), tile) <= radius) add(*m);
     }
+}
+
+Json WorldNet::monsters_near(Tile tile, int radius) const {
+    gather_monsters_near(tile, radius);
+    Json out = Json::array();
+    for (const Monster* m : near_) out.push_back(Net::mon_entry(net_monster(*m)));
     return out;
+}
+
+void WorldNet::pack_monsters_near(Tile tile, int radius, std::string& out) const {
+    // Every player who walks into another chunk gets one: packed without a JSON list.
+    gather_monsters_near(tile, radius);
+    MsgpackPack::put_array_head(out, near_.size());
+    for (const Monster* m : near_) EventBatcher::put_mon_entry(out, net_monster(*m));
 }
 
 std::optional<ServerMonster> WorldNet::server_monster(int64_t net_id) const {

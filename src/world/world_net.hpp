@@ -2,6 +2,7 @@
 // The world screen's side of a networked game.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/connection_owner.hpp"
 #include "engine/core/json.hpp"
@@ -14,6 +15,7 @@
 
 namespace tavri {
 
+class Monster;
 class World;
 
 // Connects the world screen to the network service by mode once the world is built:
@@ -57,6 +59,7 @@ public:
     Json snapshot_loot() const override;
     Json loot_items_at(Tile tile) const override;
     Json monsters_near(Tile tile, int radius) const override;
+    void pack_monsters_near(Tile tile, int radius, std::string& out) const override;
     void node_hit(Tile cell) override;
     Json land_owners() const override;
     double pvp_num(std::string_view key, double def) const override;
@@ -90,6 +93,8 @@ public:
 
 private:
     void wire_server();
+    // The live, numbered monsters within `radius` tiles of `tile`, into near_.
+    void gather_monsters_near(Tile tile, int radius) const;
 
     World& world_;
     std::unique_ptr<RemotePlayers> remotes_;
@@ -101,6 +106,7 @@ private:
     std::unique_ptr<MonsterPuppets> puppets_;
     bool wired_ = false, arena_ = false;
     double back_t_ = -1;  // time left until the title after a lost game
+    mutable std::vector<const Monster*> near_;
 };
 
 }  // namespace tavri

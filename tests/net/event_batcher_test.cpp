@@ -8,6 +8,7 @@
 #include <span>
 
 #include "net/event_batcher.hpp"
+#include "net/msgpack_pack.hpp"
 #include "net/rpc_catalogue.hpp"
 #include "net/rpc_codec.hpp"
 
@@ -324,13 +325,31 @@ TEST(EventBatcher, OneBatchPerCellIsSharedAndChatSkipsItsSender) {
     EXPECT_EQ(g.q.flush(g.roster, g.src).size(), 0u);  // a quiet tick sends nothing
 }
 
+// The client reads a monster packed straight into the list as it read the entry's JSON.
+TEST(EventBatcher, AMonsterPacksAsItsEntryDoes) {
+    const std::string long_mid(40, 'w');
+    const std::vector<NetMonster> cases = {
+        {4, "wolf", {3, 0}, 5.5, 9, "up", 35},
+        {0, "", {-1, -200}, 0, 0, "down", 0},
+        {70000, long_mid, {INT32_MIN, INT32_MAX}, 1.0 / 3.0, 1e300, "left", int64_t{1} << 40},
+        {int64_t{1} << 40, "slime", {128, -33}, -2.25, 0.1, "right", -1},
+    };
+    for (const NetMonster& m : cases) {
+        std::string packed, whole;
+        EventBatcher::put_mon_entry(packed, m);
+        Json::to_msgpack(EventBatcher::mon_entry(m), whole);
+        EXPECT_EQ(packed, whole) << m.id;
+    }
+}
+
 TEST(EventBatcher, EnteringANewChunkBringsTheMonstersAround) {
     Fixture f;
     std::vector<Tile> asked;
-    f.src.monsters_near = [&](Tile t, int radius) {
+    f.src.pack_monsters_near = [&](Tile t, int radius, std::string& out) {
         asked.push_back(t);
         EXPECT_EQ(radius, EventBatcher::VIEW);
-        return Json::array({EventBatcher::mon_entry({4, "wolf", {t.x + 3, t.y}, 5.5, 9, "up", 35})});
+        MsgpackPack::put_array_head(out, 1);
+        EventBatcher::put_mon_entry(out, {4, "wolf", {t.x + 3, t.y}, 5.5, 9, "up", 35});
     };
     f.step(1, {-1, 0});  // tile -1 lies in chunk -1
     auto got = f.tick();
@@ -351,8 +370,9 @@ TEST(EventBatcher, EnteringANewChunkBringsTheMonstersAround) {
 // A monster list the client would refuse costs the list, not the player's batch.
 TEST(EventBatcher, AMonsterListTheClientWouldRefuseIsLeftOut) {
     Fixture f;
-    f.src.monsters_near = [](Tile, int) {
-        return Json::array({EventBatcher::mon_entry({4, "wolf", {3, 0}, std::numeric_limits<double>::quiet_NaN(), 9, "up", 0})});
+    f.src.pack_monsters_near = [](Tile, int, std::string& out) {
+        MsgpackPack::put_array_head(out, 1);
+        EventBatcher::put_mon_entry(out, {4, "wolf", {3, 0}, std::numeric_limits<double>::quiet_NaN(), 9, "up", 0});
     };
     f.step(1, {0, 0});
     auto got = f.tick();

@@ -3,7 +3,9 @@
 // changes form.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,31 @@ TEST(MsgpackPack, TextsPackAsTheirJsonDoes) {
         std::string got;
         MsgpackPack::put_str(got, text);
         ASSERT_EQ(got, json_bytes(Json(text))) << "text of " << n << " bytes";
+    }
+}
+
+TEST(MsgpackPack, FractionsPackAsTheirJsonDoes) {
+    // Exact in 32 bits or not, at float's ends and beyond, and what is not a number.
+    using F = std::numeric_limits<float>;
+    const std::vector<double> values = {0.0,
+                                        -0.0,
+                                        5.5,
+                                        -9.0,
+                                        1.0 / 3.0,
+                                        0.1,
+                                        double{F::max()},
+                                        double{F::lowest()},
+                                        std::nextafter(double{F::max()}, 1e300),
+                                        double{F::denorm_min()},
+                                        double{F::denorm_min()} / 2,
+                                        1e300,
+                                        std::numeric_limits<double>::infinity(),
+                                        -std::numeric_limits<double>::infinity(),
+                                        std::numeric_limits<double>::quiet_NaN()};
+    for (const double v : values) {
+        std::string got;
+        MsgpackPack::put_float(got, v);
+        ASSERT_EQ(got, json_bytes(Json(v))) << v;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include "core/inventory.hpp"
 #include "monster_fixture.hpp"
@@ -108,6 +110,35 @@ TEST_F(MonsterServerTest, ServerMonstersAreNumberedAndTheirDeathsReportedWithout
     EXPECT_EQ(w->monsters.size(), 3u);
     EXPECT_EQ(sp.mon_by_id.size(), 3u);
     EXPECT_TRUE(sp.mon_by_id.count(4) && sp.mon_by_id.count(5));
+}
+
+// A player walking into another chunk gets the monsters around packed straight from them:
+// the bytes are those of the list's JSON, so the client reads what it read before.
+TEST_F(MonsterServerTest, TheMonstersAroundPackAsTheirListDoes) {
+    open({"S...................", "....................", "...................."});
+    ASSERT_NE(net().world, nullptr);
+    // More than a small list holds, numbers of every width, a scaled level, and two left out.
+    for (int i = 0; i < 19; ++i) {
+        Monster* m = add({i, 1 + i % 2}, slime(i % 3 ? Json::object() : Json{{"scaled", true}, {"level", 40 + i}}));
+        m->network_id = i == 3 ? 70000 : i == 4 ? int64_t{1} << 40 : i + 1;
+        m->hp = i % 2 ? 12.25 : 1.0 / (i + 3);
+        m->dir = i % 2 ? "left" : "down";
+    }
+    w->monsters[5].as<Monster>()->network_id = 0;  // not known to clients
+    w->monsters[6].as<Monster>()->take_damage(1e9);
+    const auto both = [&](Tile t, int radius) {
+        std::string direct, whole;
+        net().world->pack_monsters_near(t, radius, direct);
+        const Json list = net().world->monsters_near(t, radius);
+        Json::to_msgpack(list, whole);
+        return std::tuple{direct, whole, list.size()};
+    };
+    const auto [direct, whole, n] = both({0, 0}, 24);
+    EXPECT_EQ(n, 17u);
+    EXPECT_EQ(direct, whole);
+    const auto [none, none_whole, none_n] = both({500, 500}, 24);
+    EXPECT_EQ(none_n, 0u);
+    EXPECT_EQ(none, none_whole);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavri {
 
@@ -31,12 +32,22 @@ public:
     size_t size() const { return table_.size(); }
 
 private:
+    // By the time they run out; each names its token, the key of its entry in table_.
+    using Expiry = std::multimap<int64_t, const std::string*>;
     struct Entry {
         std::string user;
         int64_t exp = 0;
         bool used = false;
+        Expiry::iterator expiry;
     };
-    std::map<std::string, Entry, std::less<>> table_;
+    using Table = std::map<std::string, Entry, std::less<>>;
+    void erase(Table::iterator it);
+
+    // Thousands of accounts log in within seconds of each other: issuing and confirming
+    // find the expired and the account's own tokens without a walk over everyone's.
+    Table table_;
+    Expiry expiry_;
+    std::map<std::string, std::vector<const std::string*>, std::less<>> by_user_;
 };
 
 }  // namespace tavri

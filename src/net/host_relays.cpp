@@ -127,23 +127,27 @@ void HostRelays::tell_sighted(const std::vector<std::pair<int, int>>& sighted) {
     const auto id_of = [](uint64_t k) { return static_cast<int>(static_cast<uint32_t>(k) ^ 0x80000000u); };
     for (const auto& [viewer, subject] : sighted) pairs.push_back(key(subject) << 32 | key(viewer));
     std::sort(pairs.begin(), pairs.end());
+    std::vector<int>& viewers = sighted_viewers_;
+    std::vector<uint8_t>& send = sighted_send_;
     std::vector<int> to;
     for (size_t i = 0; i < pairs.size();) {
         const int subject = id_of(pairs[i] >> 32);
+        viewers.clear();
+        for (; i < pairs.size() && id_of(pairs[i] >> 32) == subject; ++i) viewers.push_back(id_of(pairs[i]));
         const auto record = line_.players.find(subject);
+        if (record == line_.players.end()) continue;
+        // Told for the first time, or a look changed while out of sight is told again.
+        audience_.tell(subject, viewers, send);
+        looks_.or_stale(viewers, subject, send);
         to.clear();
-        for (; i < pairs.size() && id_of(pairs[i] >> 32) == subject; ++i) {
-            const int viewer = id_of(pairs[i]);
-            // Told for the first time, or a look changed while out of sight is told again.
-            if (record != line_.players.end() && (audience_.tell(viewer, subject) | looks_.stale(viewer, subject)))
-                to.push_back(viewer);
-        }
+        for (size_t v = 0; v < viewers.size(); ++v)
+            if (send[v]) to.push_back(viewers[v]);
         if (to.empty()) continue;
         // Sent with the batches: appended to thousands of links, on the sealers.
         const size_t at = sighted_records_.bytes.size();
         if (line_.append_record_message(sighted_records_.bytes, "_cl_upsert", subject, packed_.of(subject, record->second)))
             sighted_records_.close(at, to);
-        for (int viewer : to) looks_.told(viewer, subject);
+        looks_.told(to, subject);
     }
 }
 
@@ -232,7 +236,7 @@ void HostRelays::relay_info(int caller, const Json& info) {
     std::vector<int> to = batcher_.seen_by(caller);
     std::erase(to, caller);
     line_.send_record_to("_cl_upsert", caller, packed_.of(caller, entry), to);
-    for (int viewer : to) looks_.told(viewer, caller);
+    looks_.told(to, caller);
 }
 
 void HostRelays::relay_pos(int caller, Tile tile, std::string dir, bool moving) {

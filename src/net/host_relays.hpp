@@ -85,6 +85,8 @@ private:
     // record in the roster passes through here and says so.
     PackedRecords packed_;
     std::vector<uint64_t> sighted_scratch_;  // a tick's (subject, viewer), kept between ticks
+    std::vector<int> sighted_viewers_;       // one subject's viewers among them
+    std::vector<uint8_t> sighted_send_;      // whether each is sent the record
     MessageList sighted_records_;
 };
 

@@ -2,6 +2,8 @@
 // Which players' records (looks) each player has been told of, on the dedicated server.
 #include <cstdint>
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "net/player_pairs.hpp"
@@ -23,8 +25,12 @@ public:
     void entered(int viewer);
     // `viewer` received `id`'s record as it stands.
     void told(int viewer, int id);
+    // told(v, id) for each v of `viewers`, `id` found once.
+    void told(std::span<const int> viewers, int id);
     // Whether `viewer` holds an older record of `id` than the current one.
     bool stale(int viewer, int id) const;
+    // stale(v, id) of each v of `viewers` or'ed into out[i], `id` found once.
+    void or_stale(std::span<const int> viewers, int id, std::span<uint8_t> out) const;
     // A player who left: nothing of it or about it is kept.
     void forget(int id);
     // Records of what a viewer was told, all viewers together.
@@ -32,6 +38,9 @@ public:
 
 private:
     uint32_t slot(int id);
+    // The slot of `id` when it changed since everyone was told.
+    std::optional<uint32_t> changed_slot(int id) const;
+    bool stale_at(int viewer, uint32_t s) const;
 
     uint64_t seq_ = 0;
     PlayerPairs told_{true};  // viewer -> the ids whose latest change it was told, and back

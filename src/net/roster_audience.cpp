@@ -2,11 +2,21 @@
 
 namespace tavri {
 
-bool RosterAudience::tell(int viewer, int subject) {
-    const uint32_t v = told_.add(viewer), s = told_.add(subject);
-    if (told_.test(v, s)) return false;
-    told_.set(v, s, true);
+bool RosterAudience::tell_slots(uint32_t viewer, uint32_t subject) {
+    if (told_.test(viewer, subject)) return false;
+    told_.set(viewer, subject, true);
     return true;
+}
+
+bool RosterAudience::tell(int viewer, int subject) {
+    const uint32_t v = told_.add(viewer);
+    return tell_slots(v, told_.add(subject));
+}
+
+void RosterAudience::tell(int subject, std::span<const int> viewers, std::vector<uint8_t>& fresh) {
+    const uint32_t s = told_.add(subject);
+    fresh.resize(viewers.size());
+    for (size_t i = 0; i < viewers.size(); ++i) fresh[i] = tell_slots(told_.add(viewers[i]), s);
 }
 
 bool RosterAudience::knows(int viewer, int subject) const {

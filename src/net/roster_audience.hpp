@@ -1,5 +1,7 @@
 #pragma once
 // Which players of the dedicated server's world hold whose record.
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "net/player_pairs.hpp"
@@ -14,6 +16,9 @@ class RosterAudience {
 public:
     // `viewer` is told of `subject`; false when it already was.
     bool tell(int viewer, int subject);
+    // tell(v, subject) for each v of `viewers`, the subject found once: fresh[i] says whether
+    // viewers[i] was told now.
+    void tell(int subject, std::span<const int> viewers, std::vector<uint8_t>& fresh);
     bool knows(int viewer, int subject) const;
     // Calls fn(viewer) for every player that holds `subject`'s record.
     template <class F>
@@ -28,6 +33,8 @@ public:
     void clear() { told_.clear(); }
 
 private:
+    bool tell_slots(uint32_t viewer, uint32_t subject);
+
     PlayerPairs told_{true};  // viewer -> the players it holds, and back
 };
 

@@ -2,6 +2,9 @@
 // whether it was the one told or the one told of.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "net/look_sync.hpp"
 
 namespace tavri {
@@ -23,6 +26,31 @@ TEST(LookSync, AChangeIsStaleOnlyForViewersNotToldOfIt) {
     // Entering after a change takes it in with the roster.
     s.entered(2);
     EXPECT_FALSE(s.stale(2, 7));
+}
+
+// A crowd coming into sight of one player is asked about at once.
+TEST(LookSync, ManyViewersOfOneRecordAreAnsweredAsEachAlone) {
+    LookSync s;
+    s.entered(1);
+    s.entered(2);
+    s.changed(7);
+    s.entered(3);  // after the change: holds it
+    s.told(1, 7);
+    const std::vector<int> viewers = {1, 2, 3, 4};  // 4 never entered
+    std::vector<uint8_t> out(viewers.size(), 0);
+    s.or_stale(viewers, 7, out);
+    for (size_t i = 0; i < viewers.size(); ++i) EXPECT_EQ(bool(out[i]), s.stale(viewers[i], 7)) << viewers[i];
+    EXPECT_EQ(out, (std::vector<uint8_t>{0, 1, 0, 1}));
+    // What was marked already stays marked.
+    std::vector<uint8_t> kept = {1, 0, 1, 0};
+    s.told_everyone(7);
+    s.or_stale(viewers, 7, kept);
+    EXPECT_EQ(kept, (std::vector<uint8_t>{1, 0, 1, 0}));
+    s.changed(7);
+    s.told(std::vector<int>{2, 4}, 7);
+    EXPECT_TRUE(s.stale(1, 7));
+    EXPECT_FALSE(s.stale(2, 7));
+    EXPECT_FALSE(s.stale(4, 7));
 }
 
 TEST(LookSync, ALeaverTakesEveryRecordOfItAlongAsViewerAndAsTheOneToldOf) {

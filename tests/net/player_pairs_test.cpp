@@ -103,6 +103,18 @@ TEST(PlayerPairs, ClearingARowOrAColumnTouchesThatPlayerAlone) {
     }
 }
 
+TEST(RosterAudience, ACrowdToldOfOnePlayerMarksThoseToldForTheFirstTime) {
+    RosterAudience a;
+    a.tell(2, 9);
+    std::vector<uint8_t> fresh;
+    a.tell(9, std::vector<int>{1, 2, 3, 9}, fresh);
+    EXPECT_EQ(fresh, (std::vector<uint8_t>{1, 0, 1, 1}));
+    for (int v : {1, 2, 3}) EXPECT_TRUE(a.knows(v, 9)) << v;
+    a.tell(9, std::vector<int>{3, 4}, fresh);
+    EXPECT_EQ(fresh, (std::vector<uint8_t>{0, 1}));
+    EXPECT_FALSE(a.knows(9, 3)) << "held one way only";
+}
+
 TEST(RosterAudience, ACrowdLeavingTellsEachLeaverOnlyToThoseStillHoldingIt) {
     RosterAudience a;
     // Everyone holds everyone among 1..6; 7 holds 1 alone; nobody holds 7.

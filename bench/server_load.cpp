@@ -19,7 +19,9 @@
 // With --storm each size is instead a registration storm at the shipped password cost and
 // then a login storm to the same accounts: how long they took, who did not get in and why,
 // and the server's frames meanwhile.
-//   server_load [--sizes 50,250,1000] [--seconds S] [--fight] [--monsters M] [--no-plain] [--storm]
+// --keep DIR copies each run's report from the bots to DIR/bots-N.json (its every bot, and why
+// any that left the world did), and the server's log lines to DIR/bots-N.json.log.
+//   server_load [--sizes 50,250,1000] [--seconds S] [--fight] [--monsters M] [--no-plain] [--storm] [--keep DIR]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -110,6 +112,7 @@ struct Run {
     double elapsed = 0;
     double start_unix = 0;  // wall clock at the run's t = 0
     double bot_cpu_s = 0;  // the bot process's user and system time
+    uint64_t dropped_behind = 0;  // players the server dropped for output they did not take
     size_t log_lines = 0, cheat_lines = 0;
 };
 
@@ -156,6 +159,7 @@ struct Setup {
     bool login = false;   // the bots log in to accounts made by an earlier run in `folder`
     bool shipped_hash = false;  // the shipped password iterations instead of cheap ones
     std::string folder;   // the server's user folder, kept after the run; empty: a fresh one
+    std::string keep;     // the bots' report is copied here, when given
 };
 
 // The server with its world; the bots in their own process until they report.
@@ -163,6 +167,7 @@ Run serve(const Setup& setup, const std::string& bot) {
     Run run;
     const int players = setup.players, monsters = setup.monsters;
     const double seconds = setup.seconds;
+    const uint64_t dropped_before = net().traffic().dropped_behind;
     const std::string user = setup.folder.empty() ? fresh_folder("load") : setup.folder;
     setenv("TAVRI_USER_DIR", user.c_str(), 1);
     Json cfg = Json::object();
@@ -259,14 +264,19 @@ Run serve(const Setup& setup, const std::string& bot) {
                 if (auto* m = r.as<Monster>(); m && !m->dead()) ++run.monsters_end;
         run.bot_cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        std::ofstream kept_log;
+        if (!setup.keep.empty()) kept_log.open(setup.keep + ".log");
         for (const engine::LogLine& l : log.lines()) {
             ++run.log_lines;
             if (l.text.find("[ANTI-CURANG]") != std::string::npos) ++run.cheat_lines;
+            if (kept_log) kept_log << l.text << '\n';
         }
     }
     if (auto r = engine::load_json_file(report)) run.report = *r;
+    run.dropped_behind = n.traffic().dropped_behind - dropped_before;
     n.stop();
     std::error_code ec;
+    if (!setup.keep.empty()) std::filesystem::copy_file(report, setup.keep, std::filesystem::copy_options::overwrite_existing, ec);
     if (setup.folder.empty()) std::filesystem::remove_all(user, ec);
     return run;
 }
@@ -304,6 +314,9 @@ void print_entering(const char* what, const Run& r, double seconds, double load)
                 frame_ms.empty() ? 0.0 : *std::max_element(frame_ms.begin(), frame_ms.end()), pct(cpu_ms, 0.99),
                 cpu_ms.empty() ? 0.0 : *std::max_element(cpu_ms.begin(), cpu_ms.end()), why.empty() ? "" : "; not in: ", why.empty() ? "" : why.dump().c_str(),
                 dropped.empty() ? "" : "; in and dropped: ", dropped.empty() ? "" : dropped.dump().c_str(), load);
+    if (r.dropped_behind > 0)
+        std::printf("        the server dropped %llu players for output they did not take\n",
+                    static_cast<unsigned long long>(r.dropped_behind));
 }
 
 struct PlainRun {
@@ -344,6 +357,7 @@ int main(int argc, char** argv) {
     bool plain = true;
     bool storm = false;
     int monsters = -1;  // -1: one for every two players
+    std::string keep;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--fight") {
@@ -360,7 +374,9 @@ int main(int argc, char** argv) {
         }
         if (++i >= argc) break;
         const std::string v = argv[i];
-        if (a == "--monsters") {
+        if (a == "--keep") {
+            keep = v;
+        } else if (a == "--monsters") {
             monsters = std::max(0, std::atoi(v.c_str()));
         } else if (a == "--seconds") {
             seconds = std::max(2.0, std::atof(v.c_str()));
@@ -413,6 +429,7 @@ int main(int argc, char** argv) {
         setup.players = players;
         setup.seconds = seconds;
         setup.monsters = fight ? (monsters < 0 ? std::max(1, players / 2) : monsters) : 0;
+        if (!keep.empty()) setup.keep = keep + "/bots-" + std::to_string(players) + ".json";
         Run r = serve(setup, bot);
         if (!r.report.is_object()) {
             std::printf("%7d  (no report from the bots)\n", players);

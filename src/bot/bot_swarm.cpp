@@ -7,6 +7,10 @@
 #include <thread>
 #include <tuple>
 
+#include <cerrno>
+#include <sys/epoll.h>
+#include <unistd.h>
+
 #include "bot/swarm_checks.hpp"
 #include "world/world_exit.hpp"
 
@@ -97,17 +101,44 @@ std::pair<std::string, std::string> BotSwarm::names_of(const Settings& s, size_t
 bool BotSwarm::ready(std::string* why) { return map_.load(why); }
 
 void BotSwarm::drive(Crew& crew, Race& race) {
-    std::vector<char> holds_place(crew.to - crew.from, 0);
+    const size_t n = crew.to - crew.from;
+    std::vector<char> holds_place(n, 0);
+    // Each bot is polled when its socket has something, when it is due to act, or at the
+    // latest IDLE_POLL after its last poll, for the transport's own timers. Thousands of
+    // bots each polled every pass spent their threads on reads of empty sockets and a
+    // look at each, more than on everything they received.
+    std::vector<double> polled(n, 0);
+    std::vector<int> fds(n, -1);
+    std::vector<char> ready(n, 0);
+    const int ep = epoll_create1(EPOLL_CLOEXEC);
+    const auto watch = [&](size_t k) {
+        const int fd = bots_[crew.from + k]->socket_fd();
+        if (fd == fds[k] || ep < 0) return;
+        fds[k] = fd;
+        if (fd < 0) return;  // a closed socket leaves the set by itself
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.u64 = k;
+        if (epoll_ctl(ep, EPOLL_CTL_ADD, fd, &e) != 0 && errno == EEXIST) epoll_ctl(ep, EPOLL_CTL_MOD, fd, &e);
+    };
+    std::vector<epoll_event> events(std::max<size_t>(n, 1));
     size_t next = crew.from;  // the first of the share not started yet
-    double last = seconds_since(race.t0);
+    double looked = -1;       // when the share's phases were last gathered
     for (int stage; (stage = race.stage.load()) != Race::done;) {
+        // Without the set every bot is due every pass, as a plain loop would have it.
+        const int got = ep < 0 ? (std::this_thread::sleep_for(std::chrono::milliseconds(1)), 0)
+                               : epoll_wait(ep, events.data(), static_cast<int>(events.size()), 1);
+        for (int e = 0; e < got; ++e) ready[events[static_cast<size_t>(e)].data.u64] = 1;
         const double now = seconds_since(race.t0);
         if (stage == Race::logging_in) {
             for (; next < crew.to && race.take_place(); ++next) {
                 holds_place[next - crew.from] = 1;
                 bots_[next]->start(now);
+                polled[next - crew.from] = now;
+                watch(next - crew.from);
             }
         }
+        bool acted = false;
         if (stage != crew.acted.load()) {
             for (size_t i = crew.from; i < crew.to; ++i) {
                 LoadBot& b = *bots_[i];
@@ -118,15 +149,28 @@ void BotSwarm::drive(Crew& crew, Race& race) {
             }
             if (stage == Race::saving) crew.answered.store(false);
             crew.acted.store(stage);
+            acted = true;
         }
-        bool busy = stage == Race::logging_in && next < crew.to, waiting = false, out = !busy;
-        for (size_t i = crew.from; i < crew.to; ++i) {
-            LoadBot& b = *bots_[i];
-            b.poll(now - last, now);
-            if (holds_place[i - crew.from] && b.phase() != LoadBot::Phase::logging_in) {
-                holds_place[i - crew.from] = 0;
+        for (size_t k = 0; k < n; ++k) {
+            if (crew.from + k >= next) break;  // not started
+            LoadBot& b = *bots_[crew.from + k];
+            const bool due = ep < 0 || acted || ready[k] || now - polled[k] >= std::min(IDLE_POLL, b.next_act());
+            if (!due) continue;
+            ready[k] = 0;
+            b.poll(now - polled[k], now);
+            polled[k] = now;
+            watch(k);
+            if (holds_place[k] && b.phase() != LoadBot::Phase::logging_in) {
+                holds_place[k] = 0;
                 race.in_flight.fetch_sub(1);
             }
+        }
+        // The share's phases change only in its polls; gathered now and then, not every pass.
+        if (now - looked < LOOK_EVERY && !acted) continue;
+        looked = now;
+        bool busy = stage == Race::logging_in && next < crew.to, waiting = false, out = !busy;
+        for (size_t i = crew.from; i < crew.to; ++i) {
+            const LoadBot& b = *bots_[i];
             busy = busy || on_its_way_in(b.phase());
             out = out && b.phase() == LoadBot::Phase::failed;
             waiting = waiting || (stage == Race::saving && b.final_fate() == OnlineSession::FinalSave::waiting);
@@ -134,9 +178,8 @@ void BotSwarm::drive(Crew& crew, Race& race) {
         crew.settled.store(!busy);
         crew.out.store(out);
         if (stage == Race::saving) crew.answered.store(!waiting);
-        last = now;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (ep >= 0) close(ep);
 }
 
 BotSwarm::Json BotSwarm::run() {

@@ -47,6 +47,10 @@ public:
         std::function<void()> measuring;
     };
 
+    // Longest a bot goes unpolled, for its transport's resends and pings; and how often a
+    // thread gathers its bots' phases for the caller.
+    static constexpr double IDLE_POLL = 0.05;
+    static constexpr double LOOK_EVERY = 0.01;
     // The time a swarm of `bots` gets to log in when none is given: never less than two
     // minutes, and more as the crowd grows.
     static double login_limit_for(int bots);

@@ -361,6 +361,16 @@ void LoadBot::poll(double dt, double now) {
         // The server's own copy of the save: always a valid one.
         if (net_.session().online_save.is_object() && !net_.session().online_save.empty()) net_.send_to_authority("_srv_save", Json::array({net_.session().online_save, false, net_.session().online_rev}));
     }
+    // Out now, not at the next poll, which may be a while: the step's time runs from here.
+    net_.flush();
+}
+
+double LoadBot::next_act() const {
+    if (phase_ != Phase::playing || still_) return 1e9;
+    // A cheat or a fighter acts on timers of its own.
+    if (cheat_ || fighter_) return 0;
+    if (dead_for_ > 0) return dead_for_;
+    return std::max(0.0, std::min({step_t_, chat_t_, save_t_}));
 }
 
 // The link's counters read 0 once it has closed: a bot kicked mid-run keeps what it had.

@@ -67,6 +67,11 @@ public:
     void start(double now = 0);
     // One frame of this bot at `now` (seconds on the swarm's clock).
     void poll(double dt, double now);
+    // Seconds until it next acts of its own (a step, a chat line, a save, waking): a bot
+    // nothing arrives for need not be polled before then.
+    double next_act() const;
+    // Its line's socket (-1 while it has none), which tells when something arrived for it.
+    int socket_fd() const { return net_.socket_fd(); }
     Phase phase() const { return phase_; }
     const std::string& why() const { return why_; }
     // It reached the world at some time, whatever became of it after.

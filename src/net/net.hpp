@@ -91,6 +91,8 @@ public:
     // service stops reading at each connection it completes, and every peer still logging in
     // may complete its connection in the same frame.
     static constexpr int SERVICE_ROUNDS = SERVER_PENDING_PEERS + 1;
+    // Datagrams the transport reads from its socket in one service at most.
+    static constexpr uint32_t SERVICE_READ_DATAGRAMS = 256;
     // Longest what the server receives between frames waits to be handled with what follows.
     static constexpr double SERVER_FLUSH_GAP = 0.002;
     // Encrypted bytes the dedicated server hands the transport between two of its sends to
@@ -302,6 +304,12 @@ public:
     // Bytes this end's transport received and sent since it was opened (0 when closed).
     uint64_t bytes_received() const;
     uint64_t bytes_sent() const;
+    // The transport's socket, -1 when closed: one loop waiting on the sockets of many clients
+    // (the load bot) polls only those something came for. It changes only in poll() and
+    // when a line is opened.
+    int socket_fd() const;
+    // What was sent since the last poll() leaves now instead of at the next one.
+    void flush();
 
     // --- the game's own news ----------------------------------------------------
     // Each does what the current mode asks and nothing in the others: a LAN host
@@ -456,6 +464,9 @@ private:
     // One service of the transport, then its queued events: at most `budget` of them (-1:
     // all), which counts down.
     void service_events(int& budget);
+    // Server: what came is read off the socket, and what waits is sent, without handing out
+    // events, which wait in the transport's queue for the next service that takes them.
+    void read_without_events();
     // Hands the links of peers that went to a worker to be freed.
     void free_retired();
     // Server: every few seconds, has a worker give the system back the heaps' free memory.

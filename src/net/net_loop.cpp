@@ -105,10 +105,13 @@ void Net::service_events(int& budget) {
         // transport's share of a call or to the first that completes a connection (which the
         // datagrams after it need done). What they bring waits in a queue, taken without
         // another walk.
+        const enet_uint32 read_before = m.host->totalReceivedPackets;
+        bool cut = false;  // the read may have stopped at a connection's event
         int got = enet_host_service(m.host, &ev, 0);
         while (got > 0) {
             m.event_weight = 0;
             const bool leaving = ev.type == ENET_EVENT_TYPE_DISCONNECT;
+            cut = cut || leaving || ev.type == ENET_EVENT_TYPE_CONNECT;
             service_event(&ev);
             if (!m.host || gen != m.generation) return;
             if (leaving) ++m.frame_leavers;
@@ -117,18 +120,36 @@ void Net::service_events(int& budget) {
             if ((full = frame_full())) break;
             got = enet_host_check_events(m.host, &ev);
         }
-        // A read cut short leaves datagrams on the socket: another round takes them.
-        if (got < 0 || budget == 0 || full || !socket_readable(m.host)) break;
+        // A read cut short leaves datagrams on the socket: another round takes them. One that
+        // ran to the socket's end needs no look: thousands of load bots' clients each made a
+        // system call a poll for nothing.
+        if (got < 0 || budget == 0 || full) break;
+        if (!cut && m.host->totalReceivedPackets - read_before < SERVICE_READ_DATAGRAMS) break;
+        if (!socket_readable(m.host)) break;
     }
     // A frame out of time still reads what came, without handing out events: the
     // acknowledgements in it free the peers' windows and keep their round trips true. The
     // events wait in the transport's queue for the next frame.
-    if (full && socket_readable(m.host)) enet_host_service(m.host, nullptr, 0);
+    if (full || budget == 0) {
+        read_without_events();
+    } else {
+        flush_output();
+        enet_host_flush(m.host);
+        m.sent_to_system();
+        free_retired();
+    }
+    if (timed) m.frame_work_ms += taken_ms();
+}
+
+void Net::read_without_events() {
+    Impl& m = *impl_;
+    if (!m.host) return;
+    // Each call reads at most the transport's share of datagrams.
+    for (int round = 0; round < SERVICE_ROUNDS && socket_readable(m.host); ++round) enet_host_service(m.host, nullptr, 0);
     flush_output();
     enet_host_flush(m.host);
     m.sent_to_system();
     free_retired();
-    if (timed) m.frame_work_ms += taken_ms();
 }
 
 void Net::trim_heap_now_and_then() {
@@ -198,11 +219,17 @@ void Net::poll(double dt) {
             ++perf_.ticks;
             perf_.tick_ms_sum += ms;
             perf_.tick_ms_max = std::max(perf_.tick_ms_max, ms);
+            // The socket is read on either side of the core's tick. Its buffer, which the
+            // system caps (8 MB here, reached at about 2,000 players), fills within a long
+            // frame at 4,000: each datagram lost there was a resend, from a player or to
+            // them, and more of them filled it sooner.
+            read_without_events();
             try {
                 if (srv_) srv_->tick(SERVER_TICK);
             } catch (const std::exception& e) {
                 engine::log_error(std::string("[server] tick: ") + e.what());
             }
+            read_without_events();
             trim_heap_now_and_then();
         }
     }
@@ -241,7 +268,9 @@ void Net::wait(double seconds) {
     // What the frame did after the poll (the world) is the frame's work too.
     if (m.poll_end != Clock::time_point{}) m.frame_work_ms += ms(served - m.poll_end);
     int budget = SERVER_EVENTS_PER_FRAME;
-    while (m.host && budget > 0 && !m.frame_full()) {
+    // Past the frame's events the socket is still read, without them, until the frame's
+    // time is up: a wait that ended there left the socket unread for the rest of the frame.
+    while (m.host) {
         // Whole milliseconds are the socket wait's unit; what is left under one is slept.
         const double left = ms(until - Clock::now());
         if (left < 1.0) break;
@@ -255,7 +284,8 @@ void Net::wait(double seconds) {
             if (!owed) break;  // the time is up
         }
         std::this_thread::sleep_until(std::min(served + gap, until));
-        service_events(budget);
+        if (budget > 0 && !m.frame_full()) service_events(budget);
+        else read_without_events();
         served = Clock::now();
     }
     const auto rest = until - Clock::now();
@@ -265,6 +295,16 @@ void Net::wait(double seconds) {
 uint64_t Net::bytes_received() const { return impl_->host ? impl_->host->totalReceivedData : 0; }
 
 uint64_t Net::bytes_sent() const { return impl_->host ? impl_->host->totalSentData : 0; }
+
+int Net::socket_fd() const { return impl_->host ? static_cast<int>(impl_->host->socket) : -1; }
+
+void Net::flush() {
+    Impl& m = *impl_;
+    if (!m.host) return;
+    flush_output();
+    enet_host_flush(m.host);
+    m.sent_to_system();
+}
 
 Net::Perf Net::take_perf() {
     Perf p = perf_;

@@ -2,6 +2,7 @@
 // and hostile packets, over real transport on loopback.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +121,35 @@ TEST_F(Online, PinnedCertificateLoginSucceedsAndKeepsTheReply) {
     EXPECT_EQ(reason, "Koneksi ke server terputus.");
     EXPECT_TRUE(c.is_offline());
     EXPECT_EQ(c.session().server_name, "Uji");  // survives stop
+}
+
+// What the load bot waits on and flushes: many clients in one thread, each polled only
+// when its socket holds something.
+TEST_F(Online, AFlushSendsWithoutAnotherPollAndTheSocketShowsWhatArrived) {
+    Net c;
+    EXPECT_EQ(c.socket_fd(), -1);
+    ASSERT_TRUE(login(c, "good").ok);
+    const int fd = c.socket_fd();
+    ASSERT_GE(fd, 0);
+
+    // Queued and not flushed, a call waits for the client's next poll.
+    ASSERT_TRUE(c.send_to_authority("_srv_request", Json::array({1, "tunggu", Json::object()})));
+    EXPECT_FALSE(run({}, [&] { return !fake->calls.empty(); }, 0.5));
+    c.flush();
+    ASSERT_TRUE(run({}, [&] { return !fake->calls.empty(); }));
+
+    // Something sent to it makes its socket readable before it polls.
+    const auto readable = [fd] {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+    };
+    c.poll(0);
+    ASSERT_FALSE(readable());
+    ASSERT_TRUE(server.send_rpc(c.my_id(), "_cl_pstat", Json::array({7, 1.5, 2.5, 10, 20})));
+    ASSERT_TRUE(run({}, readable));
+
+    c.stop();
+    EXPECT_EQ(c.socket_fd(), -1);
 }
 
 TEST_F(Online, HostNamesResolveToIPv4) {

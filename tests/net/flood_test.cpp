@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <poll.h>
 #include <thread>
 
 #include "engine/core/scoped_connection.hpp"
@@ -126,6 +127,31 @@ TEST_F(Flood, OneFrameHandlesABoundedShareOfTheWaitingEvents) {
     server.poll(0);
     EXPECT_LE(server.traffic().packets_in - before, static_cast<uint64_t>(Net::SERVER_EVENTS_PER_FRAME));
     ASSERT_TRUE(pump({step(server)}, [&] { return server.traffic().packets_in - before >= static_cast<uint64_t>(sent); }));
+}
+
+// Thousands of players' datagrams fill the socket's buffer within a frame: once the wait has
+// handed out its share of events it goes on reading the socket, the events left in the
+// transport's queue for the next frame.
+TEST_F(Flood, AWaitPastItsShareOfEventsStillReadsTheSocket) {
+    RawClient raw(port());
+    ASSERT_TRUE(pump({step(server), [&](double dt) { raw.service(dt); }}, [&] { return raw.connected(); }));
+    const auto readable = [fd = server.socket_fd()] {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+    };
+    const int first = 3 * Net::SERVER_EVENTS_PER_FRAME, later = 64;
+    raw.send_packets(std::string(1, '\x7f'), first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const uint64_t before = server.traffic().packets_in;
+    server.poll(0);  // reads them all, hands out a frame's share
+    raw.send_packets(std::string(1, '\x7f'), later);
+    ASSERT_TRUE(pump({}, readable));
+    // The wait hands out the next share from the queue, which is all it reads for; what came
+    // meanwhile is read all the same.
+    server.wait(0.05);
+    EXPECT_FALSE(readable());
+    EXPECT_LE(server.traffic().packets_in - before, static_cast<uint64_t>(2 * Net::SERVER_EVENTS_PER_FRAME));
+    ASSERT_TRUE(pump({step(server)}, [&] { return server.traffic().packets_in - before >= static_cast<uint64_t>(first + later); }));
 }
 
 TEST_F(Flood, OneFrameStartsABoundedShareOfTheHandshakesInAllAndPerAddress) {

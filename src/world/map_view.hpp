@@ -94,6 +94,8 @@ public:
     const std::map<std::pair<int, int>, TileChunk>& chunks(Layer l) const { return chunks_[l == BORDER ? 1 : 0]; }
     const std::vector<Picture>& pictures() const { return pictures_; }
     size_t cached_chunks() const;
+    // Counts the frames finished: what is worked out for a frame serves each of its parts.
+    uint64_t frame() const { return stamp_; }
 
 private:
     void add_static(Layer layer, const WorldMap::TileRow& row);

@@ -29,7 +29,7 @@ namespace {
 constexpr float T = G::T;
 constexpr engine::Color MASTER_NAME{1.0f, 0.8f, 0.5f, 1}, TRADER_NAME{1.0f, 0.85f, 0.4f, 1},
     GIVER_NAME{0.7f, 1.0f, 0.7f, 1}, MARKET_SIGN{1.0f, 0.9f, 0.5f, 1};
-constexpr int NAME_SIZE = 13, MARKET_SIGN_SIZE = 16;
+constexpr int NAME_SIZE = 13, MARKET_SIGN_SIZE = 16, OUTLINE = 3;
 constexpr float NAME_TOP = 18, MARKET_SIGN_TOP = 38, QUEST_SIGN_TOP = 46;
 
 int manhattan(Cell a, Cell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
@@ -76,12 +76,11 @@ void TownFigures::load(const TownLayout& town, bool draw) {
     drawn_ = true;
     WorldLayers& layers = world_.layers();
     figures_handle_ = layers.add_figures([this](const engine::Rect& view, std::vector<MapView::Figure>& out) {
-        for (const Figure& f : figures_) {
-            if (!f.outfit) continue;
-            const engine::Vec2 foot = G::foot(f.cell);
-            Outfit* o = f.outfit.get();
-            // Most of the town stands outside the view: its figures are not even sorted.
-            if (!o->bounds(foot - engine::Vec2{0, T}).grow(1).intersects(view)) continue;
+        // Most of the town stands outside the view: its figures are not even sorted.
+        for (const Drawing::Body& b : drawing().bodies) {
+            if (!b.reach.intersects(view)) continue;
+            Outfit* o = b.outfit;
+            const engine::Vec2 foot = b.foot;
             out.push_back({foot.y, [o, foot](engine::Canvas& c) { o->draw(c, foot - engine::Vec2{0, T}); }});
         }
     });
@@ -202,7 +201,7 @@ TownFigures::Labels TownFigures::labels(const Figure& f) const {
     auto text = [&](const std::string& t, int size, float tiles, float top) {
         engine::TextStyle st;
         st.font = {"", size};
-        st.outline = 3;
+        st.outline = OUTLINE;
         const float w = std::min(tiles * T, engine::TextPainter::block_size(fonts, st, {t}).x);
         return engine::Rect{f.cell.x * T + T / 2 - w / 2, f.cell.y * T - top, w, float(size) + 8};
     };
@@ -233,46 +232,67 @@ std::optional<float> TownFigures::labels_top(Cell c) const {
     return l.sign.empty() ? l.name.y : std::min(l.name.y, l.sign.y);
 }
 
-void TownFigures::draw_texts(engine::Canvas& canvas, const engine::Rect& view) {
-    if (!GuiScene::gui()) return;
+const TownFigures::Drawing& TownFigures::drawing() {
+    const MapView* view = world_.view();
+    const uint64_t frame = view ? view->frame() : 0;
+    if (drawing_.frame == frame && drawing_.figures == figures_.size()) return drawing_;
+    Drawing& d = drawing_;
+    d.frame = frame, d.figures = figures_.size();
+    d.bodies.clear(), d.labels.clear();
+    for (const Figure& f : figures_) {
+        if (!f.outfit) continue;
+        const engine::Vec2 foot = G::foot(f.cell);
+        d.bodies.push_back({f.outfit.get(), foot, f.outfit->bounds(foot - engine::Vec2{0, T}).grow(1)});
+    }
+    if (!GuiScene::gui()) return d;
     engine::FontLibrary& fonts = engine::FontLibrary::global();
-    engine::Vec2 shift;
-    auto text = [&](const std::string& t, int size, engine::Color color, Cell c, float tiles, float top) {
-        engine::TextStyle st;
-        st.font = {"", size};
-        st.color = color;
-        st.outline = 3;
-        const engine::Rect box{c.x * T + T / 2 - tiles * T / 2 + shift.x, c.y * T - top + shift.y, tiles * T,
-                               float(size) + 8};
-        // The line is centred on the box and may be wider; it is never three sizes high.
-        const float w = fonts.measure(st.font, t, st.outline).x;
-        const engine::Rect drawn{box.x + (box.w - w) / 2, box.y, w, 3.f * float(size) + 2.f * float(st.outline)};
-        if (!drawn.grow(2).intersects(view)) return;
-        engine::TextPainter::block(canvas, fonts, st, {t}, box, engine::HAlign::center, engine::VAlign::top);
-    };
     for (const Figure& f : figures_) {
         if (f.kind == Kind::keeper) continue;  // its land draws its name
         const Labels l = labels(f);
         // The texts keep their boxes; only the slide moves them.
-        shift = l.shift;
+        auto text = [&](const std::string& t, int size, engine::Color color, float tiles, float top) {
+            const engine::Rect box{f.cell.x * T + T / 2 - tiles * T / 2 + l.shift.x, f.cell.y * T - top + l.shift.y,
+                                   tiles * T, float(size) + 8};
+            // The line is centred on the box and may be wider; it is never three sizes high.
+            const float w = fonts.measure({"", size}, t, OUTLINE).x;
+            const engine::Rect reach{box.x + (box.w - w) / 2, box.y, w, 3.f * float(size) + 2.f * OUTLINE};
+            d.labels.push_back({t, size, color, box, reach.grow(2), nullptr, {}});
+        };
         switch (f.kind) {
-        case Kind::station: text(f.name, NAME_SIZE, MASTER_NAME, f.cell, 4, NAME_TOP); break;
+        case Kind::station: text(f.name, NAME_SIZE, MASTER_NAME, 4, NAME_TOP); break;
         case Kind::market:
-            text(f.name, NAME_SIZE, TRADER_NAME, f.cell, 4, NAME_TOP);
-            text(market_sign_, MARKET_SIGN_SIZE, MARKET_SIGN, f.cell, 4, MARKET_SIGN_TOP);
+            text(f.name, NAME_SIZE, TRADER_NAME, 4, NAME_TOP);
+            text(market_sign_, MARKET_SIGN_SIZE, MARKET_SIGN, 4, MARKET_SIGN_TOP);
             break;
         case Kind::quest_giver: {
-            text(f.name, NAME_SIZE, GIVER_NAME, f.cell, 3, NAME_TOP);
+            text(f.name, NAME_SIZE, GIVER_NAME, 3, NAME_TOP);
             if (l.sign.empty()) break;
-            if (!l.sign.grow(1).intersects(view)) break;
             const engine::TextureRef strip = Assets::instance().ui(f.sign);
             if (!strip) break;
             const engine::Rect src{float(SIGN_SIZE * sign_frame_), 0, float(SIGN_SIZE), float(SIGN_SIZE)};
-            canvas.draw_sub(strip, src, l.sign);
+            d.labels.push_back({"", 0, {}, l.sign, l.sign.grow(1), strip, src});
             break;
         }
         case Kind::keeper: break;
         }
+    }
+    return d;
+}
+
+void TownFigures::draw_texts(engine::Canvas& canvas, const engine::Rect& view) {
+    if (!GuiScene::gui()) return;
+    engine::FontLibrary& fonts = engine::FontLibrary::global();
+    for (const Drawing::Label& l : drawing().labels) {
+        if (!l.reach.intersects(view)) continue;
+        if (l.strip) {
+            canvas.draw_sub(l.strip, l.src, l.box);
+            continue;
+        }
+        engine::TextStyle st;
+        st.font = {"", l.size};
+        st.color = l.color;
+        st.outline = OUTLINE;
+        engine::TextPainter::block(canvas, fonts, st, {l.text}, l.box, engine::HAlign::center, engine::VAlign::top);
     }
 }
 

@@ -107,12 +107,36 @@ private:
     bool may_open() const;
     void ready();
     void draw_texts(engine::Canvas& canvas, const engine::Rect& view);
+    // What the figures draw this frame, worked out once for all the parts of the screen it
+    // is drawn in: each outfit with the rectangle it covers, then each text and quest sign in
+    // drawing order with the rectangle it may reach.
+    struct Drawing {
+        struct Body {
+            Outfit* outfit;
+            engine::Vec2 foot;
+            engine::Rect reach;
+        };
+        struct Label {
+            std::string text;  // a quest sign when empty
+            int size = 0;
+            engine::Color color;
+            engine::Rect box, reach;
+            engine::TextureRef strip;
+            engine::Rect src;
+        };
+        std::vector<Body> bodies;
+        std::vector<Label> labels;
+        uint64_t frame = UINT64_MAX;
+        size_t figures = 0;
+    };
+    const Drawing& drawing();
 
     World& world_;
     std::vector<Figure> figures_;
     std::unordered_set<engine::Cell> blocked_;
     std::string market_sign_;
     WorldLayers::Handle figures_handle_, texts_handle_;
+    Drawing drawing_;
     double sign_clock_ = 0;
     int sign_frame_ = 0;
     int64_t last_bump_ms_ = -BUMP_PAUSE_MS - 1;

@@ -1,17 +1,11 @@
 #include "bot/bot_fighter.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "bot/bot_map.hpp"
 
 namespace tavri {
-
-namespace {
-
-
-}  // namespace
 
 BotFighter::BotFighter(Net& net, const BotMap& map) : net_(net), map_(map) {
     net_.mon_near.connect(conns_, [this](const Json& list) {

@@ -133,9 +133,7 @@ void Net::service_events(int& budget) {
     if (full || budget == 0) {
         read_without_events();
     } else {
-        flush_output();
-        enet_host_flush(m.host);
-        m.sent_to_system();
+        flush();
         free_retired();
     }
     if (timed) m.frame_work_ms += taken_ms();
@@ -146,9 +144,7 @@ void Net::read_without_events() {
     if (!m.host) return;
     // Each call reads at most the transport's share of datagrams.
     for (int round = 0; round < SERVICE_ROUNDS && socket_readable(m.host); ++round) enet_host_service(m.host, nullptr, 0);
-    flush_output();
-    enet_host_flush(m.host);
-    m.sent_to_system();
+    flush();
     free_retired();
 }
 
@@ -236,11 +232,7 @@ void Net::poll(double dt) {
     auto later = std::move(m.at_end_of_poll);
     m.at_end_of_poll.clear();
     for (auto& fn : later) fn();
-    if (m.host) {
-        flush_output();
-        enet_host_flush(m.host);
-        m.sent_to_system();
-    }
+    flush();
     const auto poll_end = std::chrono::steady_clock::now();
     const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     // The tick's sending is its own cost too.

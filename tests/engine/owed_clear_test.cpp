@@ -28,6 +28,18 @@ TextureRef sprite(int side) {
     return Texture::from_image(std::move(img));
 }
 
+// Opaque but for a clear hole and a translucent band, as a ground picture is where other
+// layers lie: drawn blended, it replaces the frame everywhere else.
+TextureRef holed(int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool hole = x >= 9 && x < 30 && y >= 5 && y < 21, band = y >= 40 && y < 43;
+            img.set(x, y, {uint8_t(x * 5), uint8_t(200 - y), 60, uint8_t(hole ? 0 : band ? 100 : 255)});
+        }
+    return Texture::from_image(std::move(img));
+}
+
 int differing(const Image& a, const Image& b) {
     if (a.width() != b.width() || a.height() != b.height()) return -1;
     int n = 0;
@@ -37,7 +49,7 @@ int differing(const Image& a, const Image& b) {
 }
 
 struct Scene {
-    TextureRef ground = noise(70, 50, 5), sky = noise(300, 200, 9), figure = sprite(20);
+    TextureRef ground = noise(70, 50, 5), sky = noise(300, 200, 9), figure = sprite(20), floor = holed(64, 48);
     TextureRef kept;  // a layer kept between frames, as the head-up display keeps its own
 
     // One frame: cleared, then each way of drawing, parts of it over pixels that nothing
@@ -65,6 +77,15 @@ struct Scene {
             c.draw(figure, {60, 50});
             c.pop_clip();
             c.draw(figure, {150, 10});  // blended where nothing else is
+            // Blended, opaque but for its gaps: off the squares' grid, then half under a
+            // clip, then part of it from its middle and mirrored top to bottom.
+            c.draw(floor, {180.5f, 2.25f});
+            c.push_clip({100, 60, 43, 30});
+            c.draw(floor, {95, 50});
+            c.pop_clip();
+            DrawOptions upside;
+            upside.flip_v = true;
+            c.draw_sub(floor, {7, 3, 40, 30}, {12, 140, 40, 30}, upside);
             c.draw(ground, {-20, 120}, copy);
             c.fill_rect({5, 100, 33, 7}, {0.9f, 0.9f, 0.1f, 0.5f});
             c.fill_rect({90, 70, 30, 30}, {0.2f, 0.1f, 0.9f, 0.6f}, {0.5f, 0.5f, 0.5f, 0.4f});

@@ -200,15 +200,28 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
     const bool stretched = int(d.w) != int(src.w) || int(d.h) != int(src.h);
     const TextureSource* pixels = tex.source().get();
     const Pixel under = Pixel::from(o.under);
+    // The texture's own piece of its picture, and the part of that drawn.
+    const SoftBlend::Span part{tex.src_x(), tex.src_y(), tex.src_x() + tex.width(), tex.src_y() + tex.height()};
+    const Rect from{tex.src_x() + src.x, tex.src_y() + src.y, src.w, src.h};
     if (owes()) {
-        // A copy at full size that replaces what is below needs no clear under it.
-        const bool replaces = !o.blend && alpha == 255 && !stretched && under.a == 0 && f == Filter::nearest && pixels &&
-                              !pixels->is_target() && !pixels->image.empty();
+        // A copy at full size replaces what is below where it is opaque: no clear is
+        // needed there. Blended, the ground's pictures, opaque but for holes where other
+        // layers lie, are such copies too.
+        const bool copies = alpha == 255 && !stretched && under.a == 0 && f == Filter::nearest && pixels &&
+                            !pixels->is_target() && !pixels->image.empty();
         std::optional<SoftBlend::Target> m;
-        if (replaces && (m = memory())) {
+        if (copies && !o.blend && (m = memory())) {
             const SoftBlend::Span s = SoftBlend::covered(*m, d, false);
             owed.replace(s.x0, s.y0, s.x1, s.y1);
         } else {
+            const SoftBlend::Span s = SoftBlend::covered({nullptr, 0, 0, 0, INT32_MAX / 2, INT32_MAX / 2}, d, false);
+            if (copies && owed.owes(s.x0, s.y0, s.x1, s.y1) && (m = memory()))
+                if (const auto at = SoftBlend::shifted(*m, pixels->image, part, from, d, paint)) {
+                    const SoftBlend::Span& c = at->covers;
+                    owed.cover(c.x0, c.y0, c.x1, c.y1, [&](int x0, int y0, int x1, int y1) {
+                        return pixels->opaque(x0 - at->dx, y0 - at->dy, x1 - at->dx, y1 - at->dy);
+                    });
+                }
             settle(d);
         }
     }
@@ -231,10 +244,7 @@ void Canvas::Impl::draw(const Texture& tex, const Rect& src, const Rect& d, cons
                 return;
             }
             if (draw_faded(*m, tex, src, d, paint, stretched)) return;
-            const SoftBlend::Span part{tex.src_x(), tex.src_y(), tex.src_x() + tex.width(),
-                                       tex.src_y() + tex.height()};
-            SoftBlend::picture(*m, pixels->image, part, {tex.src_x() + src.x, tex.src_y() + src.y, src.w, src.h}, d,
-                               paint, &pixels->runs());
+            SoftBlend::picture(*m, pixels->image, part, from, d, paint, &pixels->runs());
             return;
         }
     }

@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/gfx/solid_row.hpp"
+
 namespace engine {
 
 namespace {
@@ -51,7 +53,7 @@ struct Blend {
     }
     void row(Pixel* p, int n) const {
         if (opaque) {
-            std::fill_n(p, n, pre);
+            solid_row(p, n, pre);
             return;
         }
         int x = 0;

@@ -1,15 +1,15 @@
 #include "engine/gfx/owed_clear.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/gfx/alpha_runs.hpp"
+#include "engine/gfx/solid_row.hpp"
 
 namespace engine {
 
 void OwedClear::owe(Pixel* pixels, int pitch, int width, int height, Pixel colour) {
     pixels_ = pixels, pitch_ = pitch, width_ = width, height_ = height;
-    std::memcpy(&word_, &colour, sizeof word_);
+    colour_ = colour;
     cols_ = (width + TILE - 1) / TILE, rows_ = (height + TILE - 1) / TILE;
     owed_.assign(size_t(cols_) * size_t(rows_), whole);
     parts_.resize(owed_.size() * TILE);
@@ -20,25 +20,21 @@ void OwedClear::clear_span(int tx0, int tx1, int ty) {
     const int y0 = ty * TILE, y1 = std::min(height_, y0 + TILE);
     uint8_t* o = owed_.data() + size_t(ty) * size_t(cols_);
     auto fill = [&](int y, int x0, int x1) {
-        std::fill_n(reinterpret_cast<uint32_t*>(pixels_ + size_t(y) * size_t(pitch_) + x0), x1 - x0, word_);
+        solid_row(pixels_ + size_t(y) * size_t(pitch_) + x0, x1 - x0, colour_);
     };
     for (int tx = tx0; tx < tx1;) {
         if (o[tx] == part) {
             // Only the columns no copy replaced, a stretch at a time.
             const int x0 = tx * TILE, cols = std::min(TILE, width_ - x0);
             const uint16_t* rows = parts_.data() + (size_t(ty) * size_t(cols_) + size_t(tx)) * TILE;
-            for (int y = y0; y < y1; ++y) {
-                const uint32_t replaced = rows[y - y0];
-                for (int c = 0; c < cols;) {
-                    if (replaced >> c & 1) {
-                        ++c;
-                        continue;
-                    }
-                    const int from = c;
-                    while (c < cols && !(replaced >> c & 1)) ++c;
-                    fill(y, x0 + from, x0 + c);
+            const uint32_t all = (1u << cols) - 1;
+            for (int y = y0; y < y1; ++y)
+                for (uint32_t left = ~uint32_t(rows[y - y0]) & all; left;) {
+                    // The bits above the square's are clear in `left`, so a stretch ends.
+                    const int from = __builtin_ctz(left), n = __builtin_ctz(~left >> from);
+                    fill(y, x0 + from, x0 + from + n);
+                    left &= ~(((1u << n) - 1) << from);
                 }
-            }
             ++tx;
             continue;
         }
@@ -79,6 +75,12 @@ void OwedClear::each_owed(int x0, int y0, int x1, int y1, Each each) {
     }
 }
 
+bool OwedClear::owes(int x0, int y0, int x1, int y1) {
+    bool any = false;
+    each_owed(x0, y0, x1, y1, [&](int, int, bool) { any = true; });
+    return any;
+}
+
 void OwedClear::settle_row(int tx0, int tx1, int ty) {
     // Neighbouring squares still owed are cleared as one span: rows of 16 pixels at a
     // time fill at a fraction of the speed of long ones.
@@ -115,6 +117,16 @@ void OwedClear::replace(int x0, int y0, int x1, int y1) {
             if (!covered(tx, ty)) return;
         }
         owed_[i] = nothing, --left_;
+    });
+}
+
+void OwedClear::cover(int x0, int y0, int x1, int y1, const std::function<bool(int, int, int, int)>& opaque) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+    // Each square is replaced on its own, its part of the copy alone asked about.
+    each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool) {
+        const int a = std::max(x0, tx * TILE), b = std::min(x1, (tx + 1) * TILE);
+        const int c = std::max(y0, ty * TILE), d = std::min(y1, (ty + 1) * TILE);
+        if (opaque(a, c, b, d)) replace(a, c, b, d);
     });
 }
 

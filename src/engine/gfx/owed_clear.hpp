@@ -8,6 +8,7 @@
 // replaces every pixel of it. What no drawing reached is filled when the frame is read
 // or shown.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/gfx/image.hpp"
@@ -26,12 +27,19 @@ public:
     void forget() { left_ = 0; }
     bool owed() const { return left_ > 0; }
 
+    // Whether any pixel of x0..x1, y0..y1 is still owed.
+    bool owes(int x0, int y0, int x1, int y1);
     // Before drawing that may reach the pixels x0..x1, y0..y1 (end exclusive).
     void settle(int x0, int y0, int x1, int y1);
     // Before a copy that replaces every pixel of x0..x1, y0..y1: squares inside it owe
     // nothing any more; of those it only partly covers, the pixels it replaces are
     // struck from what they owe (neighbouring copies often cover a square between them).
     void replace(int x0, int y0, int x1, int y1);
+    // Before a copy over x0..x1, y0..y1 that replaces the pixels where it is opaque and
+    // leaves the rest showing: `opaque(x0, y0, x1, y1)` tells whether it is so over a
+    // part of it. Each square still owed where it is owes nothing more there, as after
+    // `replace`; the others stay owed, for a `settle` to clear.
+    void cover(int x0, int y0, int x1, int y1, const std::function<bool(int, int, int, int)>& opaque);
     // Before laying a layer of the frame's size, inside the clip x0..x1, y0..y1, whose
     // squares reach the frame as `reach` says (TILE squares, row by row).
     void lay(const std::vector<Reach>& reach, int x0, int y0, int x1, int y1);
@@ -44,7 +52,7 @@ public:
 private:
     int cols_ = 0, rows_ = 0, width_ = 0, height_ = 0, pitch_ = 0;
     Pixel* pixels_ = nullptr;
-    uint32_t word_ = 0;
+    Pixel colour_{};
     // Per square: nothing owed, the whole square, or only the pixels its `parts_` leave.
     enum Owes : uint8_t { nothing, whole, part };
     std::vector<uint8_t> owed_;

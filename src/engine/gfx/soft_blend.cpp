@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/gfx/solid_row.hpp"
 #include "engine/gfx/wide_blend.hpp"
 
 #if defined(__SSE2__)
@@ -283,7 +284,7 @@ public:
     void row(Pixel* row, int n) const {
         if (a_ == 0) return;
         if (a_ == 255) {
-            std::fill_n(row, n, c_);
+            solid_row(row, n, c_);
             return;
         }
         int x = WideBlend::fill_row(row, n, pre_, ia_);
@@ -455,29 +456,70 @@ void SoftBlend::weighted_over(Pixel* px, int n, Pixel below) {
     }
 }
 
+namespace {
+// Where the device pixels a picture covers take their samples from.
+struct Landing {
+    SoftBlend::Span s;  // the device pixels covered inside the target
+    SoftBlend::Span d;  // the whole pixels the rectangle was cut to, the source spread over them
+    double kx = 1, ky = 1;
+    Rect src;
+    bool flip_h = false, flip_v = false;
+    bool drawn = false;  // anything is drawn at all
+
+    Landing(const SoftBlend::Target& t, const Image& pic, const SoftBlend::Span& part, const Rect& from,
+            const Rect& dest, const SoftBlend::Paint& paint)
+        : s(SoftBlend::covered(t, dest, false)),
+          d(SoftBlend::covered({nullptr, 0, INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}, dest, false)),
+          src(from), flip_h(paint.flip_h), flip_v(paint.flip_v) {
+        drawn = !s.empty() && paint.alpha != 0 && !part.empty() && part.x0 >= 0 && part.y0 >= 0 &&
+                part.x1 <= pic.width() && part.y1 <= pic.height() && src.w > 0 && src.h > 0;
+        if (!drawn) return;
+        kx = double(src.w) / (d.x1 - d.x0), ky = double(src.h) / (d.y1 - d.y0);
+    }
+    // Mirrored, a pixel samples where its mirror image across the rectangle would.
+    double at_x(int x) const { return src.x + (flip_h ? d.x1 - x - 0.5 : x + 0.5 - d.x0) * kx; }
+    double at_y(int y) const { return src.y + (flip_v ? d.y1 - y - 0.5 : y + 0.5 - d.y0) * ky; }
+    // At its own size and on whole pixels a smooth picture samples its pixels exactly.
+    bool whole() const { return kx == 1 && ky == 1 && src.x == std::floor(src.x) && src.y == std::floor(src.y); }
+    // Nearest sampling, not shrunk: the columns step by none or one. From first to last
+    // one by one, they follow each other and no table is needed.
+    struct Columns {
+        int first, last;
+        bool straight, reversed;
+    };
+    Columns columns(const SoftBlend::Span& part) const {
+        const int n = s.x1 - s.x0;
+        const int first = nearest_tap(at_x(s.x0), part.x0, part.x1), last = nearest_tap(at_x(s.x1 - 1), part.x0, part.x1);
+        const bool straight = kx <= 1 && last - first == n - 1;
+        return {first, last, straight, !straight && kx <= 1 && first - last == n - 1};
+    }
+};
+}  // namespace
+
+std::optional<SoftBlend::Shifted> SoftBlend::shifted(const Target& t, const Image& pic, const Span& part,
+                                                     const Rect& src, const Rect& dest, const Paint& paint) {
+    const Landing at(t, pic, part, src, dest, paint);
+    if (!at.drawn || at.flip_h || at.flip_v || (paint.linear && !at.whole())) return std::nullopt;
+    const Landing::Columns c = at.columns(part);
+    // The rows must follow each other one by one too.
+    const int top = nearest_tap(at.at_y(at.s.y0), part.y0, part.y1);
+    const int bottom = nearest_tap(at.at_y(at.s.y1 - 1), part.y0, part.y1);
+    if (!c.straight || at.ky > 1 || bottom - top != at.s.y1 - at.s.y0 - 1) return std::nullopt;
+    return Shifted{at.s, at.s.x0 - c.first, at.s.y0 - top};
+}
+
 void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
                         const Paint& paint, const AlphaRuns* runs) {
     const uint8_t alpha = paint.alpha;
     const bool blend = paint.blend;
-    const Span s = covered(t, dest, false);
-    if (s.empty() || alpha == 0 || part.empty() || part.x0 < 0 || part.y0 < 0 || part.x1 > pic.width() ||
-        part.y1 > pic.height() || src.w <= 0 || src.h <= 0)
-        return;
+    const Landing at(t, pic, part, src, dest, paint);
+    if (!at.drawn) return;
+    const Span& s = at.s;
     const int n = s.x1 - s.x0;
-    // The source is spread over the whole pixels the rectangle was cut to.
-    const Span d = covered({nullptr, 0, INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}, dest, false);
-    const double kx = double(src.w) / (d.x1 - d.x0), ky = double(src.h) / (d.y1 - d.y0);
-    // Mirrored, a pixel samples where its mirror image across the rectangle would.
-    auto at_x = [&](int x) { return src.x + (paint.flip_h ? d.x1 - x - 0.5 : x + 0.5 - d.x0) * kx; };
-    auto at_y = [&](int y) { return src.y + (paint.flip_v ? d.y1 - y - 0.5 : y + 0.5 - d.y0) * ky; };
-    // At its own size and on whole pixels a smooth picture samples its pixels exactly.
-    const bool whole = kx == 1 && ky == 1 && src.x == std::floor(src.x) && src.y == std::floor(src.y);
-    if (!paint.linear || whole) {
-        // Not shrunk, the columns step by none or one: from first to last one by one, they
-        // follow each other and no table is needed.
-        const int first = nearest_tap(at_x(s.x0), part.x0, part.x1), last = nearest_tap(at_x(s.x1 - 1), part.x0, part.x1);
-        const bool straight = kx <= 1 && last - first == n - 1;
-        const bool reversed = !straight && kx <= 1 && first - last == n - 1;
+    auto at_x = [&](int x) { return at.at_x(x); };
+    auto at_y = [&](int y) { return at.at_y(y); };
+    if (!paint.linear || at.whole()) {
+        const auto [first, last, straight, reversed] = at.columns(part);
         static thread_local std::vector<int> cols;
         if (!straight && !reversed) {
             cols.resize(size_t(n));

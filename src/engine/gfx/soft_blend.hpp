@@ -6,6 +6,7 @@
 // These loops know the one pixel layout the offscreen canvas uses and do the same
 // blending a few pixels at a time.
 #include <cstdint>
+#include <optional>
 
 #include "engine/gfx/alpha_runs.hpp"
 #include "engine/gfx/geometry.hpp"
@@ -58,6 +59,15 @@ public:
     // stretches are passed over or copied instead of blended pixel by pixel.
     static void picture(const Target& t, const Image& pic, const Span& part, const Rect& src, const Rect& dest,
                         const Paint& paint, const AlphaRuns* runs = nullptr);
+    // For a picture `picture` lays one source pixel to a device pixel, not mirrored: the
+    // device pixels it covers and how far they lie from the pixels of `pic` they show
+    // (device = source + shift). Nothing when it is not laid so.
+    struct Shifted {
+        Span covers;
+        int dx, dy;
+    };
+    static std::optional<Shifted> shifted(const Target& t, const Image& pic, const Span& part, const Rect& src,
+                                          const Rect& dest, const Paint& paint);
     // A picture of the target's size whose colours are weighted by their opacity (a
     // layer drawn onto clear pixels) laid over the target at its corner.
     static void layer(const Target& t, const Image& pic, const AlphaRuns& runs);

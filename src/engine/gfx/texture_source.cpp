@@ -63,6 +63,23 @@ const std::vector<uint8_t>& TextureSource::shown_tiles() const {
     return shown_;
 }
 
+bool TextureSource::opaque(int x0, int y0, int x1, int y1) const {
+    if (image.empty() || x0 < 0 || y0 < 0 || x1 > width() || y1 > height() || x0 >= x1 || y0 >= y1) return false;
+    constexpr int T = OPAQUE_TILE;
+    const int cols = (width() + T - 1) / T;
+    if (opaque_.empty()) {
+        opaque_.assign(size_t(cols) * size_t((height() + T - 1) / T), 1);
+        for (int y = 0; y < height(); ++y)
+            for (const AlphaRuns::Run& r : runs().row(y))
+                if (r.kind != AlphaRuns::opaque)
+                    std::fill_n(opaque_.begin() + (y / T) * cols + r.x0 / T, (r.x1 - 1) / T - r.x0 / T + 1, uint8_t(0));
+    }
+    for (int ty = y0 / T; ty <= (y1 - 1) / T; ++ty)
+        for (int tx = x0 / T; tx <= (x1 - 1) / T; ++tx)
+            if (!opaque_[size_t(ty * cols + tx)]) return false;
+    return true;
+}
+
 SDL_Texture* TextureSource::mirrored_gpu(SDL_Renderer* renderer, uint64_t canvas_serial) {
     if (mirror_ && mirror_serial_ == canvas_serial) return mirror_;
     if (target_ || image.empty()) return nullptr;

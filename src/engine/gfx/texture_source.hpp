@@ -47,6 +47,11 @@ public:
     static constexpr int SHOWN_TILE = 32;
     const std::vector<uint8_t>& shown_tiles() const;
     int shown_columns() const { return (width() + SHOWN_TILE - 1) / SHOWN_TILE; }
+    // Whether every pixel from (x0, y0) up to (x1, y1) is opaque, told by squares of
+    // OPAQUE_TILE pixels worked out on first use: a square with one pixel that is not
+    // counts as not opaque all through. False for any part outside the picture.
+    static constexpr int OPAQUE_TILE = 16;
+    bool opaque(int x0, int y0, int x1, int y1) const;
     // For a layer on a render target: the parts of it that were drawn into.
     std::vector<SDL_Rect> layer_parts;
     int width() const { return target_ ? tw_ : image.width(); }
@@ -60,6 +65,7 @@ private:
     mutable std::unique_ptr<AlphaRuns> runs_;
     mutable std::vector<OwedClear::Reach> reach_;
     mutable std::vector<uint8_t> shown_;
+    mutable std::vector<uint8_t> opaque_;  // per OPAQUE_TILE square
     SDL_Texture* tex_ = nullptr;
     uint64_t serial_ = 0;
     SDL_Texture* mirror_ = nullptr;

@@ -208,14 +208,13 @@ int WideBlend::layer_row(const Pixel* src, bool mirrored, Pixel* dst, int n) {
 
 namespace {
 bool g_used = true;
+// Asked once, as the program starts: every row asks again whether to take the wide loops.
+const bool g_has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 }  // namespace
 
 void WideBlend::use(bool on) { g_used = on; }
 
-bool WideBlend::available() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has && g_used;
-}
+bool WideBlend::available() { return g_has_avx2 && g_used; }
 #else
 void WideBlend::use(bool) {}
 bool WideBlend::available() { return false; }

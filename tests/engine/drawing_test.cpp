@@ -267,6 +267,27 @@ TEST(Canvas, ClipRectanglesNestAndRestore) {
     EXPECT_FALSE(canvas->clip().has_value());
 }
 
+TEST(Canvas, FractionalClipsRoundHalfAwayFromZero) {
+    // Edges (x and width alike) at, just under and past a half, and below zero.
+    struct Case {
+        float x, w;
+        int first, end;  // columns filled
+    };
+    for (const Case& k : {Case{2.5f, 4.5f, 3, 8}, Case{2.49f, 4.49f, 2, 6}, Case{2.51f, 3.5f, 3, 7},
+                          Case{-0.5f, 3.5f, 0, 3}, Case{-1.5f, 6.4f, 0, 4}}) {
+        SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.w));
+        for (const float alpha : {1.f, 0.5f}) {  // the renderer's own fill, and one blended here
+            auto canvas = Canvas::offscreen(12, 3);
+            canvas->clear({0, 0, 0, 0});
+            canvas->push_clip({k.x, 0, k.w, 3});
+            canvas->fill_rect({-5, 0, 30, 3}, {1, 0, 0, alpha});
+            canvas->pop_clip();
+            const Image out = canvas->read_pixels();
+            for (int x = 0; x < 12; ++x) EXPECT_EQ(out.get(x, 1).a > 0, x >= k.first && x < k.end) << x;
+        }
+    }
+}
+
 TEST(Canvas, ClipFollowsTheTransform) {
     auto canvas = Canvas::offscreen(20, 20);
     canvas->clear({0, 0, 0, 0});

@@ -99,7 +99,8 @@ TEST(FlatShapes, FillThePixelsTheRenderersTrianglesFill) {
 
 TEST(FlatShapes, RandomTrianglesComeOutAsTheRenderersDo) {
     // Corners on whole pixels, between them and far past the canvas, in both windings,
-    // and pairs that make upright rectangles, which the renderer fills another way.
+    // pairs that make upright rectangles, which the renderer fills another way, and pairs
+    // that share a diagonal.
     Rng rng(36);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
@@ -111,6 +112,14 @@ TEST(FlatShapes, RandomTrianglesComeOutAsTheRenderersDo) {
             if (k == 3 && round % 3 == 0) {
                 const float x0 = at(-5, 60), y0 = at(-5, 50), x1 = x0 + at(1, 40), y1 = y0 + at(1, 30);
                 for (Vec2 p : {Vec2{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}}) tris.push_back({p, ink});
+                continue;
+            }
+            if (k == 2 && round % 3 == 1) {
+                // Two triangles on one diagonal, (a, b, c) and (a, c, d), as a line's band
+                // is drawn: mostly a convex shape, sometimes folded or hollow.
+                const Vec2 a{at(-5, 90), at(-5, 75)}, b{at(-5, 90), at(-5, 75)}, c{at(-5, 90), at(-5, 75)},
+                    d{at(-5, 90), at(-5, 75)};
+                for (Vec2 p : {a, b, c, a, c, d}) tris.push_back({p, ink});
                 continue;
             }
             const double far = round % 7 == 0 ? 300 : 20;

@@ -225,6 +225,33 @@ TEST(GuiRouting, FreedControlsLeaveNoDanglingFocusOrCapture) {
     EXPECT_FALSE(s.inj.tap({10, 10}));
 }
 
+TEST(GuiRouting, QueuedControlsAreFreedAtTheNextStepWhereverTheyWereQueued) {
+    // Frames with nothing queued pass the tree over; each way of queueing must still count.
+    Screen s;
+    auto children = [&] { return s.root.top().children().size(); };
+    const size_t bare = children();
+    s.root.update(0.016);
+    auto* panel = s.add<Control>({0, 0, 50, 50});
+    auto* inner = panel->add<Control>();
+    s.root.update(0.016);
+    inner->queue_free();  // deep in the tree, between steps
+    s.root.update(0.016);
+    EXPECT_TRUE(panel->children().empty());
+    // Queued before it was given a parent, then added after a sweep found nothing.
+    auto early = std::make_unique<Control>();
+    early->queue_free();
+    s.root.update(0.016);
+    s.root.top().add_child(std::move(early));
+    s.root.update(0.016);
+    EXPECT_EQ(children(), bare + 1);
+    // Another root's sweep does not stand for this one's.
+    GuiRoot other{{100, 100}};
+    panel->queue_free();
+    other.update(0.016);
+    s.root.update(0.016);
+    EXPECT_EQ(children(), bare);
+}
+
 TEST(GuiRouting, HandlersMayDestroyControlsAtOnce) {
     Screen s;
     // A pass-through control that drops itself (and a sibling) from its parent mid-event.

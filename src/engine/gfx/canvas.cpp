@@ -108,13 +108,24 @@ GpuAtlas::Place Canvas::Impl::placed(const Texture& t, Filter f) {
     return {src->gpu(renderer, serial), 0, 0, src->width(), src->height()};
 }
 
+namespace {
+// Rounded half away from zero, as lround rounds: the clip is rounded at every draw, and
+// the library call costs more than the drawing of a small picture.
+int rounded(float v) {
+    const float a = std::abs(v);
+    int i = int(a);
+    if (a - float(i) >= 0.5f) ++i;
+    return v < 0 ? -i : i;
+}
+}  // namespace
+
 void Canvas::Impl::apply_clip() {
     const auto& c = state().clips.back();
     if (!c) {
         SDL_RenderSetClipRect(renderer, nullptr);
         return;
     }
-    SDL_Rect r{int(std::lround(c->x)), int(std::lround(c->y)), int(std::lround(c->w)), int(std::lround(c->h))};
+    SDL_Rect r{rounded(c->x), rounded(c->y), rounded(c->w), rounded(c->h)};
     SDL_RenderSetClipRect(renderer, &r);
 }
 
@@ -124,9 +135,9 @@ std::optional<SoftBlend::Target> Canvas::Impl::memory() {
     SoftBlend::Target t{static_cast<Pixel*>(surface->pixels), surface->pitch / 4, 0, 0, surface->w, surface->h};
     if (const auto& c = state().clips.back()) {
         // Rounded as the renderer's own clip is.
-        t.x0 = std::max(0, int(std::lround(c->x))), t.y0 = std::max(0, int(std::lround(c->y)));
-        t.x1 = std::min(surface->w, int(std::lround(c->x)) + int(std::lround(c->w)));
-        t.y1 = std::min(surface->h, int(std::lround(c->y)) + int(std::lround(c->h)));
+        t.x0 = std::max(0, rounded(c->x)), t.y0 = std::max(0, rounded(c->y));
+        t.x1 = std::min(surface->w, rounded(c->x) + rounded(c->w));
+        t.y1 = std::min(surface->h, rounded(c->y) + rounded(c->h));
     }
     return t;
 }

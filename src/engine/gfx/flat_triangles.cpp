@@ -112,24 +112,23 @@ private:
     int64_t k_ = 1, q_ = 0, r_ = 0, dq_ = 0, dr_ = 0;
 };
 
-void triangle(const SoftBlend::Target& t, const Vec2* p, const Blend& blend) {
-    Half d[3] = {half(p[0]), half(p[1]), half(p[2])};
-    const int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
-    if (area == 0) return;
-    const bool cw = area > 0;
+// A convex shape of n corners (three or four, all turning the one way) filled by rows,
+// each pixel centre tested against every edge.
+void convex(const SoftBlend::Target& t, const Half* d, int n, bool cw, const Blend& blend) {
+    int64_t min_x = d[0].x, max_x = d[0].x, min_y = d[0].y, max_y = d[0].y;
+    for (int i = 1; i < n; ++i) {
+        min_x = std::min(min_x, d[i].x), max_x = std::max(max_x, d[i].x);
+        min_y = std::min(min_y, d[i].y), max_y = std::max(max_y, d[i].y);
+    }
     // The pixels the corners span, the last row and column left out.
-    const int64_t min_x = std::min({d[0].x, d[1].x, d[2].x}), max_x = std::max({d[0].x, d[1].x, d[2].x});
-    const int64_t min_y = std::min({d[0].y, d[1].y, d[2].y}), max_y = std::max({d[0].y, d[1].y, d[2].y});
     const int64_t x0 = std::max<int64_t>(min_x >> 1, t.x0), x1 = std::min<int64_t>((min_x >> 1) + ((max_x - min_x) >> 1), t.x1);
     const int64_t y0 = std::max<int64_t>(min_y >> 1, t.y0), y1 = std::min<int64_t>((min_y >> 1) + ((max_y - min_y) >> 1), t.y1);
     if (x0 >= x1 || y0 >= y1) return;
-    // Edge i runs between the other two corners.
-    const int a[3] = {1, 2, 0}, b[3] = {2, 0, 1};
     const int64_t sign = cw ? 1 : -1;
-    EdgeWalk edges[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
-    for (int i = 0; i < 3; ++i) {
-        const Half& e0 = d[a[i]];
-        const Half& e1 = d[b[i]];
+    EdgeWalk edges[4] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (int i = 0; i < n; ++i) {
+        const Half& e0 = d[i];
+        const Half& e1 = d[(i + 1) % n];
         const int64_t bias = top_left(e0, e1, cw) ? 0 : -1;
         // cross(e0, e1, 2x + 1, 2y + 1), signed so that the inside is positive.
         edges[i] = EdgeWalk(sign * cross(e0, e1, 1, 2 * y0 + 1) + bias, -sign * (e1.y - e0.y) * 2,
@@ -137,12 +136,34 @@ void triangle(const SoftBlend::Target& t, const Vec2* p, const Blend& blend) {
     }
     for (int64_t y = y0; y < y1; ++y) {
         int64_t lo = x0, hi = x1;
-        for (EdgeWalk& e : edges) {
-            e.narrow(lo, hi);
-            e.next_row();
+        for (int i = 0; i < n; ++i) {
+            edges[i].narrow(lo, hi);
+            edges[i].next_row();
         }
         if (lo < hi) blend.row(t.pixels + size_t(y) * size_t(t.pitch) + lo, int(hi - lo));
     }
+}
+
+void triangle(const SoftBlend::Target& t, const Vec2* p, const Blend& blend) {
+    const Half d[3] = {half(p[0]), half(p[1]), half(p[2])};
+    const int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
+    if (area != 0) convex(t, d, 3, area > 0, blend);
+}
+
+// Two triangles (a, b, c) and (a, c, d) that make a convex four-cornered shape, its
+// corners cut to whole pixels, are filled as one: each pixel centre on the edge they
+// share falls to just one of them, so the shape takes the very pixels the two take
+// (a line's band is two such). False, filling nothing, when they do not.
+bool quad(const SoftBlend::Target& t, const Vec2* p, const Blend& blend) {
+    if (!(p[3] == p[0] && p[4] == p[2])) return false;
+    const Half d[4] = {half(p[0]), half(p[1]), half(p[2]), half(p[5])};
+    int64_t turns[4];
+    for (int i = 0; i < 4; ++i) turns[i] = cross(d[i], d[(i + 1) % 4], d[(i + 2) % 4].x, d[(i + 2) % 4].y);
+    const bool cw = turns[0] > 0;
+    for (const int64_t k : turns)
+        if (k == 0 || (k > 0) != cw) return false;
+    convex(t, d, 4, cw, blend);
+    return true;
 }
 
 bool upright_rectangle(const Vec2* p) {
@@ -174,7 +195,14 @@ bool FlatTriangles::fillable(const Vec2* points, size_t count) {
 void FlatTriangles::fill(const SoftBlend::Target& t, const Vec2* points, size_t count, Pixel colour) {
     if (colour.a == 0) return;  // the renderer leaves the pixels as they are
     const Blend blend(colour);
-    for (size_t i = 0; i + 3 <= count; i += 3) triangle(t, points + i, blend);
+    for (size_t i = 0; i + 3 <= count;) {
+        if (i + 6 <= count && quad(t, points + i, blend)) {
+            i += 6;
+            continue;
+        }
+        triangle(t, points + i, blend);
+        i += 3;
+    }
 }
 
 }  // namespace engine

@@ -57,7 +57,10 @@ struct Tap {
 Tap linear_tap(double at, int lo, int hi) {
     const double f = std::floor(at);
     int i = f < lo - 1 ? lo - 1 : f > hi ? hi : int(f);
-    unsigned w = unsigned(std::lround((at - f) * 256));
+    // Rounded half away from zero, as lround would, without its library call.
+    const double share = (at - f) * 256;
+    unsigned w = unsigned(share);
+    if (share - w >= 0.5) ++w;
     if (w >= 256) ++i, w = 0;
     if (i < lo) return {lo, lo, 0};
     if (i >= hi - 1) return {hi - 1, hi - 1, 0};

@@ -1,6 +1,7 @@
 #include "engine/ui/control.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/gfx/font_library.hpp"
 #include "engine/ui/gui_root.hpp"
@@ -10,8 +11,16 @@ namespace engine {
 Control::Control() = default;
 Control::~Control() = default;
 
+namespace {
+std::atomic<uint64_t> g_tree_changes{0};
+}  // namespace
+
+uint64_t Control::tree_changes() { return g_tree_changes.load(std::memory_order_relaxed); }
+
 Control* Control::add_child(std::unique_ptr<Control> child) {
     if (!child) return nullptr;
+    // A subtree may bring controls queued before it was added.
+    g_tree_changes.fetch_add(1, std::memory_order_relaxed);
     if (child->parent_) child = child->parent_->remove_child(child.get());
     child->parent_ = this;
     Control* raw = child.get();
@@ -38,7 +47,10 @@ void Control::move_to_front() {
     std::rotate(it, it + 1, sib.end());
 }
 
-void Control::queue_free() { queued_free_ = true; }
+void Control::queue_free() {
+    queued_free_ = true;
+    g_tree_changes.fetch_add(1, std::memory_order_relaxed);
+}
 
 GuiRoot* Control::root() const {
     const Control* c = this;

@@ -60,6 +60,9 @@ public:
     // Removed from its parent after the current input or update step.
     void queue_free();
     bool queued_for_free() const { return queued_free_; }
+    // Grows with every control queued for freeing or given a parent, anywhere: the same
+    // count, and no tree has anything new to free.
+    static uint64_t tree_changes();
     GuiRoot* root() const;
     bool is_ancestor_of(const Control* other) const;
     std::string name;

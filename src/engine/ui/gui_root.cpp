@@ -131,7 +131,7 @@ bool GuiRoot::input(InputEvent e) {
     // Something shown since the last frame is hit where it will be drawn.
     lay_out_shown(top_.get());
     bool used = route(e);
-    free_queued(top_.get());
+    sweep();
     if (!used) unhandled.emit(e);
     return used;
 }
@@ -278,8 +278,15 @@ void GuiRoot::update(double dt) {
         if (c->processing) c->process(dt);
         for (auto& ch : c->children_) stack.push_back(ch.get());
     }
-    free_queued(top_.get());
+    sweep();
     layout();
+}
+
+void GuiRoot::sweep() {
+    // Every control of the interface would be looked at, a frame's worth of them.
+    if (Control::tree_changes() == swept_) return;
+    swept_ = Control::tree_changes();
+    free_queued(top_.get());
 }
 
 void GuiRoot::free_queued(Control* c) {

@@ -99,6 +99,9 @@ private:
     // A subtree that keeps its picture.
     void draw_kept(Control* c, Canvas& canvas);
     void free_queued(Control* c);
+    // Frees what was queued, unless nothing was queued or added since the last sweep.
+    void sweep();
+    uint64_t swept_ = ~uint64_t(0);
 
     std::unique_ptr<Control> top_;
     Control* popups_ = nullptr;  // child of top_, kept last

@@ -112,13 +112,15 @@ struct FadeCase {
 // the plain faded blend lays it, mirrored, in part, between pixels, clipped and past the
 // canvas' edges, the first time and from what was kept.
 TEST(KeptFades, LayThePixelsTheFadedBlendLays) {
-    // Mottled, with long stretches of one colour, opaque and not, and clear ones.
+    // Mottled, with long stretches of one colour, opaque and not, clear ones and an
+    // opaque band whose every pixel differs.
     Image img = mottled(70, 60)->source()->image;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 70; ++x) {
             if (x >= 40 && y < 30) img.set(x, y, {40, 70, 200, 120});
             if (y >= 50 && x < 45) img.set(x, y, {230, 20, 20, 255});
             if (x < 20 && y < 12) img.set(x, y, {0, 0, 0, 0});
+            if (y >= 40 && y < 44) img.set(x, y, {uint8_t(3 * x), uint8_t(200 - x), uint8_t(7 * y), 255});
         }
     const TextureRef pic = Texture::from_image(std::move(img));
     const FadeCase cases[] = {

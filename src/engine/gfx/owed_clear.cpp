@@ -104,29 +104,31 @@ void OwedClear::settle(int x0, int y0, int x1, int y1) {
     for (int ty = y0 / TILE; ty < ty1 && left_ > 0; ++ty) settle_row(tx0, tx1, ty);
 }
 
+void OwedClear::replace_in(int tx, int ty, bool inside, int x0, int y0, int x1, int y1) {
+    const size_t i = size_t(ty) * size_t(cols_) + size_t(tx);
+    if (!inside) {
+        uint16_t* rows = parts_.data() + i * TILE;
+        if (owed_[i] == whole) std::fill_n(rows, TILE, uint16_t(0)), owed_[i] = part;
+        const int sx = tx * TILE, sy = ty * TILE;
+        const int a = std::max(x0, sx) - sx, b = std::min(x1, sx + TILE) - sx;
+        const auto bits = uint16_t(((1u << b) - 1) & ~((1u << a) - 1));
+        for (int y = std::max(y0, sy); y < std::min(y1, sy + TILE); ++y) rows[y - sy] |= bits;
+        if (!covered(tx, ty)) return;
+    }
+    owed_[i] = nothing, --left_;
+}
+
 void OwedClear::replace(int x0, int y0, int x1, int y1) {
-    each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool inside) {
-        const size_t i = size_t(ty) * size_t(cols_) + size_t(tx);
-        if (!inside) {
-            uint16_t* rows = parts_.data() + i * TILE;
-            if (owed_[i] == whole) std::fill_n(rows, TILE, uint16_t(0)), owed_[i] = part;
-            const int sx = tx * TILE, sy = ty * TILE;
-            const int a = std::max(x0, sx) - sx, b = std::min(x1, sx + TILE) - sx;
-            const auto bits = uint16_t(((1u << b) - 1) & ~((1u << a) - 1));
-            for (int y = std::max(y0, sy); y < std::min(y1, sy + TILE); ++y) rows[y - sy] |= bits;
-            if (!covered(tx, ty)) return;
-        }
-        owed_[i] = nothing, --left_;
-    });
+    each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool inside) { replace_in(tx, ty, inside, x0, y0, x1, y1); });
 }
 
 void OwedClear::cover(int x0, int y0, int x1, int y1, const std::function<bool(int, int, int, int)>& opaque) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
-    // Each square is replaced on its own, its part of the copy alone asked about.
-    each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool) {
+    // Each square is asked about its own part of the copy alone.
+    each_owed(x0, y0, x1, y1, [&](int tx, int ty, bool inside) {
         const int a = std::max(x0, tx * TILE), b = std::min(x1, (tx + 1) * TILE);
         const int c = std::max(y0, ty * TILE), d = std::min(y1, (ty + 1) * TILE);
-        if (opaque(a, c, b, d)) replace(a, c, b, d);
+        if (opaque(a, c, b, d)) replace_in(tx, ty, inside, x0, y0, x1, y1);
     });
 }
 

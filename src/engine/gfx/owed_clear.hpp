@@ -62,6 +62,8 @@ private:
     // Whether a square's replaced columns now cover it whole.
     bool covered(int tx, int ty) const;
     void clear_square(int tx, int ty);
+    // The pixels of x0..x1, y0..y1 in square (tx, ty) replaced: all of it when `inside`.
+    void replace_in(int tx, int ty, bool inside, int x0, int y0, int x1, int y1);
     // Each square still owed that meets x0..x1, y0..y1, and whether it lies inside whole.
     template <typename Each>
     void each_owed(int x0, int y0, int x1, int y1, Each each);

@@ -172,7 +172,8 @@ TEST(SoftBlend, WideLoopsDrawAsTheNarrowOnes) {
         const SoftBlend::Target t{img.data(), W, 1, 1, W - 2, H};
         SoftBlend::Paint smooth;
         smooth.linear = true;
-        for (const Rect at : {Rect{3.5f, 2.25f, 120, 50}, Rect{0, 0, 97, 61}, Rect{10, 4, 45, 29}}) {
+        // Enlarged, at its size and shrunk (smooth samples then lie far apart).
+        for (const Rect at : {Rect{3.5f, 2.25f, 120, 50}, Rect{0, 0, 97, 61}, Rect{10, 4, 45, 29}, Rect{30.5f, 9, 17, 11}}) {
             SoftBlend::picture(t, pic, {0, 0, 45, 29}, {0, 0, 45, 29}, at, smooth, &runs);
             SoftBlend::Paint p = smooth;
             p.alpha = 140, p.tint = {250, 120, 40, 255}, p.flip_h = true;

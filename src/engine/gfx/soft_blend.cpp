@@ -134,29 +134,36 @@ inline unsigned faded(Pixel p, unsigned alpha) { return alpha == 255 ? p.a : div
 
 // The weights of the taps toward their second sample, two taps to a vector, each weight
 // in the four lanes of its pixel.
+// The taps apart too, samples and weights each in a row of their own, for the wide loop.
 struct TapWeights {
+    std::vector<int32_t> first, second;
+    std::vector<uint16_t> weight;
 #if defined(__SSE2__)
     struct alignas(16) Lanes {
         int16_t w[8];
     };
     std::vector<Lanes> pairs;
+    __m128i pair(size_t k) const { return _mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w)); }
+#endif
     void make(const std::vector<Tap>& taps) {
+        first.resize(taps.size()), second.resize(taps.size()), weight.resize(taps.size());
+        for (size_t i = 0; i < taps.size(); ++i)
+            first[i] = taps[i].i0, second[i] = taps[i].i1, weight[i] = uint16_t(taps[i].w);
+#if defined(__SSE2__)
         pairs.resize(taps.size() / 2);
         for (size_t k = 0; k < pairs.size(); ++k)
             for (int i = 0; i < 8; ++i) pairs[k].w[i] = int16_t(taps[2 * k + size_t(i / 4)].w);
-    }
-    __m128i pair(size_t k) const { return _mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w)); }
-#else
-    void make(const std::vector<Tap>&) {}
 #endif
+    }
 };
 
 // A source row interpolated across the columns; says whether any of it is visible. Taps
 // that only sample outside `shown` (where every pixel is empty) come out empty unread.
-bool spread_row(const Pixel* src, const std::vector<Tap>& taps, const TapWeights& weights, AlphaRuns::Extent shown_at,
-                uint32_t* out) {
+bool spread_row(const Pixel* src, int width, const std::vector<Tap>& taps, const TapWeights& weights,
+                AlphaRuns::Extent shown_at, uint32_t* out) {
     uint32_t seen = 0;
-    size_t x = 0;
+    size_t x = size_t(WideBlend::spread_row(src, width, weights.first.data(), weights.second.data(), weights.weight.data(),
+                                            shown_at.x0, shown_at.x1, out, int(taps.size()), seen));
     auto outside = [&](const Tap& a, const Tap& b) {
         return std::max(a.i1, b.i1) < shown_at.x0 || std::min(a.i0, b.i0) >= shown_at.x1;
     };
@@ -183,7 +190,7 @@ bool spread_row(const Pixel* src, const std::vector<Tap>& taps, const TapWeights
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), px);
         shown = _mm_or_si128(shown, px);
     }
-    seen = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(shown, 24), zero)) == 0xFFFF ? 0 : 0xff000000;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(shown, 24), zero)) != 0xFFFF) seen |= 0xff000000;
 #else
     (void)weights;
 #endif
@@ -568,7 +575,7 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
         spread[k].resize(size_t(n));
         const AlphaRuns::Extent at = runs ? runs->shown(r, part.x0, part.x1, true) : AlphaRuns::Extent{part.x0, part.x1};
         blank[k] = at.empty();
-        shows[k] = !at.empty() && spread_row(pic.row(r), taps, weights, at, spread[k].data());
+        shows[k] = !at.empty() && spread_row(pic.row(r), pic.width(), taps, weights, at, spread[k].data());
         held[k] = r;
         return k;
     };

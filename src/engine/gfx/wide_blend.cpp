@@ -1,5 +1,7 @@
 #include "engine/gfx/wide_blend.hpp"
 
+#include <algorithm>
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define TAVRI_WIDE 1
@@ -90,6 +92,12 @@ WIDE __m256i weigh_half(__m256i p, __m256i fade, __m256i colour) {
     const __m256i c = div255x16(_mm256_mullo_epi16(p, k));
     return _mm256_or_si256(_mm256_and_si256(c, colour), _mm256_andnot_si256(colour, k));
 }
+
+// Two pixels' channels a lane each mixed by weights w (0..256 toward b).
+WIDE __m256i mixed_by(__m256i a, __m256i b, __m256i w, __m256i full) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(full, w)), _mm256_mullo_epi16(b, w)), 8);
+}
+
 #undef WIDE
 
 __attribute__((target("avx2"))) int over_row_wide(const Pixel* src, bool mirrored, unsigned alpha, Pixel tint,
@@ -186,9 +194,61 @@ __attribute__((target("avx2"))) int under_row_wide(Pixel* row, int n, Pixel pre)
     return x;
 }
 
+// Eight taps a step: each output pixel is two source pixels mixed by its weight (0..256
+// toward the second), each channel (a (256 - w) + b w) >> 8 as the narrow loop sums it.
+__attribute__((target("avx2"))) int spread_row_wide(const Pixel* src, int width, const int32_t* first,
+                                                    const int32_t* second, const uint16_t* weight, int shown_x0,
+                                                    int shown_x1, uint32_t* out, int n, uint32_t& seen) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
+    __m256i shown = zero;
+    const int* base = reinterpret_cast<const int*>(src);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        // The taps run one way, so the outer two bound the group's samples.
+        const int lo = std::min(first[x], first[x + 7]), hi = std::max(second[x], second[x + 7]);
+        if (hi < shown_x0 || lo >= shown_x1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), zero);
+            continue;
+        }
+        const __m256i i0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
+        const __m256i i1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + x));
+        __m256i p0, p1;
+        if (hi - lo < 8 && lo + 8 <= width) {
+            // An enlarged picture: the group's samples lie within eight neighbours.
+            const __m256i near = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + lo));
+            const __m256i at = _mm256_set1_epi32(lo);
+            p0 = _mm256_permutevar8x32_epi32(near, _mm256_sub_epi32(i0, at));
+            p1 = _mm256_permutevar8x32_epi32(near, _mm256_sub_epi32(i1, at));
+        } else {
+            p0 = _mm256_i32gather_epi32(base, i0, 4);
+            p1 = _mm256_i32gather_epi32(base, i1, 4);
+        }
+        // Each weight in the four lanes of its pixel, as unpacking lays the pixels out:
+        // 0, 1 | 4, 5 low and 2, 3 | 6, 7 high.
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + x));
+        const __m128i w01_23 = _mm_unpacklo_epi16(w, w), w45_67 = _mm_unpackhi_epi16(w, w);
+        const __m256i wlo = _mm256_set_m128i(_mm_unpacklo_epi32(w45_67, w45_67), _mm_unpacklo_epi32(w01_23, w01_23));
+        const __m256i whi = _mm256_set_m128i(_mm_unpackhi_epi32(w45_67, w45_67), _mm_unpackhi_epi32(w01_23, w01_23));
+        const __m256i lo16 = mixed_by(_mm256_unpacklo_epi8(p0, zero), _mm256_unpacklo_epi8(p1, zero), wlo, full);
+        const __m256i hi16 = mixed_by(_mm256_unpackhi_epi8(p0, zero), _mm256_unpackhi_epi8(p1, zero), whi, full);
+        const __m256i px = _mm256_packus_epi16(lo16, hi16);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), px);
+        shown = _mm256_or_si256(shown, px);
+    }
+    alignas(32) uint32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), shown);
+    for (const uint32_t v : lanes) seen |= v;
+    return x;
+}
+
 }  // namespace
 
 int WideBlend::under_row(Pixel* row, int n, Pixel pre) { return available() ? under_row_wide(row, n, pre) : 0; }
+
+int WideBlend::spread_row(const Pixel* src, int width, const int32_t* first, const int32_t* second,
+                          const uint16_t* weight, int shown_x0, int shown_x1, uint32_t* out, int n, uint32_t& seen) {
+    return available() ? spread_row_wide(src, width, first, second, weight, shown_x0, shown_x1, out, n, seen) : 0;
+}
 
 int WideBlend::weight_row(const Pixel* src, Pixel* dst, int n, unsigned alpha) {
     return available() ? weight_row_wide(src, dst, n, alpha) : 0;
@@ -224,6 +284,10 @@ int WideBlend::fill_row(Pixel*, int, Pixel, unsigned) { return 0; }
 int WideBlend::layer_row(const Pixel*, bool, Pixel*, int) { return 0; }
 int WideBlend::weight_row(const Pixel*, Pixel*, int, unsigned) { return 0; }
 int WideBlend::under_row(Pixel*, int, Pixel) { return 0; }
+int WideBlend::spread_row(const Pixel*, int, const int32_t*, const int32_t*, const uint16_t*, int, int, uint32_t*, int,
+                          uint32_t&) {
+    return 0;
+}
 #endif
 
 }  // namespace engine

@@ -29,6 +29,13 @@ public:
     static int layer_row(const Pixel* src, bool mirrored, Pixel* dst, int n);
     // Pixels faded by `alpha`, their colours weighted by the faded opacity.
     static int weight_row(const Pixel* src, Pixel* dst, int n, unsigned alpha);
+    // A row of a picture spread over n columns for smooth sampling: column i mixes the
+    // source pixels first[i] and second[i] by weight[i] (0..256 toward the second), as
+    // 0xAABBGGRR. A group of columns that samples only outside shown_x0..shown_x1 (empty
+    // pixels there) comes out empty unread; `seen` gathers the bits of what came out. The
+    // taps run one way, and `width` pixels of the row may be read.
+    static int spread_row(const Pixel* src, int width, const int32_t* first, const int32_t* second,
+                          const uint16_t* weight, int shown_x0, int shown_x1, uint32_t* out, int n, uint32_t& seen);
     // Weighted pixels laid, in place, over one weighted colour `pre`.
     static int under_row(Pixel* row, int n, Pixel pre);
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -321,6 +322,55 @@ TEST_F(WeatherTest, CloudPictureMatchesEachPixel) {
             }
         EXPECT_GT(covered, w * h / 50) << "at t " << c.t;
     }
+}
+
+// Whole pictures, and the field's heights and slopes bit for bit, as they were worked out
+// when the field took its present shape: a faster way to the same clouds must give these
+// very bytes. Shadow-only and lit, with and without a flash, a coarse picture whose pixels
+// skip lattice cells, a thick cover, and late in the day far along the drift.
+TEST_F(WeatherTest, CloudPicturesKeepTheirBytes) {
+    auto fnv = [](uint64_t h, const void* data, size_t n) {
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(data)[i]) * 0x100000001B3ull;
+        return h;
+    };
+    const uint64_t seed = 0xCBF29CE484222325ull;
+    WeatherClouds::Params lit, thick, coarse;
+    lit.opacity = 0.8;
+    thick.cover = 0.6, thick.opacity = 0.5, thick.shadow = 0.45, thick.grey = 0.7;
+    coarse.scale = 9;
+    struct Case {
+        WeatherClouds::Params p;
+        double t, resolution, strength, flash;
+        Vec2 screen;
+        uint64_t want;
+    };
+    const Case cases[] = {
+        {WeatherClouds::Params{}, 0, 0.5, 0.7, 0, SCREEN, 0xac02d56774fa5d57ull},
+        {WeatherClouds::Params{}, 4.0e6, 0.5, 1, 0, SCREEN, 0xfe36e5cb83e5272aull},
+        {lit, 2222.25, 0.25, 0.7, 0.1, SCREEN, 0x71d71058920643b5ull},
+        {lit, 37, 0.5, 1, 1, {1920, 1080}, 0xb445344c01c788b2ull},
+        {thick, 905.5, 0.25, 0.9, 0.3, SCREEN, 0xb109ef62c469d03cull},
+        {coarse, 61, 0.25, 1, 0, {300, 256}, 0x9c369348c4016922ull},
+    };
+    for (const Case& c : cases) {
+        WeatherClouds clouds;
+        clouds.render_all(c.p, c.t, c.screen, c.resolution, c.strength, c.flash);
+        const engine::Image& img = clouds.picture();
+        const size_t n = size_t(img.width()) * img.height();
+        const size_t covered = std::count_if(img.data(), img.data() + n, [](engine::Pixel q) { return q.a > 0; });
+        EXPECT_GT(covered, n / 50) << "at t " << c.t;
+        EXPECT_LT(covered, n - n / 50) << "at t " << c.t;
+        const uint64_t got = fnv(seed, img.data(), n * sizeof(engine::Pixel));
+        EXPECT_EQ(got, c.want) << std::hex << "0x" << got << " at t " << c.t;
+    }
+    uint64_t field = seed;
+    for (const WeatherClouds::Params& p : {WeatherClouds::Params{}, thick})
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const WeatherClouds::Height h = WeatherClouds::height(p, x * 0.031 - 1.5, y * 0.027 + 0.4);
+                field = fnv(field, &h, sizeof h);
+            }
+    EXPECT_EQ(field, 0xe7a3525208cdb508ull) << std::hex << "0x" << field;
 }
 
 // The cloud noise takes the hash at each lattice point and runs on without a step across

@@ -59,27 +59,73 @@ double floor_of(double v) {
     return t > v ? t - 1 : t;
 }
 
-double noise_at(double x, double y, NoiseMemo& m) {
-    const double fx = floor_of(x), fy = floor_of(y);
-    const int64_t ix = lattice(fx), iy = lattice(fy);
-    const double tx = x - fx, ty = y - fy;
-    const double ux = tx * tx * (3 - 2 * tx), uy = ty * ty * (3 - 2 * ty);
-    if (ix != m.ix || iy != m.iy) {
-        m.ix = ix, m.iy = iy;
-        m.a = WeatherClouds::hash(ix, iy, 0), m.b = WeatherClouds::hash(ix + 1, iy, 0);
-        m.c = WeatherClouds::hash(ix, iy + 1, 0), m.d = WeatherClouds::hash(ix + 1, iy + 1, 0);
+// A coordinate's lattice cell, and how far across it the noise has blended: flat at
+// both sides, so the noise has no crease along the lattice lines.
+struct Axis {
+    int64_t cell;
+    double share;
+};
+inline Axis axis_of(double v) {
+    double f;
+    int64_t cell;
+    if (v >= -1e15 + 1 && v < 1e15) {
+        // floor_of and lattice in one conversion: both are exact this far in.
+        const int64_t i = int64_t(v);
+        const bool down = double(i) > v;
+        f = double(i) - (down ? 1 : 0), cell = i - down;
+    } else {
+        f = floor_of(v), cell = lattice(f);
     }
-    return mix(mix(m.a, m.b, ux), mix(m.c, m.d, ux), uy);
+    const double t = v - f;
+    return {cell, t * t * (3 - 2 * t)};
 }
 
+inline void corners(int64_t ix, int64_t iy, NoiseMemo& m) {
+    if (ix == m.ix && iy == m.iy) return;
+    m.ix = ix, m.iy = iy;
+    m.a = WeatherClouds::hash(ix, iy, 0), m.b = WeatherClouds::hash(ix + 1, iy, 0);
+    m.c = WeatherClouds::hash(ix, iy + 1, 0), m.d = WeatherClouds::hash(ix + 1, iy + 1, 0);
+}
+
+double noise_at(double x, double y, NoiseMemo& m) {
+    const Axis ax = axis_of(x), ay = axis_of(y);
+    corners(ax.cell, ay.cell, m);
+    return mix(mix(m.a, m.b, ax.share), mix(m.c, m.d, ax.share), ay.share);
+}
+
+// The noise sum's three octaves, each sampled at its own scaled and shifted point.
+double octave_x(int k, double x) { return k == 0 ? x : k == 1 ? 2.07 * x + 1.7 : 4.28 * x + 5.2; }
+double octave_y(int k, double y) { return k == 0 ? y : k == 1 ? 2.07 * y + 9.2 : 4.28 * y + 3.1; }
+double octaves(double n0, double n1, double n2) { return 0.5 * n0 + 0.25 * n1 + 0.125 * n2; }
+
 double fbm_at(double x, double y, NoiseMemo* m) {
-    return 0.5 * noise_at(x, y, m[0]) + 0.25 * noise_at(2.07 * x + 1.7, 2.07 * y + 9.2, m[1]) +
-           0.125 * noise_at(4.28 * x + 5.2, 4.28 * y + 3.1, m[2]);
+    return octaves(noise_at(x, y, m[0]), noise_at(octave_x(1, x), octave_y(1, y), m[1]),
+                   noise_at(octave_x(2, x), octave_y(2, y), m[2]));
+}
+
+// Two noise sums push the field about along x and y before its cover is sampled; where
+// each samples at a point of the field.
+double warp_x(int which, double x) { return 2.5 * x + (which == 0 ? 1.3 : 7.9); }
+double warp_y(int which, double y) { return 2.5 * y + (which == 0 ? 4.1 : 2.2); }
+
+// The field at a picture's point, and where the shadow falling on it comes from.
+double field_x(double u, double aspect, double f, double t) { return u * aspect * f + 0.018 * t; }
+double field_y(double v, double f, double t) { return v * f + 0.006 * t; }
+constexpr double SHADE_DX = 0.25, SHADE_DY = 0.32;
+double shifted(int field, double v, double by) { return field == 0 ? v : v - by; }
+
+// Lookups of the warp per field: two sums of three octaves.
+constexpr int WARP_LOOKUPS = 6;
+double lookup_x(int j, double x) {
+    return octave_x(j % 3, warp_x(j / 3 % 2, shifted(j / WARP_LOOKUPS, x, SHADE_DX)));
+}
+double lookup_y(int j, double y) {
+    return octave_y(j % 3, warp_y(j / 3 % 2, shifted(j / WARP_LOOKUPS, y, SHADE_DY)));
 }
 
 WeatherClouds::Height puffs(const PuffLayer& L, double px, double py, double m, PuffMemo& memo) {
     const double qx = px * L.freq, qy = py * L.freq;
-    const int64_t cx = lattice(std::floor(qx)), cy = lattice(std::floor(qy));
+    const int64_t cx = lattice(floor_of(qx)), cy = lattice(floor_of(qy));
     const double grow = (0.55 + 0.45 * m) * smoothstep(0.35, 0.6, m);
     WeatherClouds::Height out;
     if (grow <= 0) return out;
@@ -107,29 +153,43 @@ WeatherClouds::Height puffs(const PuffLayer& L, double px, double py, double m, 
     return out;
 }
 
-WeatherClouds::Height height_at(const WeatherClouds::Params& p, double x, double y, FieldMemo& memo) {
-    const double wx = x + 0.10 * (fbm_at(2.5 * x + 1.3, 2.5 * y + 4.1, memo.noise) - 0.4375);
-    const double wy = y + 0.10 * (fbm_at(2.5 * x + 7.9, 2.5 * y + 2.2, memo.noise + 3) - 0.4375);
+// The height at (x, y) of the field, given the two warp sums there.
+WeatherClouds::Height height_from(const WeatherClouds::Params& p, double x, double y, double warp0, double warp1,
+                                  FieldMemo& memo) {
+    const double wx = x + 0.10 * (warp0 - 0.4375);
+    const double wy = y + 0.10 * (warp1 - 0.4375);
     const double k = 0.72 - 0.5 * p.cover;
-    const double m = smoothstep(k, k + 0.12, fbm_at(0.35 * wx + 4, 0.35 * wy + 8, memo.noise + 6));
+    const double cx = 0.35 * wx + 4, cy = 0.35 * wy + 8;
+    // Octaves above the first add at most 0.375 to the cover's sum: where even that keeps
+    // it a quarter of the way up its edge (0.16 of the 0.3 puffs need), the rest are not
+    // sampled. Most of the sky is clear, and the margin dwarfs any rounding.
+    const double n0 = noise_at(cx, cy, memo.noise[6]);
+    if (0.5 * n0 + 0.375 < k + 0.03) return {};
+    const double n1 = noise_at(octave_x(1, cx), octave_y(1, cy), memo.noise[7]);
+    if (0.5 * n0 + 0.25 * n1 + 0.125 < k + 0.03) return {};
+    const double n2 = noise_at(octave_x(2, cx), octave_y(2, cy), memo.noise[8]);
+    const double m = smoothstep(k, k + 0.12, octaves(n0, n1, n2));
     if (m < 0.3) return {};
     WeatherClouds::Height h = puffs(LAYERS[0], wx, wy, m, memo.puffs[0]);
     for (int i = 1; i < 3; ++i) h = smax(h, puffs(LAYERS[i], wx, wy, m, memo.puffs[i]), LAYER_JOIN[i]);
     return h;
 }
 
-// One pixel; `lit` and `shade` remember the lattice of the cloud and of its shadow.
-engine::Color pixel_at(const WeatherClouds::Params& p, double u, double v, double t, double strength, double flash,
-                       double aspect, FieldMemo& lit, FieldMemo& shade) {
-    if (strength < 0.003) return {0, 0, 0, 0};
-    const double f = p.scale * 2;
-    const double x = u * aspect * f + 0.018 * t, y = v * f + 0.006 * t;
-    if (!std::isfinite(x) || !std::isfinite(y)) return {0, 0, 0, 0};
+WeatherClouds::Height height_at(const WeatherClouds::Params& p, double x, double y, FieldMemo& memo) {
+    const double warp0 = fbm_at(warp_x(0, x), warp_y(0, y), memo.noise);
+    const double warp1 = fbm_at(warp_x(1, x), warp_y(1, y), memo.noise + 3);
+    return height_from(p, x, y, warp0, warp1, memo);
+}
+
+// One pixel, straight alpha; `height(0)` is the field's height at its point and
+// `height(1)` where the shadow on it falls from.
+template <class HeightOf>
+engine::Color pixel_from(const WeatherClouds::Params& p, double strength, double flash, const HeightOf& height) {
     if (p.opacity <= 0.001) {
-        const double a = smoothstep(0, 0.10, height_at(p, x, y, lit).h) * p.shadow * strength;
+        const double a = smoothstep(0, 0.10, height(0).h) * p.shadow * strength;
         return {0, 0, 0, float(std::clamp(a, 0.0, 1.0))};
     }
-    const WeatherClouds::Height h = height_at(p, x, y, lit);
+    const WeatherClouds::Height h = height(0);
     // Lit from the top left.
     const double ll = std::sqrt(0.25 + 0.36 + 0.62 * 0.62);
     const double lx = -0.5 / ll, ly = -0.6 / ll, lz = 0.62 / ll;
@@ -142,13 +202,16 @@ engine::Color pixel_at(const WeatherClouds::Params& p, double u, double v, doubl
     double col[3];
     for (int i = 0; i < 3; ++i) col[i] = mix(dark[i], 1.0, light) + glow[i] * flash * 0.5;
     const double c = std::clamp(smoothstep(0, 0.10, h.h) * p.opacity * strength, 0.0, 1.0);
-    const double sh = smoothstep(0, 0.08, height_at(p, x - 0.25, y - 0.32, shade).h) * p.shadow * strength * (1 - c);
+    const double sh = smoothstep(0, 0.08, height(1).h) * p.shadow * strength * (1 - c);
     const double a = std::clamp(c + sh, 0.0, 1.0);
     if (a <= 0) return {0, 0, 0, 0};
     const double share = c / (c + sh);
     return {float(std::min(1.0, col[0] * share)), float(std::min(1.0, col[1] * share)),
             float(std::min(1.0, col[2] * share)), float(a)};
 }
+
+// Strength under which the clouds are not drawn at all.
+constexpr double FAINTEST = 0.003;
 
 }  // namespace
 
@@ -185,8 +248,13 @@ WeatherClouds::Height WeatherClouds::height(const Params& p, double x, double y)
 
 engine::Color WeatherClouds::pixel(const Params& p, double u, double v, double t, double strength, double flash,
                                    double aspect) {
-    FieldMemo lit, shade;
-    return pixel_at(p, u, v, t, strength, flash, aspect, lit, shade);
+    if (strength < FAINTEST) return {0, 0, 0, 0};
+    const double x = field_x(u, aspect, p.scale * 2, t), y = field_y(v, p.scale * 2, t);
+    if (!std::isfinite(x) || !std::isfinite(y)) return {0, 0, 0, 0};
+    FieldMemo memo[2];
+    return pixel_from(p, strength, flash, [&](int k) {
+        return height_at(p, shifted(k, x, SHADE_DX), shifted(k, y, SHADE_DY), memo[k]);
+    });
 }
 
 engine::Vec2 WeatherClouds::picture_size(engine::Vec2 screen, double resolution) {
@@ -228,19 +296,81 @@ engine::Rect WeatherClouds::view(double t) const {
     return {ox, oy, float(view_w_), float(view_h_)};
 }
 
+void WeatherClouds::warp_columns(const Params& p, int width, double aspect, int fields) {
+    Warp& w = warp_;
+    const double f = p.scale * 2;
+    if (w.t == band_t_ && w.f == f && w.aspect == aspect && w.view_w == view_w_ && w.width == width &&
+        w.fields == fields)
+        return;
+    w.t = band_t_, w.f = f, w.aspect = aspect, w.view_w = view_w_, w.width = width, w.fields = fields;
+    const int n = fields * WARP_LOOKUPS;
+    w.x.resize(size_t(width));
+    w.lookups.resize(size_t(width) * n);
+    for (int c = 0; c < width; ++c) {
+        const double x = field_x((c + 0.5) / view_w_, aspect, f, band_t_);
+        w.x[c] = x;
+        for (int j = 0; j < n; ++j) {
+            const Axis a = axis_of(lookup_x(j, x));
+            w.lookups[size_t(c) * n + j] = {a.cell, a.share, 0, 0};
+        }
+    }
+    // No cell row is blended yet: lattice cells never reach this far.
+    std::fill(std::begin(w.row_cell), std::end(w.row_cell), INT64_MIN);
+}
+
+void WeatherClouds::warp_row(double y, int fields) {
+    Warp& w = warp_;
+    const int n = fields * WARP_LOOKUPS;
+    for (int j = 0; j < n; ++j) {
+        const Axis a = axis_of(lookup_y(j, y));
+        w.row_share[j] = a.share;
+        if (a.cell == w.row_cell[j]) continue;
+        w.row_cell[j] = a.cell;
+        NoiseMemo m;
+        for (size_t i = j; i < w.lookups.size(); i += n) {
+            WarpLookup& l = w.lookups[i];
+            corners(l.cell, a.cell, m);
+            l.top = mix(m.a, m.b, l.share), l.bottom = mix(m.c, m.d, l.share);
+        }
+    }
+}
+
 void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double strength, double flash) {
     const int w = back_.width(), h = back_.height();
     const double aspect = screen.y > 0 ? screen.x / screen.y : 16.0 / 9.0;
     strength_in_picture_ = p.opacity > 0.001;
     const double s = strength_in_picture_ ? strength : 1.0;
     const int end = std::min(h, next_row_ + rows);
+    const int fields = strength_in_picture_ ? 2 : 1, n = fields * WARP_LOOKUPS;
+    const bool drawn = !(s < FAINTEST);
+    if (drawn && next_row_ < end) warp_columns(p, w, aspect, fields);
     for (int y = next_row_; y < end; ++y) {
         engine::Pixel* row = back_.row(y);
+        if (!drawn) {
+            std::fill(row, row + w, engine::Pixel::from({0, 0, 0, 0}));
+            continue;
+        }
         // Shares of the view: the drift margin lies past 1.
-        const double v = (y + 0.5) / view_h_;
-        FieldMemo lit, shade;
-        for (int x = 0; x < w; ++x)
-            row[x] = engine::Pixel::from(pixel_at(p, (x + 0.5) / view_w_, v, band_t_, s, flash, aspect, lit, shade));
+        const double fy = field_y((y + 0.5) / view_h_, p.scale * 2, band_t_);
+        warp_row(fy, fields);
+        FieldMemo memo[2];
+        for (int x = 0; x < w; ++x) {
+            const double fx = warp_.x[x];
+            if (!std::isfinite(fx) || !std::isfinite(fy)) {
+                row[x] = engine::Pixel::from({0, 0, 0, 0});
+                continue;
+            }
+            const WarpLookup* l = &warp_.lookups[size_t(x) * n];
+            row[x] = engine::Pixel::from(pixel_from(p, s, flash, [&](int k) {
+                const WarpLookup* a = l + k * WARP_LOOKUPS;
+                const double* u = warp_.row_share + k * WARP_LOOKUPS;
+                const double warp0 = octaves(mix(a[0].top, a[0].bottom, u[0]), mix(a[1].top, a[1].bottom, u[1]),
+                                             mix(a[2].top, a[2].bottom, u[2]));
+                const double warp1 = octaves(mix(a[3].top, a[3].bottom, u[3]), mix(a[4].top, a[4].bottom, u[4]),
+                                             mix(a[5].top, a[5].bottom, u[5]));
+                return height_from(p, shifted(k, fx, SHADE_DX), shifted(k, fy, SHADE_DY), warp0, warp1, memo[k]);
+            }));
+        }
     }
     next_row_ = end;
     if (next_row_ >= h) {

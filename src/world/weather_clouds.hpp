@@ -8,6 +8,7 @@
 // few seconds. Lit clouds change with the flash and the strength and are made anew
 // every few frames.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/vec2.hpp"
 #include "engine/gfx/color.hpp"
@@ -68,6 +69,25 @@ private:
     void band(const Params& p, int rows, engine::Vec2 screen, double strength, double flash);
     // Picture pixels the view moves per second.
     static engine::Vec2 drift(const Params& p, engine::Vec2 view, engine::Vec2 screen);
+    // The warp's noise lookups depend along x on the column alone and along y on the row
+    // alone: each is placed in its lattice column once per column of a picture, and blended
+    // along x once per cell row, so a pixel only blends each along y.
+    struct WarpLookup {
+        int64_t cell = 0;
+        double share = 0, top = 0, bottom = 0;
+    };
+    struct Warp {
+        double t = 0, f = 0, aspect = 0;
+        int view_w = 0, width = 0, fields = 0;
+        std::vector<double> x;            // the field's x of each column
+        std::vector<WarpLookup> lookups;  // each column's lookups, one after another
+        // Per lookup, the cell row its blends along x are for, and the row's eased share.
+        int64_t row_cell[12] = {};
+        double row_share[12] = {};
+    };
+    void warp_columns(const Params& p, int width, double aspect, int fields);
+    void warp_row(double y, int fields);
+    Warp warp_;
     engine::Image back_{640, 360};
     engine::Image front_;
     int view_w_ = 640, view_h_ = 360;

@@ -44,7 +44,9 @@ struct NoiseMemo {
 };
 struct PuffMemo {
     int64_t cx = INT64_MIN, cy = 0;
-    double ox[9], oy[9], rk[9];
+    // The nine neighbouring puffs' centres and full radii, and those that reach the cell.
+    double x[9], y[9], r[9];
+    int reach[9], reaches = 0;
 };
 struct FieldMemo {
     NoiseMemo noise[9];
@@ -68,7 +70,7 @@ struct Axis {
 inline Axis axis_of(double v) {
     double f;
     int64_t cell;
-    if (v >= -1e15 + 1 && v < 1e15) {
+    if (std::fabs(v) < 1e15 - 1) {
         // floor_of and lattice in one conversion: both are exact this far in.
         const int64_t i = int64_t(v);
         const bool down = double(i) > v;
@@ -130,18 +132,30 @@ WeatherClouds::Height puffs(const PuffLayer& L, double px, double py, double m, 
     WeatherClouds::Height out;
     if (grow <= 0) return out;
     if (cx != memo.cx || cy != memo.cy) {
-        memo.cx = cx, memo.cy = cy;
+        memo.cx = cx, memo.cy = cy, memo.reaches = 0;
         for (int k = 0; k < 9; ++k) {
             const int64_t x = cx + k % 3 - 1, y = cy + k / 3 - 1;
-            memo.ox[k] = 0.2 + 0.6 * WeatherClouds::hash(x, y, L.seed);
-            memo.oy[k] = 0.2 + 0.6 * WeatherClouds::hash(x, y, L.seed + 1);
-            memo.rk[k] = WeatherClouds::hash(x, y, L.seed + 2);
+            memo.x[k] = double(x) + (0.2 + 0.6 * WeatherClouds::hash(x, y, L.seed));
+            memo.y[k] = double(y) + (0.2 + 0.6 * WeatherClouds::hash(x, y, L.seed + 1));
+            memo.r[k] = mix(L.rmin, L.rmax, WeatherClouds::hash(x, y, L.seed + 2));
+            // Nearest the centre a point of the cell comes, against the radius the puff
+            // grows to, with room to spare for rounding.
+            const double ex = std::max({0.0, double(cx) - memo.x[k], memo.x[k] - double(cx + 1)});
+            const double ey = std::max({0.0, double(cy) - memo.y[k], memo.y[k] - double(cy + 1)});
+            const double reach = memo.r[k] * 1.000001;
+            if (ex * ex + ey * ey < reach * reach) memo.reach[memo.reaches++] = k;
         }
     }
-    for (int k = 0; k < 9; ++k) {
-        const int64_t x = cx + k % 3 - 1, y = cy + k / 3 - 1;
-        const double r = mix(L.rmin, L.rmax, memo.rk[k]) * grow;
-        const double dx = qx - (double(x) + memo.ox[k]), dy = qy - (double(y) + memo.oy[k]);
+    // Puffs that cannot reach the cell add nothing; the pass over those left is the pass
+    // over all nine but where rounding far out (or no limit on the growth) could tell.
+    static constexpr int ALL[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const bool near = grow <= 1 && std::fabs(qx) < 1e6 && std::fabs(qy) < 1e6;
+    const int* ks = near ? memo.reach : ALL;
+    const int count = near ? memo.reaches : 9;
+    for (int i = 0; i < count; ++i) {
+        const int k = ks[i];
+        const double r = memo.r[k] * grow;
+        const double dx = qx - memo.x[k], dy = qy - memo.y[k];
         const double rest = r * r - (dx * dx + dy * dy);
         if (rest <= 0) continue;
         // A half-sphere of radius r in cell units, scaled back to field units.
@@ -161,12 +175,12 @@ WeatherClouds::Height height_from(const WeatherClouds::Params& p, double x, doub
     const double k = 0.72 - 0.5 * p.cover;
     const double cx = 0.35 * wx + 4, cy = 0.35 * wy + 8;
     // Octaves above the first add at most 0.375 to the cover's sum: where even that keeps
-    // it a quarter of the way up its edge (0.16 of the 0.3 puffs need), the rest are not
+    // it a third of the way up its edge (m 0.26 of the 0.3 puffs need), the rest are not
     // sampled. Most of the sky is clear, and the margin dwarfs any rounding.
     const double n0 = noise_at(cx, cy, memo.noise[6]);
-    if (0.5 * n0 + 0.375 < k + 0.03) return {};
+    if (0.5 * n0 + 0.375 < k + 0.04) return {};
     const double n1 = noise_at(octave_x(1, cx), octave_y(1, cy), memo.noise[7]);
-    if (0.5 * n0 + 0.25 * n1 + 0.125 < k + 0.03) return {};
+    if (0.5 * n0 + 0.25 * n1 + 0.125 < k + 0.04) return {};
     const double n2 = noise_at(octave_x(2, cx), octave_y(2, cy), memo.noise[8]);
     const double m = smoothstep(k, k + 0.12, octaves(n0, n1, n2));
     if (m < 0.3) return {};

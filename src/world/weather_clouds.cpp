@@ -53,8 +53,8 @@ struct FieldMemo {
     PuffMemo puffs[3];
 };
 
-// std::floor is a library call on the plain x86-64 target, and the noise takes nine pairs
-// a pixel; inside the lattice's range the conversion to a whole number is exact.
+// std::floor is a library call on the plain x86-64 target; inside the lattice's range the
+// conversion to a whole number is exact.
 double floor_of(double v) {
     if (!(v > -1e15 && v < 1e15)) return std::floor(v);
     const double t = double(int64_t(v));
@@ -149,9 +149,9 @@ WeatherClouds::Height puffs(const PuffLayer& L, double px, double py, double m, 
     // Puffs that cannot reach the cell add nothing; the pass over those left is the pass
     // over all nine but where rounding far out (or no limit on the growth) could tell.
     static constexpr int ALL[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    const bool near = grow <= 1 && std::fabs(qx) < 1e6 && std::fabs(qy) < 1e6;
-    const int* ks = near ? memo.reach : ALL;
-    const int count = near ? memo.reaches : 9;
+    const bool bounded = grow <= 1 && std::fabs(qx) < 1e6 && std::fabs(qy) < 1e6;
+    const int* ks = bounded ? memo.reach : ALL;
+    const int count = bounded ? memo.reaches : 9;
     for (int i = 0; i < count; ++i) {
         const int k = ks[i];
         const double r = memo.r[k] * grow;
@@ -376,6 +376,7 @@ void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double 
             }
             const WarpLookup* l = &warp_.lookups[size_t(x) * n];
             row[x] = engine::Pixel::from(pixel_from(p, s, flash, [&](int k) {
+                // Each lookup's blends along x, blended along y.
                 const WarpLookup* a = l + k * WARP_LOOKUPS;
                 const double* u = warp_.row_share + k * WARP_LOOKUPS;
                 const double warp0 = octaves(mix(a[0].top, a[0].bottom, u[0]), mix(a[1].top, a[1].bottom, u[1]),

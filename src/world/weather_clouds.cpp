@@ -116,13 +116,38 @@ double field_y(double v, double f, double t) { return v * f + 0.006 * t; }
 constexpr double SHADE_DX = 0.25, SHADE_DY = 0.32;
 double shifted(int field, double v, double by) { return field == 0 ? v : v - by; }
 
-// Lookups of the warp per field: two sums of three octaves.
-constexpr int WARP_LOOKUPS = 6;
+// Where the cover is sampled at a point of the warped field.
+double cover_x(double x) { return 0.35 * x + 4; }
+double cover_y(double y) { return 0.35 * y + 8; }
+double cover_edge(const WeatherClouds::Params& p) { return 0.72 - 0.5 * p.cover; }
+
+// Octaves above the first add at most 0.375 to the cover's sum: where even that keeps it a
+// third of the way up its edge (m 0.26 of the 0.3 puffs need), the rest need not be
+// sampled, nor past the second where its last octave cannot lift it there, and the puffs
+// need not be looked at below that edge. Most of the sky is clear, and the margin dwarfs any
+// rounding. Each holds for lower octaves too, so it may be asked of bounds on them.
+bool clear_by_first(double n0, double edge) { return 0.5 * n0 + 0.375 < edge + 0.04; }
+bool clear_by_second(double n0, double n1, double edge) { return 0.5 * n0 + 0.25 * n1 + 0.125 < edge + 0.04; }
+bool clear_by_all(double n0, double n1, double n2, double edge) { return octaves(n0, n1, n2) < edge + 0.04; }
+
+// The cover's octaves, give or take this much, are those where the field is not warped:
+// the warp moves a point at most 0.04375 along each axis, 0.35 times that in the first
+// octave's lattice and 2.07 and 4.28 times more in the others', and value noise changes
+// at most 1.5 per lattice unit along each. A little over that covers any rounding.
+constexpr double WARPED_BY[3] = {0.047, 0.097, 0.198};
+
+// Lookups per field: the two warp sums' three octaves, then the cover's three where the
+// field is not warped.
+constexpr int LOOKUPS = 9, UNWARPED = 6;
 double lookup_x(int j, double x) {
-    return octave_x(j % 3, warp_x(j / 3 % 2, shifted(j / WARP_LOOKUPS, x, SHADE_DX)));
+    const int i = j % LOOKUPS;
+    const double at = shifted(j / LOOKUPS, x, SHADE_DX);
+    return i < UNWARPED ? octave_x(i % 3, warp_x(i / 3, at)) : octave_x(i - UNWARPED, cover_x(at));
 }
 double lookup_y(int j, double y) {
-    return octave_y(j % 3, warp_y(j / 3 % 2, shifted(j / WARP_LOOKUPS, y, SHADE_DY)));
+    const int i = j % LOOKUPS;
+    const double at = shifted(j / LOOKUPS, y, SHADE_DY);
+    return i < UNWARPED ? octave_y(i % 3, warp_y(i / 3, at)) : octave_y(i - UNWARPED, cover_y(at));
 }
 
 WeatherClouds::Height puffs(const PuffLayer& L, double px, double py, double m, PuffMemo& memo) {
@@ -172,16 +197,14 @@ WeatherClouds::Height height_from(const WeatherClouds::Params& p, double x, doub
                                   FieldMemo& memo) {
     const double wx = x + 0.10 * (warp0 - 0.4375);
     const double wy = y + 0.10 * (warp1 - 0.4375);
-    const double k = 0.72 - 0.5 * p.cover;
-    const double cx = 0.35 * wx + 4, cy = 0.35 * wy + 8;
-    // Octaves above the first add at most 0.375 to the cover's sum: where even that keeps
-    // it a third of the way up its edge (m 0.26 of the 0.3 puffs need), the rest are not
-    // sampled. Most of the sky is clear, and the margin dwarfs any rounding.
+    const double k = cover_edge(p);
+    const double cx = cover_x(wx), cy = cover_y(wy);
     const double n0 = noise_at(cx, cy, memo.noise[6]);
-    if (0.5 * n0 + 0.375 < k + 0.04) return {};
+    if (clear_by_first(n0, k)) return {};
     const double n1 = noise_at(octave_x(1, cx), octave_y(1, cy), memo.noise[7]);
-    if (0.5 * n0 + 0.25 * n1 + 0.125 < k + 0.04) return {};
+    if (clear_by_second(n0, n1, k)) return {};
     const double n2 = noise_at(octave_x(2, cx), octave_y(2, cy), memo.noise[8]);
+    if (clear_by_all(n0, n1, n2, k)) return {};
     const double m = smoothstep(k, k + 0.12, octaves(n0, n1, n2));
     if (m < 0.3) return {};
     WeatherClouds::Height h = puffs(LAYERS[0], wx, wy, m, memo.puffs[0]);
@@ -317,7 +340,7 @@ void WeatherClouds::warp_columns(const Params& p, int width, double aspect, int 
         w.fields == fields)
         return;
     w.t = band_t_, w.f = f, w.aspect = aspect, w.view_w = view_w_, w.width = width, w.fields = fields;
-    const int n = fields * WARP_LOOKUPS;
+    const int n = fields * LOOKUPS;
     w.x.resize(size_t(width));
     w.lookups.resize(size_t(width) * n);
     for (int c = 0; c < width; ++c) {
@@ -334,7 +357,7 @@ void WeatherClouds::warp_columns(const Params& p, int width, double aspect, int 
 
 void WeatherClouds::warp_row(double y, int fields) {
     Warp& w = warp_;
-    const int n = fields * WARP_LOOKUPS;
+    const int n = fields * LOOKUPS;
     for (int j = 0; j < n; ++j) {
         const Axis a = axis_of(lookup_y(j, y));
         w.row_share[j] = a.share;
@@ -355,8 +378,9 @@ void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double 
     strength_in_picture_ = p.opacity > 0.001;
     const double s = strength_in_picture_ ? strength : 1.0;
     const int end = std::min(h, next_row_ + rows);
-    const int fields = strength_in_picture_ ? 2 : 1, n = fields * WARP_LOOKUPS;
+    const int fields = strength_in_picture_ ? 2 : 1, n = fields * LOOKUPS;
     const bool drawn = !(s < FAINTEST);
+    const double edge = cover_edge(p);
     if (drawn && next_row_ < end) warp_columns(p, w, aspect, fields);
     for (int y = next_row_; y < end; ++y) {
         engine::Pixel* row = back_.row(y);
@@ -375,10 +399,25 @@ void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double 
                 continue;
             }
             const WarpLookup* l = &warp_.lookups[size_t(x) * n];
-            row[x] = engine::Pixel::from(pixel_from(p, s, flash, [&](int k) {
+            // Far out, rounding of the field's coordinates could outgrow the bound's margin.
+            const bool near = std::fabs(fx) < 1e6 && std::fabs(fy) < 1e6;
+            row[x] = engine::Pixel::from(pixel_from(p, s, flash, [&] [[gnu::always_inline]] (int k) {
                 // Each lookup's blends along x, blended along y.
-                const WarpLookup* a = l + k * WARP_LOOKUPS;
-                const double* u = warp_.row_share + k * WARP_LOOKUPS;
+                const WarpLookup* a = l + k * LOOKUPS;
+                const double* u = warp_.row_share + k * LOOKUPS;
+                if (near) {
+                    // Most of the sky is clear by far: where even the highest the cover's
+                    // octaves may reach under the warp leave it so (see height_from), the
+                    // warp need not be known.
+                    const WarpLookup* c = a + UNWARPED;
+                    const double* cu = u + UNWARPED;
+                    const double n0 = mix(c[0].top, c[0].bottom, cu[0]) + WARPED_BY[0];
+                    if (clear_by_first(n0, edge)) return Height{};
+                    const double n1 = mix(c[1].top, c[1].bottom, cu[1]) + WARPED_BY[1];
+                    if (clear_by_second(n0, n1, edge)) return Height{};
+                    const double n2 = mix(c[2].top, c[2].bottom, cu[2]) + WARPED_BY[2];
+                    if (clear_by_all(n0, n1, n2, edge)) return Height{};
+                }
                 const double warp0 = octaves(mix(a[0].top, a[0].bottom, u[0]), mix(a[1].top, a[1].bottom, u[1]),
                                              mix(a[2].top, a[2].bottom, u[2]));
                 const double warp1 = octaves(mix(a[3].top, a[3].bottom, u[3]), mix(a[4].top, a[4].bottom, u[4]),

@@ -69,9 +69,10 @@ private:
     void band(const Params& p, int rows, engine::Vec2 screen, double strength, double flash);
     // Picture pixels the view moves per second.
     static engine::Vec2 drift(const Params& p, engine::Vec2 view, engine::Vec2 screen);
-    // The warp's noise lookups depend along x on the column alone and along y on the row
-    // alone: each is placed in its lattice column once per column of a picture, and blended
-    // along x once per cell row, so a pixel only blends each along y.
+    // The warp's noise lookups, and the cover's octaves where the field is not warped
+    // (they bound the warped ones), depend along x on the column alone and along y
+    // on the row alone: each is placed in its lattice column once per column of a picture,
+    // and blended along x once per cell row, so a pixel only blends each along y.
     struct WarpLookup {
         int64_t cell = 0;
         double share = 0, top = 0, bottom = 0;
@@ -82,8 +83,8 @@ private:
         std::vector<double> x;            // the field's x of each column
         std::vector<WarpLookup> lookups;  // each column's lookups, one after another
         // Per lookup, the cell row its blends along x are for, and the row's eased share.
-        int64_t row_cell[12] = {};
-        double row_share[12] = {};
+        int64_t row_cell[18] = {};
+        double row_share[18] = {};
     };
     void warp_columns(const Params& p, int width, double aspect, int fields);
     void warp_row(double y, int fields);

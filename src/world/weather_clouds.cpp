@@ -381,6 +381,7 @@ void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double 
     const int fields = strength_in_picture_ ? 2 : 1, n = fields * LOOKUPS;
     const bool drawn = !(s < FAINTEST);
     const double edge = cover_edge(p);
+    const engine::Pixel clear = engine::Pixel::from(pixel_from(p, s, flash, [](int) { return Height{}; }));
     if (drawn && next_row_ < end) warp_columns(p, w, aspect, fields);
     for (int y = next_row_; y < end; ++y) {
         engine::Pixel* row = back_.row(y);
@@ -401,23 +402,28 @@ void WeatherClouds::band(const Params& p, int rows, engine::Vec2 screen, double 
             const WarpLookup* l = &warp_.lookups[size_t(x) * n];
             // Far out, rounding of the field's coordinates could outgrow the bound's margin.
             const bool near = std::fabs(fx) < 1e6 && std::fabs(fy) < 1e6;
+            // Most of the sky is clear by far: where even the highest the cover's octaves
+            // may reach under the warp leave it so (see height_from), the warp need not be
+            // known, and a pixel clear on both fields is the clear one.
+            auto bounded_clear = [&] [[gnu::always_inline]] (int k) {
+                const WarpLookup* c = l + k * LOOKUPS + UNWARPED;
+                const double* u = warp_.row_share + k * LOOKUPS + UNWARPED;
+                const double n0 = mix(c[0].top, c[0].bottom, u[0]) + WARPED_BY[0];
+                if (clear_by_first(n0, edge)) return true;
+                const double n1 = mix(c[1].top, c[1].bottom, u[1]) + WARPED_BY[1];
+                if (clear_by_second(n0, n1, edge)) return true;
+                const double n2 = mix(c[2].top, c[2].bottom, u[2]) + WARPED_BY[2];
+                return clear_by_all(n0, n1, n2, edge);
+            };
+            if (near && bounded_clear(0) && (fields == 1 || bounded_clear(1))) {
+                row[x] = clear;
+                continue;
+            }
             row[x] = engine::Pixel::from(pixel_from(p, s, flash, [&] [[gnu::always_inline]] (int k) {
+                if (near && bounded_clear(k)) return Height{};
                 // Each lookup's blends along x, blended along y.
                 const WarpLookup* a = l + k * LOOKUPS;
                 const double* u = warp_.row_share + k * LOOKUPS;
-                if (near) {
-                    // Most of the sky is clear by far: where even the highest the cover's
-                    // octaves may reach under the warp leave it so (see height_from), the
-                    // warp need not be known.
-                    const WarpLookup* c = a + UNWARPED;
-                    const double* cu = u + UNWARPED;
-                    const double n0 = mix(c[0].top, c[0].bottom, cu[0]) + WARPED_BY[0];
-                    if (clear_by_first(n0, edge)) return Height{};
-                    const double n1 = mix(c[1].top, c[1].bottom, cu[1]) + WARPED_BY[1];
-                    if (clear_by_second(n0, n1, edge)) return Height{};
-                    const double n2 = mix(c[2].top, c[2].bottom, cu[2]) + WARPED_BY[2];
-                    if (clear_by_all(n0, n1, n2, edge)) return Height{};
-                }
                 const double warp0 = octaves(mix(a[0].top, a[0].bottom, u[0]), mix(a[1].top, a[1].bottom, u[1]),
                                              mix(a[2].top, a[2].bottom, u[2]));
                 const double warp1 = octaves(mix(a[3].top, a[3].bottom, u[3]), mix(a[4].top, a[4].bottom, u[4]),

@@ -102,7 +102,9 @@ public:
         c_ += s_;
         if (kind_ == FLAT) return;
         q_ += dq_, r_ += dr_;
-        if (r_ >= k_) r_ -= k_, ++q_;
+        // Without a branch: the carry falls irregularly along a slanted edge.
+        const int64_t carry = r_ >= k_;
+        r_ -= carry * k_, q_ += carry;
     }
 
 private:

@@ -61,13 +61,8 @@ void MapView::add_tile(Layer layer, const WorldMap::TileRow& row, bool sorted) {
     p.layer = layer;
     p.foot_y = sorted ? row.cell.y * T + T : 0;
     pictures_.push_back(p);
-    {
-        const auto index = uint32_t(pictures_.size() - 1);
-        const int x0 = int(std::floor(p.pos.x / PLACE_SQUARE)), x1 = int(std::floor((p.pos.x + p.size.x) / PLACE_SQUARE));
-        const int y0 = int(std::floor(p.pos.y / PLACE_SQUARE)), y1 = int(std::floor((p.pos.y + p.size.y) / PLACE_SQUARE));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) placed_[{x, y}].push_back(index);
-    }
+    const auto index = uint32_t(pictures_.size() - 1);
+    each_place_square({p.pos.x, p.pos.y, p.size.x, p.size.y}, [&](int x, int y) { placed_[{x, y}].push_back(index); });
     if (layer == GROUND) {
         // Noted in every chunk it reaches and their neighbours (a chunk's tiles may reach a
         // little past its cells): it lies between the ground there and its border.
@@ -112,12 +107,10 @@ const std::vector<uint32_t>& MapView::pictures_near(const engine::Rect& view) {
     if (view == near_view_ && near_count_ == pictures_.size()) return near_;
     near_view_ = view, near_count_ = pictures_.size();
     near_.clear();
-    const int x0 = int(std::floor(view.x / PLACE_SQUARE)), x1 = int(std::floor((view.x + view.w) / PLACE_SQUARE));
-    const int y0 = int(std::floor(view.y / PLACE_SQUARE)), y1 = int(std::floor((view.y + view.h) / PLACE_SQUARE));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (const auto it = placed_.find({x, y}); it != placed_.end())
-                near_.insert(near_.end(), it->second.begin(), it->second.end());
+    each_place_square(view, [&](int x, int y) {
+        if (const auto it = placed_.find({x, y}); it != placed_.end())
+            near_.insert(near_.end(), it->second.begin(), it->second.end());
+    });
     std::sort(near_.begin(), near_.end());
     near_.erase(std::unique(near_.begin(), near_.end()), near_.end());
     return near_;

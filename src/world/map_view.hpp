@@ -2,6 +2,7 @@
 // The drawn map: ground and border layers as cached tile chunks plus plain pictures for
 // animated tiles, the objects sorted by foot with whatever else stands on a cell, the
 // over layer above them and the door signs. Only what the view rectangle touches is drawn.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -114,6 +115,14 @@ private:
     // Each picture's place in the list under every square of PLACE_SQUARE pixels it touches.
     static constexpr float PLACE_SQUARE = 256;
     std::map<std::pair<int, int>, std::vector<uint32_t>> placed_;
+    // Each of those squares a rectangle touches, edges included.
+    template <typename Each>
+    static void each_place_square(const engine::Rect& r, Each each) {
+        const int x0 = int(std::floor(r.x / PLACE_SQUARE)), x1 = int(std::floor((r.x + r.w) / PLACE_SQUARE));
+        const int y0 = int(std::floor(r.y / PLACE_SQUARE)), y1 = int(std::floor((r.y + r.h) / PLACE_SQUARE));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) each(x, y);
+    }
     engine::Rect near_view_{};
     size_t near_count_ = 0;
     std::vector<uint32_t> near_;

@@ -356,6 +356,7 @@ void WeatherClouds::warp_columns(const Params& p, int width, double aspect, int 
 }
 
 void WeatherClouds::warp_row(double y, int fields) {
+    static_assert(2 * LOOKUPS <= Warp::MOST_LOOKUPS, "a row keeps both fields' lookups");
     Warp& w = warp_;
     const int n = fields * LOOKUPS;
     for (int j = 0; j < n; ++j) {

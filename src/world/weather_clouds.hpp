@@ -83,8 +83,9 @@ private:
         std::vector<double> x;            // the field's x of each column
         std::vector<WarpLookup> lookups;  // each column's lookups, one after another
         // Per lookup, the cell row its blends along x are for, and the row's eased share.
-        int64_t row_cell[18] = {};
-        double row_share[18] = {};
+        static constexpr int MOST_LOOKUPS = 18;  // two fields' worth
+        int64_t row_cell[MOST_LOOKUPS] = {};
+        double row_share[MOST_LOOKUPS] = {};
     };
     void warp_columns(const Params& p, int width, double aspect, int fields);
     void warp_row(double y, int fields);

@@ -132,10 +132,10 @@ private:
 // The weight one source pixel is laid over the target with.
 inline unsigned faded(Pixel p, unsigned alpha) { return alpha == 255 ? p.a : div255(p.a * alpha); }
 
-// The weights of the taps toward their second sample, two taps to a vector, each weight
-// in the four lanes of its pixel.
-// The taps apart too, samples and weights each in a row of their own, for the wide loop.
-struct TapWeights {
+// The columns' taps, each part in a row of its own as the wide loop reads them, and for
+// the four-pixel loop the weights toward the second sample two taps to a vector, each
+// weight in the four lanes of its pixel.
+struct ColumnTaps {
     std::vector<int32_t> first, second;
     std::vector<uint16_t> weight;
 #if defined(__SSE2__)
@@ -145,42 +145,48 @@ struct TapWeights {
     std::vector<Lanes> pairs;
     __m128i pair(size_t k) const { return _mm_load_si128(reinterpret_cast<const __m128i*>(pairs[k].w)); }
 #endif
-    void make(const std::vector<Tap>& taps) {
-        first.resize(taps.size()), second.resize(taps.size()), weight.resize(taps.size());
-        for (size_t i = 0; i < taps.size(); ++i)
-            first[i] = taps[i].i0, second[i] = taps[i].i1, weight[i] = uint16_t(taps[i].w);
+    size_t size() const { return first.size(); }
+    // Column i samples where `at(i)` falls, clamped to [lo, hi).
+    template <typename At>
+    void make(int n, int lo, int hi, At at) {
+        first.resize(size_t(n)), second.resize(size_t(n)), weight.resize(size_t(n));
+        for (size_t i = 0; i < size_t(n); ++i) {
+            const Tap t = linear_tap(at(int(i)), lo, hi);
+            first[i] = t.i0, second[i] = t.i1, weight[i] = uint16_t(t.w);
+        }
 #if defined(__SSE2__)
-        pairs.resize(taps.size() / 2);
+        pairs.resize(size_t(n) / 2);
         for (size_t k = 0; k < pairs.size(); ++k)
-            for (int i = 0; i < 8; ++i) pairs[k].w[i] = int16_t(taps[2 * k + size_t(i / 4)].w);
+            for (int i = 0; i < 8; ++i) pairs[k].w[i] = int16_t(weight[2 * k + size_t(i / 4)]);
 #endif
     }
 };
 
 // A source row interpolated across the columns; says whether any of it is visible. Taps
 // that only sample outside `shown` (where every pixel is empty) come out empty unread.
-bool spread_row(const Pixel* src, int width, const std::vector<Tap>& taps, const TapWeights& weights,
-                AlphaRuns::Extent shown_at, uint32_t* out) {
+bool spread_row(const Pixel* src, int width, const ColumnTaps& taps, AlphaRuns::Extent shown_at, uint32_t* out) {
+    const int32_t* i0 = taps.first.data();
+    const int32_t* i1 = taps.second.data();
     uint32_t seen = 0;
-    size_t x = size_t(WideBlend::spread_row(src, width, weights.first.data(), weights.second.data(), weights.weight.data(),
-                                            shown_at.x0, shown_at.x1, out, int(taps.size()), seen));
-    auto outside = [&](const Tap& a, const Tap& b) {
-        return std::max(a.i1, b.i1) < shown_at.x0 || std::min(a.i0, b.i0) >= shown_at.x1;
+    size_t x = size_t(WideBlend::spread_row(src, width, i0, i1, taps.weight.data(), shown_at.x0, shown_at.x1, out,
+                                            int(taps.size()), seen));
+    // Whether the taps from a up to b sample only outside; they run one way, so the outer
+    // two bound the group's samples.
+    auto outside = [&](size_t a, size_t b) {
+        return std::max(i1[a], i1[b]) < shown_at.x0 || std::min(i0[a], i0[b]) >= shown_at.x1;
     };
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
     __m128i shown = zero;
     auto sample = [&](int i) { return int(load(src[i])); };
     for (; x + 4 <= taps.size(); x += 4) {
-        const Tap* t = &taps[x];
-        // The taps run one way, so the outer two bound the group's samples.
-        if (outside(t[0], t[3])) {
+        if (outside(x, x + 3)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), zero);
             continue;
         }
-        const __m128i p0 = _mm_set_epi32(sample(t[3].i0), sample(t[2].i0), sample(t[1].i0), sample(t[0].i0));
-        const __m128i p1 = _mm_set_epi32(sample(t[3].i1), sample(t[2].i1), sample(t[1].i1), sample(t[0].i1));
-        const __m128i wa = weights.pair(x / 2), wb = weights.pair(x / 2 + 1);
+        const __m128i p0 = _mm_set_epi32(sample(i0[x + 3]), sample(i0[x + 2]), sample(i0[x + 1]), sample(i0[x]));
+        const __m128i p1 = _mm_set_epi32(sample(i1[x + 3]), sample(i1[x + 2]), sample(i1[x + 1]), sample(i1[x]));
+        const __m128i wa = taps.pair(x / 2), wb = taps.pair(x / 2 + 1);
         auto mixed = [&](__m128i a, __m128i b, __m128i w) {
             return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, w)), _mm_mullo_epi16(b, w)), 8);
         };
@@ -191,17 +197,14 @@ bool spread_row(const Pixel* src, int width, const std::vector<Tap>& taps, const
         shown = _mm_or_si128(shown, px);
     }
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(shown, 24), zero)) != 0xFFFF) seen |= 0xff000000;
-#else
-    (void)weights;
 #endif
     for (; x < taps.size(); ++x) {
-        const Tap& t = taps[x];
-        if (outside(t, t)) {
+        if (outside(x, x)) {
             out[x] = 0;
             continue;
         }
-        const uint32_t p0 = load(src[t.i0]), p1 = load(src[t.i1]);
-        const uint32_t w1 = t.w, w0 = 256 - w1;
+        const uint32_t p0 = load(src[i0[x]]), p1 = load(src[i1[x]]);
+        const uint32_t w1 = taps.weight[x], w0 = 256 - w1;
         const uint32_t rb = (((p0 & 0xff00ff) * w0 + (p1 & 0xff00ff) * w1) >> 8) & 0xff00ff;
         const uint32_t ga = ((((p0 >> 8) & 0xff00ff) * w0 + ((p1 >> 8) & 0xff00ff) * w1)) & 0xff00ff00;
         out[x] = rb | ga;
@@ -526,18 +529,16 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
     if (!at.drawn) return;
     const Span& s = at.s;
     const int n = s.x1 - s.x0;
-    auto at_x = [&](int x) { return at.at_x(x); };
-    auto at_y = [&](int y) { return at.at_y(y); };
     if (!paint.linear || at.whole()) {
         const auto [first, last, straight, reversed] = at.columns(part);
         static thread_local std::vector<int> cols;
         if (!straight && !reversed) {
             cols.resize(size_t(n));
-            for (int i = 0; i < n; ++i) cols[size_t(i)] = nearest_tap(at_x(s.x0 + i), part.x0, part.x1);
+            for (int i = 0; i < n; ++i) cols[size_t(i)] = nearest_tap(at.at_x(s.x0 + i), part.x0, part.x1);
         }
         const int lo = std::min(first, last), hi = std::max(first, last) + 1;
         for (int y = s.y0; y < s.y1; ++y) {
-            const int r = nearest_tap(at_y(y), part.y0, part.y1);
+            const int r = nearest_tap(at.at_y(y), part.y0, part.y1);
             Pixel* out = t.pixels + size_t(y) * size_t(t.pitch) + s.x0;
             // Short rows are quicker blended than looked up.
             if (runs && blend && n >= 16) {
@@ -556,12 +557,9 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
         }
         return;
     }
-    static thread_local std::vector<Tap> taps;
-    static thread_local TapWeights weights;
+    static thread_local ColumnTaps taps;
     static thread_local std::vector<uint32_t> spread[2];
-    taps.resize(size_t(n));
-    for (int i = 0; i < n; ++i) taps[size_t(i)] = linear_tap(at_x(s.x0 + i) - 0.5, part.x0, part.x1);
-    weights.make(taps);
+    taps.make(n, part.x0, part.x1, [&](int i) { return at.at_x(s.x0 + i) - 0.5; });
     // The two source rows in use, spread across the columns; each serves several rows
     // of the target when the picture is enlarged.
     int held[2] = {-1, -1};
@@ -573,14 +571,14 @@ void SoftBlend::picture(const Target& t, const Image& pic, const Span& part, con
             if (held[k] == r) return k;
         const int k = held[0] == keep ? 1 : 0;
         spread[k].resize(size_t(n));
-        const AlphaRuns::Extent at = runs ? runs->shown(r, part.x0, part.x1, true) : AlphaRuns::Extent{part.x0, part.x1};
-        blank[k] = at.empty();
-        shows[k] = !at.empty() && spread_row(pic.row(r), pic.width(), taps, weights, at, spread[k].data());
+        const AlphaRuns::Extent seen = runs ? runs->shown(r, part.x0, part.x1, true) : AlphaRuns::Extent{part.x0, part.x1};
+        blank[k] = seen.empty();
+        shows[k] = !seen.empty() && spread_row(pic.row(r), pic.width(), taps, seen, spread[k].data());
         held[k] = r;
         return k;
     };
     for (int y = s.y0; y < s.y1; ++y) {
-        const Tap ty = linear_tap(at_y(y) - 0.5, part.y0, part.y1);
+        const Tap ty = linear_tap(at.at_y(y) - 0.5, part.y0, part.y1);
         const int a = row_of(ty.i0, -1), b = row_of(ty.i1, ty.i0);
         if (!shows[a] && !shows[b] && blend) continue;
         for (int k : {a, b})
